@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the program and the tests need,
+# only when one of them is missing. One apt-get update first.
+set -euo pipefail
+pkgs=(cmake ninja-build g++ make pkg-config ccache
+      qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
+      libgtest-dev libgmock-dev libbenchmark-dev
+      xvfb xauth poppler-utils fonts-dejavu-core)
+missing=()
+for p in "${pkgs[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,21 @@
+#pragma once
+// Deferred messages: a session that ends leaves its result text or its error
+// text here and calls ShowDeferredMessage; the main window shows one box on
+// the next tick of TimerMSG.
+#include <QString>
+#include <functional>
+
+namespace zel {
+
+extern QString PendingInfoMessage;
+extern QString PendingErrorMessage;
+
+// Message number the main window's handler answers (dispatched directly).
+inline constexpr int kDeferredMessageId = 0x590;
+
+// Hands message 0x590 to the main window's handler.
+void ShowDeferredMessage();
+// The main window registers its handler here.
+void SetDeferredMessageHandler(std::function<void()> handler);
+
+} // namespace zel

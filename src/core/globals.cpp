@@ -1,0 +1,58 @@
+#include "core/globals.h"
+
+#include "core/range_error.h"
+
+namespace zel {
+
+std::array<uint8_t, kPanelDataSize> PanelData{};
+std::array<uint8_t, kPanelDataSize> PanelDataCopy{};
+std::array<std::array<uint8_t, kKeypadImageSize>, 4> LcdData{};
+std::array<uint8_t, kInfoTextSize> InfoText{};
+uint8_t PanelType = 4;
+uint8_t ZolVersion = 0;
+uint8_t CommState = csIdle;
+bool LocalSession = false;
+QString DataFileKey;
+int LoggedUser = -1;
+bool ServiceMode = false;
+
+uint8_t& PanelByte(int location)
+{
+    if (location < 0 || location >= kPanelDataSize) ThrowRange("location outside the data image");
+    return PanelData[size_t(location)];
+}
+
+uint8_t PanelCopyByte(int location)
+{
+    if (location < 0 || location >= kPanelDataSize) ThrowRange("location outside the data image");
+    return PanelDataCopy[size_t(location)];
+}
+
+uint16_t PanelWord(int location)
+{
+    return uint16_t(PanelByte(location) | (PanelByte(location + 1) << 8));
+}
+
+void SetPanelWord(int location, uint16_t value)
+{
+    PanelByte(location + 1); // both bytes must lie inside before either is written
+    PanelByte(location) = uint8_t(value & 0xFF);
+    PanelByte(location + 1) = uint8_t(value >> 8);
+}
+
+void ResetGlobals()
+{
+    PanelData.fill(0);
+    PanelDataCopy.fill(0);
+    for (auto& b : LcdData) b.fill(0);
+    InfoText.fill(0);
+    PanelType = 4;
+    ZolVersion = 0;
+    CommState = csIdle;
+    LocalSession = false;
+    DataFileKey.clear();
+    LoggedUser = -1;
+    ServiceMode = false;
+}
+
+} // namespace zel

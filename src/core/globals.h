@@ -1,0 +1,77 @@
+#pragma once
+// The program's shared state: the panel data image and what names it. Every
+// other unit uses these; tests reset them with ResetGlobals().
+#include <QColor>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+namespace zel {
+
+inline constexpr int kPanelDataSize = 1024;
+inline constexpr int kKeypadImageSize = 2048;
+inline constexpr int kInfoTextSize = 510;
+
+// The data image of the panel or module being edited, and its copy as last
+// read, written or loaded.
+extern std::array<uint8_t, kPanelDataSize> PanelData;
+extern std::array<uint8_t, kPanelDataSize> PanelDataCopy;
+// LCD keypad data of Halk; the name tables of Dax and of the radio base.
+extern std::array<std::array<uint8_t, kKeypadImageSize>, 4> LcdData;
+// Free information text of the data set.
+extern std::array<uint8_t, kInfoTextSize> InfoText;
+
+// 1..15 Halk, 80..95 Zol, 96..111 Dax, 225..239 radio base, 244 GSM module.
+extern uint8_t PanelType;
+// Minor firmware version of Zol, 0..9.
+extern uint8_t ZolVersion;
+
+enum CommStates : uint8_t {
+    csIdle = 0,
+    csRsRead = 1,
+    csRsWrite = 2,
+    csRsEvents = 3,
+    csRsOnline = 5,
+    csLcdRead = 6,
+    csLcdWrite = 7,
+    csLinkOpen = 8,
+    csSessionIdle = 9,
+    csSessionRead = 10,
+    csSessionWrite = 11,
+    csSessionOnline = 13,
+    csReceiverTransfer = 14,
+    csWaitLocal = 15,
+};
+extern uint8_t CommState;
+// A Zol or Dax panel connected locally over RS-232 and spoken to with the
+// modem-link frames.
+extern bool LocalSession;
+
+// The string that scrambles data files (the main user's password).
+extern QString DataFileKey;
+// Index of the logged-in program user, -1 before login.
+extern int LoggedUser;
+// "/serw" on the command line: service views.
+extern bool ServiceMode;
+
+// Background of values that differ from PanelDataCopy (red 255, green 157, blue 157).
+inline const QColor ChangedColor{255, 157, 157};
+
+// Bounds-checked access to the image: a location outside 0..1023 throws
+// RangeError, which ends the current operation with an error box.
+uint8_t& PanelByte(int location);
+uint8_t PanelCopyByte(int location);
+uint16_t PanelWord(int location); // little-endian, both bytes inside the image
+void SetPanelWord(int location, uint16_t value);
+
+// Family tests on PanelType.
+inline bool IsHalkType(int t) { return t >= 1 && t <= 15; }
+inline bool IsZolType(int t) { return t >= 80 && t <= 95; }
+inline bool IsDaxType(int t) { return t >= 96 && t <= 111; }
+inline bool IsRadioBaseType(int t) { return t >= 225 && t <= 239; }
+inline bool IsGsmType(int t) { return t == 244; }
+
+// Back to the state of a fresh start (tests, and nothing else).
+void ResetGlobals();
+
+} // namespace zel

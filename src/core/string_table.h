@@ -1,0 +1,24 @@
+#pragma once
+// String resources by number (64048..65535). The program's own table is
+// compiled in (one file per subsystem under resources/strings, merged by
+// number); a language module replaces the whole table at start-up.
+#include <QHash>
+#include <QString>
+
+namespace zel {
+
+// The text of a string resource; an unknown number gives an empty text.
+QString LoadStr(int id);
+
+// Parses a table text: one "<number><TAB><text>" per line, "#" comments,
+// "\n" and "\t" and "\\" escapes in the text. Returns false on a malformed
+// line or a number given twice with different texts.
+bool ParseStringTable(const QByteArray& text, QHash<int, QString>& out, QString* error);
+
+// Loads the compiled-in table (done on first use).
+bool LoadBuiltInStringTable(QString* error);
+// Makes the given table the program's table (a language module).
+void ReplaceStringTable(const QHash<int, QString>& table);
+int StringTableSize();
+
+} // namespace zel

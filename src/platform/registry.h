@@ -1,0 +1,50 @@
+#pragma once
+// The per-user configuration key "Software\Dravo\<program base name>" with
+// its value names and kinds (texts, integers, binary records), kept in an
+// INI file of the user's configuration folder with mode 0600.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSettings;
+
+namespace zel {
+
+class Registry {
+public:
+    // subKey: "" for the configuration key itself, "\\pos" and the like for a
+    // subkey below it.
+    explicit Registry(const QString& subKey = QString());
+    ~Registry();
+    Registry(const Registry&) = delete;
+    Registry& operator=(const Registry&) = delete;
+
+    bool ValueExists(const QString& name) const;
+    QString ReadString(const QString& name, const QString& fallback = QString()) const;
+    void WriteString(const QString& name, const QString& value);
+    int ReadInteger(const QString& name, int fallback = 0) const;
+    void WriteInteger(const QString& name, int value);
+    // Binary records: the stored size must equal the expected one, otherwise
+    // an empty array is returned (a damaged or foreign value).
+    QByteArray ReadBinary(const QString& name, int expectedSize = -1) const;
+    void WriteBinary(const QString& name, const QByteArray& value);
+    void DeleteValue(const QString& name);
+    QStringList ValueNames() const;
+    // Writes pending values to the file and keeps its mode at 0600.
+    bool Flush();
+
+    // "Software\Dravo\" + the base name of the program file.
+    static QString KeyPath();
+    // Path of the INI file behind the key.
+    static QString FilePath();
+    // Tests point the whole layer at a file of their own.
+    static void SetFilePathForTests(const QString& path);
+
+private:
+    QString Full(const QString& name) const;
+    QString group_;
+    std::unique_ptr<QSettings> settings_;
+};
+
+} // namespace zel

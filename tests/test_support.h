@@ -1,0 +1,34 @@
+#pragma once
+// Helpers shared by the tests.
+#include "platform/dialogs.h"
+
+#include <QString>
+#include <QTemporaryDir>
+#include <vector>
+
+namespace zel::test {
+
+// Collects every message box instead of showing it, answering with a fixed
+// result (or a queue of results). Restores the previous state on exit.
+class MessageRecorder {
+public:
+    explicit MessageRecorder(MsgResult answer = MsgResult::Ok);
+    ~MessageRecorder();
+    void QueueAnswer(MsgResult r) { queue_.push_back(r); }
+    const std::vector<MessageRequest>& Messages() const { return messages_; }
+    QString Texts() const; // all texts, one a line
+    void Clear() { messages_.clear(); }
+
+private:
+    MsgResult answer_;
+    std::vector<MsgResult> queue_;
+    std::vector<MessageRequest> messages_;
+};
+
+// The private folder the test program runs in (HOME and the XDG folders
+// point below it).
+QString TestHome();
+// Folder of tests/data in the source tree.
+QString TestDataDir();
+
+} // namespace zel::test
