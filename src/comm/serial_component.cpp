@@ -377,9 +377,12 @@ bool TComm64::ApplySetting(int which)
         break;
     }
     }
-    if (::tcsetattr(h->fd, TCSANOW, &t) != 0) {
-        lastError_ = QStringLiteral("Port %1: urządzenie odrzuciło ustawienie linii (%2)")
-                         .arg(path_, QString::fromLocal8Bit(std::strerror(errno)));
+    // A device that does not take a setting may refuse the whole call
+    // (EINVAL); the read-back below tells what it kept.
+    if (::tcsetattr(h->fd, TCSANOW, &t) != 0 && errno != EINVAL) {
+        static const char* const items[4] = {"prędkość", "parzystość", "bity stopu", "bity danych"};
+        lastError_ = QStringLiteral("Port %1: urządzenie odrzuciło ustawienie: %2 (%3)")
+                         .arg(path_, QString::fromUtf8(items[which]), QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     // Read back: a device that does not keep a setting (a pseudo-terminal

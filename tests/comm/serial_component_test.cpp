@@ -1,0 +1,176 @@
+// The serial-port component on a pseudo-terminal: opening by name, line
+// settings applied and read back, modem lines through the line control,
+// blocking transfers and the order of the line events.
+#include "comm/serial_component.h"
+#include "line_control_double.h"
+#include "serial_test_support.h"
+
+#include <gtest/gtest.h>
+#include <termios.h>
+
+namespace zel {
+namespace {
+
+using test::PtyPair;
+using test::WaitFor;
+
+TEST(TComm64, EventSetTranslatesToTheEventBits)
+{
+    EXPECT_EQ(PlatformEventMask(EventBit(evCTS) | EventBit(evRxChar) | EventBit(evRxFlag)), 0x0Bu);
+    EXPECT_EQ(PlatformEventMask(kAllEvents), 0x1FFu);
+    EXPECT_EQ(PlatformEventMask(EventBit(evBreak)), 0x40u);
+    EXPECT_EQ(BaudRateBps(cbr110), 110);
+    EXPECT_EQ(BaudRateBps(cbr4800), 4800);
+    EXPECT_EQ(BaudRateBps(cbr921600), 921600);
+    EXPECT_EQ(BaudRateBps(13), 0);
+    EXPECT_EQ(DataBitsOf(da8), 8);
+}
+
+TEST(TComm64, ClosedPortMovesNothing)
+{
+    TComm64 c;
+    uint8_t b[9] = {};
+    EXPECT_FALSE(c.IsOpen());
+    EXPECT_EQ(c.WriteBlock(b, 9), -1);
+    EXPECT_EQ(c.ReadBlock(b, 9), -1);
+    EXPECT_FALSE(c.CtsState());
+    EXPECT_FALSE(c.SetDtr(1));
+}
+
+TEST(TComm64, OpensARelativeNameUnderDev)
+{
+    PtyPair pty;
+    TComm64 c;
+    c.DeviceName = pty.SlavePath().mid(5); // "pts/N": the plain open fails, "/dev/" + name opens
+    ASSERT_TRUE(c.Open()) << qPrintable(c.LastError());
+    EXPECT_EQ(c.DevicePath(), pty.SlavePath());
+    c.Close();
+    EXPECT_FALSE(c.IsOpen());
+}
+
+TEST(TComm64, MissingDeviceAndSecondUserFailWithAReason)
+{
+    TComm64 c;
+    c.DeviceName = QStringLiteral("/dev/zelmont-no-such-port");
+    EXPECT_FALSE(c.Open());
+    EXPECT_FALSE(c.LastError().isEmpty());
+
+    PtyPair pty;
+    TComm64 first, second;
+    first.DeviceName = second.DeviceName = pty.SlavePath();
+    ASSERT_TRUE(first.Open());
+    EXPECT_FALSE(second.Open()) << "one program at a time on a port";
+    EXPECT_TRUE(second.LastError().contains(QStringLiteral("w użyciu")));
+}
+
+TEST(TComm64, SpeedChangeWhileOpenKeepsTheOtherSettings)
+{
+    PtyPair pty;
+    TComm64 c;
+    c.DeviceName = pty.SlavePath();
+    c.SetStopbits(sb2_0);
+    ASSERT_TRUE(c.Open());
+    ASSERT_TRUE(c.SetBaudRate(cbr4800));
+    termios t{};
+    ASSERT_EQ(::tcgetattr(pty.MasterFd(), &t), 0);
+    EXPECT_EQ(::cfgetospeed(&t), speed_t(B4800));
+    EXPECT_TRUE(t.c_cflag & CSTOPB) << "stop bits stay as the device had them";
+    EXPECT_EQ(t.c_cflag & CSIZE, tcflag_t(CS8));
+}
+
+TEST(TComm64, SettingsTermiosCannotExpressAreRefused)
+{
+    PtyPair pty;
+    TComm64 c;
+    c.DeviceName = pty.SlavePath();
+    c.SetStopbits(sb1_5);
+    EXPECT_FALSE(c.Open()) << "1.5 stop bits: a clear error, no substitute";
+    EXPECT_TRUE(c.LastError().contains(QStringLiteral("1,5")));
+    EXPECT_FALSE(c.IsOpen());
+
+    c.SetStopbits(sb1_0);
+    ASSERT_TRUE(c.Open());
+    EXPECT_FALSE(c.SetDatabits(da4));
+    EXPECT_TRUE(c.LastError().contains(QStringLiteral("4 bity")));
+    EXPECT_EQ(c.Databits(), da8) << "the refused value is not kept";
+    EXPECT_TRUE(c.IsOpen());
+}
+
+TEST(TComm64, ModemLinesThroughTheLineControl)
+{
+    PtyPair pty;
+    test::LineControlDouble lines;
+    TComm64 c;
+    c.DeviceName = pty.SlavePath();
+    c.SetLineControl(&lines);
+    ASSERT_TRUE(c.Open());
+    EXPECT_TRUE(c.SetDtr(1));
+    EXPECT_TRUE(lines.dtr);
+    EXPECT_TRUE(c.SetRts(0));
+    EXPECT_FALSE(lines.rts);
+    lines.cts = false;
+    EXPECT_FALSE(c.CtsState()) << "a real line reports its real state";
+    lines.hasLines = false;
+    EXPECT_TRUE(c.CtsState()) << "no modem-status lines at all: CTS counts as on";
+    EXPECT_FALSE(c.SetDtr(1));
+
+    // A pseudo-terminal through the tty ioctls has no modem lines either.
+    TComm64 plain;
+    PtyPair other;
+    plain.DeviceName = other.SlavePath();
+    ASSERT_TRUE(plain.Open());
+    EXPECT_FALSE(plain.HasModemLines());
+    EXPECT_TRUE(plain.CtsState());
+}
+
+TEST(TComm64, LineEventsReachTheMainThreadInOrder)
+{
+    PtyPair pty;
+    test::LineControlDouble lines;
+    TComm64 c;
+    c.DeviceName = pty.SlavePath();
+    c.SetLineControl(&lines);
+    QStringList order;
+    QByteArray got;
+    c.OnRxCharSignal = [&](TComm64& comm, int count) {
+        order << QStringLiteral("rx");
+        QByteArray b(count, '\0');
+        const int n = comm.ReadBlock(reinterpret_cast<uint8_t*>(b.data()), count);
+        if (n > 0) got += b.left(n);
+    };
+    c.OnCTSSignal = [&](TComm64&, bool on) { order << (on ? QStringLiteral("cts1") : QStringLiteral("cts0")); };
+    ASSERT_TRUE(c.Open());
+
+    pty.Write("hello");
+    ASSERT_TRUE(WaitFor([&] { return got == "hello"; }));
+
+    lines.cts = false;
+    c.NotifyLineChange();
+    ASSERT_TRUE(WaitFor([&] { return order.contains(QStringLiteral("cts0")); }));
+
+    // One event carrying both: received characters first.
+    order.clear();
+    lines.cts = true;
+    c.DispatchCommEvents(kEvCts | kEvRxChar);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("rx"), QStringLiteral("cts1")}));
+    EXPECT_EQ(c.Tag, kEvCts | kEvRxChar);
+}
+
+TEST(TComm64, TransfersAreBoundedAndReadsEndOnAGap)
+{
+    PtyPair pty;
+    TComm64 c;
+    c.DeviceName = pty.SlavePath();
+    c.MonitorEvents = 0; // nothing listens: the test reads itself
+    ASSERT_TRUE(c.Open());
+    EXPECT_EQ(c.WriteBlock(QByteArrayLiteral("ABC")), 3);
+    EXPECT_EQ(pty.ReadAvailable(1000), QByteArrayLiteral("ABC"));
+
+    pty.Write("xyz");
+    uint8_t b[16] = {};
+    EXPECT_EQ(c.ReadBlock(b, 16), 3) << "fewer bytes than asked: the read ends after the gap";
+    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(b), 3), QByteArrayLiteral("xyz"));
+}
+
+} // namespace
+} // namespace zel

@@ -1,0 +1,396 @@
+// The serial link: request hand-over and replacement, the receive path with
+// its synchronisation and dispatch, the time-out counting and the link
+// opening, on pseudo-terminals played by the test.
+#include "line_control_double.h"
+#include "serial_test_support.h"
+#include "test_support.h"
+
+#include <QTimer>
+#include <termios.h>
+
+namespace zel {
+namespace {
+
+using test::PtyPair;
+using test::TraceCount;
+using test::WaitFor;
+
+class SerialLink : public test::SerialFixture {
+protected:
+    void OpenOnPty(int speed = 4)
+    {
+        UsePort(pty.SlavePath(), speed, 2);
+        port->OpenPort(RsPortSettings);
+        ASSERT_EQ(RsPortSettings.Open, 1) << qPrintable(TraceLines().join(u"\n"));
+    }
+    PtyPair pty;
+};
+
+TEST_F(SerialLink, NewerRequestReplacesOneNotYetTaken)
+{
+    OpenOnPty();
+    port->HoldTransmit(true);
+    EXPECT_TRUE(port->SerialSend(QByteArrayLiteral("first")));
+    EXPECT_TRUE(port->SerialSend(QByteArrayLiteral("second")));
+    int written = 0;
+    port->OnRequestWritten = [&](uint64_t, int) { ++written; };
+    port->HoldTransmit(false);
+    ASSERT_TRUE(WaitFor([&] { return written == 1; }));
+    port->SerialSend(QByteArrayLiteral("third"));
+    ASSERT_TRUE(WaitFor([&] { return written == 2; }));
+    EXPECT_EQ(pty.ReadAvailable(1000), QByteArrayLiteral("secondthird"));
+    EXPECT_FALSE(port->SerialSend(QByteArray()));
+    EXPECT_FALSE(port->SerialSend(QByteArray(32768, 'x'))) << "longer than the transmit buffer";
+}
+
+TEST_F(SerialLink, TimeOutStartsForAWrittenRequestUnlessItsReplyCameFirst)
+{
+    OpenOnPty();
+    port->HoldTransmit(true);
+    port->SerialSend(QByteArrayLiteral("A"));
+    // The reply to the request was handled before the written-call arrived.
+    StopLinkTimeout();
+    RequestWritten(port->LastRequestSeq());
+    EXPECT_FALSE(TmrRsTout().isActive()) << "no time-out left running for an answered request";
+    port->SerialSend(QByteArrayLiteral("B"));
+    RequestWritten(port->LastRequestSeq());
+    EXPECT_TRUE(TmrRsTout().isActive());
+    const int remaining = TmrRsTout().remainingTime();
+    StartLinkTimeout();
+    EXPECT_LE(TmrRsTout().remainingTime(), remaining) << "a running timer keeps its period";
+}
+
+TEST_F(SerialLink, ReceivedBytesAreSynchronisedAndDispatchedByState)
+{
+    OpenOnPty();
+    QByteArray seen;
+    LinkHandlers().ReceiveRsReadReply = [&] { seen = port->Ring().Unread(); };
+    CommState = csRsRead;
+    pty.Write(QByteArray::fromHex("55014f4b"));
+    ASSERT_TRUE(WaitFor([&] { return !seen.isEmpty(); }));
+    EXPECT_EQ(seen.toHex(), QByteArray("014f4b")) << "read index on the 0x01 before dispatch";
+
+    seen.clear();
+    port->DropInput();
+    CommState = csSessionRead;
+    LinkHandlers().HandleSessionReply = [&] { seen = port->Ring().Unread(); };
+    pty.Write(QByteArray::fromHex("01010153"));
+    ASSERT_TRUE(WaitFor([&] { return port->RxAvailable() == 2; }));
+    EXPECT_EQ(port->Ring().Unread().toHex(), QByteArray("0153")) << "on the last 0x01 of the run";
+    EXPECT_TRUE(seen.isEmpty()) << "two bytes are not dispatched yet";
+    pty.Write(QByteArray::fromHex("44"));
+    ASSERT_TRUE(WaitFor([&] { return !seen.isEmpty(); }));
+    EXPECT_EQ(seen.toHex(), QByteArray("015344"));
+}
+
+TEST_F(SerialLink, DispatchTable)
+{
+    struct Case { int state; int linkKind; int panelType; const char* expected; } cases[] = {
+        {1, 0, 4, "read"}, {3, 0, 4, "read"}, {2, 0, 4, "write"}, {5, 0, 4, "online"},
+        {8, 2, 4, "modem"}, {9, 2, 4, "modem"}, {8, 3, 4, "session"}, {9, 3, 80, "zol"},
+        {10, 0, 4, "session"}, {11, 0, 80, "zol"}, {13, 0, 98, "session"}, {15, 0, 98, "header"},
+        {9, 5, 4, ""}, {8, 1, 4, "init"},
+    };
+    QString called;
+    auto& h = LinkHandlers();
+    h.ReceiveRsReadReply = [&] { called = QStringLiteral("read"); };
+    h.ReceiveRsWriteReply = [&] { called = QStringLiteral("write"); };
+    h.ReceiveRsOnlineReply = [&] { called = QStringLiteral("online"); };
+    h.HandleModemReply = [&] { called = QStringLiteral("modem"); };
+    h.HandleSessionReply = [&] { called = QStringLiteral("session"); };
+    h.HandleZolSessionReply = [&] { called = QStringLiteral("zol"); };
+    h.HandlePanelHeader = [&] { called = QStringLiteral("header"); };
+    h.InitModemStep = [&] { called = QStringLiteral("init"); };
+    int modemState = 0;
+    h.SetModemState = [&](int s) { modemState = s; };
+    h.ModemInitStep = [] { return 1; };
+    for (const auto& c : cases) {
+        called.clear();
+        CommState = uint8_t(c.state);
+        LinkKind = uint8_t(c.linkKind);
+        PanelType = uint8_t(c.panelType);
+        port->Ring().Append(QByteArrayLiteral("\x01xyz"));
+        port->DispatchReply();
+        EXPECT_EQ(called, QString::fromLatin1(c.expected)) << "state " << c.state << " kind " << c.linkKind;
+        port->DropInput();
+    }
+    EXPECT_EQ(modemState, 2);
+
+    // The connection dialog takes the input before any state.
+    h.RsConDialogShowing = [] { return true; };
+    CommState = csRsRead;
+    port->Ring().Append(QByteArrayLiteral("\x01xyz"));
+    port->DispatchReply();
+    EXPECT_EQ(called, QStringLiteral("online"));
+    h.RsConDialogShowing = {};
+
+    // States without an engine drop one byte per event.
+    for (int state : {0, 4, 12, 14, 16}) {
+        port->DropInput();
+        CommState = uint8_t(state);
+        port->Ring().Append(QByteArrayLiteral("abc"));
+        port->DispatchReply();
+        EXPECT_EQ(port->RxAvailable(), 2) << "state " << state;
+    }
+}
+
+TEST_F(SerialLink, FullRingDropsTheNewBytesAndSaysSo)
+{
+    OpenOnPty();
+    CommState = csLinkOpen; // no synchronisation, no engine: the ring keeps what comes
+    LinkKind = 0;
+    pty.Write(QByteArray(600, 'x'));
+    ASSERT_TRUE(WaitFor([&] { return port->RxAvailable() == 511 && test::TraceHas(QStringLiteral("odrzucono")); }));
+    EXPECT_EQ(port->RxAvailable(), 511);
+    EXPECT_EQ(TraceCount(QStringLiteral("Rx: bufor odbioru pełny, odrzucono ")), 1);
+}
+
+TEST_F(SerialLink, LocalConnectionWaitSwitchesSpeedOrAnswers)
+{
+    OpenOnPty(4);
+    bool waiting = true;
+    LinkHandlers().LocalWaitDialogShowing = [&] { return waiting; };
+    DaxLocalBaud = 4;
+    pty.Write(QByteArray::fromHex("5555555555"));
+    ASSERT_TRUE(WaitFor([&] { return DaxLocalBaud == 3; }));
+    EXPECT_EQ(RsPortSettings.Speed, 3);
+    EXPECT_EQ(port->RxAvailable(), 0);
+    termios t{};
+    ::tcgetattr(pty.MasterFd(), &t);
+    EXPECT_EQ(::cfgetospeed(&t), speed_t(B2400));
+
+    pty.Write(QByteArray::fromHex("5555015555"));
+    QByteArray answer;
+    ASSERT_TRUE(WaitFor([&] { answer += pty.ReadAvailable(); return !answer.isEmpty(); }));
+    EXPECT_EQ(answer, QByteArrayLiteral("!"));
+}
+
+TEST_F(SerialLink, OperationGaugeNeverPassesTheEngineTag)
+{
+    CommState = csRsRead;
+    LinkIndicators.G1Max = 100;
+    LinkIndicators.G1Progress = 0;
+    LinkIndicators.G1Tag = 10;
+    port->Ring().Append(QByteArray(30, 'x'));
+    LinkStatus();
+    EXPECT_EQ(LinkIndicators.G1Progress, 0) << "30 bytes would pass the tag 10";
+    port->DropInput();
+    port->Ring().Append(QByteArray(6, 'x'));
+    LinkStatus();
+    EXPECT_EQ(LinkIndicators.G1Progress, 6);
+    EXPECT_EQ(LinkIndicators.G1Text, QStringLiteral("Odczyt: "));
+    CommState = csIdle;
+    LinkStatus();
+    EXPECT_EQ(LinkIndicators.G1Tag, -1);
+    EXPECT_FALSE(LinkIndicators.G1TextVisible);
+    EXPECT_EQ(LinkIndicators.G2Background, QColor(128, 128, 128)) << "RS-232 link closed";
+}
+
+// ---------------------------------------------------------------- response time-out
+
+class TimeOut : public SerialLink {
+protected:
+    void SetUp() override
+    {
+        SerialLink::SetUp();
+        port->Comm().SetLineControl(&lines);
+        OpenOnPty();
+        LinkHandlers().SendRsReadRequest = [this](int block) {
+            EXPECT_EQ(block, 99);
+            ++resends;
+        };
+        SetDeferredMessageHandler([this] { shown = PendingErrorMessage; });
+    }
+    void Fire(int times)
+    {
+        for (int i = 0; i < times; ++i) TmrRsToutTimer(true);
+    }
+    test::LineControlDouble lines;
+    int resends = 0;
+    QString shown;
+};
+
+TEST_F(TimeOut, CountingByPanelTypeAndCts)
+{
+    struct Case { int panelType; bool cts; bool counts; } cases[] = {
+        {4, false, true}, {73, false, true}, {4, true, true},
+        {2, false, false}, {1, false, false}, {80, false, false}, {98, false, false}, {74, false, false},
+        {2, true, true}, {80, true, true},
+    };
+    for (const auto& c : cases) {
+        resends = 0;
+        shown.clear();
+        TmrRsToutTag = 0;
+        ClearTrace();
+        PanelType = uint8_t(c.panelType);
+        CommState = csRsRead;
+        lines.cts = c.cts;
+        Fire(8);
+        if (c.counts) {
+            EXPECT_EQ(resends, 5) << "type " << c.panelType;
+            EXPECT_EQ(shown, QStringLiteral("Centrala alarmowa nie odpowiada.")) << "type " << c.panelType;
+            EXPECT_EQ(CommState, csIdle);
+            EXPECT_EQ(TraceCount(QStringLiteral("Rs Timeout, cnt=")), 6);
+        } else {
+            EXPECT_EQ(resends, 8) << "type " << c.panelType << ": repeated at every period";
+            EXPECT_TRUE(shown.isEmpty());
+            EXPECT_EQ(TmrRsToutTag, 0);
+            EXPECT_EQ(CommState, csRsRead);
+        }
+    }
+}
+
+TEST_F(TimeOut, TraceLinesCountFromZero)
+{
+    PanelType = 4;
+    CommState = csRsRead;
+    Fire(6);
+    const QStringList lines = TraceLines().filter(QStringLiteral("Rs Timeout"));
+    ASSERT_EQ(lines.size(), 6);
+    for (int i = 0; i < 6; ++i) EXPECT_TRUE(lines[i].startsWith(QStringLiteral("Rs Timeout, cnt=%1 ").arg(i))) << qPrintable(lines[i]);
+    EXPECT_EQ(resends, 5);
+}
+
+TEST_F(TimeOut, CountStartsWhenCtsComesOn)
+{
+    PanelType = 2;
+    CommState = csRsRead;
+    lines.cts = false;
+    Fire(4);
+    EXPECT_EQ(TmrRsToutTag, 0);
+    lines.cts = true;
+    Fire(6);
+    EXPECT_EQ(shown, QStringLiteral("Centrala alarmowa nie odpowiada."));
+    EXPECT_EQ(resends, 4 + 5);
+}
+
+TEST_F(TimeOut, DeviceWithoutModemLinesCountsItsTimeOuts)
+{
+    lines.hasLines = false; // as a pseudo-terminal: TIOCMGET refused
+    PanelType = 2;
+    CommState = csRsRead;
+    Fire(6);
+    EXPECT_EQ(shown, QStringLiteral("Centrala alarmowa nie odpowiada.")) << "a silent device ends instead of being asked for ever";
+}
+
+TEST_F(TimeOut, OnlineStatesNeverGiveUpAndIdleStatesOnlyStop)
+{
+    int polls = 0;
+    LinkHandlers().SendModemOnlineRequest = [&](int) { ++polls; };
+    LinkHandlers().SendRsOnlineRequest = [&](int) { ++polls; };
+    PanelType = 4;
+    for (int state : {int(csSessionOnline), int(csRsOnline)}) {
+        polls = 0;
+        CommState = uint8_t(state);
+        Fire(20);
+        EXPECT_EQ(polls, 20);
+        EXPECT_TRUE(shown.isEmpty());
+        EXPECT_EQ(TmrRsToutTag, 0);
+    }
+    for (int state : {int(csIdle), int(csSessionIdle), int(csWaitLocal)}) {
+        CommState = uint8_t(state);
+        TmrRsTout().start();
+        TmrRsToutTimer(true);
+        EXPECT_FALSE(TmrRsTout().isActive());
+    }
+    EXPECT_EQ(TraceCount(QStringLiteral("Rs Timeout")), 40);
+}
+
+TEST_F(TimeOut, SessionGiveUpReturnsToTheOpenLink)
+{
+    QStringList log;
+    LinkHandlers().SessionLog = [&](const QString& l) { log << l; };
+    int reads = 0;
+    LinkHandlers().SendModemReadRequest = [&](int w, int u) {
+        EXPECT_EQ(w, 255);
+        EXPECT_EQ(u, 15);
+        ++reads;
+    };
+    PanelType = 98;
+    CommState = csSessionRead;
+    Fire(6);
+    EXPECT_EQ(reads, 5);
+    EXPECT_EQ(log.count(QStringLiteral("Brak odpowiedzi.")), 5);
+    EXPECT_EQ(CommState, csLinkOpen);
+    EXPECT_EQ(shown, QStringLiteral("Centrala alarmowa nie odpowiada."));
+}
+
+TEST_F(TimeOut, ModulesTimeTheirOwnLinks)
+{
+    for (int t : {225, 239, 244}) {
+        PanelType = uint8_t(t);
+        CommState = csRsRead;
+        Fire(10);
+    }
+    EXPECT_EQ(resends, 0);
+    EXPECT_EQ(TraceCount(QStringLiteral("Rs Timeout")), 0);
+}
+
+// ---------------------------------------------------------------- link opening
+
+TEST_F(SerialLink, OpenLinkReportsAPortThatCannotBeOpened)
+{
+    test::MessageRecorder rec;
+    ComDevicePaths[2] = QStringLiteral("/dev/zelmont-missing");
+    RsPortSettings.SetPortName(QStringLiteral("Com3"));
+    OpenLink(RsPortSettings, false);
+    EXPECT_TRUE(rec.Messages().empty());
+    OpenLink(RsPortSettings, true);
+    ASSERT_EQ(rec.Messages().size(), 1u);
+    EXPECT_EQ(rec.Messages()[0].text, QStringLiteral("Port:Com3 niedostępny lub już w użyciu!"));
+    EXPECT_EQ(RsPortSettings.Open, 0);
+    EXPECT_EQ(CommState, csIdle);
+}
+
+TEST_F(SerialLink, OpenLinkSetsSpeedAndParityByPanelType)
+{
+    UsePort(pty.SlavePath(), 2, 2);
+    PanelType = 4;
+    OpenLink(RsPortSettings, true);
+    EXPECT_EQ(RsPortSettings.Open, 1);
+    EXPECT_EQ(RsPortSettings.Speed, 4);
+    EXPECT_EQ(port->Comm().BaudRate(), cbr4800);
+    CloseLink(RsPortSettings);
+    EXPECT_EQ(RsPortSettings.Open, 0);
+    EXPECT_FALSE(port->Comm().IsOpen());
+
+    PanelType = 100;
+    DaxLocalBaud = 3;
+    OpenLink(RsPortSettings, true);
+    EXPECT_EQ(port->Comm().BaudRate(), cbr2400);
+    EXPECT_EQ(RsPortSettings.Parity, 2) << "parity unchanged for Dax";
+    CloseLink(RsPortSettings);
+
+    // A radio base writes 9600 baud without parity into the record it opens.
+    PtyPair modemPty;
+    ComDevicePaths[3] = modemPty.SlavePath();
+    ModemPortSettings.SetPortName(QStringLiteral("Com4"));
+    ModemPortSettings.Speed = 8;
+    ModemPortSettings.Parity = 2;
+    ModemPortSettings.DataBits = 4;
+    PanelType = 225;
+    OpenLink(ModemPortSettings, true);
+    EXPECT_EQ(ModemPortSettings.Speed, 5);
+    EXPECT_EQ(ModemPortSettings.Parity, 0);
+    EXPECT_EQ(ModemPortSettings.Open, 1);
+    EXPECT_EQ(port->Comm().BaudRate(), cbr9600);
+}
+
+TEST_F(SerialLink, ReceiverAndPanelPresets)
+{
+    SetLinkTimeoutInterval(700);
+    SetReceiverLinkSettings();
+    EXPECT_EQ(RsPortSettings.Speed, 2);
+    EXPECT_EQ(RsPortSettings.Parity, 0);
+    SetPanelLinkSettings();
+    EXPECT_EQ(RsPortSettings.Speed, 4);
+    EXPECT_EQ(RsPortSettings.Parity, 2);
+    EXPECT_EQ(TmrRsTout().interval(), 2000);
+    SetParityNone();
+    EXPECT_EQ(port->Comm().Parity(), paNone);
+    SetParityEven();
+    EXPECT_EQ(port->Comm().Parity(), paEven);
+}
+
+} // namespace
+} // namespace zel

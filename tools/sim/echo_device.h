@@ -1,0 +1,15 @@
+#pragma once
+// The trivial device: answers every byte with itself. It proves the
+// framework (pacing, faults, side channel) end to end.
+#include "sim/sim_framework.h"
+
+namespace zel::sim {
+
+class EchoDevice : public Device {
+public:
+    QByteArray OnBytes(const QByteArray& received) override { return received; }
+};
+
+std::unique_ptr<Device> MakeDevice(const QString& name);
+
+} // namespace zel::sim
