@@ -8,7 +8,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
-namespace zel::sim {
+namespace zel::test {
 
 SimLineClient::~SimLineClient()
 {
@@ -66,4 +66,4 @@ bool SimLineClient::SetLine(int, int line, bool on)
     return Ask(QByteArray(name) + (on ? " 1" : " 0"), &a) && a.startsWith("ok");
 }
 
-} // namespace zel::sim
+} // namespace zel::test

@@ -1,12 +1,12 @@
 #pragma once
-// The program's side of the simulator's modem-line channel: a LineControl
+// The program's side of the simulator's modem-line channel (tests): a LineControl
 // that asks the simulator for CTS, DSR, DCD and RI and tells it DTR and RTS.
 #include "comm/serial_component.h"
 
 #include <QString>
 #include <mutex>
 
-namespace zel::sim {
+namespace zel::test {
 
 class SimLineClient : public LineControl {
 public:
@@ -22,4 +22,4 @@ private:
     int sock_ = -1;
 };
 
-} // namespace zel::sim
+} // namespace zel::test

@@ -137,6 +137,7 @@ struct DeviceLoop::Impl {
         const QString& c = w[0];
         const int arg = w.size() > 1 ? w[1].toInt() : 0;
         const bool on = w.size() > 1 && (w[1] == QLatin1String("1") || w[1] == QLatin1String("on"));
+        if (c == QLatin1String("settings")) return QStringLiteral("SETTINGS ") + ReadSettings().Text();
         std::unique_lock<std::mutex> lock(mutex);
         if (c == QLatin1String("drop")) plan.dropNth = std::max(arg, 1);
         else if (c == QLatin1String("corrupt")) {
@@ -148,7 +149,6 @@ struct DeviceLoop::Impl {
         else if (c == QLatin1String("dsr")) lines.dsr = on;
         else if (c == QLatin1String("dcd")) lines.dcd = on;
         else if (c == QLatin1String("ri")) lines.ri = on;
-        else if (c == QLatin1String("settings")) return QStringLiteral("SETTINGS ") + settings.Text();
         else if (c == QLatin1String("stats"))
             return QStringLiteral("STATS in=%1 out=%2").arg(bytesIn.load()).arg(bytesOut.load());
         else if (c == QLatin1String("load") || c == QLatin1String("dump")) {
