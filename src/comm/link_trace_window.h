@@ -1,14 +1,83 @@
 #pragma once
-// The link trace window. Permanent form: created at start-up, lives to the end.
-// (Shell only: its controls and behaviour come with the unit that owns it.)
+// The link trace window: the trace memo Memo1 (the lines every engine writes
+// to the trace sink, core/link_trace.h, shown or not), the second memo M2,
+// the link status texts and the developers' tools page.
 #include <QDialog>
+#include <QString>
+#include <functional>
+
+class QPlainTextEdit;
+class QTabWidget;
+class QLabel;
+class QTableWidget;
+class QLineEdit;
+class QPushButton;
 
 namespace zel {
+
+// Developer tools that need no window: file conversions of the tools page.
+// Each returns false when a file cannot be opened, read or written.
+bool ConvertBinaryToHexList(const QString& binaryFile, const QString& textFile); // "Read Zol kl"
+bool ConvertListingToDefinition(const QString& listingFile);                      // "dfd->dfc"
+bool SavePanelDataBinary(const QString& binaryFile, const QString& textFile);     // "SaveBin"
+// The start cell (row-major index of the first "X") and the window mask of
+// the grid cells, for the write-window test; -1 when no cell holds "X".
+int WindowTestMask(const QStringList& cells64, int* start);
+
+// What the window calls in units that own it (registered at start-up).
+struct TraceWindowHandlers {
+    // ChooseWindowSize(mask): the window size exponent; it writes the worths text.
+    std::function<int(uint8_t mask, QString* worths)> ChooseWindowSize;
+    // Whether a 16-byte unit is still to be written (ChangedUnits).
+    std::function<bool(int unit)> UnitChanged;
+    // "Kasuj zdarzenia w Zol" in a Zol session: clear the session log, add
+    // the text, send the event-memory clear.
+    std::function<void()> ClearSessionLog;
+    std::function<void(const QString&)> AppendSessionLog;
+    std::function<void(int block)> SendZolWriteRequest;
+    // "read ev": show the event list and merge a raw event ring from a dump.
+    std::function<void(const QByteArray& rawRing)> ImportEventRing;
+};
+TraceWindowHandlers& TraceWindowHooks();
 
 class TFormTesty : public QDialog {
     Q_OBJECT
 public:
     explicit TFormTesty(QWidget* parent = nullptr);
+    ~TFormTesty() override;
+
+    // StaticText1 / StaticText2: link state texts (the idle handler writes them).
+    void SetLinkStateText(const QString& text);
+    void SetTimerStatusText(const QString& text);
+    void ClearTimerStatus();
+
+    // BitBtn4 and BitBtn2, called by the write session too.
+    void ShowWriteTable();
+    void StepTest();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void NewRandom();
+    void TestClear();
+    void ClearZolEvents();
+    void ReadDaxBin();
+    void ReadEvents();
+    QStringList Cells() const;
+
+    QTabWidget* PageControl1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* MM = nullptr;
+    QPlainTextEdit* M2 = nullptr;
+    QLabel* StaticText1 = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QLabel* StaticText3 = nullptr;
+    QLabel* StaticText4 = nullptr;
+    QLabel* ST1 = nullptr;
+    QTableWidget* SG1 = nullptr;
+    QLineEdit* Edit1 = nullptr;
 };
 
 extern TFormTesty* FormTesty;
