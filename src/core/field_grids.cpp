@@ -1,0 +1,36 @@
+#include "core/field_grids.h"
+
+#include <QTableWidget>
+
+namespace zel {
+
+QString TableCellGrid::CellText(int column, int row) const
+{
+    if (!table_) return QString();
+    const QTableWidgetItem* item = table_->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void TableCellGrid::SetCellText(int column, int row, const QString& text)
+{
+    if (!table_ || column < 0 || row < 0 || column >= table_->columnCount() || row >= table_->rowCount()) return;
+    if (QTableWidgetItem* item = table_->item(row, column)) item->setText(text);
+    else table_->setItem(row, column, new QTableWidgetItem(text));
+}
+
+void ShowBitsInGrid(std::span<const uint8_t> image, int offset, QTableWidget* grid, int column, int row,
+                    int bitCount, bool horizontal, bool reversed)
+{
+    TableCellGrid cells(grid);
+    ShowBitsInGrid(image, offset, static_cast<CellGrid&>(cells), column, row, bitCount, horizontal, reversed);
+}
+
+void ReadBitsFromGrid(std::span<uint8_t> image, int offset, QTableWidget* grid, int column, int row,
+                      int bitCount, bool horizontal, bool reversed)
+{
+    const TableCellGrid cells(grid);
+    ReadBitsFromGrid(image, offset, static_cast<const CellGrid&>(cells), column, row, bitCount, horizontal,
+                     reversed);
+}
+
+} // namespace zel
