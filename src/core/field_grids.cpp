@@ -33,4 +33,20 @@ void ReadBitsFromGrid(std::span<uint8_t> image, int offset, QTableWidget* grid, 
                      reversed);
 }
 
+void KodToSG(std::span<const uint8_t> image, int offset, QTableWidget* grid, int column, int row, int count,
+             int bytesPerCode, bool dashed, bool horizontal, bool largerFamilies)
+{
+    TableCellGrid cells(grid);
+    KodToSG(image, offset, static_cast<CellGrid&>(cells), column, row, count, bytesPerCode, dashed, horizontal,
+            largerFamilies);
+}
+
+void IdentifiersToGrid(std::span<const uint8_t> image, int offset, QTableWidget* grid, int column, int row,
+                       int count, bool keepZeros, bool horizontal, bool swapped)
+{
+    TableCellGrid cells(grid);
+    IdentifiersToGrid(image, offset, static_cast<CellGrid&>(cells), column, row, count, keepZeros, horizontal,
+                      swapped);
+}
+
 } // namespace zel

@@ -2,6 +2,7 @@
 // Form side of the field codecs: the grid routines over the editors'
 // QTableWidget grids. The conversions themselves live in field_codecs.h and
 // event_code_codecs.h and work on a CellGrid.
+#include "core/event_code_codecs.h"
 #include "core/field_codecs.h"
 
 class QTableWidget;
@@ -24,5 +25,10 @@ void ShowBitsInGrid(std::span<const uint8_t> image, int offset, QTableWidget* gr
                     int bitCount, bool horizontal, bool reversed);
 void ReadBitsFromGrid(std::span<uint8_t> image, int offset, QTableWidget* grid, int column, int row,
                       int bitCount, bool horizontal, bool reversed);
+
+void KodToSG(std::span<const uint8_t> image, int offset, QTableWidget* grid, int column, int row, int count,
+             int bytesPerCode, bool dashed, bool horizontal, bool largerFamilies);
+void IdentifiersToGrid(std::span<const uint8_t> image, int offset, QTableWidget* grid, int column, int row,
+                       int count, bool keepZeros, bool horizontal, bool swapped);
 
 } // namespace zel
