@@ -8,18 +8,14 @@
 // CellGrid, which the form side (field_grids.h) provides over a QTableWidget.
 // An index outside the image throws RangeError, which ends the calling
 // operation; nothing is written when any byte of a field lies outside.
+// The name tables of a KeypadImage (LcdUserNamesOffset ...) are given there.
+#include "core/editor_services.h"
+
 #include <QString>
 #include <cstdint>
 #include <span>
 
 namespace zel {
-
-// Name tables of a KeypadImage (the first LcdData block): name n (from 1) of
-// a table lies at the table's offset + 16 (n - 1).
-inline constexpr uint16_t LcdUserNamesOffset = 262;
-inline constexpr uint16_t LcdZoneNamesOffset = 1094;
-inline constexpr uint16_t LcdInputNamesOffset = 1174;
-inline constexpr uint16_t LcdOutputNamesOffset = 1430;
 
 // Length of a name field; the largest image the name routines serve.
 inline constexpr int kNameFieldLength = 16;
