@@ -1,5 +1,8 @@
 #include "core/field_grids.h"
 
+#include "core/value_texts.h"
+
+#include <QListWidget>
 #include <QTableWidget>
 
 namespace zel {
@@ -47,6 +50,27 @@ void IdentifiersToGrid(std::span<const uint8_t> image, int offset, QTableWidget*
     TableCellGrid cells(grid);
     IdentifiersToGrid(image, offset, static_cast<CellGrid&>(cells), column, row, count, keepZeros, horizontal,
                       swapped);
+}
+
+QRect GridCellRect(QTableWidget* grid, int column, int row)
+{
+    if (!grid) return QRect();
+    const QRect r = grid->visualRect(grid->model()->index(row, column));
+    return r.translated(grid->viewport()->pos());
+}
+
+void ShowPickList(QListWidget* listBox, const QRect& cellRect, QTableWidget* grid, int height, int itemIndex)
+{
+    if (!listBox || !grid) return;
+    const QWidget* parent = listBox->parentWidget();
+    const int parentHeight = parent ? parent->height() : grid->y() + grid->height();
+    int itemHeight = listBox->sizeHintForRow(0);
+    if (itemHeight <= 0) itemHeight = listBox->fontMetrics().height();
+    listBox->setGeometry(PickListGeometry(cellRect, grid->pos(), height, parentHeight, itemHeight));
+    listBox->setCurrentRow(itemIndex);
+    listBox->setVisible(true);
+    listBox->raise();
+    listBox->setFocus();
 }
 
 } // namespace zel

@@ -5,6 +5,9 @@
 #include "core/event_code_codecs.h"
 #include "core/field_codecs.h"
 
+#include <QRect>
+
+class QListWidget;
 class QTableWidget;
 
 namespace zel {
@@ -30,5 +33,11 @@ void KodToSG(std::span<const uint8_t> image, int offset, QTableWidget* grid, int
              int bytesPerCode, bool dashed, bool horizontal, bool largerFamilies);
 void IdentifiersToGrid(std::span<const uint8_t> image, int offset, QTableWidget* grid, int column, int row,
                        int count, bool keepZeros, bool horizontal, bool swapped);
+
+// The rectangle of a cell in the grid widget's own coordinates.
+QRect GridCellRect(QTableWidget* grid, int column, int row);
+// Places the list box over a grid cell (cellRect in grid coordinates; the
+// list box and the grid share one parent), selects the item and opens it.
+void ShowPickList(QListWidget* listBox, const QRect& cellRect, QTableWidget* grid, int height, int itemIndex);
 
 } // namespace zel
