@@ -1,5 +1,6 @@
 #include "events/event_names.h"
 
+#include "core/field_codecs.h"
 #include "core/globals.h"
 
 namespace zel {
@@ -8,20 +9,7 @@ namespace zel {
 int ZolInputNamesBase() { return 432; }
 int ZolUserNamesBase() { return 336; }
 
-namespace {
-// STAND-IN until the name codecs are joined: 16 bytes, those below 32 left out.
-QString RawName(const uint8_t* image, int base, int n)
-{
-    QString t;
-    for (int i = 0; i < 16; ++i) {
-        const uint8_t b = image[base + 16 * (n - 1) + i];
-        if (b >= 32) t += QChar(b);
-    }
-    return t;
-}
-} // namespace
-
-QString EventLcdNameText(int base, int n) { return RawName(LcdData[0].data(), base, n); }
-QString EventZolNameText(int base, int n) { return RawName(PanelData.data(), base, n); }
+QString EventLcdNameText(int base, int n) { return LcdNameText(LcdData[0], base, n); }
+QString EventZolNameText(int base, int n) { return NameFieldText(PanelData, base, n); }
 
 } // namespace zel

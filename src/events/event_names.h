@@ -7,11 +7,6 @@
 
 namespace zel {
 
-// Bases of the name tables inside a keypad image.
-inline constexpr int LcdUserNamesOffset = 262;
-inline constexpr int LcdZoneNamesOffset = 1094;
-inline constexpr int LcdInputNamesOffset = 1174;
-
 // Locations of the small panel's input and user name tables in PanelData.
 int ZolInputNamesBase();
 int ZolUserNamesBase();

@@ -1,5 +1,6 @@
 #include "events/event_texts.h"
 
+#include "core/editor_services.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
 #include "core/string_table.h"

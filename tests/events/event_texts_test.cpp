@@ -151,6 +151,16 @@ TEST_F(EventTextsTest, DecodeTable)
     for (const Case& c : cases) EXPECT_EQ(Text(c.type, c.b0, c.b1, c.b2, c.b3), c.expected) << c.what;
 }
 
+TEST_F(EventTextsTest, LcdNamesComeInThePanelCharacterSet)
+{
+    // Input 2 of the keypad block named "Ł" "ó" "d" "ź" in the Mazovia page, then blanks.
+    uint8_t* f = LcdData[0].data() + 1174 + 16;
+    const uint8_t mazovia[16] = {156, 162, 'd', 166, ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::memcpy(f, mazovia, 16);
+    const QString t = Text(4, B0, B1, DAY12, 0x01);
+    EXPECT_TRUE(t.endsWith(QStringLiteral("- W2: Łódź            "))) << t.toStdString();
+}
+
 TEST_F(EventTextsTest, DateFrame)
 {
     // 5 March, 9:07: blanks, not zeros, before day and hour.
