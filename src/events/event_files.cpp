@@ -5,7 +5,7 @@
 #include "core/string_table.h"
 #include "events/event_strings.h"
 #include "events/event_texts.h"
-#include "events/event_folder.h"
+#include "events/event_standins.h"
 #include "platform/dialogs.h"
 
 #include <QDir>

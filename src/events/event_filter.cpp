@@ -4,7 +4,7 @@
 #include "core/string_table.h"
 #include "events/event_strings.h"
 #include "events/event_texts.h"
-#include "events/event_visible_text.h"
+#include "events/event_standins.h"
 
 #include <QLocale>
 

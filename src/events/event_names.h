@@ -7,10 +7,6 @@
 
 namespace zel {
 
-// Locations of the small panel's input and user name tables in PanelData.
-int ZolInputNamesBase();
-int ZolUserNamesBase();
-
 // Name field n (from 1) of the table at base.
 QString EventLcdNameText(int base, int n);
 QString EventZolNameText(int base, int n);

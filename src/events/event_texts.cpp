@@ -5,6 +5,7 @@
 #include "core/my_tools.h"
 #include "core/string_table.h"
 #include "events/event_names.h"
+#include "events/event_standins.h"
 #include "events/event_strings.h"
 
 namespace zel {

@@ -1,10 +1,11 @@
 // Event files: the merge of freshly read event buffers into the stored file
 // (overlap, ring wrap, end markers, duplicates, failed writes), the load
 // newest first, and the event list grid's cells.
+#include "core/config.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
 #include "events/event_files.h"
-#include "events/event_folder.h"
+#include "events/event_standins.h"
 #include "event_test_support.h"
 #include "test_support.h"
 
@@ -66,11 +67,16 @@ protected:
     {
         ResetGlobals();
         ASSERT_TRUE(dir_.isValid());
-        SetEventFolderStandIn(dir_.path() + u'/');
+        DataDirectory = dir_.path() + u'/';
+        EventsExternalDataFolder.clear();
         EventList.clear();
         ClearTrace();
     }
-    void TearDown() override { SetEventFolderStandIn(QString()); }
+    void TearDown() override
+    {
+        DataDirectory.clear();
+        EventsExternalDataFolder.clear();
+    }
 
     QString Path(const QString& name = QStringLiteral("obiekt.E04")) const { return dir_.path() + u'/' + name; }
 
@@ -261,6 +267,17 @@ TEST_F(EventFilesTest, LoadSkipsUnnamedDataSetAndMissingFile)
     EXPECT_EQ(TraceLines(), QStringList({QStringLiteral("ZDARZENIA: odczyt z <") + Path() + u'>',
                                          QStringLiteral("ZDARZENIA: 4 zdarzeń z pliku"),
                                          QStringLiteral("ZDARZENIA: odczyt OK, zdarzeń: 4")}));
+}
+
+TEST_F(EventFilesTest, FileOutsideTheDataDirectory)
+{
+    QTemporaryDir other;
+    EventsExternalDataFolder = other.path() + u'/';
+    ASSERT_TRUE(MergeEventsIntoFile(QStringLiteral("obiekt.E04"), PanelLog(1, 2).bytes));
+    EXPECT_TRUE(QFile::exists(other.path() + QStringLiteral("/obiekt.E04")));
+    EXPECT_FALSE(QFile::exists(Path()));
+    ASSERT_TRUE(LoadEventFile(QStringLiteral("obiekt.E04")));
+    EXPECT_EQ(EventList.size(), 3u);
 }
 
 TEST_F(EventFilesTest, NewestAddressAndEventValue)
