@@ -1,0 +1,42 @@
+#pragma once
+// Definition files: the per-version adjustment of the parameter dictionary.
+// A definition file is a panel memory listing whose every character is
+// combined by exclusive-or with the format's key byte (line ends stay plain);
+// its " ds " lines give the locations of the named fields.
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace zel {
+
+// Builds the dictionary of a panel type and applies its definition file.
+// On success PanelType := type. On failure PanelType keeps its value,
+// CommState := idle and the deferred error "Nie znaleziono pliku definicji
+// centrali wersji " + HexText(type) is raised at once.
+bool LoadPanelDefinition(uint16_t type);
+
+// Resets every dictionary entry to 1023, then sets the locations that the
+// file names. False when the file cannot be opened or read, or a location
+// does not fit 16 bits (the locations set so far stay).
+bool ReadDefinitionFile(const QString& path);
+
+// The definition file of a panel type ("halk1.dfc" ...), empty when the type
+// has none.
+QString DefinitionFileName(uint16_t type);
+
+// Developer tool: turns a plain memory listing into the source text of a
+// built-in table, written to the listing's name + "#". False on a file error.
+bool GenerateParamSource(const QString& listingFile);
+
+// One stored line of a definition file from its plain text (no line end),
+// and back. Each byte is combined with the profile's definition key byte.
+QByteArray ScrambleDefinitionLine(const QByteArray& plainLine);
+QByteArray UnscrambleDefinitionLine(const QByteArray& storedLine);
+
+// Called after every load, successful or not. The session window registers
+// here and, when it is showing, runs its show and activate handlers again so
+// that its layout follows the new type.
+void SetDefinitionLoadedListener(std::function<void()> listener);
+
+} // namespace zel
