@@ -28,7 +28,7 @@ protected:
     {
         ResetGlobals();
         ResetHooks();
-        SetSoundHook([](const QString&) {});
+        SetSoundSink([](const QString&) {});
     }
     void TearDown() override
     {
@@ -37,7 +37,7 @@ protected:
         FormSplash = nullptr;
         ResetHooks();
         ResetGlobals();
-        SetSoundHook({});
+        SetSoundSink({});
     }
 };
 

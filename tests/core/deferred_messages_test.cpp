@@ -16,7 +16,7 @@ protected:
         PendingErrorMessage.clear();
         ClearTrace();
         // Sounds and boxes go into one log, so their order shows.
-        SetSoundHook([this](const QString& n) { events << QStringLiteral("sound:") + n; });
+        SetSoundSink([this](const QString& n) { events << QStringLiteral("sound:") + n; });
         SetMessageHook([this](const MessageRequest& r) {
             events << QStringLiteral("box:") + r.text;
             boxes.push_back(r);
@@ -25,7 +25,7 @@ protected:
     }
     void TearDown() override
     {
-        SetSoundHook({});
+        SetSoundSink({});
         SetMessageHook({});
     }
     QStringList events;

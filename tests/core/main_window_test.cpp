@@ -48,7 +48,7 @@ protected:
     {
         ResetGlobals();
         ResetHooks();
-        SetSoundHook([](const QString&) {});
+        SetSoundSink([](const QString&) {});
         Registry reg(Registry::FullKey{QStringLiteral("Software\\Dravo\\") + ProgramBaseName() + QStringLiteral("\\pos")});
         for (const QString& n : reg.ValueNames()) reg.DeleteValue(n);
     }
@@ -57,7 +57,7 @@ protected:
         form.reset();
         ResetHooks();
         ResetGlobals();
-        SetSoundHook({});
+        SetSoundSink({});
         Registry::SetKeyPath(QString());
     }
     TForm1& Make()
@@ -337,7 +337,7 @@ TEST_F(MainWindowTest, AcceptedClosingEndsTheLinksAndStoresPlacementAndConfigura
     w.setGeometry(60, 70, 640, 480);
     w.setWindowTitle(QStringLiteral("zmieniony tytuł"));
     QStringList sounds;
-    SetSoundHook([&](const QString& n) { sounds << n; });
+    SetSoundSink([&](const QString& n) { sounds << n; });
     test::MessageRecorder rec(MsgResult::Yes);
     EXPECT_TRUE(w.FormClose());
     EXPECT_EQ(steps, QStringList({"receiver", "save?", "end", "rs closed", "modem closed", "radio base", "config"}));

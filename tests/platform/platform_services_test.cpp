@@ -15,9 +15,9 @@ struct SoundLog {
     QStringList played;
     SoundLog()
     {
-        SetSoundHook([this](const QString& n) { played << (n.isEmpty() ? QStringLiteral("<beep>") : n); });
+        SetSoundSink([this](const QString& n) { played << (n.isEmpty() ? QStringLiteral("<beep>") : n); });
     }
-    ~SoundLog() { SetSoundHook({}); }
+    ~SoundLog() { SetSoundSink({}); }
 };
 
 TEST(Sounds, NamesMatchRegardlessOfCaseAndUnknownNamesPlayNothing)
