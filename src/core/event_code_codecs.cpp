@@ -1,6 +1,7 @@
 #include "core/event_code_codecs.h"
 
 #include "core/my_tools.h"
+#include "core/panel_data_routines.h"
 #include "platform/dialogs.h"
 
 #include <array>
@@ -29,15 +30,6 @@ QString CodeDigitsText(QString t, bool dashed)
     if (dashed) return t == QLatin1String("00") ? QString() : QString(t[0]) + u'-' + t[1];
     t.replace(u'0', u' ');
     return t == QLatin1String("  ") ? QString() : t;
-}
-
-// Stand-in for the shared HasVisibleText of the small panel-data routines:
-// a character of code 32 or more that is not a blank.
-bool HasVisibleTextStandIn(const QString& text)
-{
-    for (QChar c : text)
-        if (c.unicode() > 32) return true;
-    return false;
 }
 
 const std::array<PagerKey, 39> kPagerKeys = {{
@@ -202,7 +194,7 @@ QString PagerMessageText(std::span<const uint8_t> image, int location, int byteC
 
 QString PagerTextToDigits(const QString& text)
 {
-    if (!HasVisibleTextStandIn(text)) return QString();
+    if (!HasVisibleText(text)) return QString();
     QString t = text;
     TrimTrailingSpaces(t);
     const int n = int(t.size());

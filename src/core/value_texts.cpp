@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/my_tools.h"
+#include "core/param_dictionary.h"
 #include "core/string_table.h"
 
 #include <algorithm>
@@ -128,57 +129,43 @@ QString MonitoringFormatText(uint16_t format)
 namespace {
 
 struct SystemEventRow {
-    const char* param;
+    const ParamDef* param;
     int text;
 };
 
 const SystemEventRow kSystemEvents[] = {
-    {"_ac_trbl", 65197},   {"_ac_rest", 65181},    {"_batt_trbl", 65198}, {"_batt_rest", 65182},
-    {"_ovl_out1", 65175},  {"_ovl_o1res", 65152},  {"_ovl_out2", 65176},  {"_ovl_o2res", 65153},
-    {"_ovl_aux", 65177},   {"_ovl_axres", 65154},  {"_prnt_err", 64851},  {"_prnt_res", 64852},
-    {"_progs_on", 65173},  {"_progs_off", 65174},  {"_dwnl_start", 64853}, {"_dwnl_end", 64854},
-    {"_ovl_out4", 65178},  {"_ovl_o4res", 65155},  {"_tlm_trbl", 65168},  {"_ovr_stm", 64855},
-    {"_rtc_err", 65172},   {"_ram_err", 65199},    {"_restart", 65180},   {"_test_tlm", 65170},
-    {"_ovl_out7", 65179},  {"_ovl_o7res", 65156},
+    {&_ac_trbl, 65197},   {&_ac_rest, 65181},    {&_batt_trbl, 65198}, {&_batt_rest, 65182},
+    {&_ovl_out1, 65175},  {&_ovl_o1res, 65152},  {&_ovl_out2, 65176},  {&_ovl_o2res, 65153},
+    {&_ovl_aux, 65177},   {&_ovl_axres, 65154},  {&_prnt_err, 64851},  {&_prnt_res, 64852},
+    {&_progs_on, 65173},  {&_progs_off, 65174},  {&_dwnl_start, 64853}, {&_dwnl_end, 64854},
+    {&_ovl_out4, 65178},  {&_ovl_o4res, 65155},  {&_tlm_trbl, 65168},  {&_ovr_stm, 64855},
+    {&_rtc_err, 65172},   {&_ram_err, 65199},    {&_restart, 65180},   {&_test_tlm, 65170},
+    {&_ovl_out7, 65179},  {&_ovl_o7res, 65156},
 };
 
 // Compared next for Dax (PanelType 96 and above); a match replaces the text.
 const SystemEventRow kDaxSystemEvents[] = {
-    {"_alrm_fik", 65145}, {"_alrm_pan", 65146}, {"_alrm_auxk", 65147}, {"_alrm_tmpm", 64836},
-    {"_alrm_3h", 64905},  {"_rtc_prog", 65183}, {"_bzp_trbl", 65179},  {"_bzp_res", 65156},
+    {&_alrm_fik, 65145}, {&_alrm_pan, 65146}, {&_alrm_auxk, 65147}, {&_alrm_tmpm, 64836},
+    {&_alrm_3h, 64905},  {&_rtc_prog, 65183}, {&_bzp_trbl, 65179},  {&_bzp_res, 65156},
 };
-
-} // namespace
-
-QString SystemEventCodeText(uint16_t location, const ParamOffsetLookup& offsetOf)
-{
-    int text = 0;
-    for (const SystemEventRow& r : kSystemEvents)
-        if (offsetOf(r.param) == location) {
-            text = r.text;
-            break;
-        }
-    if (PanelType >= 96)
-        for (const SystemEventRow& r : kDaxSystemEvents)
-            if (offsetOf(r.param) == int(location)) {
-                text = r.text;
-                break;
-            }
-    return text ? LoadStr(text) : kUnknown;
-}
-
-namespace {
-
-// Stand-in until the parameter records of the dictionary are joined here:
-// the current offset of a system-event parameter by its name. It knows no
-// parameter yet, so every location reads "???".
-int SystemEventParamOffsetStandIn(const char* /*paramName*/) { return -1; }
 
 } // namespace
 
 QString SystemEventCodeText(uint16_t location)
 {
-    return SystemEventCodeText(location, SystemEventParamOffsetStandIn);
+    int text = 0;
+    for (const SystemEventRow& r : kSystemEvents)
+        if (r.param->a == location) {
+            text = r.text;
+            break;
+        }
+    if (PanelType >= 96)
+        for (const SystemEventRow& r : kDaxSystemEvents)
+            if (r.param->a == location) {
+                text = r.text;
+                break;
+            }
+    return text ? LoadStr(text) : kUnknown;
 }
 
 namespace {

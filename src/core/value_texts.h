@@ -7,7 +7,6 @@
 #include <QRect>
 #include <QString>
 #include <cstdint>
-#include <functional>
 
 namespace zel {
 
@@ -26,9 +25,6 @@ QString MonitoringFormatText(uint16_t format);
 // The row title of a system event code by the location of its code byte:
 // the first of the system-event parameters whose current offset equals it.
 QString SystemEventCodeText(uint16_t location);
-// The same over a given name -> current offset lookup (-1: no such parameter).
-using ParamOffsetLookup = std::function<int(const char* paramName)>;
-QString SystemEventCodeText(uint16_t location, const ParamOffsetLookup& offsetOf);
 
 // Telim messages: fixed 20-character lines; index 0..23.
 inline constexpr int kTelimMessageCount = 24;

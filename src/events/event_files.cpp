@@ -2,6 +2,7 @@
 
 #include "core/link_trace.h"
 #include "core/my_tools.h"
+#include "core/panel_data_routines.h"
 #include "core/string_table.h"
 #include "events/event_strings.h"
 #include "events/event_texts.h"
@@ -40,7 +41,7 @@ EventFileRecord BufferRecord(std::span<const uint8_t> buffer, int i)
 
 bool SameRecord(const EventFileRecord& a, const EventFileRecord& b)
 {
-    return a.event == b.event && a.address == b.address;
+    return SameEventRecord(a.event.data(), b.event.data()) && a.address == b.address;
 }
 
 } // namespace

@@ -42,7 +42,7 @@ extern QString EventListCaption;
 QString EventFileFolder();
 QString EventFilePath(const QString& fileName);
 
-// Merges an event buffer (kEventBufferBytes) into the event file. The file
+// Merges an event buffer (kEventBufferBytes, EventBuffer in practice) into the event file. The file
 // is rewritten through a temporary file in the same folder, so a failed
 // write leaves the stored events as they were. Returns false when nothing
 // was stored: a file that cannot be read ends the merge silently, a failed

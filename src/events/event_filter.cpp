@@ -1,6 +1,7 @@
 #include "events/event_filter.h"
 
 #include "core/my_tools.h"
+#include "core/panel_data_routines.h"
 #include "core/string_table.h"
 #include "events/event_strings.h"
 #include "events/event_texts.h"
@@ -111,7 +112,7 @@ QString FilterSummary(const EventFilterOptions& o)
         if (o.system) s += CategoryCaption(8) + QStringLiteral("; ");
     }
     if (o.useRange) s += LoadStr(evstr::kPeriod) + o.fromDay + QStringLiteral(" ÷ ") + o.toDay + QStringLiteral("; ");
-    if (o.useText && HasVisibleTextForEvents(o.text)) {
+    if (o.useText && HasVisibleText(o.text)) {
         s += TextConditionCaption(o.condition).toLower();
         s += LoadStr(o.condition == TextCondition::Except ? evstr::kContainingPl : evstr::kContaining) + u'"';
         s += o.text + u'"';

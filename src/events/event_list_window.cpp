@@ -1,6 +1,7 @@
 #include "events/event_list_window.h"
 
 #include "core/globals.h"
+#include "core/panel_data_routines.h"
 #include "core/string_table.h"
 #include "events/event_filter_dialog.h"
 #include "events/event_files.h"
@@ -152,7 +153,7 @@ TFormEV::~TFormEV()
 
 void TFormEV::FillRow(int row)
 {
-    const EventGridRow cells = EventGridCells(EventList, row, EventsEventBuffer.data());
+    const EventGridRow cells = EventGridCells(EventList, row, EventBuffer.data());
     const int columns = SGEV->columnCount();
     for (int c = 0; c < columns; ++c) {
         QTableWidgetItem* item = SGEV->item(row - 1, c);

@@ -5,9 +5,6 @@
 //   EventsDataFileName       -> DataFileName (file commands)
 //   EventsEventFileName      -> EventFileName (file commands)
 //   EventsStatusVersionText  -> the version text of the main window's status bar
-//   EventsEventBuffer        -> EventBuffer (event ring routines)
-//   HasVisibleTextForEvents  -> HasVisibleText (small panel-data routines)
-//   ZolInputNamesBase/ZolUserNamesBase -> OpisWe0.a / OpisUz1.a (parameter dictionary)
 //   PlayEventSound           -> PlayWaveResource (window tools)
 //   Load/SaveEventWindowPlacement -> LoadGridPlacement/SaveGridPlacement, LoadPlacement (window tools)
 #include <QString>
@@ -23,11 +20,6 @@ extern QString EventsExternalDataFolder;
 extern QString EventsDataFileName;
 extern QString EventsEventFileName;
 extern QString EventsStatusVersionText;
-extern std::array<uint8_t, 3072> EventsEventBuffer;
-
-bool HasVisibleTextForEvents(const QString& text);
-int ZolInputNamesBase();
-int ZolUserNamesBase();
 void PlayEventSound(const QString& name);
 void LoadEventWindowPlacement(QWidget* form, QTableWidget* grid);
 void SaveEventWindowPlacement(QWidget* form, QTableWidget* grid);

@@ -3,6 +3,7 @@
 #include "core/editor_services.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
+#include "core/param_dictionary.h"
 #include "core/string_table.h"
 #include "events/event_names.h"
 #include "events/event_standins.h"
@@ -56,8 +57,8 @@ QString ZolName(int base, int n)
 QString HalkDaxInputName(int n) { return LcdName(LcdInputNamesOffset, n); }
 QString HalkDaxZoneName(int n) { return LcdName(LcdZoneNamesOffset, n); }
 QString HalkDaxUserName(int n) { return LcdName(LcdUserNamesOffset, n); }
-QString ZolInputName(int n) { return ZolName(ZolInputNamesBase(), n); }
-QString ZolUserName(int n) { return ZolName(ZolUserNamesBase(), n); }
+QString ZolInputName(int n) { return ZolName(OpisWe0.a, n); }
+QString ZolUserName(int n) { return ZolName(OpisUz1.a, n); }
 
 // --- common frame -----------------------------------------------------------
 

@@ -1,6 +1,7 @@
 #include "core/value_texts.h"
 #include "core/field_grids.h"
 #include "core/globals.h"
+#include "core/param_dictionary.h"
 #include "core/string_table.h"
 
 #include <QListWidget>
@@ -8,8 +9,7 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
+#include <vector>
 
 using namespace zel;
 
@@ -160,41 +160,46 @@ TEST_F(ValueTexts, MonitoringFormats)
 
 TEST_F(ValueTexts, SystemEventRowTitles)
 {
-    // Offsets as a Halk table gives them, and as the Dax table gives them (two
-    // parameters on one location: the Dax one replaces the text).
-    const std::map<std::string, int> halk = {{"_ac_trbl", 304}, {"_ac_rest", 305}, {"_ovl_out7", 764},
-                                             {"_ovl_o7res", 765}, {"_alrm_fik", 1023}};
-    const std::map<std::string, int> dax = {{"_ac_trbl", 300}, {"_ovl_out7", 310}, {"_bzp_trbl", 310},
-                                            {"_alrm_3h", 311}, {"_rtc_prog", 312},
-                                            {"_ac_rest", 301}, {"_alrm_pan", 301}};
-    auto lookup = [](const std::map<std::string, int>& m) {
-        return [&m](const char* name) {
-            const auto it = m.find(name);
-            return it == m.end() ? -1 : it->second;
-        };
-    };
-    const TextCase cases[] = {
-        {4, 304, false, "Awaria zasilania AC"}, {4, 305, false, "Powrót zasilania AC"},
+    // The records are shared state: keep them as they were.
+    std::vector<ParamDef> saved;
+    for (const ParamDef* p : AllParamRecords()) saved.push_back(*p);
+
+    BuildDaxParamTable();
+    BuildHalkParamTable();
+    const TextCase halk[] = {
+        {4, 304, false, "Awaria zasilania AC"},     {4, 305, false, "Powrót zasilania AC"},
+        {6, 314, false, "Awaria drukarki"},         {6, 319, false, "Koniec downloadingu"},
         {4, 764, false, "Awaria zasilania manip."}, {4, 765, false, "Koniec awarii zas. manip."},
-        {4, 306, false, "???"}, {4, 1023, false, "???"}, // a Dax parameter is not compared for Halk
+        {4, 320, false, "???"},                     {4, 43835, false, "???"}, // a Dax record is not compared for Halk
     };
-    for (const TextCase& c : cases) {
+    for (const TextCase& c : halk) {
         PanelType = uint8_t(c.panelType);
-        EXPECT_EQ(SystemEventCodeText(uint16_t(c.value), lookup(halk)), U(c.text)) << c.value;
+        EXPECT_EQ(SystemEventCodeText(uint16_t(c.value)), U(c.text)) << c.value;
     }
-    const TextCase daxCases[] = {
-        {100, 300, false, "Awaria zasilania AC"}, {100, 310, false, "Awaria zasilania manip."},
-        {100, 311, false, "Alarm 3 bł. hasła"},   {100, 312, false, "Program. zegara RTC"}, {100, 313, false, "???"},
-        {100, 301, false, "Alarm napad. klaw."}, {6, 301, false, "Powrót zasilania AC"},
+    BuildDaxParamTable();
+    const TextCase dax[] = {
+        {100, 43808, false, "Awaria zasilania AC"},       {100, 43822, false, "Awaria zasilania manip."},
+        {100, 43823, false, "Koniec awarii zas. manip."}, {100, 43835, false, "Alarm 3 bł. hasła"},
+        {100, 43830, false, "Program. zegara RTC"},       {100, 43831, false, "Alarm poż. klaw."},
+        {100, 43856, false, "???"},
     };
-    for (const TextCase& c : daxCases) {
+    for (const TextCase& c : dax) {
         PanelType = uint8_t(c.panelType);
-        EXPECT_EQ(SystemEventCodeText(uint16_t(c.value), lookup(dax)), U(c.text)) << c.value;
+        EXPECT_EQ(SystemEventCodeText(uint16_t(c.value)), U(c.text)) << c.value;
     }
-    // The first equal parameter wins.
-    const std::map<std::string, int> clash = {{"_ac_rest", 400}, {"_batt_trbl", 400}};
+    // Two records on one location: the first of the list wins, and for Dax a
+    // record of the second list replaces it.
+    _ac_rest.a = 500;
+    _batt_trbl.a = 500;
     PanelType = 4;
-    EXPECT_EQ(SystemEventCodeText(400, lookup(clash)), U("Powrót zasilania AC"));
+    EXPECT_EQ(SystemEventCodeText(500), U("Powrót zasilania AC"));
+    _alrm_pan.a = 500;
+    PanelType = 100;
+    EXPECT_EQ(SystemEventCodeText(500), U("Alarm napad. klaw."));
+    PanelType = 4;
+    EXPECT_EQ(SystemEventCodeText(500), U("Powrót zasilania AC"));
+
+    for (size_t i = 0; i < saved.size(); ++i) *AllParamRecords()[i] = saved[i];
 }
 
 TEST_F(ValueTexts, TelimMessages)

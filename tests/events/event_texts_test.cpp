@@ -1,6 +1,7 @@
 // Event texts: the decode tables of every family, the date frame and the
 // name lookups, from the panel's own examples and the edge cases.
 #include "core/globals.h"
+#include "core/param_dictionary.h"
 #include "events/event_texts.h"
 #include "event_test_support.h"
 
@@ -28,6 +29,7 @@ protected:
     void SetUp() override
     {
         ResetGlobals();
+        BuildZolParamTable();
         for (int n = 1; n <= 16; ++n) PutName(LcdData[0].data(), 1174, n, Name("WE", n));
         for (int n = 1; n <= 4; ++n) PutName(LcdData[0].data(), 1094, n, Name("STREFA", n));
         for (int n = 1; n <= 52; ++n) PutName(LcdData[0].data(), 262, n, Name("USER", n));
@@ -159,6 +161,25 @@ TEST_F(EventTextsTest, LcdNamesComeInThePanelCharacterSet)
     std::memcpy(f, mazovia, 16);
     const QString t = Text(4, B0, B1, DAY12, 0x01);
     EXPECT_TRUE(t.endsWith(QStringLiteral("- W2: Łódź            "))) << t.toStdString();
+}
+
+TEST_F(EventTextsTest, ZolNamesFollowTheDictionaryAndStayInsideTheImage)
+{
+    const QString alarm = QStringLiteral("12/03 21:40 ") + QStringLiteral("AAlarm z linii włamaniowej").leftJustified(30, u' ');
+    // A definition file that moved the input names: they are read from there.
+    OpisWe0.a = 1000;
+    PutName(PanelData.data(), 1000, 1, Name("KONIEC", 1));
+    EXPECT_EQ(Text(80, B0, B1, DAY12, 0x08), alarm + "- W1: " + Name("KONIEC", 1));
+    // Input 2 would reach past the image: a placeholder, no read outside it.
+    EXPECT_EQ(Text(80, B0, B1, DAY12, 0x10), alarm + "- W2: ???");
+    // Undefined in this version (location 1023).
+    OpisWe0.a = 1023;
+    EXPECT_EQ(Text(80, B0, B1, DAY12, 0x08), alarm + "- W1: ???");
+    OpisUz1.a = 1023;
+    EXPECT_EQ(Text(80, B0, B1, 0x4C, 0x36),
+              QStringLiteral("12/03 21:40 ") + QStringLiteral("FProgram. zegara RTC").leftJustified(30, u' ') + "- U : ???");
+    BuildZolParamTable();
+    EXPECT_EQ(OpisWe0.a, 432);
 }
 
 TEST_F(EventTextsTest, DateFrame)

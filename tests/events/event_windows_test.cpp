@@ -4,6 +4,7 @@
 #include "core/config.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
+#include "core/panel_data_routines.h"
 #include "events/event_filter_dialog.h"
 #include "events/event_list_window.h"
 #include "events/event_print_dialog.h"
@@ -104,11 +105,16 @@ TEST_F(EventWindowsTest, ListShowsTheFileNewestFirst)
 TEST_F(EventWindowsTest, ServiceColumnsInServiceMode)
 {
     ServiceMode = true;
-    ASSERT_TRUE(MergeEventsIntoFile(EventsEventFileName, Log(1, 3)));
+    const std::vector<uint8_t> log = Log(1, 3);
+    ASSERT_TRUE(MergeEventsIntoFile(EventsEventFileName, log));
+    std::copy(log.begin(), log.end(), EventBuffer.begin());
     EventListWindow()->show();
     EXPECT_EQ(FormEV->SGEV->columnCount(), 7);
     EXPECT_EQ(Cell(1, 5), QStringLiteral("000C 35 03 A4 03 "));
     EXPECT_EQ(Cell(1, 6), QStringLiteral("T"));
+    EXPECT_EQ(Cell(1, 4), QStringLiteral("000C"));
+    EXPECT_EQ(Cell(2, 4), QStringLiteral("0008"));
+    EventBuffer.fill(0);
 }
 
 TEST_F(EventWindowsTest, LargeListDecodesOnlyVisibleRows)
