@@ -1,5 +1,6 @@
 #include "core/comm_commands.h"
 
+#include "core/command_rights.h"
 #include "core/config.h"
 #include "core/data_files.h"
 #include "core/editor_services.h"
@@ -44,12 +45,6 @@ OnlineWindowTable& OnlineWindows()
 
 namespace {
 
-std::function<uint16_t()>& RightsSource()
-{
-    static std::function<uint16_t()> source;
-    return source;
-}
-
 template <typename F, typename... A>
 void Call(const F& f, A&&... a)
 {
@@ -63,11 +58,11 @@ bool OpenLink(LinkPort p, bool messages) { return LinkControl().OpenLink && Link
 void ClearSessionMemo() { Call(SessionWindow().ClearMemo); }
 void SessionMemoLine(const QString& s) { Call(SessionWindow().AddMemoLine, s); }
 
-// The right bits a command needs, checked where it runs. False (with a
-// message) when the logged-in user lacks one.
-bool CheckRights(uint16_t bits)
+// The rights of a command, checked where it runs. False (with a message)
+// when the logged-in user lacks them.
+bool CheckRights(UserCommand command)
 {
-    if (UserHasRights(bits))
+    if (UserMayRun(command))
         return true;
     ShowError(QStringLiteral("Brak uprawnień do tej operacji."));
     return false;
@@ -89,17 +84,6 @@ void WaitForLocalPanel(const QString& functionName)
 
 } // namespace
 
-void SetUserRightsSource(std::function<uint16_t()> source) { RightsSource() = std::move(source); }
-
-uint16_t CurrentUserRights()
-{
-    if (RightsSource())
-        return RightsSource()();
-    return LoggedUser == 1 ? 0xFFFF : 0;
-}
-
-bool UserHasRights(uint16_t bits) { return (CurrentUserRights() & bits) == bits; }
-
 // ---------------------------------------------------------------------------
 
 void ToolButtonRdClick()
@@ -112,7 +96,7 @@ void ToolButtonRdClick()
         if (FormTrevo) FormTrevo->BBrdClick();
         return;
     }
-    if (!LinkIdle(CommState) || !CheckRights(kRightRead))
+    if (!LinkIdle(CommState) || !CheckRights(UserCommand::Read))
         return;
     WriteRequested = false;
     auto& e = ProtocolEngines();
@@ -140,7 +124,7 @@ void ToolButtonWRClick()
         if (FormTrevo) FormTrevo->BBwrClick();
         return;
     }
-    if (!LinkIdle(CommState) || !CheckRights(kRightRead | kRightWrite))
+    if (!LinkIdle(CommState) || !CheckRights(UserCommand::Write))
         return;
     auto& e = ProtocolEngines();
     if (InSession(CommState)) {
@@ -167,7 +151,7 @@ void ToolButtonRdEvClick()
 {
     if (IsGsmModuleData() || IsRadioBaseType(PanelType))
         return;
-    if (!LinkIdle(CommState) || !CheckRights(kRightEvents))
+    if (!LinkIdle(CommState) || !CheckRights(UserCommand::Events))
         return;
     if (DataFileName.isEmpty()) {
         const MsgResult r = ShowMessage(MsgKind::Error,
@@ -229,7 +213,7 @@ void TB_eventsClick() { Call(CommandShell().ShowEventList); }
 
 void Modem1Click()
 {
-    if (!CheckRights(kRightModem))
+    if (!CheckRights(UserCommand::Modem))
         return;
     LocalSession = false;
     auto& s = SessionWindow();
@@ -275,14 +259,14 @@ void ShStanMouseDown()
 
 void Pol_HalkHClick()
 {
-    if (!CheckRights(kRightRead))
+    if (!CheckRights(UserCommand::Read))
         return;
     Call(OnlineWindows().ShowConnectionDialog);
 }
 
 void Daxv4RS2321Click()
 {
-    if (!CheckRights(kRightRead))
+    if (!CheckRights(UserCommand::Read))
         return;
     if (!PortOpen(LinkPort::Rs))
         OpenLink(LinkPort::Rs, true);
@@ -296,7 +280,7 @@ void Daxv4RS2321Click()
 
 void Zolv1RS2321Click()
 {
-    if (!CheckRights(kRightRead))
+    if (!CheckRights(UserCommand::Read))
         return;
     if (!PortOpen(LinkPort::Rs))
         OpenLink(LinkPort::Rs, true);
@@ -408,7 +392,6 @@ void ResetCommCommands()
     LinkControl() = {};
     SessionWindow() = {};
     OnlineWindows() = {};
-    RightsSource() = nullptr;
 }
 
 } // namespace zel

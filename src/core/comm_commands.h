@@ -89,21 +89,6 @@ struct OnlineWindowTable {
 };
 OnlineWindowTable& OnlineWindows();
 
-// Rights word of the logged-in user (bits: 4 read, 8 write, 16 events,
-// 32 modem, 64 save, 128 print ...). Until the user table is joined the
-// main user (LoggedUser 1) holds every right and nobody else any.
-void SetUserRightsSource(std::function<uint16_t()> source);
-uint16_t CurrentUserRights();
-bool UserHasRights(uint16_t bits);
-
-// Right bits.
-inline constexpr uint16_t kRightRead = 4;
-inline constexpr uint16_t kRightWrite = 8;
-inline constexpr uint16_t kRightEvents = 16;
-inline constexpr uint16_t kRightModem = 32;
-inline constexpr uint16_t kRightSave = 64;
-inline constexpr uint16_t kRightPrint = 128;
-
 // A modem or local session is up (CommState 9..13).
 inline bool InSession(int state) { return state >= 9 && state <= 13; }
 // The link is idle for a new transfer (CommState 0 or 9).

@@ -1,5 +1,6 @@
 #include "core/file_commands.h"
 
+#include "core/app_startup.h"
 #include "core/comm_commands.h"
 #include "core/config.h"
 #include "core/data_files.h"
@@ -9,6 +10,7 @@
 #include "core/globals.h"
 #include "core/my_tools.h"
 #include "core/string_table.h"
+#include "core/window_tools.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 
@@ -154,12 +156,11 @@ void ReportUnsupported(const QString& versionText)
 
 QString FamilyDisplayName(PanelFamily family)
 {
-    const QString edition = LoadStr(65272);
-    static const char* const kDefault[3] = {"Zol", "Dax", "Halk"};
-    static const char* const kEnm[3] = {"Rova", "Rovan", "Rovet"};
-    static const char* const kEnv[3] = {"Lantoz", "Lantad", "Lantahk"};
-    const char* const* names = edition == QStringLiteral("ENM") ? kEnm : edition == QStringLiteral("ENV") ? kEnv : kDefault;
-    return QString::fromLatin1(names[int(family)]);
+    const int i = int(family);
+    if (!StatusFamilyName[size_t(i)].isEmpty())
+        return StatusFamilyName[size_t(i)];
+    // Before the main window has set them: the edition's names.
+    return EditionSettingsFor(EditionCode(), ProgramBaseName()).familyNames[size_t(i)];
 }
 
 QString ImageZolVersionText(const uint8_t* image) { return ShortText(image + kDfZolVersionText, kZolVersionTextMax); }
@@ -431,7 +432,7 @@ void OpenCommand()
     if (!OpenDataFile(chosen))
         return;
     if (ExternalDataFolder.isEmpty())
-        UpdateRecentFilesLocal(QFileInfo(chosen).absoluteFilePath());
+        UpdateRecentFiles(RecentFiles, QFileInfo(chosen).absoluteFilePath());
 }
 
 bool SaveCommand()
@@ -488,7 +489,7 @@ bool SaveAsCommand()
     if (inDataDirectory) {
         ExternalDataFolder.clear();
         ScanDataDirectory(PanelIdList);
-        UpdateRecentFilesLocal(DataDirectoryPath() + DataFileName);
+        UpdateRecentFiles(RecentFiles, DataDirectoryPath() + DataFileName);
     } else {
         // The data set now lives in that folder: the next Save goes there.
         ExternalDataFolder = targetFolder;
@@ -501,7 +502,7 @@ FileMenuState FileMenuOpens()
     CommitEditorMemos();
     FileMenuState s;
     s.saveEnabled = !DataFileName.isEmpty();
-    UpdateRecentFilesLocal();
+    UpdateRecentFiles(RecentFiles, QString());
     for (int i = 0; i < RecentFiles.size() && i < 6; ++i) {
         s.recentCaptions << QStringLiteral("&%1 : ").arg(i + 1) + QFileInfo(RecentFiles[i]).fileName();
         s.recentHints << RecentFiles[i];
@@ -518,24 +519,7 @@ void OpenRecentFile(int index)
         return;
     const QString path = RecentFiles[index];
     OpenDataFile(path);
-    UpdateRecentFilesLocal(path);
-}
-
-void UpdateRecentFilesLocal(const QString& newTop)
-{
-    QStringList list;
-    if (!newTop.isEmpty())
-        list << newTop;
-    list << RecentFiles;
-    QStringList kept;
-    for (const QString& p : list) {
-        if (p.isEmpty() || kept.contains(p) || !QFileInfo::exists(p))
-            continue;
-        kept << p;
-        if (kept.size() == 6)
-            break;
-    }
-    RecentFiles = kept;
+    UpdateRecentFiles(RecentFiles, path);
 }
 
 // ---------------------------------------------------------------------------

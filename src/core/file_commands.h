@@ -110,10 +110,6 @@ void ClearEditorMemos();
 // Recent file (f1Click): index 0..5 in RecentFiles.
 void OpenRecentFile(int index);
 
-// Recent files: newTop (when not empty) to the top; missing files and
-// duplicates dropped; at most six kept.
-void UpdateRecentFilesLocal(const QString& newTop = QString());
-
 // DOS import (ImportujdaneDOS1Click): asks for the folder, converts every
 // "*.vdf" there, reports the count.
 void ImportDosCommand();

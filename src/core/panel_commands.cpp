@@ -1,5 +1,7 @@
 #include "core/panel_commands.h"
 
+#include "core/app_startup.h"
+#include "core/command_rights.h"
 #include "core/comm_commands.h"
 #include "core/data_files.h"
 #include "core/definition_files.h"
@@ -10,8 +12,8 @@
 #include "core/version_conversion.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "platform/help.h"
 
-#include <QDesktopServices>
 #include <QFileInfo>
 
 namespace zel {
@@ -229,7 +231,7 @@ bool BuildPrintSection(PrintSection section)
 
 void PrintSingleSection(PrintSection section)
 {
-    if (!UserHasRights(kRightPrint))
+    if (!UserMayRun(UserCommand::Print))
         return;
     if (BuildPrintSection(section))
         Call(PanelShell().ShowPrintPreview);
@@ -246,40 +248,12 @@ void Wybr1Click() { Call(PanelShell().ShowPrintSectionDialog); }
 
 QString HelpFileName()
 {
-    const QString edition = LoadStr(65272);
-    if (edition == QStringLiteral("PL") || edition == QStringLiteral("GE"))
-        return QStringLiteral("Zelmont.hlp");
-    if (edition == QStringLiteral("ENM"))
-        return QStringLiteral("Pernot.hlp");
-    if (edition == QStringLiteral("ENV"))
-        return QStringLiteral("Lant.hlp");
-    return QStringLiteral("Zelmonte.hlp");
+    if (!HelpFile.isEmpty())
+        return HelpFile;
+    return EditionSettingsFor(EditionCode(), ProgramBaseName()).helpFile;
 }
 
-QString HelpPagePath()
-{
-    const QString page = QFileInfo(HelpFileName()).completeBaseName() + QStringLiteral(".html");
-    return ProgramFolder() + QStringLiteral("/help/") + page;
-}
-
-QUrl HelpPageUrl(int context)
-{
-    QUrl url = QUrl::fromLocalFile(HelpPagePath());
-    url.setFragment(QString::number(context));
-    return url;
-}
-
-void Pomoc2Click()
-{
-    if (!QFileInfo::exists(HelpPagePath())) {
-        ShowError(QStringLiteral("Nie znaleziono pliku pomocy ") + HelpPagePath());
-        return;
-    }
-    const QUrl url = HelpPageUrl(kMainHelpContext);
-    const bool opened = PanelShell().OpenUrl ? PanelShell().OpenUrl(url) : QDesktopServices::openUrl(url);
-    if (!opened)
-        ShowError(QStringLiteral("Nie można otworzyć pomocy ") + HelpPagePath());
-}
+void Pomoc2Click() { ShowHelp(HelpFileName(), kMainHelpContext); }
 
 void ResetPanelCommands()
 {

@@ -5,7 +5,6 @@
 // conversions, the print popup and the single-section printouts, the
 // sections of the print-section dialog, the help contents and About.
 #include <QString>
-#include <QUrl>
 #include <functional>
 #include <vector>
 
@@ -19,8 +18,6 @@ struct PanelShellTable {
     std::function<void()> ShowAbout;        // the splash window, modal
     std::function<void()> ShowPrintPreview; // FormDrukSG, modal
     std::function<void()> ShowPrintSectionDialog; // TFormPrn, modal
-    // Opens a help page; false when it could not be opened.
-    std::function<bool(const QUrl&)> OpenUrl;
 };
 PanelShellTable& PanelShell();
 
@@ -75,11 +72,8 @@ void Powoadamianie1Click();
 void ManipulatoryLCD1Click();
 void Wybr1Click();
 
-// Help file of this edition ("Zelmont.hlp" ...), the page that stands for
-// it and the contents page of a context number.
+// Help file of this edition ("Zelmont.hlp" ...).
 QString HelpFileName();
-QString HelpPagePath();
-QUrl HelpPageUrl(int context);
 // The main window's help context.
 inline constexpr int kMainHelpContext = 10;
 
