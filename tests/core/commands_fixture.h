@@ -3,6 +3,7 @@
 // the shipped templates and the format profile copied, empty definition
 // files (every parameter undefined), the main user logged in.
 #include "core/comm_commands.h"
+#include "core/users.h"
 #include "core/config.h"
 #include "core/data_files.h"
 #include "core/deferred_messages.h"
@@ -31,6 +32,7 @@ struct CommandsFixture : ::testing::Test {
     QString prog, data;
     std::unique_ptr<MessageRecorder> messages;
     int deferredShown = 0;
+    UserTableType savedUsers{};
 
     void SetUp() override
     {
@@ -54,6 +56,8 @@ struct CommandsFixture : ::testing::Test {
         DataDirectory = data;
         RecentFiles.clear();
         LoggedUser = 1;
+        savedUsers = UserTable;
+        UserTable[1].Rights = 0xFFFF;
         DataFileKey = QStringLiteral("4321");
         PendingErrorMessage.clear();
         PendingInfoMessage.clear();
@@ -75,6 +79,7 @@ struct CommandsFixture : ::testing::Test {
         ResetPanelCommands();
         DataDirectory.clear();
         RecentFiles.clear();
+        UserTable = savedUsers;
         ResetGlobals();
     }
 
@@ -134,6 +139,30 @@ public:
     bool showing = false;
     int shown = 0, refreshed = 0, memoCommits = 0, memoClears = 0;
     std::vector<std::string> built;
+};
+
+class FakeRadioBase : public RadioBaseServices {
+public:
+    explicit FakeRadioBase(std::vector<std::string>* log) : log_(log) { FormRbz = this; }
+    ~FakeRadioBase() override { if (FormRbz == this) FormRbz = nullptr; }
+    QWidget* Widget() override { return nullptr; }
+    bool IsShowing() const override { return showing; }
+    void ShowWindow() override { showing = true; log_->push_back("rbz show"); }
+    void CloseWindow() override { delete this; }
+    QString ControllerVersion() const override { return controller; }
+    bool LevelMonitoring() const override { return false; }
+    void Button1Click() override { log_->push_back("rbz read"); }
+    void Button2Click() override { log_->push_back("rbz cancel"); }
+    void Button3Click() override { log_->push_back("rbz write"); }
+    void FillDeviceGrid() override { log_->push_back("rbz devices"); }
+    void FillBaseSettings() override { log_->push_back("rbz settings"); }
+    void FormShow() override { log_->push_back("rbz formshow"); }
+    void ReceiveBaseFrame() override {}
+    bool showing = false;
+    QString controller;
+
+private:
+    std::vector<std::string>* log_;
 };
 
 } // namespace zel::test
