@@ -119,13 +119,15 @@ bool WriteOpenDataSet(const QString& path)
     return WriteDataFile(path, DataFileImage.data(), DataFileKey);
 }
 
-// Copies the event file of the open data set to a new name (overwriting).
-void CopyEventFile(const QString& oldDataFileName, const QString& targetFolder, const QString& newName)
+// Copies the event file of the open data set (beside its data file) to a
+// new name (overwriting).
+void CopyEventFile(const QString& oldFolder, const QString& oldDataFileName, const QString& targetFolder,
+                   const QString& newName)
 {
     if (oldDataFileName.isEmpty())
         return;
     const QString ext = QStringLiteral(".E") + TwoHex(PanelType);
-    const QString source = DataDirectoryPath() + FileNameNoExt(oldDataFileName) + ext;
+    const QString source = WithFinalSlash(oldFolder) + FileNameNoExt(oldDataFileName) + ext;
     const QString target = WithFinalSlash(targetFolder) + newName + ext;
     if (!QFileInfo::exists(source) || QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
         return;
@@ -482,8 +484,7 @@ bool SaveAsCommand()
     // The name changes only once the data set has been written.
     if (!WriteOpenDataSet(targetFolder + target))
         return false;
-    const QString oldName = DataFileName;
-    CopyEventFile(oldName, targetFolder, n);
+    CopyEventFile(OpenDataSetFolder(), DataFileName, targetFolder, n);
     DataFileName = target;
     EventFileName = EventFileNameFor(n, PanelType);
     if (inDataDirectory) {

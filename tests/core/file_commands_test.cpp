@@ -1,8 +1,13 @@
 #include "commands_fixture.h"
 
+#include "core/app_startup.h"
+#include "core/main_window.h"
 #include "core/my_tools.h"
 #include "core/record_scrambler.h"
 
+#include "platform/sounds.h"
+
+#include <QAction>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -447,4 +452,42 @@ TEST_F(FileCommandsTest, DosNameRules)
     EXPECT_EQ(DosDataSetName(".."), QStringLiteral("__"));
     EXPECT_EQ(DosDataSetName("a/b\\c"), QStringLiteral("a_b_c"));
     EXPECT_EQ(DosDataSetName(QByteArray("x\ny\rz", 5)), QStringLiteral("xyz"));
+}
+
+// --- through the main window ---------------------------------------------------
+
+TEST_F(FileCommandsTest, MainWindowHandlersRunTheCommands)
+{
+    ResetHooks();
+    SetSoundSink([](const QString&) {});
+    {
+        TForm1 w;
+        DataDirectory = data; // the window's start-up read the configuration
+        RecentFiles.clear();
+        LoggedUser = 1;
+        w.HalkV4plus1Click(w.HalkV4plus1);
+        EXPECT_EQ(PanelType, 4);
+        EXPECT_EQ(w.StatusPanelText(1), QStringLiteral("HalkV4"));
+
+        SaveDialogReturns(data + QStringLiteral("okno.c"));
+        w.Zapiszjako1Click();
+        EXPECT_EQ(DataFileName, QStringLiteral("okno.C04"));
+
+        w.Plik1Click();
+        EXPECT_TRUE(w.Zapisz1->isEnabled());
+        EXPECT_EQ(w.f1->text(), QStringLiteral("&1 : okno.C04"));
+        EXPECT_FALSE(w.F2->isVisible());
+
+        w.HalkV4plus1Click(w.Zol1);
+        EXPECT_EQ(PanelType, 80);
+        w.PopupMenuPrnPopup();
+        EXPECT_FALSE(w.ManipulatoryLCD1->isVisible());
+        EXPECT_EQ(w.Opcjestrefy1->text(), QString::fromUtf8("Opcje / Wejścia / Wyjścia"));
+
+        w.f1Click(w.f1);
+        EXPECT_EQ(DataFileName, QStringLiteral("okno.C04"));
+        EXPECT_EQ(PanelType, 4);
+    }
+    ResetHooks();
+    SetSoundSink({});
 }
