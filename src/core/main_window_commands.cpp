@@ -25,6 +25,7 @@
 
 #include <QAction>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -46,10 +47,18 @@ QStringList NameFilters(const QString& filter)
     return out;
 }
 
+// Without a screen (the offscreen platform of headless runs) nobody can
+// answer a modal dialog: it counts as cancelled instead of waiting forever.
+bool CanAskUser()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal");
+}
+
 QString RunFileDialog(QFileDialog* dlg, const QString& title, const QString& filter, const QString& folder,
                       const QString& proposed)
 {
-    if (!dlg)
+    if (!dlg || !CanAskUser())
         return {};
     dlg->setWindowTitle(title);
     dlg->setNameFilters(NameFilters(filter));
@@ -133,6 +142,8 @@ void InstallCommandShell(TForm1& w)
         if (FormRsCon) FormRsCon->exec();
     };
     online.WaitForLocalPanel = [&w](const QString& text) {
+        if (!CanAskUser())
+            return true;
         delete w.LocalWaitDialog;
         auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Zelmont"), text, QMessageBox::Abort, &w);
         box->setObjectName(QStringLiteral("LocalWaitDialog"));
