@@ -12,6 +12,7 @@
 #include "comm/trouble_list_dialog.h"
 #include "comm/zol_keypad_window.h"
 #include "core/config_dialog.h"
+#include "core/data_files.h"
 #include "core/format_profile.h"
 #include "core/globals.h"
 #include "core/grid_printout.h"
@@ -19,6 +20,7 @@
 #include "core/language_module.h"
 #include "core/login_dialog.h"
 #include "core/main_window.h"
+#include "core/param_dictionary.h"
 #include "core/print_section_dialog.h"
 #include "core/program_users_dialog.h"
 #include "core/splash_window.h"
@@ -32,6 +34,7 @@
 #include "modules/new_device_dialog.h"
 #include "modules/remote_learning_wizard.h"
 #include "platform/dialogs.h"
+#include "platform/sounds.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -45,9 +48,6 @@ namespace zel {
 QString RegistryKey;
 QString HelpFile;
 std::array<QString, 3> StatusFamilyName{QStringLiteral("Zol"), QStringLiteral("Dax"), QStringLiteral("Halk")};
-QStringList RecentFiles;
-
-QString EditionCode() { return LoadStr(65272); }
 
 EditionSettings EditionSettingsFor(const QString& code, const QString& base)
 {
@@ -90,13 +90,31 @@ bool IsServiceSwitch(const QStringList& arguments)
     return arguments.size() > 1 && arguments.at(1) == QLatin1String("/serw");
 }
 
+AppHooks DefaultHooks()
+{
+    AppHooks h;
+    h.ReadConfig = [] { ReadConfig(); };
+    h.WriteConfig = [] { WriteConfig(); };
+    h.BuildZolParamTable = [] { BuildZolParamTable(); };
+    h.ScanDataDirectory = [] { ScanDataDirectory(PanelIdList); };
+    h.DataFileName = [] { return OpenDataFileName(); };
+    h.AskSaveChanges = [] { return AskSaveChanges(OpenDataFileName()) == MsgResult::Cancel ? 2 : 0; };
+    return h;
+}
+
 AppHooks& Hooks()
 {
-    static AppHooks hooks;
+    static AppHooks hooks = DefaultHooks();
     return hooks;
 }
 
-void ResetHooks() { Hooks() = AppHooks{}; }
+void ResetHooks() { Hooks() = DefaultHooks(); }
+
+void JoinUnits()
+{
+    // The data files play their sounds through the program's sounds.
+    SetSoundHook([](const QString& name) { PlaySoundOrBeep(name); });
+}
 
 QStringList PermanentFormClasses()
 {
@@ -225,6 +243,7 @@ int RunProgram(int argc, char** argv)
     // 1.-2. Edition and start check.
     const QString edition = EditionCode();
     if (!StartCheck(edition)) return 0;
+    JoinUnits();
     ServiceMode = IsServiceSwitch(QCoreApplication::arguments());
 
     // 3. Splash, painted at once.

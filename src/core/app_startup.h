@@ -3,6 +3,8 @@
 // (start check, splash, the permanent forms, the message loop), and the
 // points where the units of configuration, users, serial link and data
 // files join the start-up and the closing of the main window.
+#include "core/config.h"       // RecentFiles, ReadConfig, WriteConfig
+
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -13,7 +15,8 @@ namespace zel {
 class TForm1;
 
 // ---- Edition ---------------------------------------------------------------
-// The edition code of this build (string resource 65272), read on each use.
+// The edition code (string resource 65272), read on each use; defined with
+// the field codecs, which choose the LCD code page by it.
 QString EditionCode();
 
 struct EditionSettings {
@@ -33,8 +36,6 @@ extern QString RegistryKey;
 extern QString HelpFile;
 // Display names of the smallest, middle and largest panel family.
 extern std::array<QString, 3> StatusFamilyName;
-// Recent data files (newest first, at most 6).
-extern QStringList RecentFiles;
 
 // Build time of the program, "yyyy-MM-dd hh:mm:ss".
 QString BuildStamp();
@@ -43,8 +44,9 @@ QString BuildStamp();
 bool IsServiceSwitch(const QStringList& arguments);
 
 // ---- Joining points --------------------------------------------------------
-// Each hook is filled by the unit that does the step; an empty hook skips the
-// step. The main window calls them in the order of its start-up and closing.
+// The main window calls these in the order of its start-up and closing. Each
+// holds the routine of the unit that does the step where that unit is part
+// of the program already (see DefaultHooks); an empty hook skips the step.
 struct AppHooks {
     // Start-up of the main window
     std::function<void()> LoadUserTable;        // users: table, default main password, DataFileKey
@@ -80,8 +82,12 @@ struct AppHooks {
     std::function<void(TForm1&)> TmrRsToutTimer;
 };
 AppHooks& Hooks();
-// Empties every hook (tests).
+// The hooks with the routines the program has.
+AppHooks DefaultHooks();
+// Back to DefaultHooks() (tests).
 void ResetHooks();
+// Joins the stand-ins other units keep for routines of this one (sounds).
+void JoinUnits();
 
 // ---- Program entry -----------------------------------------------------------
 // Creates the permanent forms in their order (the main window first) and sets

@@ -5,7 +5,7 @@
 namespace zel {
 
 namespace {
-SoundHook g_soundHook;
+SoundSink g_soundHook;
 
 void Emit(const QString& name)
 {
@@ -23,7 +23,7 @@ QStringList SoundNames()
     return {QStringLiteral("DING"), QStringLiteral("RING"), QStringLiteral("TUDUDU"), QStringLiteral("WOP")};
 }
 
-void SetSoundHook(SoundHook hook) { g_soundHook = std::move(hook); }
+void SetSoundSink(SoundSink hook) { g_soundHook = std::move(hook); }
 
 bool PlayWaveResource(const QString& name)
 {

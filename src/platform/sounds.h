@@ -19,7 +19,7 @@ void PlaySoundOrBeep(const QString& name);
 void Beep();
 
 // Tests: every sound and beep goes to the hook (name, or "" for a beep).
-using SoundHook = std::function<void(const QString& name)>;
-void SetSoundHook(SoundHook hook);
+using SoundSink = std::function<void(const QString& name)>;
+void SetSoundSink(SoundSink hook);
 
 } // namespace zel
