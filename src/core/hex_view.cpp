@@ -295,6 +295,7 @@ void ShowHexView(TForm1& form)
     auto* view = new TFormTbl;
     QMdiSubWindow* sub = form.MdiArea()->addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(view, &QObject::destroyed, sub, &QObject::deleteLater);
     sub->showMaximized();
     view->RefreshParameterNames();
     view->SG1TopLeftChanged();

@@ -28,7 +28,6 @@ namespace zel {
 // Of the data-files unit (data_files.h, which cannot be included beside
 // editor_services.h while both define the keypad-name offsets).
 extern QStringList PanelIdList;
-QString OpenDataFileName();
 
 IdleHooks& IdleServices()
 {
@@ -139,7 +138,7 @@ void ApplicationIdle(TForm1& form)
         h.SetParityEven();
 
     // 11. Title.
-    const QString name = OpenDataFileName();
+    const QString name = Hooks().DataFileName ? Hooks().DataFileName() : QString();
     const QString title = name.isEmpty() ? ProgramBaseName() : ProgramBaseName() + QStringLiteral(" - ") + FileNameNoExt(name);
     if (form.windowTitle() != title) form.setWindowTitle(title);
 
