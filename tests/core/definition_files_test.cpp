@@ -75,7 +75,7 @@ TEST_F(DefinitionFiles, ScramblingCombinesEveryByteWithTheKeyAndBack)
 
 TEST_F(DefinitionFiles, ReadsNamedAndUnnamedLinesWithEitherLineEnd)
 {
-    for (const QByteArray eol : {QByteArray("\r\n"), QByteArray("\n")}) {
+    for (const QByteArray& eol : {QByteArray("\r\n"), QByteArray("\n")}) {
         SCOPED_TRACE(eol.size() == 2 ? "CR LF" : "LF");
         BuildHalkParamTable();
         const QString f = WriteDfc(Path("forms.dfc"), {
@@ -297,7 +297,9 @@ TEST_F(DefinitionFiles, ShippedHalkFilesFollowTheOlderLayout)
         for (size_t i = 0; i < entries.size(); ++i) {
             ParamDef* p = entries[i];
             const bool moved = listed.contains(p) || (p->a >= 296 && p->a < 320) || (p->a >= 756);
-            if (!moved) EXPECT_EQ(older[i], p->a) << p->name.toStdString();
+            if (!moved) {
+                EXPECT_EQ(older[i], p->a) << p->name.toStdString();
+            }
         }
     }
 }
