@@ -1,0 +1,555 @@
+#include "core/data_files.h"
+
+#include "core/config.h"
+#include "core/format_profile.h"
+#include "core/globals.h"
+#include "core/link_trace.h"
+#include "core/my_tools.h"
+#include "core/record_scrambler.h"
+#include "platform/folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zel {
+
+DataFileBuffer DataFileImage{};
+QStringList PanelIdList;
+QString PanelPhoneNumber;
+
+namespace {
+
+std::function<QString()> g_dataFileNameSource;
+std::function<bool()> g_saveRight;
+std::function<void()> g_commitAndRefresh;
+std::function<void()> g_saveCommand;
+std::function<void(const QString&)> g_sound;
+SaveFault g_saveFault = SaveFault::None;
+
+// The hourglass for the length of a directory walk.
+class BusyCursor {
+public:
+    BusyCursor()
+    {
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+            active_ = true;
+        }
+    }
+    ~BusyCursor()
+    {
+        if (active_) QGuiApplication::restoreOverrideCursor();
+    }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool active_ = false;
+};
+
+QString Quoted(const QString& text, const QString& path)
+{
+    return text + QStringLiteral(" \"") + QDir::toNativeSeparators(path) + QStringLiteral("\".");
+}
+
+void FileError(bool show, const QString& text, const QString& path)
+{
+    if (show) ShowMessage(MsgKind::Error, Quoted(text, path));
+}
+
+// Unpacks a copy of the file's bytes under one key into work; a key the
+// record format cannot take simply does not fit.
+bool TryUnpack(const QByteArray& bytes, uint8_t* work, const QString& key)
+{
+    const QByteArray k = UnicodeToCp1250(key);
+    if (k.size() < kMinKeyLength || k.size() > kMaxKeyLength) return false;
+    std::memcpy(work, bytes.constData(), size_t(bytes.size()));
+    return UnpackRecordBytes(work, int(bytes.size()), k);
+}
+
+// The keys a file of this size may be packed under, in the order they are tried.
+QStringList KeysForSize(int size, const QString& key)
+{
+    QStringList keys{key, Profile().defaultMainPassword};
+    if (size == kDataFileSize) keys << Profile().dataFileFallbackKey;
+    return keys;
+}
+
+bool WriteAllFd(int fd, const char* data, size_t n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(fd, data, n);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += w;
+        n -= size_t(w);
+    }
+    return true;
+}
+
+// A new file of mode 0600 holding the bytes, flushed to disk; its name is
+// returned in *created. False leaves nothing behind.
+bool WriteNewFile(const QString& dir, const QString& baseName, const char* data, size_t n, QByteArray* created)
+{
+    QByteArray tmpl = QFile::encodeName(dir + QStringLiteral("/.") + baseName + QStringLiteral(".tmpXXXXXX"));
+    const int fd = ::mkstemp(tmpl.data());
+    if (fd < 0) return false;
+    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    ok = ok && WriteAllFd(fd, data, n);
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (!ok) {
+        ::unlink(tmpl.constData());
+        return false;
+    }
+    *created = tmpl;
+    return true;
+}
+
+void SyncFolder(const QString& dir)
+{
+    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Replaces the file at path by the bytes without a moment in which neither
+// the old nor the new contents exist. With keepBackup the old file becomes
+// path + ".BAK" (the one backup) before the new one takes its name.
+bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepBackup)
+{
+    const QFileInfo info(path);
+    const QString dir = info.absolutePath();
+    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
+    QByteArray tmp;
+    if (g_saveFault == SaveFault::TemporaryFile) return false;
+    if (!WriteNewFile(dir, info.fileName(), reinterpret_cast<const char*>(data), size_t(n), &tmp)) return false;
+
+    struct stat st {};
+    const QByteArray backup = target + ".BAK";
+    // What the backup name held before, to put back should the last step fail.
+    QByteArray oldBackup;
+    bool hadBackup = false;
+    if (keepBackup && ::lstat(target.constData(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            ::unlink(tmp.constData());
+            return false;
+        }
+        // The previous version goes to a name of its own first, so that the
+        // old backup is only replaced by a complete one.
+        QByteArray previous = tmp + ".b";
+        bool kept = ::link(target.constData(), previous.constData()) == 0;
+        if (!kept) {
+            QFile old(info.absoluteFilePath());
+            if (old.open(QIODevice::ReadOnly)) {
+                const QByteArray bytes = old.readAll();
+                old.close();
+                QByteArray copy;
+                if (bytes.size() == old.size()
+                    && WriteNewFile(dir, info.fileName(), bytes.constData(), size_t(bytes.size()), &copy)) {
+                    previous = copy;
+                    kept = true;
+                }
+            }
+        }
+        struct stat bst {};
+        hadBackup = ::lstat(backup.constData(), &bst) == 0;
+        if (hadBackup && S_ISREG(bst.st_mode)) {
+            oldBackup = tmp + ".o";
+            if (::link(backup.constData(), oldBackup.constData()) != 0) oldBackup.clear();
+        }
+        if (!kept || g_saveFault == SaveFault::Backup
+            || ::rename(previous.constData(), backup.constData()) != 0) {
+            if (kept) ::unlink(previous.constData());
+            if (!oldBackup.isEmpty()) ::unlink(oldBackup.constData());
+            ::unlink(tmp.constData());
+            return false;
+        }
+        // A backup that already was the same file leaves the rename nothing to do.
+        ::unlink(previous.constData());
+        keepBackup = true;
+    } else {
+        keepBackup = false;
+    }
+    if (g_saveFault == SaveFault::Rename || ::rename(tmp.constData(), target.constData()) != 0) {
+        ::unlink(tmp.constData());
+        if (keepBackup) {
+            if (!oldBackup.isEmpty()) ::rename(oldBackup.constData(), backup.constData());
+            else if (!hadBackup) ::unlink(backup.constData());
+        }
+        return false;
+    }
+    if (!oldBackup.isEmpty()) ::unlink(oldBackup.constData());
+    SyncFolder(dir);
+    return true;
+}
+
+const QRegularExpression& DataFilePattern()
+{
+    static const QRegularExpression re(QStringLiteral("^.*\\.C..$"), QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+const QRegularExpression& BackupPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^.*\\.C..\\.BAK$"), QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+QString FolderWithSlash(QString dir)
+{
+    if (!dir.isEmpty() && !dir.endsWith(u'/')) dir += u'/';
+    return dir;
+}
+
+QString TextOfField(const uint8_t* field, int maxLength)
+{
+    const int n = std::min<int>(field[0], maxLength);
+    return Cp1250ToUnicode(QByteArray(reinterpret_cast<const char*>(field + 1), n));
+}
+
+} // namespace
+
+// --- hooks ------------------------------------------------------------------
+
+QString DataDirectoryPath()
+{
+    return FolderWithSlash(DataDirectory.isEmpty() ? DefaultDataFolder() : DataDirectory);
+}
+
+void SetDataFileNameSource(std::function<QString()> source) { g_dataFileNameSource = std::move(source); }
+QString OpenDataFileName() { return g_dataFileNameSource ? g_dataFileNameSource() : QString(); }
+void SetSaveRightCheck(std::function<bool()> check) { g_saveRight = std::move(check); }
+
+void SetFileMenuHooks(std::function<void()> commitAndRefresh, std::function<void()> save)
+{
+    g_commitAndRefresh = std::move(commitAndRefresh);
+    g_saveCommand = std::move(save);
+}
+
+void SetSaveFaultForTests(SaveFault fault) { g_saveFault = fault; }
+
+void SetSoundHook(std::function<void(const QString&)> play) { g_sound = std::move(play); }
+
+void PlayNamedSound(const QString& name)
+{
+    if (g_sound) g_sound(name);
+}
+
+// --- names and patterns ---------------------------------------------------
+
+bool IsDataFileName(const QString& fileName) { return DataFilePattern().match(fileName).hasMatch(); }
+bool IsDataFileBackupName(const QString& fileName) { return BackupPattern().match(fileName).hasMatch(); }
+
+QString NamesFilePath(const QString& dataFilePath)
+{
+    const QFileInfo info(dataFilePath);
+    const QString name = info.fileName();
+    const int dot = int(name.lastIndexOf(u'.'));
+    const QString base = dot >= 0 ? name.left(dot) : name;
+    const QString wanted = base + QStringLiteral(".etk");
+    QString folder = dataFilePath.left(dataFilePath.size() - name.size());
+    const QString exact = folder + wanted;
+    if (QFileInfo::exists(exact)) return exact;
+    // DOS files come in upper case: find the names file whatever its case.
+    const QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
+    for (const QString& entry : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (entry.compare(wanted, Qt::CaseInsensitive) == 0) return folder + entry;
+    }
+    return exact;
+}
+
+// --- conversions ----------------------------------------------------------
+
+void DecodeNamesRecord(const uint8_t* record, uint8_t* nameSlots)
+{
+    for (int s = 0; s < kNameCount; ++s) {
+        const uint8_t* in = record + s * kNameSlot;
+        uint8_t* out = nameSlots + s * kNameSlot;
+        out[0] = in[0];
+        for (int i = 1; i < kNameSlot; ++i) out[i] = uint8_t(~in[i]);
+    }
+}
+
+void ReadNamesFile(const QString& dataFilePath, uint8_t* nameSlots)
+{
+    std::memset(nameSlots, 0, kNamesRecordSize);
+    const QString path = NamesFilePath(dataFilePath);
+    if (path.contains(QStringLiteral("BEZNAZWY."), Qt::CaseInsensitive)) return;
+    QFile f(path);
+    if (!f.exists() || !f.open(QIODevice::ReadOnly)) return;
+    const QByteArray bytes = f.read(kNamesRecordSize);
+    if (bytes.size() != kNamesRecordSize) return;
+    DecodeNamesRecord(reinterpret_cast<const uint8_t*>(bytes.constData()), nameSlots);
+}
+
+void ConvertFormat3124(const uint8_t* record3124, uint8_t* layout9730)
+{
+    std::memset(layout9730, 0, kFormat9730Size);
+    std::memcpy(layout9730 + kF9730Image, record3124 + kF3124Image, kPanelDataSize);
+    std::memcpy(layout9730 + kF9730Lines, record3124 + kF3124Lines, kLinesSize);
+    uint8_t* keypad = layout9730 + kDfLcdData; // the first KeypadImage
+    for (int i = 0; i < kNameCount; ++i) {
+        const uint8_t* slot = record3124 + kF3124Names + i * kNameSlot;
+        int field;
+        if (i < 16) field = LcdInputNamesOffset + 16 * i;
+        else if (i < 20) field = LcdZoneNamesOffset + 16 * (i - 16);
+        else field = LcdOutputNamesOffset + 16 * (i - 20);
+        const int n = std::min<int>({slot[0], kNameSlot - 1, 16});
+        std::memcpy(keypad + field, slot + 1, size_t(n));
+    }
+}
+
+void ConvertFormat9730(const uint8_t* layout9730, uint8_t* destination)
+{
+    std::memset(destination, 0, kDataFileSize);
+    std::memcpy(destination + kDfPanelData, layout9730 + kF9730Image, kPanelDataSize);
+    std::memcpy(destination + kDfPanelDataCopy, layout9730 + kF9730Image, kPanelDataSize);
+    std::memcpy(destination + kDfInfoText, layout9730 + kF9730Lines, 9 * kLineSlot);
+    const uint8_t* line10 = layout9730 + kF9730Lines + 9 * kLineSlot;
+    const int n = std::min<int>({line10[0], kLineSlot - 1, 16});
+    destination[kDfPhoneNumber] = uint8_t(n);
+    std::memcpy(destination + kDfPhoneNumber + 1, line10 + 1, size_t(n));
+    std::memcpy(destination + kDfLcdData, layout9730 + kDfLcdData, kDfLcdDataSize);
+}
+
+// --- reading --------------------------------------------------------------
+
+bool ReadDataFile(const QString& path, uint8_t* destination, const QString& key, bool showMessages)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) {
+        FileError(showMessages, QStringLiteral("Nie znaleziono pliku"), path);
+        return false;
+    }
+    QFile f(path);
+    if (!info.isFile() || info.size() > kMaxDataFileBytes || !f.open(QIODevice::ReadOnly)) {
+        FileError(showMessages, QStringLiteral("Nie otwarto pliku"), path);
+        return false;
+    }
+    const qint64 size = f.size();
+    if (size > kMaxDataFileBytes) {
+        FileError(showMessages, QStringLiteral("Nie otwarto pliku"), path);
+        return false;
+    }
+    const QByteArray bytes = f.read(size);
+    if (bytes.size() != size || f.error() != QFileDevice::NoError) {
+        FileError(showMessages, QStringLiteral("Błąd odczytu pliku"), path);
+        return false;
+    }
+    f.close();
+
+    // Everything is done in a work image; the destination changes only on success.
+    DataFileBuffer result{};
+    bool ok = false;
+    std::vector<uint8_t> work(size_t(std::max<qint64>(size, 1)));
+    switch (int(size)) {
+    case kDosFileSize: {
+        std::array<uint8_t, kFormat3124Size> rec{};
+        const auto* dos = reinterpret_cast<const uint8_t*>(bytes.constData());
+        std::memcpy(rec.data() + kF3124Lines, dos + kDosLines, kLinesSize);
+        std::memcpy(rec.data() + kF3124Image, dos + kDosImage, kPanelDataSize);
+        ReadNamesFile(path, rec.data() + kF3124Names);
+        std::array<uint8_t, kFormat9730Size> mid{};
+        ConvertFormat3124(rec.data(), mid.data());
+        ConvertFormat9730(mid.data(), result.data());
+        ok = true;
+        break;
+    }
+    case kFormat3124Size:
+    case kFormat9730Size:
+    case kDataFileSize:
+        for (const QString& k : KeysForSize(int(size), key)) {
+            if (TryUnpack(bytes, work.data(), k)) {
+                ok = true;
+                break;
+            }
+        }
+        if (!ok) break;
+        if (size == kFormat3124Size) {
+            std::array<uint8_t, kFormat9730Size> mid{};
+            ConvertFormat3124(work.data(), mid.data());
+            ConvertFormat9730(mid.data(), result.data());
+        } else if (size == kFormat9730Size) {
+            ConvertFormat9730(work.data(), result.data());
+        } else {
+            std::memcpy(result.data(), work.data(), kDataFileSize);
+        }
+        break;
+    default:
+        break;
+    }
+    if (!ok) {
+        if (showMessages) {
+            PlayNamedSound(QStringLiteral("Ding"));
+            ShowMessage(MsgKind::Error, QStringLiteral("Nie można odczytać danych."));
+        }
+        return false;
+    }
+    std::memcpy(destination, result.data(), kDataFileSize);
+    return true;
+}
+
+// --- writing --------------------------------------------------------------
+
+bool WriteDataFile(const QString& path, const uint8_t* image, const QString& key)
+{
+    DataFileBuffer work;
+    std::memcpy(work.data(), image, kDataFileSize);
+    const bool allowed = g_saveRight ? g_saveRight() : LoggedUser == 1;
+    if (!allowed) return false;
+    PackRecord(work.data(), kDataFileSize, key);
+    if (!SafeReplaceFile(path, work.data(), kDataFileSize, true)) {
+        ShowMessage(MsgKind::Error, Quoted(QStringLiteral("Błąd zapisu pliku"), path));
+        return false;
+    }
+    return true;
+}
+
+// --- modified test and save question ----------------------------------------
+
+bool IsDataModified(const QString& path)
+{
+    DataFileBuffer work;
+    if (!ReadDataFile(path, work.data(), DataFileKey, false)) return true;
+    const uint8_t* w = work.data();
+    for (int b = 0; b < 4; ++b) {
+        if (std::memcmp(w + kDfLcdData + b * kKeypadImageSize, LcdData[size_t(b)].data(), kKeypadImageSize) != 0)
+            return true;
+    }
+    if (std::memcmp(w + kDfPanelData, PanelData.data(), kPanelDataSize) != 0) return true;
+    if (std::memcmp(w + kDfPanelDataCopy, PanelDataCopy.data(), kPanelDataSize) != 0) return true;
+    if (std::memcmp(w + kDfInfoText, InfoText.data(), kInfoTextSize) != 0) return true;
+    return TextOfField(w + kDfPhoneNumber, 16) != PanelPhoneNumber.left(16);
+}
+
+MsgResult AskSaveChanges(const QString& fileName)
+{
+    if (g_commitAndRefresh) g_commitAndRefresh();
+    if (fileName.isEmpty() || !IsDataModified(DataDirectoryPath() + fileName)) return MsgResult::Yes;
+    const MsgResult r = ShowMessage(MsgKind::Warning,
+                                    QStringLiteral("Zapisać zmiany do pliku \"") + fileName + QStringLiteral("\"?"),
+                                    MsgButtons::YesNoCancel);
+    if (r == MsgResult::Yes && g_saveCommand) g_saveCommand();
+    return r;
+}
+
+// --- directory list -----------------------------------------------------------
+
+int ListedImageType(const uint8_t* image)
+{
+    const uint8_t* h = image + kDfPanelData;
+    auto hexDigit = [](uint8_t c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        return -1;
+    };
+    if (std::memcmp(h, "VER.", 4) == 0) {
+        const int hi = hexDigit(h[4]), lo = hexDigit(h[5]);
+        if (hi >= 0 && lo >= 0) return hi * 16 + lo;
+        return 0;
+    }
+    if (std::memcmp(h, "Zolv", 4) == 0) {
+        const int d = hexDigit(h[5]);
+        return d >= 0 ? 0x50 + d : 0;
+    }
+    const uint8_t* tag = image + kDfModuleTag;
+    if (tag[0] == 7 && std::memcmp(tag + 1, "RBZ1.01", 7) == 0) return 225;
+    return 0;
+}
+
+void BuildIdListEntry(QStringList& list, const QString& path)
+{
+    DataFileBuffer work;
+    if (!ReadDataFile(path, work.data(), DataFileKey, false)) return;
+    const int type = ListedImageType(work.data());
+    int panelOffset, computerOffset;
+    if (type >= 1 && type <= 15) {
+        panelOffset = 216;
+        computerOffset = 219;
+    } else if (type == 80) {
+        panelOffset = 152;
+        computerOffset = 144;
+    } else if (type == 98 || type == 100) {
+        panelOffset = 120;
+        computerOffset = 123;
+    } else if (type == 225) {
+        panelOffset = 224;
+        computerOffset = 224;
+    } else {
+        return;
+    }
+    const uint8_t* image = work.data() + kDfPanelData;
+    QString entry = HexText(uint32_t(type));
+    for (int i = 0; i < 8; ++i) entry += HexText(image[panelOffset + i]);
+    for (int i = 0; i < 8; ++i) entry += HexText(image[computerOffset + i]);
+    entry += QFileInfo(path).fileName();
+    list.append(entry);
+}
+
+void ScanDataDirectory(QStringList& list)
+{
+    BusyCursor busy;
+    list.clear();
+    const QString dir = DataDirectoryPath();
+    const QDir d(dir);
+    for (const QString& name : d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
+        if (IsDataFileName(name)) BuildIdListEntry(list, dir + name);
+    }
+}
+
+// --- re-scrambling ----------------------------------------------------------
+
+void RescrambleDataFiles(const QString& oldKey, const QString& newKey)
+{
+    BusyCursor busy;
+    const QString dir = DataDirectoryPath();
+    const QDir d(dir);
+    const QByteArray packKey = UnicodeToCp1250(newKey);
+    const bool newKeyUsable = packKey.size() >= kMinKeyLength && packKey.size() <= kMaxKeyLength;
+    int found = 0, recoded = 0;
+    for (const QString& name : d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
+        if (!IsDataFileName(name) && !IsDataFileBackupName(name)) continue;
+        ++found;
+        const QString path = dir + name;
+        QFile f(path);
+        QByteArray bytes;
+        const qint64 size = f.size();
+        if (size <= kMaxDataFileBytes && f.open(QIODevice::ReadOnly)) bytes = f.read(size);
+        f.close();
+        if (bytes.size() == kDosFileSize && size == kDosFileSize) continue; // plain: nothing to re-code
+        const bool scrambledSize = bytes.size() == size
+                                   && (size == kDataFileSize || size == kFormat9730Size || size == kFormat3124Size);
+        bool done = false;
+        if (scrambledSize && newKeyUsable) {
+            std::vector<uint8_t> work(static_cast<size_t>(size));
+            for (const QString& k : KeysForSize(int(size), oldKey)) {
+                if (!TryUnpack(bytes, work.data(), k)) continue;
+                PackRecordBytes(work.data(), int(size), packKey);
+                done = SafeReplaceFile(path, work.data(), int(size), false);
+                break;
+            }
+        }
+        if (done) ++recoded;
+        else TraceLine(QStringLiteral("Re-code failed: ") + name);
+    }
+    TraceLine(QStringLiteral("Re-code: ") + QString::number(recoded) + u'/' + QString::number(found));
+}
+
+} // namespace zel

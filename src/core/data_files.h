@@ -1,0 +1,136 @@
+#pragma once
+// Data files: the 11,754-byte scrambled record of a data set (image, its
+// reference copy, LCD keypad data, information text and a few texts), the
+// older formats it converts from, the safe save with one backup, the test
+// whether memory differs from the file, the scan of the data directory into
+// PanelIdList and the re-scrambling of the data directory after a change of
+// the main password. No widgets here.
+#include "platform/dialogs.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+namespace zel {
+
+// Current format, offsets in the record.
+inline constexpr int kDataFileSize = 11754;
+inline constexpr int kDfCheck = 0;
+inline constexpr int kDfLcdData = 4;           // four KeypadImage blocks, 8192 bytes
+inline constexpr int kDfLcdDataSize = 8192;
+inline constexpr int kDfInfoText = 8196;       // 510 bytes
+inline constexpr int kDfPanelData = 8706;      // 1024 bytes
+inline constexpr int kDfPanelDataCopy = 9730;  // 1024 bytes
+inline constexpr int kDfPhoneNumber = 10754;   // length byte + up to 16 characters
+inline constexpr int kDfZolVersionText = 10771; // length byte + 4 characters
+inline constexpr int kDfModuleTag = 10776;     // length byte + up to 7 characters
+inline constexpr int kDfUnused = 10784;        // 970 bytes, kept as read
+
+// Older formats, known by their size.
+inline constexpr int kDosFileSize = 1536;
+inline constexpr int kFormat3124Size = 3124;
+inline constexpr int kFormat9730Size = 9730;
+inline constexpr int kMaxDataFileBytes = 65535;
+// Ten lines of 51-byte slots (length byte + up to 50 characters).
+inline constexpr int kLineSlot = 51;
+inline constexpr int kLineCount = 10;
+inline constexpr int kLinesSize = kLineSlot * kLineCount; // 510
+// Names of the 3124-byte format and of the names file: 26 slots of 61 bytes.
+inline constexpr int kNameSlot = 61;
+inline constexpr int kNameCount = 26;
+inline constexpr int kNamesRecordSize = kNameSlot * kNameCount; // 1586
+// Offsets of the 3124-byte and the DOS formats.
+inline constexpr int kF3124Names = 4;
+inline constexpr int kF3124Lines = 1590;
+inline constexpr int kF3124Image = 2100;
+inline constexpr int kDosLines = 2;
+inline constexpr int kDosImage = 512;
+// Offsets of the 9730-byte format (the same as the current one up to 9730).
+inline constexpr int kF9730Lines = 8196;
+inline constexpr int kF9730Image = 8706;
+// Name fields of the first KeypadImage (16 bytes each).
+inline constexpr int LcdInputNamesOffset = 1174;
+inline constexpr int LcdZoneNamesOffset = 1094;
+inline constexpr int LcdOutputNamesOffset = 1430;
+
+using DataFileBuffer = std::array<uint8_t, kDataFileSize>;
+
+// The image of the open data file as the file commands build and read it.
+extern DataFileBuffer DataFileImage;
+// One entry per readable data file of a known type in the data directory:
+// type (2 hex digits), 8 bytes from the panel-identifier offset (16 digits),
+// 8 bytes from the computer-identifier offset (16 digits), the file name.
+extern QStringList PanelIdList;
+// The telephone number of the open data set (up to 16 characters).
+extern QString PanelPhoneNumber;
+
+// Reads a data file of any known size into destination (11,754 bytes) in the
+// current layout. On False the destination is unchanged; with showMessages
+// the reason is shown in an error box.
+bool ReadDataFile(const QString& path, uint8_t* destination, const QString& key, bool showMessages);
+// Packs a copy of the image under key and replaces the file safely: a
+// temporary file in the same folder, flushed to disk, the old file kept as
+// path + ".BAK", then renamed into place. The caller's image stays plain.
+// False without the save right (silently) or when the write fails (with an
+// error box); then the file and its backup are as they were.
+bool WriteDataFile(const QString& path, const uint8_t* image, const QString& key);
+// True when the file cannot be read or differs from the data in memory.
+bool IsDataModified(const QString& path);
+// Asks whether to save a changed data set; Yes when nothing had to be asked.
+MsgResult AskSaveChanges(const QString& fileName);
+// Rebuilds the list (in practice PanelIdList) from the data directory.
+void ScanDataDirectory(QStringList& list);
+// Appends the entry of one data file (nothing when it cannot be read or is
+// of a type that is not listed).
+void BuildIdListEntry(QStringList& list, const QString& path);
+// Re-packs every data file of the data directory (backups included) that
+// opens under the old key or a built-in key, under the new key.
+void RescrambleDataFiles(const QString& oldKey, const QString& newKey);
+
+// Conversion steps of the older formats.
+void ConvertFormat3124(const uint8_t* record3124, uint8_t* layout9730);
+void ConvertFormat9730(const uint8_t* layout9730, uint8_t* destination);
+// The 26 name slots of a DOS data file's names file (cleared when absent).
+void ReadNamesFile(const QString& dataFilePath, uint8_t* nameSlots);
+void DecodeNamesRecord(const uint8_t* record, uint8_t* nameSlots);
+// Path of the names file of a DOS data file: the file's extension replaced
+// by "etk" (found whatever the case of its letters).
+QString NamesFilePath(const QString& dataFilePath);
+
+// The type a data-file image declares for the directory list: "VER." + two
+// hexadecimal digits, "Zolv" (0x50 + the digit in byte 5), module tag
+// "RBZ1.01" (225); 0 otherwise.
+int ListedImageType(const uint8_t* image);
+// The data-file name patterns: "*.C??" and, for the re-scrambling, its backups.
+bool IsDataFileName(const QString& fileName);
+bool IsDataFileBackupName(const QString& fileName);
+
+// The data directory with its final "/" (DataDirectory, or the default data
+// folder before the configuration has been read).
+QString DataDirectoryPath();
+
+// Where this unit finds what other units own. Until the user table, the file
+// commands and the sounds are joined, these hooks hold them; the defaults
+// are noted with each.
+// The open data file's name without folder (default: empty).
+void SetDataFileNameSource(std::function<QString()> source);
+QString OpenDataFileName();
+// Whether the logged-in user may write data to disk (default: only the
+// main user, LoggedUser 1, who holds every right).
+void SetSaveRightCheck(std::function<bool()> check);
+// The steps AskSaveChanges takes of the file commands: commit the editors'
+// information memos and refresh the File menu; the Save command.
+void SetFileMenuHooks(std::function<void()> commitAndRefresh, std::function<void()> save);
+// Tests: makes the next safe saves fail at one step, as a full disk or a
+// refused rename would.
+enum class SaveFault { None, TemporaryFile, Backup, Rename };
+void SetSaveFaultForTests(SaveFault fault);
+
+// Plays a named sound ("Ding", "tududu"); default: nothing.
+void SetSoundHook(std::function<void(const QString&)> play);
+void PlayNamedSound(const QString& name);
+
+} // namespace zel

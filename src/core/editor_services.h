@@ -1,0 +1,270 @@
+#pragma once
+// What the main window, the links and the event texts use of the editor and
+// module windows.
+//
+// The Halk, Zol and Dax editors and the GSM module, radio receiver and radio
+// base windows are created on demand. Each implements one interface below;
+// while a window exists the matching window variable (FormDn, FormZol,
+// FormDax, FormRadio, FormTrevo, FormRbz) points at it and it is cleared
+// when the window goes away. The window's unit sets the variable in its
+// constructor and clears it in its destructor.
+//
+// A window unit plugs in by registering its factory (WindowFactories()) at
+// start-up; the main window's commands create windows only through
+// EnsureXxx(), so they never need to know the window classes.
+//
+// The routines that the serial dispatch and the response time-out call
+// (HandleLcdReply, ReceiveReceiverFrame, ...) are free functions here that
+// go to the registered implementation; with none registered they do nothing.
+#include <QString>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+namespace zel {
+
+// ---------------------------------------------------------------------------
+// LCD keypad image (one KeypadImage block of LcdData)
+
+// Name tables are runs of 16-byte fields without terminator, padded with
+// blanks, in the panel character set.
+inline constexpr uint16_t LcdUserNamesOffset = 262;
+inline constexpr uint16_t LcdZoneNamesOffset = 1094;   // zones A..D
+inline constexpr uint16_t LcdInputNamesOffset = 1174;  // 16 inputs
+inline constexpr uint16_t LcdOutputNamesOffset = 1430; // outputs
+inline constexpr int LcdNameLength = 16;
+
+// Offset of name number n (counted from 1) of the table at tableOffset.
+constexpr int LcdNameOffset(uint16_t tableOffset, int n) { return tableOffset + LcdNameLength * (n - 1); }
+
+// Keypad-image address of the LCD keypad transfer in progress; the response
+// time-out repeats the current request with it.
+extern uint16_t LcdTransferAddress;
+
+// ---------------------------------------------------------------------------
+// Common to every on-demand window.
+
+class ServiceWindow {
+public:
+    virtual ~ServiceWindow() = default;
+    // The window itself (an MDI child for the editors).
+    virtual QWidget* Widget() = 0;
+    virtual bool IsShowing() const = 0;
+    // Show it, or bring it to the front.
+    virtual void ShowWindow() = 0;
+    // Close it; the window frees itself and clears its variable.
+    virtual void CloseWindow() = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Halk editor (TFormDn), PanelType 1..15.
+
+class HalkEditorServices : public ServiceWindow {
+public:
+    // Refresh the active page from PanelData; the download-code edits follow
+    // the logged user's right bit 1 (value 2).
+    virtual void PC1Change() = 0;
+    // Memo1 := InfoText (ten 51-byte slots for a ".VDF" data file name,
+    // else the text from byte 1 up to the first zero, at most 500).
+    virtual void ShowInfoText() = 0;
+    // InfoText := Memo1 (510 bytes cleared, text from byte 1, at most 500).
+    virtual void Memo1Exit() = 0;
+    // Empties Memo1 (new data set, file opened).
+    virtual void ClearMemo1() = 0;
+    // LCD transfer buttons: BitBtn1 "Odczyt", BitBtn2 "Zapis", BitBtn3 "Przerwij".
+    virtual void SetBitBtn1Enabled(bool on) = 0;
+    virtual void SetBitBtn2Enabled(bool on) = 0;
+    virtual void SetBitBtn3Enabled(bool on) = 0;
+    // Caption of the LCD keypad page TabSheetLCD.
+    virtual QString TabSheetLCDCaption() const = 0;
+    // Page builders: each clears FormDrukSG and fills it with one section.
+    virtual void PrintPageInfo() = 0;
+    virtual void PrintPageOptionsZones() = 0;
+    virtual void PrintPageInputsOutputs() = 0;
+    virtual void PrintPageMonitoring() = 0;
+    virtual void PrintPageNotification() = 0;
+    virtual void PrintPageLcd() = 0;
+};
+extern HalkEditorServices* FormDn;
+
+// ---------------------------------------------------------------------------
+// Zol editor (TFormZol), PanelType 80..95.
+
+class ZolEditorServices : public ServiceWindow {
+public:
+    virtual void PageControl1Change() = 0;
+    virtual void FillInfoPage() = 0;
+    virtual void Memo1Exit() = 0;
+    virtual void ClearMemo1() = 0;
+    virtual void PrintInfo() = 0;
+    virtual void PrintOptions() = 0; // options with inputs and outputs
+    virtual void PrintMonitoring() = 0;
+};
+extern ZolEditorServices* FormZol;
+
+// ---------------------------------------------------------------------------
+// Dax editor (TFormDax), PanelType 96..111.
+
+class DaxEditorServices : public ServiceWindow {
+public:
+    virtual void PC1Change() = 0;
+    virtual void FillInfoPage() = 0;
+    virtual void Memo1Exit() = 0;
+    virtual void ClearMemo1() = 0;
+    virtual void PrintInfo() = 0;
+    virtual void PrintOptions() = 0;
+    virtual void PrintInOut() = 0;
+    virtual void PrintMonitoring() = 0;
+    virtual void PrintNotification() = 0;
+};
+extern DaxEditorServices* FormDax;
+
+// ---------------------------------------------------------------------------
+// Radio receiver window (TFormRadio): its own remote table of 341 records.
+
+inline constexpr int kRemoteTableSize = 341;
+
+// One entry of RemoteNameList: the remote's number as decimal text and its
+// name, when the dictionary has one.
+struct RemoteNameEntry {
+    QString number;
+    bool hasName = false;
+    QString name;
+};
+
+class RadioReceiverServices : public ServiceWindow {
+public:
+    // Four-channel receiver (files ".QV4"), else two-channel (".QV2").
+    virtual bool FourChannel() const = 0;
+    virtual void SetFourChannel(bool on) = 0;
+    // True while no remote-table transfer runs.
+    virtual bool Idle() const = 0;
+    // Read a receiver file into the window's remote table / write it; false
+    // (after a message) when the file cannot be read or written.
+    virtual bool LoadReceiverFile(const QString& path) = 0;
+    virtual bool SaveReceiverFile(const QString& path) = 0;
+    virtual void FillRemoteGrid() = 0;
+    virtual void FillChannelGrid() = 0;
+    virtual void FormShow() = 0;
+    virtual void FormClose() = 0;
+    virtual void ReceiveReceiverFrame() = 0;
+    virtual void RequestRemoteEntry(int entry) = 0;
+    virtual std::vector<RemoteNameEntry> RemoteNameList() const = 0;
+};
+extern RadioReceiverServices* FormRadio;
+
+// ---------------------------------------------------------------------------
+// GSM module window (TFormTrevo), PanelType 244.
+
+// Speed index of the GSM module link (ordinal of the speed table, 4 = 4800).
+extern int GsmModuleBaud;
+
+class GsmModuleServices : public ServiceWindow {
+public:
+    // Version text of the connected module (empty: none identified yet).
+    virtual QString ConnectedVersion() const = 0;
+    virtual void SetConnectedVersion(const QString& text) = 0;
+    // Module version of the open data set (kept in the data file's module
+    // tag after "GSM").
+    virtual QString DataVersion() const = 0;
+    virtual void SetDataVersion(const QString& text) = 0;
+    virtual bool LoggedIn() const = 0;
+    virtual void SetLoggedIn(bool on) = 0;
+    virtual void ApplyModuleVersion(const QString& version) = 0;
+    virtual void PageControl1Change() = 0;
+    virtual void BBrdClick() = 0;   // "Odczyt"
+    virtual void BitBtn3Click() = 0; // "Przerwij"
+    virtual void BBwrClick() = 0;   // "Zapis"
+    virtual void ReceiveGsmFrames() = 0;
+};
+extern GsmModuleServices* FormTrevo;
+
+// ---------------------------------------------------------------------------
+// Radio base window (TFormRbz), PanelType 225..239.
+
+class RadioBaseServices : public ServiceWindow {
+public:
+    // Version text of the connected controller ("1.01".."1.05"; empty while
+    // none has answered).
+    virtual QString ControllerVersion() const = 0;
+    // Diagnostic mode streaming signal levels.
+    virtual bool LevelMonitoring() const = 0;
+    virtual void Button1Click() = 0; // "Odczyt"
+    virtual void Button2Click() = 0; // "Przerwij"
+    virtual void Button3Click() = 0; // "Zapis"
+    virtual void FillDeviceGrid() = 0;
+    virtual void FillBaseSettings() = 0;
+    virtual void FormShow() = 0;
+    virtual void ReceiveBaseFrame() = 0;
+};
+extern RadioBaseServices* FormRbz;
+
+// ---------------------------------------------------------------------------
+// Factories: a window unit registers how its window is made.
+
+struct WindowFactoryTable {
+    std::function<HalkEditorServices*()> Halk;
+    std::function<ZolEditorServices*()> Zol;
+    std::function<DaxEditorServices*()> Dax;
+    std::function<RadioReceiverServices*()> Radio;
+    std::function<GsmModuleServices*()> Trevo;
+    std::function<RadioBaseServices*()> Rbz;
+};
+WindowFactoryTable& WindowFactories();
+
+// The window, made when it does not exist yet; nullptr when it does not
+// exist and no factory is registered.
+HalkEditorServices* EnsureHalkEditor();
+ZolEditorServices* EnsureZolEditor();
+DaxEditorServices* EnsureDaxEditor();
+RadioReceiverServices* EnsureRadioReceiver();
+GsmModuleServices* EnsureGsmModule();
+RadioBaseServices* EnsureRadioBase();
+
+// Close a window when it exists.
+void CloseServiceWindow(ServiceWindow* w);
+
+// ---------------------------------------------------------------------------
+// Halk LCD keypad link (CommState 6 read, 7 write).
+
+struct LcdLinkTable {
+    std::function<void()> HandleLcdReply;
+    std::function<void(uint16_t)> SendLcdReadRequest;
+    std::function<void(uint16_t)> SendLcdWriteRequest;
+};
+LcdLinkTable& LcdLinkServices();
+
+void HandleLcdReply();
+void SendLcdReadRequest(uint16_t address);
+void SendLcdWriteRequest(uint16_t address);
+
+// ---------------------------------------------------------------------------
+// Module routines the serial dispatch and the response time-out call. They
+// go to the window when it exists, else do nothing.
+
+void ReceiveReceiverFrame();
+void RequestRemoteEntry(int entry);
+void ReceiveGsmFrames();
+void ReceiveBaseFrame();
+
+// ---------------------------------------------------------------------------
+// Signal-level chart of the radio base (TFormLVLST).
+
+// Level 0..127 -> percent 0..100.
+int LevelToPercent(int level);
+
+struct LevelChartTable {
+    std::function<void(int series, int value, bool newSeries, bool marker)> AddLevelSample;
+    std::function<void(int n)> ScrollLevelChart;
+};
+LevelChartTable& LevelChartServices();
+
+void AddLevelSample(int series, int value, bool newSeries, bool marker);
+void ScrollLevelChart(int n);
+
+// Back to no windows and no registrations (tests).
+void ResetEditorServices();
+
+} // namespace zel
