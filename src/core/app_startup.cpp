@@ -25,6 +25,7 @@
 #include "core/program_users_dialog.h"
 #include "core/splash_window.h"
 #include "core/string_table.h"
+#include "core/users.h"
 #include "core/window_tools.h"
 #include "editors/halk/lcd_input_dialog.h"
 #include "editors/halk/pager_dialog.h"
@@ -93,6 +94,9 @@ bool IsServiceSwitch(const QStringList& arguments)
 AppHooks DefaultHooks()
 {
     AppHooks h;
+    h.LoadUserTable = [] { LoadUsersAtStart(); };
+    h.AskPassword = [] { return AskPassword(QString(), 0); };
+    h.Zmianahasa1Click = [](TForm1&) { ChangePassword(); };
     h.ReadConfig = [] { ReadConfig(); };
     h.WriteConfig = [] { WriteConfig(); };
     h.BuildZolParamTable = [] { BuildZolParamTable(); };

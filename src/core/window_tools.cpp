@@ -1,5 +1,6 @@
 #include "core/window_tools.h"
 
+#include "core/field_grids.h"
 #include "core/string_table.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
@@ -318,6 +319,18 @@ QString PadToWidth(const QFontMetrics& metrics, const QString& text, const QStri
     if (metrics.horizontalAdvance(u' ') <= 0) return r;
     while (metrics.horizontalAdvance(r) < target) r += u' ';
     return r;
+}
+
+void BitsToGrid(std::span<const uint8_t> image, int offset, QTableWidget* grid, int column, int row, int bitCount,
+                bool horizontal, bool reversed)
+{
+    ShowBitsInGrid(image, offset, grid, column, row, bitCount, horizontal, reversed);
+}
+
+void GridToBits(std::span<uint8_t> image, int offset, QTableWidget* grid, int column, int row, int bitCount,
+                bool horizontal, bool reversed)
+{
+    ReadBitsFromGrid(image, offset, grid, column, row, bitCount, horizontal, reversed);
 }
 
 } // namespace zel

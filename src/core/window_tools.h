@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <span>
 
 class QFontMetrics;
 class QTableWidget;
@@ -83,5 +84,10 @@ void DisableControl(QWidget* control);
 void FitColumnWidth(QTableWidget* grid, int column);
 // Appends blanks until the text is at least as wide as the reference text.
 QString PadToWidth(const QFontMetrics& metrics, const QString& text, const QString& reference);
+// The bit grids of the field codecs under their older names.
+void BitsToGrid(std::span<const uint8_t> image, int offset, QTableWidget* grid, int column, int row, int bitCount,
+                bool horizontal, bool reversed);
+void GridToBits(std::span<uint8_t> image, int offset, QTableWidget* grid, int column, int row, int bitCount,
+                bool horizontal, bool reversed);
 
 } // namespace zel

@@ -285,5 +285,15 @@ TEST(GridCells, EnableAndDisableMakeEditsReadOnly)
     EXPECT_GE(fm.horizontalAdvance(padded), fm.horizontalAdvance(QStringLiteral("abcdefgh")));
 }
 
+TEST(GridCells, BitGridRoutinesRoundTripThroughTheCells)
+{
+    QTableWidget g(4, 10);
+    std::array<uint8_t, 4> image{0, 0xA5, 0, 0};
+    BitsToGrid(image, 1, &g, 1, 1, 8, true, false);
+    std::array<uint8_t, 4> back{0, 0, 0, 0};
+    GridToBits(back, 1, &g, 1, 1, 8, true, false);
+    EXPECT_EQ(back[1], 0xA5);
+}
+
 } // namespace
 } // namespace zel
