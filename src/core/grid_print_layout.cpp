@@ -1,0 +1,285 @@
+#include "core/grid_print_layout.h"
+
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPagedPaintDevice>
+#include <QPen>
+#include <cmath>
+
+namespace zel {
+
+QString PrintGrid::Cell(int c, int r) const
+{
+    if (r < 0 || r >= RowCount())
+        return {};
+    const auto& row = rows[size_t(r)];
+    if (c < 0 || c >= int(row.size()))
+        return {};
+    return row[size_t(c)];
+}
+
+// ---------------------------------------------------------------------------
+
+GridPrintJob::GridPrintJob(QPagedPaintDevice* device) : device_(device)
+{
+    active_ = device_ && painter_.begin(device_);
+}
+
+GridPrintJob::~GridPrintJob()
+{
+    if (painter_.isActive())
+        painter_.end();
+}
+
+QPaintDevice* GridPrintJob::Device() const { return device_; }
+
+int GridPrintJob::PageWidth() const { return device_ ? device_->width() : 0; }
+int GridPrintJob::PageHeight() const { return device_ ? device_->height() : 0; }
+
+bool GridPrintJob::NewPage()
+{
+    if (!active_ || !device_->newPage())
+        return false;
+    ++page_;
+    return true;
+}
+
+bool GridPrintJob::End()
+{
+    if (!active_)
+        return false;
+    active_ = false;
+    return painter_.end();
+}
+
+// ---------------------------------------------------------------------------
+
+namespace {
+
+PrintClock& Clock()
+{
+    static PrintClock clock;
+    return clock;
+}
+
+QFont ArialFont(int points, bool bold)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setPointSize(points);
+    f.setBold(bold);
+    return f;
+}
+
+QPen SolidPen(int width)
+{
+    QPen pen(Qt::black);
+    pen.setWidth(width);
+    pen.setStyle(Qt::SolidLine);
+    pen.setCapStyle(Qt::SquareCap);
+    return pen;
+}
+
+// Text with its top-left corner at (x, y), as the tables are laid out.
+void TextOut(QPainter& p, int x, int y, const QString& text)
+{
+    p.drawText(x, y + p.fontMetrics().ascent(), text);
+}
+
+int TextWidth(QPainter& p, const QString& text) { return p.fontMetrics().horizontalAdvance(text); }
+
+QString HeaderDateText()
+{
+    const QDateTime now = Clock() ? Clock()() : QDateTime::currentDateTime();
+    // Date and time in the system's format, without the seconds.
+    const QString time = now.time().toString(QStringLiteral("hh:mm:ss"));
+    const QString text = QLocale::system().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') + time;
+    return QLatin1Char(' ') + text.left(text.size() - 3) + QLatin1Char(' ');
+}
+
+} // namespace
+
+void SetPrintClock(PrintClock clock) { Clock() = std::move(clock); }
+
+int RoundHalfEven(double v)
+{
+    return int(std::nearbyint(v)); // the default rounding mode rounds halves to even
+}
+
+void GridPageHeader(QPainter& p, int x0, int& y, const QString& headerLine, const QString& title, int pageNumber,
+                    int e)
+{
+    const QFont before = p.font();
+    p.setPen(SolidPen(kThickLine));
+
+    p.setFont(ArialFont(10, false));
+    const int hN = p.fontMetrics().height();
+    p.setFont(ArialFont(10, true));
+    const int hB = p.fontMetrics().height();
+    const int bottom = y + 2 * (hN + hB);
+
+    p.drawLine(x0, y, e, y);
+    p.drawLine(x0, y + hN + hB, e, y + hN + hB);
+    p.drawLine(x0, bottom, e, bottom);
+    p.drawLine(x0, y, x0, bottom);
+    p.drawLine(e, y, e, bottom);
+
+    const QString date = HeaderDateText();
+    const int w = TextWidth(p, date);
+    TextOut(p, e - w - 14, y + hN - 4, date);
+
+    p.setFont(ArialFont(8, false));
+    TextOut(p, e - w - 10, y + 3, QStringLiteral("Data wydruku:"));
+    p.drawLine(e - w - 15, y, e - w - 15, bottom);
+    TextOut(p, x0 + 3, y + 3, QStringLiteral("System alarmowy:"));
+    TextOut(p, e - w - 10, y + hN + hB + 3, QStringLiteral("Strona: "));
+
+    p.setFont(ArialFont(10, true));
+    TextOut(p, e - w - 10 + w / 2, y + hN + hB + hN - 4, QString::number(pageNumber));
+    TextOut(p, (e - x0 - TextWidth(p, title) - w) / 2, y + hN / 2, title);
+    TextOut(p, (e - x0 - TextWidth(p, headerLine) - w) / 2, y + hN + hB + hN / 2, headerLine);
+
+    y = bottom;
+    p.setFont(before);
+}
+
+GridPrintResult PrintGridSetInto(GridPrintJob& job, const PrintGridSet& grids, const QString& headerLine,
+                                 const QString& title, GridPrintStyle style)
+{
+    GridPrintResult result;
+    QPainter& p = job.Painter();
+    const bool info = style == GridPrintStyle::Info;
+    int fontSize = kPrintFontSize;
+    p.setFont(ArialFont(fontSize, false));
+
+    // Measuring texts: per shown column the widest cell text and a blank.
+    constexpr int kMaxColumns = 255;
+    std::array<std::vector<QString>, 4> w;
+    std::array<QString, 4> s;
+    for (size_t g = 0; g < grids.size(); ++g) {
+        const PrintGrid& grid = grids[g];
+        if (!grid.visible)
+            continue;
+        const int cols = std::min(grid.ColCount(), kMaxColumns);
+        w[g].assign(size_t(cols), QString());
+        for (int c = 0; c < cols; ++c) {
+            if (grid.colWidths[size_t(c)] < 1)
+                continue;
+            for (int r = 0; r < grid.RowCount(); ++r) {
+                const QString cell = grid.Cell(c, r);
+                if (TextWidth(p, cell) > TextWidth(p, w[g][size_t(c)]))
+                    w[g][size_t(c)] = cell + QLatin1Char(' ');
+            }
+            s[g] += w[g][size_t(c)];
+        }
+    }
+
+    // The widest grid decides the font and the right edge of all tables.
+    size_t widest = 0;
+    for (size_t g = 1; g < grids.size(); ++g)
+        if (TextWidth(p, s[g]) > TextWidth(p, s[widest]))
+            widest = g;
+    const int pageWidth = job.PageWidth();
+    const int pageHeight = job.PageHeight();
+    const int widestCols = int(w[widest].size());
+    while (TextWidth(p, s[widest]) + kColumnSpacing * widestCols > pageWidth - 240 &&
+           fontSize > kSmallestPrintFontSize) {
+        --fontSize;
+        p.setFont(ArialFont(fontSize, false));
+    }
+    result.fontSize = fontSize;
+
+    auto colAdvance = [&](size_t g, int c) { return TextWidth(p, w[g][size_t(c)]) + kColumnSpacing; };
+    int e = kPrintLeft;
+    for (int c = 0; c < widestCols; ++c)
+        e += colAdvance(widest, c);
+    if (e < 0.7 * pageWidth)
+        e = RoundHalfEven(0.7 * pageWidth);
+    result.rightEdge = e;
+
+    int y = kPrintTop;
+    GridPageHeader(p, kPrintLeft, y, headerLine, title, job.PageNumber(), e);
+    const int h = p.fontMetrics().height() + 10;
+    p.setPen(SolidPen(kThickLine));
+    p.drawLine(kPrintLeft, y, e, y);
+
+    auto writeRow = [&](size_t g, int r, int top) {
+        const PrintGrid& grid = grids[g];
+        int x = kPrintLeft;
+        for (int c = 0; c < int(w[g].size()); ++c) {
+            if (grid.colWidths[size_t(c)] >= 1)
+                TextOut(p, x + kCellTextOffset, top + kCellTextOffset, grid.Cell(c, r));
+            x += colAdvance(g, c);
+        }
+    };
+
+    int n = 0, t = 0;
+    for (size_t g = 0; g < grids.size(); ++g) {
+        const PrintGrid& grid = grids[g];
+        if (!grid.visible)
+            continue;
+        const int cols = int(w[g].size());
+        const int last = grid.RowCount() - 1;
+        for (int r = 0; r <= last; ++r) {
+            writeRow(g, r, y + (n - t) * h);
+
+            const bool thick = r == 0 || r == last;
+            if (thick || !info) {
+                p.setPen(SolidPen(thick ? kThickLine : kThinLine));
+                const int ly = y + (n - t + 1) * h;
+                p.drawLine(kPrintLeft, ly, e, ly);
+            }
+
+            ++n;
+            const int d = n - t;
+            const bool full = pageHeight < y + (d + 2) * h + 4;
+
+            if (full || r == last) {
+                int top;
+                if (d > r + 1)
+                    top = y + (d - r - 1) * h;
+                else if (d == r + 1)
+                    top = y;
+                else
+                    top = y - h;
+                const int bottom = y + d * h;
+                p.setPen(SolidPen(kThickLine));
+                p.drawLine(kPrintLeft, top, kPrintLeft, bottom);
+                if (!info) {
+                    int x = kPrintLeft;
+                    for (int c = 0; c < cols; ++c) {
+                        x += colAdvance(g, c);
+                        if (grid.colWidths[size_t(c)] >= 1) {
+                            p.setPen(SolidPen(c == cols - 1 ? kThickLine : kThinLine));
+                            p.drawLine(x, top, x, bottom);
+                        }
+                    }
+                }
+                p.setPen(SolidPen(kThickLine));
+                p.drawLine(e, top, e, bottom);
+            }
+
+            if (full) {
+                const bool moreRows = r < last;
+                bool laterVisible = false;
+                for (size_t k = g + 1; k < grids.size(); ++k)
+                    laterVisible = laterVisible || grids[k].visible;
+                if (moreRows || laterVisible) {
+                    job.NewPage();
+                    ++result.pagesStarted;
+                    y = kPrintTop;
+                    GridPageHeader(p, kPrintLeft, y, headerLine, title, job.PageNumber(), e);
+                    if (moreRows && !info) {
+                        writeRow(g, 0, y);
+                        p.setPen(SolidPen(kThickLine));
+                        p.drawLine(kPrintLeft, y + h, e, y + h);
+                        y += h;
+                    }
+                }
+                t = n;
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace zel

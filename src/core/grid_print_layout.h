@@ -1,0 +1,98 @@
+#pragma once
+// Tables of panel data on paper: the page header box, framed cells, font
+// fitting and page breaking. Plain painting on a paged device (a printer or a
+// PDF file); the print form (TFormDrukSG) hands its grids over as PrintGrid.
+#include <QDateTime>
+#include <QFont>
+#include <QPainter>
+#include <QString>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPagedPaintDevice;
+
+namespace zel {
+
+// One print grid: columns with widths (a width below 1 hides a column) and
+// rows of cell texts.
+struct PrintGrid {
+    bool visible = true;
+    std::vector<int> colWidths;
+    std::vector<std::vector<QString>> rows; // rows[r][c]
+
+    int ColCount() const { return int(colWidths.size()); }
+    int RowCount() const { return int(rows.size()); }
+    QString Cell(int c, int r) const;
+};
+
+using PrintGridSet = std::array<PrintGrid, 4>; // SG, SGA, SGB, SGC
+
+// Layout constants of the printed tables, in printer pixels.
+inline constexpr int kPrintLeft = 120;
+inline constexpr int kPrintTop = 120;
+inline constexpr int kColumnSpacing = 10;
+inline constexpr int kCellTextOffset = 6;
+inline constexpr int kThickLine = 6;
+inline constexpr int kThinLine = 2;
+inline constexpr int kPrintFontSize = 10;
+// The font fitting stops here: a grid whose spacing alone exceeds the page
+// is printed at this size and runs over the right edge.
+inline constexpr int kSmallestPrintFontSize = 4;
+
+// A printer job on a paged device: the painter, the page number, new pages.
+class GridPrintJob {
+public:
+    // Starts the job; Active() tells whether the device accepted it.
+    explicit GridPrintJob(QPagedPaintDevice* device);
+    ~GridPrintJob();
+    GridPrintJob(const GridPrintJob&) = delete;
+    GridPrintJob& operator=(const GridPrintJob&) = delete;
+
+    bool Active() const { return active_; }
+    QPainter& Painter() { return painter_; }
+    QPaintDevice* Device() const;
+    int PageNumber() const { return page_; }
+    int PageWidth() const;
+    int PageHeight() const;
+    bool NewPage();
+    // Ends the job; false when the device reported a failure.
+    bool End();
+
+private:
+    QPagedPaintDevice* device_;
+    QPainter painter_;
+    bool active_ = false;
+    int page_ = 1;
+};
+
+enum class GridPrintStyle {
+    Grids, // lines under every row and beside every shown column, title row repeated
+    Info,  // a box: thick lines under row 0 and the last row, outer sides only
+};
+
+// What one printed set of tables came to (for the caller and the tests).
+struct GridPrintResult {
+    int fontSize = kPrintFontSize;
+    int rightEdge = 0;
+    int pagesStarted = 0; // new pages begun by this set
+};
+
+// The current date and time of the header box; tests may fix it.
+using PrintClock = std::function<QDateTime()>;
+void SetPrintClock(PrintClock clock);
+
+// Prints the visible grids into the job, beginning at the top of the current
+// page with the header box.
+GridPrintResult PrintGridSetInto(GridPrintJob& job, const PrintGridSet& grids, const QString& headerLine,
+                                 const QString& title, GridPrintStyle style);
+
+// Draws the page header box at (x0, y) to the right edge e and moves y below it.
+void GridPageHeader(QPainter& p, int x0, int& y, const QString& headerLine, const QString& title, int pageNumber,
+                    int e);
+
+// Rounds halves to the even neighbour.
+int RoundHalfEven(double v);
+
+} // namespace zel

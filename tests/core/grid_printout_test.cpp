@@ -1,0 +1,256 @@
+#include "core/grid_printout.h"
+#include "test_support.h"
+
+#include <QBuffer>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zel;
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+// Text of a PDF file (all pages, or one page).
+QString PdfText(const QString& path, int page = 0)
+{
+    QStringList args;
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    args << QStringLiteral("-layout") << path << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(30000);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+PrintGrid MakeGrid(int cols, int rows, const QString& prefix)
+{
+    PrintGrid g;
+    g.colWidths.assign(size_t(cols), 30);
+    for (int r = 0; r < rows; ++r) {
+        std::vector<QString> row;
+        for (int c = 0; c < cols; ++c)
+            row.push_back(QStringLiteral("%1%2_%3").arg(prefix).arg(r).arg(c));
+        g.rows.push_back(row);
+    }
+    return g;
+}
+
+PrintGridSet OnlyFirst(PrintGrid g)
+{
+    PrintGridSet set;
+    set[0] = std::move(g);
+    for (int i = 1; i < 4; ++i) set[size_t(i)].visible = false;
+    return set;
+}
+
+struct Printed {
+    GridPrintResult result;
+    int pageWidth = 0;
+};
+
+// Prints a set into an in-memory PDF at 600 dpi (what the program's printer uses).
+Printed PrintToMemory(const PrintGridSet& set, GridPrintStyle style = GridPrintStyle::Grids)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    GridPrintJob job(&writer);
+    Printed out;
+    if (!job.Active())
+        return out;
+    out.pageWidth = job.PageWidth();
+    out.result = PrintGridSetInto(job, set, QStringLiteral("HalkV4 :  Opcje"), QStringLiteral("obiekt"), style);
+    job.End();
+    return out;
+}
+
+QString PrintToFile(const QString& path, const PrintGridSet& set, GridPrintStyle style = GridPrintStyle::Grids)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(600);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    GridPrintJob job(&writer);
+    EXPECT_TRUE(job.Active());
+    PrintGridSetInto(job, set, QStringLiteral("HalkV4 :  Opcje"), QStringLiteral("obiekt"), style);
+    EXPECT_TRUE(job.End());
+    return path;
+}
+
+// Rows of a one-grid printout that exactly fill the first page.
+int RowsFillingFirstPage()
+{
+    for (int rows = 2; rows < 400; ++rows)
+        if (PrintToMemory(OnlyFirst(MakeGrid(3, rows, QStringLiteral("r")))).result.pagesStarted == 1)
+            return rows - 1;
+    return -1;
+}
+
+} // namespace
+
+TEST(GridPrintout, FormPrintsFramedCellsAndHeaderBoxToPdf)
+{
+    QTemporaryDir dir;
+    TFormDrukSG form;
+    form.ClearPrintGrids();
+    form.PrintTitle = QStringLiteral("Magazyn");
+    form.PrintHeaderLine = U("HalkV4 :  Wejścia / Wyjścia");
+    form.SG->setColumnCount(3);
+    form.SG->setRowCount(3);
+    const char* cells[3][3] = {{"Nr", "Nazwa", "Typ"}, {"1", "Drzwi", "NO"}, {"2", "Okno", "NC"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) form.SG->setItem(r, c, new QTableWidgetItem(U(cells[r][c])));
+    form.SGA->setVisible(false);
+    form.SGB->setVisible(false);
+    // A second visible grid copied from an editor grid, one column hidden.
+    QTableWidget source(2, 3);
+    source.setItem(0, 0, new QTableWidgetItem(QStringLiteral("Strefa")));
+    source.setItem(0, 1, new QTableWidgetItem(QStringLiteral("UKRYTE")));
+    source.setItem(0, 2, new QTableWidgetItem(QStringLiteral("Czas")));
+    source.setItem(1, 0, new QTableWidgetItem(QStringLiteral("A")));
+    source.setItem(1, 2, new QTableWidgetItem(QStringLiteral("30s")));
+    source.setColumnWidth(1, 0);
+    TFormDrukSG::CopyGridForPrint(&source, form.SGC);
+
+    const QString pdf = dir.filePath(QStringLiteral("grids.pdf"));
+    QPrinter* printer = ProgramPrinter();
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(pdf);
+    ASSERT_TRUE(form.PrintGrids());
+
+    const QString text = PdfText(pdf);
+    for (const char* t : {"Nr", "Nazwa", "Typ", "Drzwi", "Okno", "NC", "Strefa", "Czas", "30s", "Magazyn",
+                          "Data wydruku:", "System alarmowy:", "Strona:"})
+        EXPECT_TRUE(text.contains(U(t))) << t;
+    EXPECT_TRUE(text.contains(U("Wejścia / Wyjścia")));
+    EXPECT_FALSE(text.contains(QStringLiteral("UKRYTE"))); // hidden column prints no text
+    // Framed cells: the three columns of a row stand on one line in order.
+    EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("Drzwi\\s+NO"))));
+    EXPECT_EQ(PdfPages(pdf), 1);
+    printer->setOutputFileName(QString());
+}
+
+TEST(GridPrintout, NarrowTablesReachSeventyPercentOfThePage)
+{
+    const Printed p = PrintToMemory(OnlyFirst(MakeGrid(2, 3, QStringLiteral("x"))));
+    ASSERT_GT(p.pageWidth, 0);
+    EXPECT_EQ(p.result.rightEdge, RoundHalfEven(0.7 * p.pageWidth));
+    EXPECT_EQ(p.result.fontSize, kPrintFontSize);
+    EXPECT_EQ(RoundHalfEven(2.5), 2);
+    EXPECT_EQ(RoundHalfEven(3.5), 4);
+}
+
+TEST(GridPrintout, WiderLaterGridDecidesFontAndRightEdge)
+{
+    PrintGrid narrow = MakeGrid(2, 2, QStringLiteral("n"));
+    PrintGrid wide = MakeGrid(14, 2, QStringLiteral("wide_column_text_"));
+    PrintGridSet both;
+    both[0] = narrow;
+    both[1] = wide;
+    both[2].visible = both[3].visible = false;
+    const Printed together = PrintToMemory(both);
+    const Printed wideAlone = PrintToMemory(OnlyFirst(wide));
+    EXPECT_GT(together.result.rightEdge, RoundHalfEven(0.7 * together.pageWidth));
+    EXPECT_EQ(together.result.rightEdge, wideAlone.result.rightEdge);
+    EXPECT_EQ(together.result.fontSize, wideAlone.result.fontSize);
+    EXPECT_LT(together.result.fontSize, kPrintFontSize); // it had to shrink
+}
+
+TEST(GridPrintout, FontFittingStopsAtTheSmallestSize)
+{
+    // 255 columns: the spacing alone is wider than the page.
+    const Printed p = PrintToMemory(OnlyFirst(MakeGrid(255, 2, QStringLiteral("long_text_"))));
+    EXPECT_EQ(p.result.fontSize, kSmallestPrintFontSize);
+    // Columns beyond 255 are not printed and do not stop the printout.
+    const Printed more = PrintToMemory(OnlyFirst(MakeGrid(300, 1, QStringLiteral("c"))));
+    EXPECT_EQ(more.result.fontSize, kSmallestPrintFontSize);
+}
+
+TEST(GridPrintout, PageBreakRepeatsTheTitleRowOfAContinuingGrid)
+{
+    QTemporaryDir dir;
+    PrintGrid g = MakeGrid(3, 150, QStringLiteral("r"));
+    g.rows[0] = {QStringLiteral("TYTUL"), QStringLiteral("KOLUMNA"), QStringLiteral("OPIS")};
+    const QString pdf = PrintToFile(dir.filePath(QStringLiteral("long.pdf")), OnlyFirst(g));
+    const int pages = PdfPages(pdf);
+    ASSERT_GE(pages, 2);
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = PdfText(pdf, page);
+        EXPECT_TRUE(text.contains(QStringLiteral("TYTUL"))) << page;
+        EXPECT_TRUE(text.contains(QStringLiteral("Strona:"))) << page;
+    }
+    EXPECT_TRUE(PdfText(pdf, pages).contains(QStringLiteral("r149_2")));
+
+    // The information box repeats no row.
+    const QString info = PrintToFile(dir.filePath(QStringLiteral("info.pdf")), OnlyFirst(g), GridPrintStyle::Info);
+    ASSERT_GE(PdfPages(info), 2);
+    EXPECT_FALSE(PdfText(info, 2).contains(QStringLiteral("TYTUL")));
+}
+
+TEST(GridPrintout, AGridFillingThePageExactly)
+{
+    const int rows = RowsFillingFirstPage();
+    ASSERT_GT(rows, 5);
+    // Nothing follows: no further page.
+    EXPECT_EQ(PrintToMemory(OnlyFirst(MakeGrid(3, rows, QStringLiteral("r")))).result.pagesStarted, 0);
+
+    // A later grid follows: it starts the next page under the header box,
+    // without the first grid's title row.
+    QTemporaryDir dir;
+    PrintGridSet set;
+    set[0] = MakeGrid(3, rows, QStringLiteral("first"));
+    set[0].rows[0][0] = QStringLiteral("PIERWSZA");
+    set[1] = MakeGrid(3, 2, QStringLiteral("second"));
+    set[2].visible = set[3].visible = false;
+    const QString pdf = PrintToFile(dir.filePath(QStringLiteral("exact.pdf")), set);
+    ASSERT_EQ(PdfPages(pdf), 2);
+    const QString page2 = PdfText(pdf, 2);
+    EXPECT_FALSE(page2.contains(QStringLiteral("PIERWSZA")));
+    EXPECT_TRUE(page2.contains(QStringLiteral("second0_0")));
+    EXPECT_TRUE(page2.contains(QStringLiteral("Data wydruku:")));
+}
+
+TEST(GridPrintout, PreviewSizesAndStacksTheVisibleGrids)
+{
+    TFormDrukSG form;
+    form.SG->setColumnCount(2);
+    form.SG->setRowCount(2);
+    form.SG->setItem(0, 0, new QTableWidgetItem(QStringLiteral("a rather long cell text")));
+    form.SG->setColumnWidth(1, 0);
+    form.SGA->setVisible(false);
+    form.SGB->setRowCount(3);
+    form.SGC->setVisible(false);
+    form.FormShow();
+    EXPECT_GT(form.SG->columnWidth(0), 60);
+    EXPECT_EQ(form.SG->columnWidth(1), 0);             // hidden column stays hidden
+    EXPECT_EQ(form.SG->height(), (18 + 1) * 2 + 3);
+    EXPECT_EQ(form.SGB->y(), form.SG->height());        // SGA hidden: SGB right below SG
+    EXPECT_EQ(form.SGB->height(), (18 + 1) * 3 + 3);
+    // Empty columns shrink to 3, or to the width of a blank.
+    EXPECT_EQ(form.SGB->columnWidth(0), std::max(3, QFontMetrics(form.SG->font()).horizontalAdvance(QLatin1Char(' '))));
+
+    form.SG->item(0, 0)->setText(QStringLiteral("x"));
+    form.ClearPrintGrids();
+    EXPECT_TRUE(form.SG->item(0, 0)->text().isEmpty());
+    EXPECT_EQ(form.SG->columnCount(), 2);
+}
