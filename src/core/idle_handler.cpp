@@ -2,6 +2,8 @@
 
 #include "comm/dax_keypad_window.h"
 #include "comm/halk_keypad_window.h"
+#include "comm/link_control.h"
+#include "comm/serial_port.h"
 #include "comm/link_trace_window.h"
 #include "comm/new_codes_dialog.h"
 #include "comm/zol_keypad_window.h"
@@ -29,9 +31,24 @@ namespace zel {
 // editor_services.h while both define the keypad-name offsets).
 extern QStringList PanelIdList;
 
+IdleHooks DefaultIdleServices()
+{
+    IdleHooks h;
+    h.OpenLink = [](PortSettings& s, bool report) {
+        OpenLink(s, report);
+        return s.Open != 0;
+    };
+    h.CloseLink = [](PortSettings& s) { CloseLink(s); };
+    h.StartLinkTimeout = [] { StartLinkTimeout(); };
+    h.SetParityEven = [] { SetParityEven(); };
+    h.LinkStatus = [] { LinkStatus(); };
+    h.LinkKind = [] { return int(LinkKind); };
+    return h;
+}
+
 IdleHooks& IdleServices()
 {
-    static IdleHooks hooks;
+    static IdleHooks hooks = DefaultIdleServices();
     return hooks;
 }
 
@@ -76,7 +93,7 @@ void PollOnline()
         else if (CommState == csSessionOnline) CommState = csSessionIdle;
         return;
     }
-    const bool timerOn = Form1 && Form1->TmrRsTout && Form1->TmrRsTout->isActive();
+    const bool timerOn = zel::TmrRsTout().isActive();
     if ((CommState == csRsOnline || CommState == csSessionOnline) && !timerOn) {
         if (h.StartLinkTimeout) h.StartLinkTimeout();
     } else if (CommState == csIdle) {
@@ -110,9 +127,9 @@ void ApplicationIdle(TForm1& form)
     if (Showing(FormTesty)) {
         const QString line1 = StateName(CommState) + QStringLiteral(" TrybModem=") +
                               QString::number(h.LinkKind ? h.LinkKind() : 0);
-        const bool on = form.TmrRsTout && form.TmrRsTout->isActive();
-        const QString line2 = QStringLiteral("TmrRS : ") + (on ? u'1' : u'0') + u',' +
-                              QString::number(form.TmrRsTout ? form.TmrRsTout->interval() : 0);
+        const QTimer& timer = zel::TmrRsTout();
+        const QString line2 = QStringLiteral("TmrRS : ") + (timer.isActive() ? u'1' : u'0') + u',' +
+                              QString::number(timer.interval());
         if (QObject* s1 = FormTesty->findChild<QObject*>(QStringLiteral("StaticText1"))) s1->setProperty("text", line1);
         if (QObject* s2 = FormTesty->findChild<QObject*>(QStringLiteral("StaticText2"))) s2->setProperty("text", line2);
     }

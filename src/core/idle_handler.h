@@ -44,6 +44,8 @@ struct IdleHooks {
     bool* ProposeNewCodes = nullptr;
 };
 IdleHooks& IdleServices();
+// The hooks joined to the link units (what IdleServices() starts with).
+IdleHooks DefaultIdleServices();
 
 // Fills the main window's joining points that belong to users, login and
 // configuration. The program entry calls it once before the main window is

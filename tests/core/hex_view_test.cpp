@@ -26,10 +26,11 @@ protected:
         ResetGlobals();
         ResetHooks();
         ResetUsers();
-        UserTable[2] = ProgramUser{QStringLiteral("kody"), QStringLiteral("Kody"), uint16_t(rtCodes | rtRead)};
-        UserTable[3] = ProgramUser{QStringLiteral("bez"), QStringLiteral("Bez kodów"), uint16_t(rtAll & ~rtCodes)};
         form = std::make_unique<TForm1>();
         if (auto* idle = form->findChild<QTimer*>(QStringLiteral("IdleTimer"))) idle->stop();
+        // After the window's creation, which loads the stored table.
+        UserTable[2] = ProgramUser{QStringLiteral("kody"), QStringLiteral("Kody"), uint16_t(rtCodes | rtRead)};
+        UserTable[3] = ProgramUser{QStringLiteral("bez"), QStringLiteral("Bez kodów"), uint16_t(rtAll & ~rtCodes)};
     }
     static void CloseView()
     {
