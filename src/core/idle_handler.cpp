@@ -20,16 +20,13 @@
 #include "core/string_table.h"
 #include "core/users.h"
 
+#include "core/data_files.h"
 #include <QAction>
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
 namespace zel {
-
-// Of the data-files unit (data_files.h, which cannot be included beside
-// editor_services.h while both define the keypad-name offsets).
-extern QStringList PanelIdList;
 
 IdleHooks DefaultIdleServices()
 {
