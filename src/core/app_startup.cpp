@@ -1,4 +1,5 @@
 #include "core/app_startup.h"
+#include "core/idle_handler.h"
 
 #include "comm/clock_dialog.h"
 #include "comm/dax_keypad_window.h"
@@ -118,6 +119,8 @@ void JoinUnits()
 {
     // The data files play their sounds through the program's sounds.
     SetSoundHook([](const QString& name) { PlaySoundOrBeep(name); });
+    // Login, configuration and the menus' right checks.
+    InstallUserHooks();
 }
 
 QStringList PermanentFormClasses()

@@ -1,0 +1,268 @@
+#include "comm/link_control.h"
+
+#include "comm/link_handlers.h"
+#include "comm/serial_port.h"
+#include "core/config.h"
+#include "core/deferred_messages.h"
+#include "core/editor_services.h"
+#include "core/globals.h"
+#include "core/link_trace.h"
+#include "core/my_tools.h"
+#include "core/panel_data_routines.h"
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QTimer>
+
+namespace zel {
+
+// core/data_files.h (not included here: its LCD offsets clash with
+// core/editor_services.h).
+void PlayNamedSound(const QString& name);
+
+uint8_t LinkKind = 0;
+bool DisconnectSent = false;
+uint8_t LastPanelError = 0;
+uint8_t DaxLocalBaud = 4;
+int TmrRsToutTag = 0;
+
+namespace {
+
+// The number of the last request whose reply stopped the time-out.
+uint64_t g_answeredSeq = 0;
+
+int Zone(const std::function<int()>& f) { return f ? f() : 0; }
+
+} // namespace
+
+QTimer& TmrRsTout()
+{
+    static QTimer* timer = [] {
+        auto* t = new QTimer(QCoreApplication::instance());
+        t->setObjectName(QStringLiteral("TmrRsTout"));
+        t->setInterval(kDefaultLinkTimeoutMs);
+        QObject::connect(t, &QTimer::timeout, [] { TmrRsToutTimer(true); });
+        return t;
+    }();
+    return *timer;
+}
+
+void StartLinkTimeout()
+{
+    if (!TmrRsTout().isActive()) TmrRsTout().start();
+}
+
+void StopLinkTimeout()
+{
+    TmrRsToutTag = 0;
+    if (LinkHandlers().ClearTimerStatus) LinkHandlers().ClearTimerStatus();
+    TmrRsTout().stop();
+    if (SerialPort) g_answeredSeq = SerialPort->LastRequestSeq();
+}
+
+void RestartLinkTimeout()
+{
+    TmrRsTout().stop();
+    TmrRsToutTag = 0;
+    TmrRsTout().start();
+}
+
+void SetLinkTimeoutInterval(int ms) { TmrRsTout().setInterval(ms > 0 ? ms : kDefaultLinkTimeoutMs); }
+
+void RequestWritten(uint64_t seq)
+{
+    if (seq <= g_answeredSeq) return; // answered before this call came
+    StartLinkTimeout();
+}
+
+void EndOperationOnError()
+{
+    TmrRsToutTag = 0;
+    TmrRsTout().stop();
+    CommState = (CommState >= 8 && CommState <= 13) ? csLinkOpen : csIdle;
+}
+
+void OpenLink(PortSettings& settings, bool report)
+{
+    if (!SerialPort) return;
+    if (IsRadioBaseType(PanelType)) {
+        settings.Speed = 5;
+        settings.Parity = 0;
+        SerialPort->SetPortBaud(5);
+        SerialPort->SetPortParity(0);
+    } else if (IsGsmType(PanelType)) {
+        if (FormTrevo) {
+            FormTrevo->SetConnectedVersion(QString());
+            FormTrevo->SetLoggedIn(false);
+        }
+        RsPortSettings.Speed = uint8_t(GsmModuleBaud);
+        RsPortSettings.Parity = 0;
+        SerialPort->SetPortBaud(RsPortSettings.Speed);
+        SerialPort->SetPortParity(0);
+    } else if (PanelType >= 100 && PanelType <= 111) {
+        RsPortSettings.Speed = DaxLocalBaud;
+        SerialPort->SetPortBaud(DaxLocalBaud);
+    } else {
+        RsPortSettings.Speed = 4;
+        SerialPort->SetPortBaud(4);
+    }
+    CommState = csIdle;
+    SetLinkTimeoutInterval(kDefaultLinkTimeoutMs);
+    SerialPort->OpenPort(settings);
+    if (!settings.Open && report) {
+        PlayNamedSound(QStringLiteral("Ding"));
+        ShowMessage(MsgKind::Error, QStringLiteral("Port:") + settings.PortName() +
+                                        QStringLiteral(" niedostępny lub już w użyciu!"));
+    }
+    LinkStatus();
+}
+
+void CloseLink(PortSettings& settings)
+{
+    if (SerialPort) {
+        SerialPort->HangUp();
+        SerialPort->ClosePort();
+    }
+    settings.Open = 0;
+    LinkStatus();
+}
+
+void TmrRsToutTimer(bool fromTimer)
+{
+    auto& h = LinkHandlers();
+    if (IsRadioBaseType(PanelType) || IsGsmType(PanelType)) return;
+    if (h.NewRemoteDialogShowing && h.NewRemoteDialogShowing()) return;
+    if (fromTimer) LastPanelError = 0;
+    if (FormRadio && FormRadio->IsShowing()) {
+        if (!FormRadio->Idle()) RequestRemoteEntry(-1);
+        return;
+    }
+    if (CommState == csIdle || CommState == csSessionIdle || CommState == csWaitLocal) {
+        StopLinkTimeout();
+        TmrRsToutTag = 0;
+        return;
+    }
+    if (SerialPort && (RsPortSettings.Open || ModemPortSettings.Open))
+        SerialPort->CtsOn = SerialPort->Comm().CtsState();
+    const bool ctsOn = SerialPort ? SerialPort->CtsOn : true;
+    TraceLine(QStringLiteral("Rs Timeout, cnt=%1 ").arg(TmrRsToutTag) + StateName(CommState));
+    if ((PanelType >= 4 && PanelType <= 73) || ctsOn) ++TmrRsToutTag;
+
+    if (TmrRsToutTag >= kMaxCountedTimeouts) {
+        TmrRsToutTag = 0;
+        TmrRsTout().stop();
+        CommState = (CommState >= 8 && CommState <= 13) ? csLinkOpen : csIdle;
+        PendingErrorMessage = QStringLiteral("Centrala alarmowa nie odpowiada.");
+        ShowDeferredMessage();
+        return;
+    }
+
+    const auto noReply = [&] {
+        if (SerialPort && SerialPort->RxAvailable() > 0) TraceLine(EscapedText(SerialPort->Ring().Unread()));
+        if (h.SessionLog) h.SessionLog(QStringLiteral("Brak odpowiedzi."));
+    };
+    if (CommState >= 8 && CommState <= 13 && DisconnectSent) {
+        if (h.SendDisconnect) h.SendDisconnect();
+        return;
+    }
+    switch (CommState) {
+    case csRsRead: case csRsEvents:
+        if (h.SendRsReadRequest) h.SendRsReadRequest(99);
+        break;
+    case csRsWrite:
+        if (h.SendRsWriteBlock) h.SendRsWriteBlock(99);
+        break;
+    case csRsOnline:
+        if (h.SendRsOnlineRequest) h.SendRsOnlineRequest(Zone(h.HalkCurrentZone));
+        TmrRsToutTag = 0;
+        break;
+    case csLcdRead: SendLcdReadRequest(LcdTransferAddress); break;
+    case csLcdWrite: SendLcdWriteRequest(LcdTransferAddress); break;
+    case csLinkOpen:
+        if (h.HandleModemTimeout) h.HandleModemTimeout();
+        break;
+    case csSessionRead:
+        noReply();
+        if (PanelType == 80) {
+            if (h.SendZolReadRequest) h.SendZolReadRequest(255);
+        } else if (h.SendModemReadRequest) {
+            h.SendModemReadRequest(255, 15);
+        }
+        break;
+    case csSessionWrite:
+        noReply();
+        if (PanelType == 80) {
+            if (h.SendZolWriteRequest) h.SendZolWriteRequest(255);
+        } else if (h.SendModemWriteRequest) {
+            h.SendModemWriteRequest(255);
+        }
+        break;
+    case csSessionOnline:
+        if (PanelType == 80) {
+            if (h.ZolOnlinePoll) h.ZolOnlinePoll();
+        } else if (PanelType < 96 || PanelType > 111) {
+            if (h.SendModemOnlineRequest) h.SendModemOnlineRequest(Zone(h.HalkCurrentZone));
+        } else if (h.SendModemOnlineRequest) {
+            h.SendModemOnlineRequest(Zone(h.DaxCurrentZone));
+        }
+        TmrRsToutTag = 0;
+        break;
+    default: // 4, 12, 14: nothing is sent
+        break;
+    }
+}
+
+void SetParityNone()
+{
+    RsPortSettings.Parity = 0;
+    if (SerialPort) SerialPort->SetPortParity(0);
+}
+
+void SetParityEven()
+{
+    RsPortSettings.Parity = 2;
+    if (SerialPort) SerialPort->SetPortParity(2);
+}
+
+void SetReceiverLinkSettings()
+{
+    RsPortSettings.Parity = 0;
+    RsPortSettings.Speed = 2;
+    if (SerialPort) {
+        SerialPort->SetPortParity(0);
+        SerialPort->SetPortBaud(2);
+    }
+}
+
+void SetPanelLinkSettings()
+{
+    TmrRsTout().setInterval(kDefaultLinkTimeoutMs);
+    RsPortSettings.Parity = 2;
+    RsPortSettings.Speed = 4;
+    if (SerialPort) {
+        SerialPort->SetPortParity(2);
+        SerialPort->SetPortBaud(4);
+    }
+}
+
+void ShStanMouseUp()
+{
+    LinkIndicators.G2Background = QApplication::palette().color(QPalette::Button);
+    if (LinkHandlers().LinkIndicatorsChanged) LinkHandlers().LinkIndicatorsChanged();
+}
+
+void ResetLinkControl()
+{
+    LinkKind = 0;
+    DisconnectSent = false;
+    LastPanelError = 0;
+    DaxLocalBaud = 4;
+    TmrRsToutTag = 0;
+    g_answeredSeq = 0;
+    TmrRsTout().stop();
+    TmrRsTout().setInterval(kDefaultLinkTimeoutMs);
+    LinkIndicators = LinkIndicatorState{};
+}
+
+} // namespace zel

@@ -1,0 +1,59 @@
+#pragma once
+// Opening and closing of the serial link, the one response timer TmrRsTout
+// with its counting of time-outs, and the line presets of the RS-232 link.
+#include <QString>
+#include <cstdint>
+
+class QTimer;
+
+namespace zel {
+
+struct PortSettings;
+
+// Shared link flags of the session window and the local connection.
+extern uint8_t LinkKind;      // 1 modem initialisation, 2 modem ready, 3 panel session
+extern bool DisconnectSent;
+extern uint8_t LastPanelError; // error code of the last refusal in a modem-link session
+extern uint8_t DaxLocalBaud;   // speed index of a local Dax connection (3 or 4)
+
+inline constexpr int kDefaultLinkTimeoutMs = 2000;
+inline constexpr int kMaxCountedTimeouts = 6;
+
+// The response timer; its tag is the retry count.
+QTimer& TmrRsTout();
+extern int TmrRsToutTag;
+
+void OpenLink(PortSettings& settings, bool report);
+void CloseLink(PortSettings& settings);
+
+// TmrRsTout on; a running timer keeps its period.
+void StartLinkTimeout();
+// Retry count 0, the trace window's timer status emptied, TmrRsTout off.
+void StopLinkTimeout();
+// TmrRsTout off, retry count 0, on again with a fresh full period.
+void RestartLinkTimeout();
+// Every engine sets the response time-out it needs when it starts an
+// operation; a link opening sets the default 2000 ms.
+void SetLinkTimeoutInterval(int ms);
+// The timer's handler; the session window calls it directly (fromTimer false).
+void TmrRsToutTimer(bool fromTimer = false);
+
+// A request has been written (on the main thread, from the transmit
+// thread): starts the time-out unless the reply to that request, or to a
+// later one, has already stopped it.
+void RequestWritten(uint64_t seq);
+// A failed bound while a reply was handled: the operation ends as a time-out
+// give-up does (CommState 8 when it was 8..13, else 0).
+void EndOperationOnError();
+
+void SetParityNone();
+void SetParityEven();
+void SetReceiverLinkSettings();
+void SetPanelLinkSettings();
+// Mouse released on the link indicator.
+void ShStanMouseUp();
+
+// Back to the state of a fresh start (tests).
+void ResetLinkControl();
+
+} // namespace zel

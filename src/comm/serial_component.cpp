@@ -1,0 +1,582 @@
+#include "comm/serial_component.h"
+
+#include "core/config.h"
+#include "core/link_trace.h"
+
+#include <QFile>
+#include <QMetaObject>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/serial.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace zel {
+
+// ---------------------------------------------------------------- tables
+
+namespace {
+
+constexpr int kBps[13] = {110, 300, 1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
+constexpr speed_t kSpeed[13] = {B110, B300, B1200, B2400, B4800, B9600, B19200, B38400, B57600, B115200, B230400, B460800, B921600};
+// Event bits by TC32EventState ordinal.
+constexpr uint32_t kEventBits[9] = {kEvBreak, kEvCts, kEvDsr, kEvErr, kEvRing, kEvRlsd, kEvRxChar, kEvRxFlag, kEvTxEmpty};
+const char* const kParityNames[5] = {"None", "Odd", "Even", "Mark", "Space"};
+const char* const kStopNames[3] = {"1", "1,5", "2"};
+
+constexpr uint32_t kEvHangUp = 0x10000; // internal: the device went away
+constexpr int kTransferLimitMs = 2000;
+constexpr int kReadGapMs = 250;
+constexpr int kEventWaitMs = 10000;
+constexpr int kLineSampleMs = 200;
+
+using Clock = std::chrono::steady_clock;
+
+int MsLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left < 0 ? 0 : int(left);
+}
+
+DevicePathResolver g_resolver;
+
+class TtyLines : public LineControl {
+public:
+    std::optional<int> ModemStatus(int fd) override
+    {
+        int st = 0;
+        if (::ioctl(fd, TIOCMGET, &st) != 0) return std::nullopt;
+        return st;
+    }
+    bool SetLine(int fd, int line, bool on) override
+    {
+        return ::ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &line) == 0;
+    }
+};
+
+void DrainEventFd(int fd)
+{
+    uint64_t v;
+    while (::read(fd, &v, sizeof v) == sizeof v) {}
+}
+
+void SignalEventFd(int fd)
+{
+    const uint64_t one = 1;
+    [[maybe_unused]] ssize_t r = ::write(fd, &one, sizeof one);
+}
+
+} // namespace
+
+uint32_t PlatformEventMask(TC32EventType events)
+{
+    uint32_t m = 0;
+    for (int i = 0; i < 9; ++i)
+        if (events & (1u << i)) m |= kEventBits[i];
+    return m;
+}
+
+int BaudRateBps(int ordinal) { return ordinal >= 0 && ordinal < 13 ? kBps[ordinal] : 0; }
+int DataBitsOf(int ordinal) { return ordinal + 4; }
+
+LineControl& TtyLineControl()
+{
+    static TtyLines lines;
+    return lines;
+}
+
+void SetDevicePathResolver(DevicePathResolver resolver) { g_resolver = std::move(resolver); }
+
+QString DevicePathOf(const QString& portName)
+{
+    if (g_resolver) {
+        const QString p = g_resolver(portName);
+        if (!p.isEmpty()) return p;
+    }
+    if (portName.startsWith(u'/')) return portName;
+    const QString configured = PortDevicePath(portName);
+    return configured.isEmpty() ? portName : configured;
+}
+
+// ---------------------------------------------------------------- handle
+
+struct PortHandle {
+    int fd = -1;
+    std::atomic<bool> open{false};
+    ~PortHandle()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// ---------------------------------------------------------------- event thread
+
+// Sleeps in poll() on the port, a stop event, a re-arm event (the main thread
+// has taken the last received-characters event) and a line-change event.
+// After a received-characters event it does not watch the input again until
+// re-armed, so unread input never makes it spin.
+class TC32Thread {
+public:
+    using Post = std::function<void(uint32_t mask)>;
+    TC32Thread(std::shared_ptr<PortHandle> handle, TC32EventType events, LineControl* lines, bool sampleLines, Post post)
+        : handle_(std::move(handle)), eventMask_(PlatformEventMask(events)), lines_(lines),
+          sampleLines_(sampleLines), post_(std::move(post))
+    {
+        stopFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        rearmFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        lineFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (lines_ && (eventMask_ & (kEvCts | kEvDsr | kEvRlsd | kEvRing)))
+            lastStatus_ = lines_->ModemStatus(handle_->fd);
+        thread_ = std::thread([this] { Execute(); });
+    }
+    ~TC32Thread()
+    {
+        SignalStop();
+        if (thread_.joinable()) thread_.join();
+        for (int fd : {stopFd_, rearmFd_, lineFd_})
+            if (fd >= 0) ::close(fd);
+    }
+    void SignalStop() { SignalEventFd(stopFd_); }
+    void Rearm() { SignalEventFd(rearmFd_); }
+    void LineChanged() { SignalEventFd(lineFd_); }
+
+private:
+    uint32_t LineEvents()
+    {
+        if (!lines_ || !(eventMask_ & (kEvCts | kEvDsr | kEvRlsd | kEvRing))) return 0;
+        const auto st = lines_->ModemStatus(handle_->fd);
+        uint32_t m = 0;
+        if (st && lastStatus_) {
+            const int changed = *st ^ *lastStatus_;
+            if (changed & TIOCM_CTS) m |= kEvCts;
+            if (changed & TIOCM_DSR) m |= kEvDsr;
+            if (changed & TIOCM_CD) m |= kEvRlsd;
+            if ((changed & TIOCM_RI) && !(*st & TIOCM_RI)) m |= kEvRing; // trailing edge of a ring
+        } else if (st.has_value() != lastStatus_.has_value()) {
+            m |= kEvCts;
+        }
+        lastStatus_ = st;
+        return m & eventMask_;
+    }
+
+    void Execute()
+    {
+        bool armed = true;
+        bool hungUp = false;
+        for (;;) {
+            pollfd fds[4];
+            int n = 0;
+            fds[n++] = {stopFd_, POLLIN, 0};
+            fds[n++] = {rearmFd_, POLLIN, 0};
+            fds[n++] = {lineFd_, POLLIN, 0};
+            const bool watchInput = armed && !hungUp && (eventMask_ & kEvRxChar);
+            if (watchInput) fds[n++] = {handle_->fd, POLLIN, 0};
+            const int rc = ::poll(fds, nfds_t(n), sampleLines_ ? kLineSampleMs : kEventWaitMs);
+            if (rc < 0 && errno != EINTR) break;
+            if (fds[0].revents) break;
+            uint32_t mask = 0;
+            if (fds[1].revents) {
+                DrainEventFd(rearmFd_);
+                armed = true;
+            }
+            if (fds[2].revents) DrainEventFd(lineFd_);
+            if (fds[2].revents || sampleLines_) mask |= LineEvents();
+            if (watchInput && fds[3].revents) {
+                if (fds[3].revents & POLLIN) {
+                    mask |= kEvRxChar;
+                    armed = false;
+                } else if (fds[3].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                    hungUp = true;
+                    mask |= kEvHangUp;
+                }
+            }
+            if (mask) post_(mask);
+        }
+        if (handle_->open.load()) ::tcflush(handle_->fd, TCIFLUSH);
+    }
+
+    std::shared_ptr<PortHandle> handle_;
+    uint32_t eventMask_;
+    LineControl* lines_;
+    bool sampleLines_;
+    Post post_;
+    std::optional<int> lastStatus_;
+    int stopFd_ = -1, rearmFd_ = -1, lineFd_ = -1;
+    std::thread thread_;
+};
+
+// ---------------------------------------------------------------- component
+
+TComm64::TComm64(QObject* owner) : QObject(owner) {}
+
+TComm64::~TComm64() { Close(); }
+
+std::shared_ptr<PortHandle> TComm64::Handle() const
+{
+    std::lock_guard<std::mutex> lock(handleMutex_);
+    return handle_;
+}
+
+bool TComm64::IsOpen() const
+{
+    const auto h = Handle();
+    return h && h->open.load();
+}
+
+void TComm64::SetLineControl(LineControl* control) { lines_ = control; }
+
+void TComm64::NotifyLineChange()
+{
+    if (waitThread_) waitThread_->LineChanged();
+}
+
+bool TComm64::Open()
+{
+    Close();
+    lastError_.clear();
+    QString path = DevicePathOf(DeviceName);
+    int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && !DeviceName.startsWith(u'/')) {
+        const QString alt = QStringLiteral("/dev/") + DeviceName;
+        fd = ::open(QFile::encodeName(alt).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) path = alt;
+    }
+    if (fd < 0) {
+        lastError_ = QStringLiteral("%1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0) {
+        lastError_ = QStringLiteral("%1: to nie jest port szeregowy").arg(path);
+        ::close(fd);
+        return false;
+    }
+    // No sharing: one program at a time on a port.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        lastError_ = QStringLiteral("%1: port jest już w użyciu").arg(path);
+        ::close(fd);
+        return false;
+    }
+    ::ioctl(fd, TIOCEXCL);
+    ::cfmakeraw(&t);
+    t.c_cflag |= CLOCAL | CREAD;
+    t.c_cflag &= ~tcflag_t(CRTSCTS);
+    t.c_iflag &= ~tcflag_t(IXON | IXOFF | IXANY);
+    t.c_cc[VMIN] = 0;
+    t.c_cc[VTIME] = 0;
+    ::tcsetattr(fd, TCSANOW, &t);
+
+    auto h = std::make_shared<PortHandle>();
+    h->fd = fd;
+    h->open = true;
+    {
+        std::lock_guard<std::mutex> lock(handleMutex_);
+        handle_ = h;
+    }
+    path_ = path;
+    for (int which = 0; which < 4; ++which) {
+        if (!ApplySetting(which)) {
+            const QString why = lastError_;
+            Close();
+            lastError_ = why;
+            return false;
+        }
+    }
+    lastModemStatus_ = Lines().ModemStatus(fd);
+    if (!lastModemStatus_)
+        TraceLine(QStringLiteral("Port %1: brak linii stanu modemu, CTS przyjęte jako włączone").arg(path));
+    {
+        int counts[4];
+        serial_icounter_struct ic{};
+        if (::ioctl(fd, TIOCGICOUNT, &ic) == 0) {
+            counts[0] = ic.frame; counts[1] = ic.parity; counts[2] = ic.overrun; counts[3] = ic.brk;
+        } else {
+            counts[0] = counts[1] = counts[2] = counts[3] = 0;
+        }
+        std::memcpy(lastErrorCounts_, counts, sizeof counts);
+    }
+    ++generation_;
+    const uint64_t gen = generation_;
+    // A real port with modem lines is sampled for line changes; a device
+    // without them (a pseudo-terminal) sleeps in its wait.
+    const bool sample = lastModemStatus_.has_value() && lines_ == nullptr;
+    waitThread_ = std::make_unique<TC32Thread>(h, MonitorEvents, &Lines(), sample,
+                                               [this, gen](uint32_t mask) { PostEvent(gen, mask); });
+    return true;
+}
+
+void TComm64::Close()
+{
+    std::shared_ptr<PortHandle> h;
+    {
+        std::lock_guard<std::mutex> lock(handleMutex_);
+        h = handle_;
+    }
+    if (!h) return;
+    // The thread purges the input on its way out, while the port is still open.
+    waitThread_.reset();
+    h->open = false;
+    {
+        std::lock_guard<std::mutex> lock(handleMutex_);
+        handle_.reset();
+    }
+    ++generation_;
+}
+
+void TComm64::PostEvent(uint64_t generation, uint32_t mask)
+{
+    QMetaObject::invokeMethod(this, [this, generation, mask] {
+        // An event of a port closed meanwhile is not dispatched.
+        if (generation != generation_ || !IsOpen()) return;
+        DispatchCommEvents(mask);
+    }, Qt::QueuedConnection);
+}
+
+bool TComm64::ApplySetting(int which)
+{
+    const auto h = Handle();
+    if (!h || !h->open) return true;
+    if (which == 2 && stopbits_ == sb1_5) {
+        lastError_ = QStringLiteral("Port %1: 1,5 bitu stopu nie jest obsługiwane w tym systemie").arg(path_);
+        return false;
+    }
+    if (which == 3 && databits_ == da4) {
+        lastError_ = QStringLiteral("Port %1: 4 bity danych nie są obsługiwane w tym systemie").arg(path_);
+        return false;
+    }
+    termios t{};
+    if (::tcgetattr(h->fd, &t) != 0) {
+        lastError_ = QStringLiteral("Port %1: nie można odczytać ustawień linii").arg(path_);
+        return false;
+    }
+    switch (which) {
+    case 0:
+        ::cfsetispeed(&t, kSpeed[baud_]);
+        ::cfsetospeed(&t, kSpeed[baud_]);
+        break;
+    case 1:
+        t.c_cflag &= ~tcflag_t(PARENB | PARODD | CMSPAR);
+        if (parity_ == paOdd) t.c_cflag |= PARENB | PARODD;
+        if (parity_ == paEven) t.c_cflag |= PARENB;
+        if (parity_ == paMark) t.c_cflag |= PARENB | PARODD | CMSPAR;
+        if (parity_ == paSpace) t.c_cflag |= PARENB | CMSPAR;
+        break;
+    case 2:
+        if (stopbits_ == sb2_0) t.c_cflag |= CSTOPB; else t.c_cflag &= ~tcflag_t(CSTOPB);
+        break;
+    case 3: {
+        static const tcflag_t sizes[5] = {CS5, CS5, CS6, CS7, CS8};
+        t.c_cflag = (t.c_cflag & ~tcflag_t(CSIZE)) | sizes[databits_];
+        break;
+    }
+    }
+    if (::tcsetattr(h->fd, TCSANOW, &t) != 0) {
+        lastError_ = QStringLiteral("Port %1: urządzenie odrzuciło ustawienie linii (%2)")
+                         .arg(path_, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    // Read back: a device that does not keep a setting (a pseudo-terminal
+    // keeps no parity and always 8 data bits) is noted and the link goes on.
+    termios r{};
+    if (::tcgetattr(h->fd, &r) != 0) return true;
+    QString lost;
+    switch (which) {
+    case 0:
+        if (::cfgetospeed(&r) != kSpeed[baud_]) lost = QStringLiteral("prędkość %1").arg(kBps[baud_]);
+        break;
+    case 1:
+        if ((r.c_cflag & (PARENB | PARODD | CMSPAR)) != (t.c_cflag & (PARENB | PARODD | CMSPAR)))
+            lost = QStringLiteral("parzystość %1").arg(QString::fromLatin1(kParityNames[parity_]));
+        break;
+    case 2:
+        if ((r.c_cflag & CSTOPB) != (t.c_cflag & CSTOPB))
+            lost = QStringLiteral("bity stopu %1").arg(QString::fromLatin1(kStopNames[stopbits_]));
+        break;
+    case 3:
+        if ((r.c_cflag & CSIZE) != (t.c_cflag & CSIZE)) lost = QStringLiteral("bity danych %1").arg(databits_ + 4);
+        break;
+    }
+    if (!lost.isEmpty())
+        TraceLine(QStringLiteral("Port %1: urządzenie nie zachowuje ustawienia: %2").arg(path_, lost));
+    return true;
+}
+
+bool TComm64::SetBaudRate(TBaudRate v)
+{
+    if (v > cbr921600) return false;
+    baud_ = v;
+    return ApplySetting(0);
+}
+
+bool TComm64::SetParity(TParity v)
+{
+    if (v > paSpace) return false;
+    parity_ = v;
+    return ApplySetting(1);
+}
+
+bool TComm64::SetStopbits(TStopbits v)
+{
+    if (v > sb2_0) return false;
+    const TStopbits old = stopbits_;
+    stopbits_ = v;
+    if (!ApplySetting(2)) {
+        if (v == sb1_5) stopbits_ = old;
+        return false;
+    }
+    return true;
+}
+
+bool TComm64::SetDatabits(TDatabits v)
+{
+    if (v > da8) return false;
+    const TDatabits old = databits_;
+    databits_ = v;
+    if (!ApplySetting(3)) {
+        if (v == da4) databits_ = old;
+        return false;
+    }
+    return true;
+}
+
+bool TComm64::SetDtr(int on)
+{
+    const auto h = Handle();
+    if (!h || !h->open) return false;
+    return Lines().SetLine(h->fd, TIOCM_DTR, on == 1);
+}
+
+bool TComm64::SetRts(int on)
+{
+    const auto h = Handle();
+    if (!h || !h->open) return false;
+    return Lines().SetLine(h->fd, TIOCM_RTS, on == 1);
+}
+
+bool TComm64::HasModemLines()
+{
+    const auto h = Handle();
+    return h && h->open && Lines().ModemStatus(h->fd).has_value();
+}
+
+bool TComm64::CtsState()
+{
+    const auto h = Handle();
+    if (!h || !h->open) return false;
+    const auto st = Lines().ModemStatus(h->fd);
+    if (!st) return true;
+    return (*st & TIOCM_CTS) != 0;
+}
+
+void TComm64::PurgeInput()
+{
+    const auto h = Handle();
+    if (h && h->open) ::tcflush(h->fd, TCIFLUSH);
+}
+
+int TComm64::WriteBlock(const uint8_t* buffer, int count)
+{
+    const auto h = Handle();
+    if (!h || !h->open || count < 0) return -1;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTransferLimitMs);
+    int done = 0;
+    while (done < count) {
+        const ssize_t w = ::write(h->fd, buffer + done, size_t(count - done));
+        if (w > 0) {
+            done += int(w);
+            continue;
+        }
+        if (w < 0 && errno != EAGAIN && errno != EINTR) return -1;
+        const int left = MsLeft(deadline);
+        if (left == 0 || !h->open) return -1;
+        pollfd p{h->fd, POLLOUT, 0};
+        if (::poll(&p, 1, left) < 0 && errno != EINTR) return -1;
+        if (p.revents & (POLLERR | POLLNVAL)) return -1;
+    }
+    return done;
+}
+
+int TComm64::ReadBlock(uint8_t* buffer, int count)
+{
+    const auto h = Handle();
+    if (!h || !h->open || count < 0) return -1;
+    if (count == 0) return 0;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTransferLimitMs);
+    int done = 0;
+    while (done < count) {
+        const ssize_t r = ::read(h->fd, buffer + done, size_t(count - done));
+        if (r > 0) {
+            done += int(r);
+            continue;
+        }
+        if (r < 0 && errno != EAGAIN && errno != EINTR) return done > 0 ? done : -1;
+        int wait = MsLeft(deadline);
+        if (done > 0) wait = std::min(wait, kReadGapMs);
+        if (wait == 0) return done > 0 ? done : -1;
+        pollfd p{h->fd, POLLIN, 0};
+        const int rc = ::poll(&p, 1, wait);
+        if (rc == 0) return done > 0 ? done : -1;
+        if (rc < 0 && errno != EINTR) return done > 0 ? done : -1;
+        if (rc > 0 && !(p.revents & POLLIN)) return done > 0 ? done : -1;
+    }
+    return done;
+}
+
+void TComm64::DispatchCommEvents(uint32_t mask)
+{
+    const auto h = Handle();
+    int errors = 0;
+    int waiting = 0;
+    if (h && h->open) {
+        serial_icounter_struct ic{};
+        if (::ioctl(h->fd, TIOCGICOUNT, &ic) == 0) {
+            const int now[4] = {ic.frame, ic.parity, ic.overrun, ic.brk};
+            if (now[0] != lastErrorCounts_[0]) errors |= kCeFrame;
+            if (now[1] != lastErrorCounts_[1]) errors |= kCeRxParity;
+            if (now[2] != lastErrorCounts_[2]) errors |= kCeOverrun;
+            if (now[3] != lastErrorCounts_[3]) errors |= kCeBreak;
+            std::memcpy(lastErrorCounts_, now, sizeof now);
+        }
+        if (::ioctl(h->fd, FIONREAD, &waiting) != 0) waiting = 0;
+    }
+    const uint32_t monitored = PlatformEventMask(MonitorEvents);
+    if (errors & (kCeFrame | kCeRxParity | kCeOverrun)) mask |= kEvErr & monitored;
+    if (errors & kCeBreak) mask |= kEvBreak & monitored;
+    if (mask & kEvHangUp) {
+        TraceLine(QStringLiteral("Port %1: urządzenie się rozłączyło").arg(path_));
+        mask &= ~kEvHangUp;
+    }
+
+    if (mask & kEvRxChar) {
+        if (OnRxCharSignal) {
+            OnRxCharSignal(*this, waiting);
+        } else {
+            PurgeInput(); // nobody reads: do not keep the event thread waking
+        }
+        if (waitThread_) waitThread_->Rearm();
+    }
+    if ((mask & kEvRxFlag) && OnRxFlagSignal) OnRxFlagSignal(*this);
+    if ((mask & kEvCts) && OnCTSSignal && h && h->open) {
+        const auto st = Lines().ModemStatus(h->fd);
+        if (st) OnCTSSignal(*this, (*st & TIOCM_CTS) != 0);
+    }
+    if ((mask & kEvBreak) && OnBreakSignal) OnBreakSignal(*this);
+    if ((mask & kEvDsr) && OnDSRSignal && h && h->open) {
+        const auto st = Lines().ModemStatus(h->fd);
+        OnDSRSignal(*this, st && (*st & TIOCM_DSR));
+    }
+    if ((mask & kEvErr) && OnErrorSignal) OnErrorSignal(*this, errors);
+    if ((mask & kEvRing) && OnRingSignal) OnRingSignal(*this);
+    if ((mask & kEvRlsd) && OnRLSDSignal) OnRLSDSignal(*this);
+    if ((mask & kEvTxEmpty) && OnTxEmptySignal) OnTxEmptySignal(*this);
+    Tag = mask;
+}
+
+} // namespace zel

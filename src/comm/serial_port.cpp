@@ -1,0 +1,340 @@
+#include "comm/serial_port.h"
+
+#include "comm/link_control.h"
+#include "comm/link_handlers.h"
+#include "core/config.h"
+#include "core/editor_services.h"
+#include "core/globals.h"
+#include "core/link_trace.h"
+#include "core/my_tools.h"
+#include "core/range_error.h"
+#include "platform/dialogs.h"
+
+#include <QMetaObject>
+#include <QThread>
+#include <algorithm>
+#include <chrono>
+
+namespace zel {
+
+TSerialPort* SerialPort = nullptr;
+LinkIndicatorState LinkIndicators;
+
+namespace {
+
+bool Call(const std::function<bool()>& f, bool byDefault) { return f ? f() : byDefault; }
+void Run(const std::function<void()>& f)
+{
+    if (f) f();
+}
+
+bool InModemStates(int s) { return s >= 8 && s <= 13; }
+
+} // namespace
+
+TSerialPort::TSerialPort(QObject* parent) : QObject(parent), txBuffer_(kTxBufferSize, 0)
+{
+    comm_.OnRxCharSignal = [this](TComm64&, int count) { OnRxChars(count); };
+    comm_.OnCTSSignal = [this](TComm64&, bool state) { OnCtsChange(state); };
+    comm_.MonitorEvents = EventBit(evCTS) | EventBit(evRxChar) | EventBit(evRxFlag);
+    comm_.ReadBufferSize = 1024;
+    comm_.WriteBufferSize = 1024;
+    thread_ = std::thread([this] { Execute(); });
+}
+
+TSerialPort::~TSerialPort()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        terminate_ = true;
+    }
+    txEvent_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    comm_.Close();
+    if (SerialPort == this) SerialPort = nullptr;
+    if (ActiveLink() == this) SetActiveLink(nullptr);
+}
+
+bool TSerialPort::SerialSend(const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > kMaxRequest) return false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::copy(bytes.begin(), bytes.end(), txBuffer_.begin() + 1);
+        txCount_ = uint16_t(bytes.size());
+        // The state the request was made in decides its pause.
+        txModemDelay_ = InModemStates(CommState) && !LocalSession;
+        txSeq_ = ++sendSeq_;
+        signalled_ = true;
+    }
+    txEvent_.notify_one();
+    return true;
+}
+
+void TSerialPort::HoldTransmit(bool hold)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        hold_ = hold;
+        if (!hold) signalled_ = true;
+    }
+    txEvent_.notify_one();
+}
+
+void TSerialPort::Execute()
+{
+    std::vector<uint8_t> bytes;
+    for (;;) {
+        bool take = false;
+        bool modemDelay = false;
+        uint64_t seq = 0;
+        {
+            std::unique_lock<std::mutex> lock(mutex_);
+            txEvent_.wait(lock, [this] { return signalled_ || terminate_; });
+            signalled_ = false;
+            if (terminate_) return;
+            if (!hold_ && txCount_ > 0 && comm_.IsOpen()) {
+                bytes.assign(txBuffer_.begin() + 1, txBuffer_.begin() + 1 + txCount_);
+                txCount_ = 0;
+                modemDelay = txModemDelay_;
+                seq = txSeq_;
+                take = true;
+            }
+        }
+        if (take) {
+            const int pause = (modemDelay ? kModemSendDelayMs : 0) + kSendDelayMs;
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                if (txEvent_.wait_for(lock, std::chrono::milliseconds(pause), [this] { return terminate_; }))
+                    return;
+            }
+            const int result = comm_.WriteBlock(bytes.data(), int(bytes.size()));
+            QMetaObject::invokeMethod(this, [this, seq, result] { AfterWrite(seq, result, true); },
+                                      Qt::QueuedConnection);
+        } else {
+            QMetaObject::invokeMethod(this, [] { LinkStatus(); }, Qt::QueuedConnection);
+        }
+    }
+}
+
+void TSerialPort::AfterWrite(uint64_t seq, int result, bool wrote)
+{
+    if (wrote) RequestWritten(seq);
+    if (OnRequestWritten) OnRequestWritten(seq, result);
+    LinkStatus();
+}
+
+// ---------------------------------------------------------------- port control
+
+void TSerialPort::OpenPort(PortSettings& settings)
+{
+    ring_.Reset();
+    CtsOn = true;
+    bool ok = comm_.SetParity(TParity(std::min<int>(settings.Parity, paSpace)));
+    ok = comm_.SetStopbits(TStopbits(std::min<int>(settings.StopBits, sb2_0))) && ok;
+    ok = comm_.SetDatabits(TDatabits(std::min<int>(settings.DataBits, da8))) && ok;
+    ok = comm_.SetBaudRate(TBaudRate(std::min<int>(settings.Speed, cbr921600))) && ok;
+    if (!ok) TraceLine(comm_.LastError());
+    comm_.DeviceName = settings.PortName();
+    if (!comm_.IsOpen() && !comm_.Open()) {
+        TraceLine(QStringLiteral("Port %1: %2").arg(settings.PortName(), comm_.LastError()));
+        return;
+    }
+    settings.Open = 1;
+    const bool dtr = comm_.SetDtr(settings.DTR);
+    const bool rts = comm_.SetRts(settings.RTS);
+    if ((!dtr || !rts) && !comm_.HasModemLines())
+        TraceLine(QStringLiteral("Port %1: urządzenie nie ma linii DTR i RTS").arg(comm_.DevicePath()));
+}
+
+void TSerialPort::ClosePort()
+{
+    if (comm_.IsOpen()) comm_.Close();
+}
+
+void TSerialPort::HangUp()
+{
+    if (!comm_.IsOpen()) return;
+    comm_.WriteBlock(QByteArrayLiteral("ATH\r"));
+    QThread::msleep(100);
+    comm_.SetDtr(0);
+    QThread::msleep(500);
+    comm_.SetDtr(1);
+    comm_.PurgeInput();
+}
+
+void TSerialPort::SetPortParity(int parity)
+{
+    if (!comm_.SetParity(TParity(std::clamp(parity, 0, int(paSpace))))) TraceLine(comm_.LastError());
+}
+
+void TSerialPort::SetPortBaud(int speed)
+{
+    if (!comm_.SetBaudRate(TBaudRate(std::clamp(speed, 0, int(cbr921600))))) TraceLine(comm_.LastError());
+}
+
+// ---------------------------------------------------------------- receiving
+
+void TSerialPort::OnRxChars(int count)
+{
+    auto& h = LinkHandlers();
+    if (!Call(h.MainWindowExists, true) || count <= 0) return;
+    try {
+        const int n = std::min(count, 32768);
+        std::vector<uint8_t> buf(size_t(n), 0);
+        const int got = comm_.ReadBlock(buf.data(), n);
+        if (got <= 0) {
+            LinkStatus();
+            return;
+        }
+        const int dropped = ring_.Append(buf.data(), got);
+        if (dropped > 0)
+            TraceLine(QStringLiteral("Rx: bufor odbioru pełny, odrzucono %1 B").arg(dropped));
+
+        // Signal levels of the radio base stream in without framing.
+        if (PanelType == 225 && FormRbz && FormRbz->LevelMonitoring()) {
+            for (int i = 0; i < got; ++i) {
+                const uint8_t b = buf[size_t(i)];
+                AddLevelSample(50, LevelToPercent(b & 0x7F), false, (b & 0x80) != 0);
+            }
+            ScrollLevelChart(got);
+            ring_.DropInput();
+        }
+
+        if (FormTrevo && FormTrevo->IsShowing()) {
+            while (ring_.RxAvailable() > 0 && ring_.RxPeekAt(1) != 0x24) ring_.RxSkip(1);
+            if (ring_.RxAvailable() >= 4) ReceiveGsmFrames();
+            LinkStatus();
+            return;
+        }
+        if (FormRbz && FormRbz->IsShowing()) {
+            while (ring_.RxAvailable() > 2 && !(ring_.RxPeekAt(1) == 0xFF && ring_.RxPeekAt(2) == 0xFF))
+                ring_.RxSkip(1);
+            TraceLine(QStringLiteral("Rx: ") + HexDump(ring_.Unread()));
+            if (ring_.RxAvailable() > 4) ReceiveBaseFrame();
+            LinkStatus();
+            return;
+        }
+
+        bool dispatch = true;
+        if (Call(h.LocalWaitDialogShowing, false)) {
+            if (ring_.RxAvailable() < 5) {
+                dispatch = false;
+            } else if (ring_.RxFindOffset(QByteArray(1, '\x01')) < 0) {
+                DaxLocalBaud = DaxLocalBaud == 3 ? 4 : 3;
+                RsPortSettings.Speed = DaxLocalBaud;
+                SetPortBaud(DaxLocalBaud);
+                ring_.DropInput();
+                dispatch = false;
+            } else {
+                SerialSend(QByteArray(1, '!'));
+            }
+        }
+        if (dispatch) {
+            if (CommState != csLinkOpen) ring_.SyncToFrameStart();
+            if ((CommState >= 9 && CommState <= 13) || CommState == 15) ring_.SyncToSohRun();
+            if (ring_.RxAvailable() > 2) DispatchReply();
+        }
+    } catch (const RangeError& e) {
+        // A reply that points outside the ring or the image ends the operation.
+        TraceLine(QStringLiteral("Rx: ") + QString::fromUtf8(e.what()));
+        EndOperationOnError();
+        ShowError(QString::fromUtf8(e.what()));
+    }
+    LinkStatus();
+}
+
+void TSerialPort::DispatchReply()
+{
+    auto& h = LinkHandlers();
+    if (Call(h.RsConDialogShowing, false)) {
+        Run(h.ReceiveRsOnlineReply);
+        return;
+    }
+    if (FormRadio && FormRadio->IsShowing()) {
+        ReceiveReceiverFrame();
+        return;
+    }
+    const auto session = [&] {
+        if (PanelType == 80) Run(h.HandleZolSessionReply);
+        else Run(h.HandleSessionReply);
+    };
+    switch (CommState) {
+    case 1: case 3: Run(h.ReceiveRsReadReply); break;
+    case 2: Run(h.ReceiveRsWriteReply); break;
+    case 5: Run(h.ReceiveRsOnlineReply); break;
+    case 6: case 7: HandleLcdReply(); break;
+    case 8: case 9:
+        if (LinkKind == 1) {
+            if (h.ModemInitStep && h.ModemInitStep() > 0) Run(h.InitModemStep);
+        } else if (LinkKind == 2) {
+            Run(h.HandleModemReply);
+        } else if (LinkKind == 3) {
+            session();
+        }
+        break;
+    case 10: case 11: case 13: session(); break;
+    case 15:
+        if (h.SetModemState) h.SetModemState(2);
+        Run(h.HandlePanelHeader);
+        break;
+    default:
+        if (ring_.RxAvailable() > 0) ring_.RxSkip(1);
+        break;
+    }
+}
+
+// ---------------------------------------------------------------- indicators
+
+void LinkStatus()
+{
+    if (!SerialPort) return;
+    auto& h = LinkHandlers();
+    auto& g = LinkIndicators;
+    const auto& ring = SerialPort->Ring();
+    const bool modemOpen = ModemPortSettings.Open != 0;
+    const bool writeRequested = Call(h.WriteRequested, false);
+
+    g.G2Max = RingSize / (7 * (modemOpen ? 1 : 0) + 1);
+    g.G2Progress = ring.RxHead() % g.G2Max;
+    g.G3Max = RingSize;
+    g.G3Progress = ring.RxAvailable();
+
+    const int s = CommState;
+    if (s == 1 || s == 3 || s == 10) g.G1Text = QStringLiteral("Odczyt") + QStringLiteral(": ");
+    else if (s == 2 || s == 11) g.G1Text = QStringLiteral("Zapis: ");
+    else g.G1Text = writeRequested ? QStringLiteral("Zapis: ") : QString();
+    if (s == 0 || s == 5 || s == 8 || s == 9) {
+        g.G1Tag = -1;
+        g.G1Progress = 0;
+        g.G1TextVisible = false;
+    } else {
+        g.G1TextVisible = true;
+    }
+    if (!writeRequested && g.G1Tag >= 0) {
+        int d = ring.RxAvailable();
+        if (s == 10) d = std::max(0, d - 16);
+        if (h.ProgressBlocks) d = std::min(d, h.ProgressBlocks());
+        const int v = g.G1Progress + d;
+        if (v > g.G1Max) g.G1Progress = g.G1Max;
+        else if (v <= g.G1Tag) g.G1Progress = v;
+    }
+
+    if (modemOpen) {
+        g.StatusPortText = QStringLiteral("Modem na ") + ModemPortSettings.PortName();
+        g.G2Background = QColor(0, 128, 0);
+        g.G2Pie = QColor(255, 255, 0);
+    } else {
+        g.StatusPortText = RsPortSettings.PortName();
+        if (RsPortSettings.Open) {
+            g.G2Background = RsPortSettings.Speed == 3 ? QColor(0, 0, 128) : QColor(0, 128, 0);
+            g.G2Pie = (PanelType >= 4 && PanelType <= 73 && !SerialPort->CtsOn) ? QColor(255, 128, 64)
+                                                                                  : QColor(255, 255, 0);
+        } else {
+            g.G2Background = g.G2Pie = QColor(128, 128, 128);
+        }
+    }
+    Run(h.LinkIndicatorsChanged);
+}
+
+} // namespace zel

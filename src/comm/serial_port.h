@@ -1,0 +1,108 @@
+#pragma once
+// TSerialPort: the one serial link of the program. A transmit thread writes
+// the one pending request to the port; received bytes go into the 512-byte
+// receive ring on the main thread, are synchronised on frame starts and
+// handed to the engine that waits for them, by the window that is showing
+// and then by CommState. LinkStatus keeps the link indicators.
+#include "comm/link_port.h"
+#include "comm/serial_component.h"
+
+#include <QColor>
+#include <QObject>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace zel {
+
+struct PortSettings;
+
+// What the main window shows of the link: the operation gauge G1 (engines
+// keep its tag, full scale and progress here), the link gauge G2, the buffer
+// gauge G3 (service views) and the first status-bar panel.
+struct LinkIndicatorState {
+    int G1Max = 100;
+    int G1Progress = 0;
+    int G1Tag = -1;
+    QString G1Text;
+    bool G1TextVisible = false;
+    int G2Max = 512;
+    int G2Progress = 0;
+    QColor G2Background{128, 128, 128};
+    QColor G2Pie{128, 128, 128};
+    int G3Max = 512;
+    int G3Progress = 0;
+    QString StatusPortText;
+};
+extern LinkIndicatorState LinkIndicators;
+
+class TSerialPort : public QObject, public LinkPort {
+    Q_OBJECT
+public:
+    static constexpr int kTxBufferSize = 32768;
+    static constexpr int kMaxRequest = 32767;
+    static constexpr int kSendDelayMs = 50;
+    static constexpr int kModemSendDelayMs = 300;
+
+    explicit TSerialPort(QObject* parent = nullptr);
+    ~TSerialPort() override;
+
+    bool SerialSend(const QByteArray& bytes) override;
+    using LinkPort::SerialSend;
+    ReceiveRing& Ring() override { return ring_; }
+
+    TComm64& Comm() { return comm_; }
+    bool CtsOn = true;
+
+    void OpenPort(PortSettings& settings);
+    void ClosePort();
+    void HangUp();
+    void SetPortParity(int parity);
+    void SetPortBaud(int speed);
+    void OnCtsChange(bool state) { CtsOn = state; }
+
+    // Received-characters handler and the dispatch to the engines.
+    void OnRxChars(int count);
+    void DispatchReply();
+
+    // Number of the last request given to SerialSend (1, 2, ...).
+    uint64_t LastRequestSeq() const { return sendSeq_; }
+    // Written requests, told on the main thread: (request number, bytes
+    // written or -1).
+    std::function<void(uint64_t seq, int result)> OnRequestWritten;
+
+    // Tests: while held, the transmit thread leaves the pending request.
+    void HoldTransmit(bool hold);
+
+private:
+    void Execute();
+    void AfterWrite(uint64_t seq, int result, bool wrote);
+
+    TComm64 comm_;
+    ReceiveRing ring_;
+
+    // Shared with the transmit thread, under mutex_ (held only for the copy).
+    std::mutex mutex_;
+    std::condition_variable txEvent_;
+    bool signalled_ = false;
+    bool terminate_ = false;
+    bool hold_ = false;
+    std::vector<uint8_t> txBuffer_;
+    uint16_t txCount_ = 0;
+    bool txModemDelay_ = false;
+    uint64_t txSeq_ = 0;
+
+    uint64_t sendSeq_ = 0;
+    std::thread thread_;
+};
+
+// The program's serial link (created with the main window).
+extern TSerialPort* SerialPort;
+
+// Refreshes the link indicators (after every transmission, every receive
+// event and from the idle handler).
+void LinkStatus();
+
+} // namespace zel
