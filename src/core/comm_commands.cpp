@@ -1,5 +1,7 @@
 #include "core/comm_commands.h"
 
+#include "comm/link_handlers.h"
+#include "comm/serial_port.h"
 #include "core/command_rights.h"
 #include "core/config.h"
 #include "core/data_files.h"
@@ -14,10 +16,8 @@
 namespace zel {
 
 bool WriteRequested = false;
-uint8_t DaxLocalBaud = 3;
 bool SessionConnected = false;
 bool UnsavedRead = false;
-int LinkKind = 0;
 
 ProtocolEngineTable& ProtocolEngines()
 {
@@ -52,11 +52,90 @@ void Call(const F& f, A&&... a)
         f(std::forward<A>(a)...);
 }
 
-bool PortOpen(LinkPort p) { return LinkControl().PortOpen && LinkControl().PortOpen(p); }
-bool OpenLink(LinkPort p, bool messages) { return LinkControl().OpenLink && LinkControl().OpenLink(p, messages); }
+PortSettings& SettingsOf(CommLink p) { return p == CommLink::Rs ? RsPortSettings : ModemPortSettings; }
+
+bool PortOpen(CommLink p)
+{
+    if (LinkControl().PortOpen)
+        return LinkControl().PortOpen(p);
+    return SettingsOf(p).Open == 1;
+}
+
+bool OpenLink(CommLink p, bool messages)
+{
+    if (LinkControl().OpenLink)
+        return LinkControl().OpenLink(p, messages);
+    zel::OpenLink(SettingsOf(p), messages);
+    return SettingsOf(p).Open == 1;
+}
+
+void CloseLink(CommLink p)
+{
+    if (LinkControl().CloseLink)
+        LinkControl().CloseLink(p);
+    else
+        zel::CloseLink(SettingsOf(p));
+}
+
+void SetPortBaud(int speed)
+{
+    if (LinkControl().SetPortBaud)
+        LinkControl().SetPortBaud(speed);
+    else if (SerialPort && RsPortSettings.Open == 1)
+        SerialPort->SetPortBaud(speed);
+}
+
+void SetResponseTimeout(int ms)
+{
+    if (LinkControl().SetResponseTimeout)
+        LinkControl().SetResponseTimeout(ms);
+    else
+        SetLinkTimeoutInterval(ms);
+}
 
 void ClearSessionMemo() { Call(SessionWindow().ClearMemo); }
-void SessionMemoLine(const QString& s) { Call(SessionWindow().AddMemoLine, s); }
+void SessionMemoLine(const QString& s)
+{
+    if (SessionWindow().AddMemoLine)
+        SessionWindow().AddMemoLine(s);
+    else
+        Call(LinkHandlers().SessionLog, s);
+}
+
+void SendDisconnect()
+{
+    if (SessionWindow().SendDisconnect)
+        SessionWindow().SendDisconnect();
+    else
+        Call(LinkHandlers().SendDisconnect);
+}
+
+// The engines: this unit's table first, then the serial link's.
+void RsRead(int block)
+{
+    if (ProtocolEngines().SendRsReadRequest) ProtocolEngines().SendRsReadRequest(block);
+    else Call(LinkHandlers().SendRsReadRequest, block);
+}
+void ZolRead(int unit)
+{
+    if (ProtocolEngines().SendZolReadRequest) ProtocolEngines().SendZolReadRequest(unit);
+    else Call(LinkHandlers().SendZolReadRequest, unit);
+}
+void ZolWrite(int unit)
+{
+    if (ProtocolEngines().SendZolWriteRequest) ProtocolEngines().SendZolWriteRequest(unit);
+    else Call(LinkHandlers().SendZolWriteRequest, unit);
+}
+void ModemRead(int unit, int window)
+{
+    if (ProtocolEngines().SendModemReadRequest) ProtocolEngines().SendModemReadRequest(unit, window);
+    else Call(LinkHandlers().SendModemReadRequest, unit, window);
+}
+void ModemWrite(int unit)
+{
+    if (ProtocolEngines().SendModemWriteRequest) ProtocolEngines().SendModemWriteRequest(unit);
+    else Call(LinkHandlers().SendModemWriteRequest, unit);
+}
 
 // The rights of a command, checked where it runs. False (with a message)
 // when the logged-in user lacks them.
@@ -74,7 +153,7 @@ void WaitForLocalPanel(const QString& functionName)
     DaxLocalBaud = 3;
     LocalSession = false;
     RsPortSettings.Speed = DaxLocalBaud;
-    Call(LinkControl().SetPortBaud, int(DaxLocalBaud));
+    SetPortBaud(int(DaxLocalBaud));
     CommState = csWaitLocal;
     const QString text = QStringLiteral("Uruchom funkcję serwisową ") + functionName;
     const bool aborted = OnlineWindows().WaitForLocalPanel ? OnlineWindows().WaitForLocalPanel(text) : true;
@@ -99,18 +178,17 @@ void ToolButtonRdClick()
     if (!LinkIdle(CommState) || !CheckRights(UserCommand::Read))
         return;
     WriteRequested = false;
-    auto& e = ProtocolEngines();
     if (InSession(CommState)) {
         CommState = csSessionRead;
         ClearSessionMemo();
         SessionMemoLine(QStringLiteral("Start odczytu."));
         if (PanelType == 80)
-            Call(e.SendZolReadRequest, 0);
+            ZolRead(0);
         else
-            Call(e.SendModemReadRequest, 0, 3);
+            ModemRead(0, 3);
     } else if (PanelType < 80) {
         CommState = csRsRead;
-        Call(e.SendRsReadRequest, 0);
+        RsRead(0);
     }
 }
 
@@ -126,24 +204,23 @@ void ToolButtonWRClick()
     }
     if (!LinkIdle(CommState) || !CheckRights(UserCommand::Write))
         return;
-    auto& e = ProtocolEngines();
     if (InSession(CommState)) {
         CommState = csSessionWrite;
         ClearSessionMemo();
         if (PanelType == 80) {
-            Call(e.SendZolWriteRequest, 0);
+            ZolWrite(0);
         } else if (PanelType > 80) {
-            Call(e.SendModemWriteRequest, 0);
+            ModemWrite(0);
         } else {
             WriteRequested = true;
             CommState = csSessionRead;
-            Call(e.MarkFirstReadPending);
-            Call(e.SendModemReadRequest, 15, 0);
+            Call(ProtocolEngines().MarkFirstReadPending);
+            ModemRead(15, 0);
         }
     } else if (PanelType < 80) {
         WriteRequested = true;
         CommState = csRsRead;
-        Call(e.SendRsReadRequest, 0);
+        RsRead(0);
     }
 }
 
@@ -163,19 +240,18 @@ void ToolButtonRdEvClick()
             return;
     }
     Call(CommandShell().ShowEventList);
-    auto& e = ProtocolEngines();
     WriteRequested = false;
     if (InSession(CommState)) {
         CommState = csSessionRead;
         ClearSessionMemo();
         SessionMemoLine(QStringLiteral("Start odczytu zdarzeń. "));
         if (PanelType == 80)
-            Call(e.SendZolReadRequest, 32);
+            ZolRead(32);
         else
-            Call(e.SendModemReadRequest, 64, 3);
+            ModemRead(64, 3);
     } else {
         CommState = csRsEvents;
-        Call(e.SendRsReadRequest, 4);
+        RsRead(4);
     }
 }
 
@@ -190,7 +266,7 @@ void ToolButtonCancelClick()
         return;
     }
     Call(OnlineWindows().CloseOnlineWindows);
-    if (LocalSession || PortOpen(LinkPort::Modem)) {
+    if (LocalSession || PortOpen(CommLink::Modem)) {
         CommState = csSessionIdle;
         SessionMemoLine(QStringLiteral("Przerwano transmisję."));
         RefreshAfterLoad();
@@ -221,40 +297,40 @@ void Modem1Click()
         Call(s.BringUp);
         return;
     }
-    if (PortOpen(LinkPort::Rs))
-        Call(LinkControl().CloseLink, LinkPort::Rs);
-    if (!PortOpen(LinkPort::Modem))
-        OpenLink(LinkPort::Modem, true);
-    if (PortOpen(LinkPort::Modem)) {
+    if (PortOpen(CommLink::Rs))
+        CloseLink(CommLink::Rs);
+    if (!PortOpen(CommLink::Modem))
+        OpenLink(CommLink::Modem, true);
+    if (PortOpen(CommLink::Modem)) {
         CommState = csLinkOpen;
         Call(s.StartModemInit);
     } else if (s.VisibleOrInTray && s.VisibleOrInTray()) {
         Call(s.Close);
     }
-    Call(OnlineWindows().SetModemChecked, PortOpen(LinkPort::Modem));
+    Call(OnlineWindows().SetModemChecked, PortOpen(CommLink::Modem));
 }
 
 void RS2321Click()
 {
-    if (PortOpen(LinkPort::Modem)) {
+    if (PortOpen(CommLink::Modem)) {
         Call(SessionWindow().BringUp);
         return;
     }
-    if (PortOpen(LinkPort::Rs))
+    if (PortOpen(CommLink::Rs))
         return;
-    Call(LinkControl().SetResponseTimeout, 2000);
-    OpenLink(LinkPort::Rs, true);
+    SetResponseTimeout(2000);
+    OpenLink(CommLink::Rs, true);
 }
 
 void ShStanMouseDown()
 {
     Call(OnlineWindows().MarkGaugePressed);
-    if (PortOpen(LinkPort::Modem))
+    if (PortOpen(CommLink::Modem))
         Call(SessionWindow().BringUp);
-    else if (PortOpen(LinkPort::Rs))
-        Call(LinkControl().CloseLink, LinkPort::Rs);
+    else if (PortOpen(CommLink::Rs))
+        CloseLink(CommLink::Rs);
     else
-        OpenLink(LinkPort::Rs, true);
+        OpenLink(CommLink::Rs, true);
 }
 
 void Pol_HalkHClick()
@@ -268,9 +344,9 @@ void Daxv4RS2321Click()
 {
     if (!CheckRights(UserCommand::Read))
         return;
-    if (!PortOpen(LinkPort::Rs))
-        OpenLink(LinkPort::Rs, true);
-    if (!PortOpen(LinkPort::Rs))
+    if (!PortOpen(CommLink::Rs))
+        OpenLink(CommLink::Rs, true);
+    if (!PortOpen(CommLink::Rs))
         return;
     if (!(PanelType >= 100 && PanelType <= 111))
         NewDataSet(100);
@@ -282,9 +358,9 @@ void Zolv1RS2321Click()
 {
     if (!CheckRights(UserCommand::Read))
         return;
-    if (!PortOpen(LinkPort::Rs))
-        OpenLink(LinkPort::Rs, true);
-    if (!PortOpen(LinkPort::Rs))
+    if (!PortOpen(CommLink::Rs))
+        OpenLink(CommLink::Rs, true);
+    if (!PortOpen(CommLink::Rs))
         return;
     if (!IsZolType(PanelType))
         NewDataSet(80);
@@ -293,7 +369,7 @@ void Zolv1RS2321Click()
 
 void Zakocz1Click()
 {
-    Call(SessionWindow().SendDisconnect);
+    SendDisconnect();
     CommState = csIdle;
 }
 
@@ -361,7 +437,7 @@ void RefreshAfterLoad()
         closeShowing(FormZol);
         closeShowing(FormRbz);
     } else if (PanelType == 225) {
-        OpenLink(LinkPort::Rs, false);
+        OpenLink(CommLink::Rs, false);
         closeShowing(FormDn);
         closeShowing(FormDax);
         closeShowing(FormTrevo);
@@ -384,10 +460,8 @@ void RefreshAfterLoad()
 void ResetCommCommands()
 {
     WriteRequested = false;
-    DaxLocalBaud = 3;
     SessionConnected = false;
     UnsavedRead = false;
-    LinkKind = 0;
     ProtocolEngines() = {};
     LinkControl() = {};
     SessionWindow() = {};

@@ -5,6 +5,8 @@
 // chooses the protocol engine from PanelType, CommState and the port states
 // and starts it through ProtocolEngines(); module data sets hand the
 // command to the module's window.
+#include "comm/link_control.h"
+
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -14,16 +16,15 @@ namespace zel {
 // Set while a write starts with a read of the panel (RS-232 block 0, or the
 // frame-protocol read of a Halk panel in a session).
 extern bool WriteRequested;
-// Speed index of a local Dax connection (3 = 2400 baud).
-extern uint8_t DaxLocalBaud;
+// (DaxLocalBaud and LinkKind are the serial link's: comm/link_control.h.)
 
 // Shared flags of the session window. (Kept here until the session window's
 // unit holds them.)
 extern bool SessionConnected;
 extern bool UnsavedRead;
-extern int LinkKind; // 1 modem initialisation, 2 modem ready, 3 panel session
 
-// The first requests of the protocol engines.
+// The first requests of the protocol engines. An entry left empty goes to
+// the engine the serial link's handler table holds (LinkHandlers()).
 struct ProtocolEngineTable {
     // Halk RS-232 command protocol: block 0 starts a read (and the read that
     // starts a write when WriteRequested is set), block 4 the event read.
@@ -40,13 +41,15 @@ struct ProtocolEngineTable {
 };
 ProtocolEngineTable& ProtocolEngines();
 
-enum class LinkPort { Rs, Modem };
+enum class CommLink { Rs, Modem };
 
-// The two links on the one serial port.
+// The two links on the one serial port. An entry left empty goes to the
+// serial link's routines (OpenLink, CloseLink on RsPortSettings and
+// ModemPortSettings, their Open flags, SetPortBaud, SetLinkTimeoutInterval).
 struct LinkControlTable {
-    std::function<bool(LinkPort, bool showMessages)> OpenLink;
-    std::function<void(LinkPort)> CloseLink;
-    std::function<bool(LinkPort)> PortOpen;
+    std::function<bool(CommLink, bool showMessages)> OpenLink;
+    std::function<void(CommLink)> CloseLink;
+    std::function<bool(CommLink)> PortOpen;
     // Speed index of the RS-232 settings record, applied to the open port.
     std::function<void(int speedIndex)> SetPortBaud;
     // Interval of the response timer TmrRsTout.
@@ -54,7 +57,8 @@ struct LinkControlTable {
 };
 LinkControlTable& LinkControl();
 
-// The modem session window (TFormModProc).
+// The modem session window (TFormModProc). ClearMemo, AddMemoLine and
+// SendDisconnect left empty go to the serial link's handler table.
 struct SessionWindowTable {
     std::function<void()> ClearMemo;
     std::function<void(const QString&)> AddMemoLine;

@@ -30,14 +30,10 @@ namespace zel {
 
 // Name tables are runs of 16-byte fields without terminator, padded with
 // blanks, in the panel character set.
-// (In an inline namespace of their own, so that a unit that also sees the
-// data files' copies of three of them still compiles.)
-inline namespace keypad_image {
 inline constexpr uint16_t LcdUserNamesOffset = 262;
 inline constexpr uint16_t LcdZoneNamesOffset = 1094;   // zones A..D
 inline constexpr uint16_t LcdInputNamesOffset = 1174;  // 16 inputs
 inline constexpr uint16_t LcdOutputNamesOffset = 1430; // outputs
-} // namespace keypad_image
 inline constexpr int LcdNameLength = 16;
 
 // Offset of name number n (counted from 1) of the table at tableOffset.

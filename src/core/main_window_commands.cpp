@@ -7,6 +7,7 @@
 #include "comm/clock_dialog.h"
 #include "comm/dax_keypad_window.h"
 #include "comm/halk_keypad_window.h"
+#include "comm/link_handlers.h"
 #include "comm/link_trace_window.h"
 #include "comm/rs_connection_dialog.h"
 #include "comm/session_window.h"
@@ -161,6 +162,12 @@ void InstallCommandShell(TForm1& w)
     online.SetModemChecked = [&w](bool on) {
         if (w.Modem1) w.Modem1->setChecked(on);
     };
+
+    LinkHandlerTable& link = LinkHandlers();
+    if (!link.WriteRequested)
+        link.WriteRequested = [] { return WriteRequested; };
+    if (!link.LocalWaitDialogShowing)
+        link.LocalWaitDialogShowing = [&w] { return w.LocalWaitDialog && w.LocalWaitDialog->isVisible(); };
 
     SessionWindowTable& session = SessionWindow();
     if (!session.BringUp)

@@ -51,7 +51,7 @@ void ClosePanelEditors()
 void OpenRsLinkSilently()
 {
     if (LinkControl().OpenLink)
-        LinkControl().OpenLink(LinkPort::Rs, false);
+        LinkControl().OpenLink(CommLink::Rs, false);
 }
 
 QString Slash(const QString& a, const QString& b) { return a + QStringLiteral(" / ") + b; }

@@ -28,15 +28,15 @@ struct CommCommandsTest : CommandsFixture {
         e.SendModemWriteRequest = [this](int u) { Log("ModemWrite", u); };
         e.MarkFirstReadPending = [this] { log.push_back("FirstReadPending"); };
         auto& l = LinkControl();
-        l.PortOpen = [this](LinkPort p) { return p == LinkPort::Rs ? rsOpen : modemOpen; };
-        l.OpenLink = [this](LinkPort p, bool messages) {
-            Log(p == LinkPort::Rs ? "OpenRs" : "OpenModem", messages ? 1 : 0);
-            (p == LinkPort::Rs ? rsOpen : modemOpen) = p == LinkPort::Rs ? rsOpens : modemOpens;
-            return p == LinkPort::Rs ? rsOpen : modemOpen;
+        l.PortOpen = [this](CommLink p) { return p == CommLink::Rs ? rsOpen : modemOpen; };
+        l.OpenLink = [this](CommLink p, bool messages) {
+            Log(p == CommLink::Rs ? "OpenRs" : "OpenModem", messages ? 1 : 0);
+            (p == CommLink::Rs ? rsOpen : modemOpen) = p == CommLink::Rs ? rsOpens : modemOpens;
+            return p == CommLink::Rs ? rsOpen : modemOpen;
         };
-        l.CloseLink = [this](LinkPort p) {
-            log.push_back(p == LinkPort::Rs ? "CloseRs" : "CloseModem");
-            (p == LinkPort::Rs ? rsOpen : modemOpen) = false;
+        l.CloseLink = [this](CommLink p) {
+            log.push_back(p == CommLink::Rs ? "CloseRs" : "CloseModem");
+            (p == CommLink::Rs ? rsOpen : modemOpen) = false;
         };
         l.SetPortBaud = [this](int s) { Log("Baud", s); };
         l.SetResponseTimeout = [this](int ms) { Log("Timeout", ms); };

@@ -227,8 +227,8 @@ TEST_F(PanelCommandsTest, NewModuleDataSetsAskToSaveFirst)
     EXPECT_EQ(DataFileName, QStringLiteral("zmiany.C04"));
 
     int rsOpens = 0;
-    LinkControl().OpenLink = [&](LinkPort p, bool messages) {
-        EXPECT_EQ(p, LinkPort::Rs);
+    LinkControl().OpenLink = [&](CommLink p, bool messages) {
+        EXPECT_EQ(p, CommLink::Rs);
         EXPECT_FALSE(messages);
         ++rsOpens;
         return true;
