@@ -16,6 +16,7 @@
 #include "core/comm_commands.h"
 #include "core/file_commands.h"
 #include "core/globals.h"
+#include "core/hex_view.h"
 #include "core/grid_printout.h"
 #include "core/panel_commands.h"
 #include "core/print_section_dialog.h"
@@ -111,8 +112,14 @@ void InstallCommandShell(TForm1& w)
     };
     shell.SetStatusVersionText = [&w](const QString& t) { w.SetStatusPanelText(1, t); };
     shell.StatusVersionText = [&w] { return w.StatusPanelText(1); };
+    shell.RefreshHexView = [] {
+        if (!FormTbl) return;
+        FormTbl->RefreshParameterNames();
+        if (FormTbl->isVisible()) FormTbl->SG1TopLeftChanged();
+    };
 
     PanelShellTable& panel = PanelShell();
+    panel.ShowHexView = [&w] { ShowHexView(w); };
     panel.ShowLinkTrace = [] { ShowForm(FormTesty); };
     panel.ShowProgramUsers = [] {
         if (FormProgUser) FormProgUser->exec();
