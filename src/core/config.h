@@ -77,7 +77,7 @@ extern PortSettings ModemPortSettings;
 extern QString DataDirectory;
 // The last 16-character computer identifier typed into the new-codes dialog.
 extern QString DefaultComputerCode;
-// The recent files, newest first (at most six).
+// The recent files, newest first (at most six); created with the main window.
 extern QStringList RecentFiles;
 
 // The port names "Com1".."Com6" stand for device paths: a serial device of

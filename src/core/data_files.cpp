@@ -180,6 +180,8 @@ bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepB
             ::unlink(tmp.constData());
             return false;
         }
+        // A backup that already was the same file leaves the rename nothing to do.
+        ::unlink(previous.constData());
         keepBackup = true;
     } else {
         keepBackup = false;

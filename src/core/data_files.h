@@ -5,6 +5,7 @@
 // whether memory differs from the file, the scan of the data directory into
 // PanelIdList and the re-scrambling of the data directory after a change of
 // the main password. No widgets here.
+#include "core/editor_services.h"
 #include "platform/dialogs.h"
 
 #include <QByteArray>
@@ -51,10 +52,6 @@ inline constexpr int kDosImage = 512;
 // Offsets of the 9730-byte format (the same as the current one up to 9730).
 inline constexpr int kF9730Lines = 8196;
 inline constexpr int kF9730Image = 8706;
-// Name fields of the first KeypadImage (16 bytes each).
-inline constexpr int LcdInputNamesOffset = 1174;
-inline constexpr int LcdZoneNamesOffset = 1094;
-inline constexpr int LcdOutputNamesOffset = 1430;
 
 using DataFileBuffer = std::array<uint8_t, kDataFileSize>;
 

@@ -15,7 +15,15 @@ inline constexpr int kDeferredMessageId = 0x590;
 
 // Hands message 0x590 to the main window's handler.
 void ShowDeferredMessage();
+// The same with the message number; anything but 0x590 is ignored.
+void ShowDeferredMessage(int msg);
 // The main window registers its handler here.
 void SetDeferredMessageHandler(std::function<void()> handler);
+
+// One tick of the deferred-message timer: shows the information text (with
+// the "Ding" sound) when there is one, and clears both texts; otherwise the
+// error text. An error text discarded by an information text goes to the link
+// trace. Returns true when a box was shown.
+bool DeferredMessageTick();
 
 } // namespace zel

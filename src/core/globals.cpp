@@ -1,5 +1,6 @@
 #include "core/globals.h"
 
+#include "core/panel_data_routines.h"
 #include "core/range_error.h"
 
 namespace zel {
@@ -46,6 +47,7 @@ void ResetGlobals()
     PanelDataCopy.fill(0);
     for (auto& b : LcdData) b.fill(0);
     InfoText.fill(0);
+    EventBuffer.fill(0);
     PanelType = 4;
     ZolVersion = 0;
     CommState = csIdle;

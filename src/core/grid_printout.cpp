@@ -1,6 +1,8 @@
 #include "core/grid_printout.h"
 
+#include "core/app_startup.h"
 #include "core/string_table.h"
+#include "core/window_tools.h"
 #include "platform/dialogs.h"
 
 #include <QHeaderView>
@@ -144,8 +146,7 @@ TFormDrukSG::TFormDrukSG(QWidget* parent) : QDialog(parent)
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    // The window placement is restored by the window tools when they load
-    // the placements of the permanent forms.
+    LoadPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
     Panel1Resize();
 }
 

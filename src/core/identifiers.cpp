@@ -3,6 +3,7 @@
 #include "core/data_files.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
+#include "core/param_dictionary.h"
 #include "core/range_error.h"
 
 #include <random>
@@ -11,21 +12,17 @@ namespace zel {
 
 namespace {
 
-// Locations of the parameter records the identifiers live at, in the
-// current parameter dictionary.
-// STAND-IN: the built-in locations, until the dictionary's records are joined.
-int HasKompLoc() { return IsDaxType(PanelType) ? 123 : 219; }
-int HasCentLoc() { return IsDaxType(PanelType) ? 120 : 216; }
-int ZolHasKompLoc() { return 144; }
-int ZolHasCentLoc() { return 152; }
-int FormatS1Loc() { return 225; }
-int FormatS2Loc() { return 226; }
+// The records an identifier of each kind lives at, in the current dictionary.
+const ParamDef& ComputerRecord() { return HasShortIdentifiers(PanelType) ? has_komp : HasKomp; }
+const ParamDef& PanelRecord() { return HasShortIdentifiers(PanelType) ? has_cent : HasCent; }
 
 inline constexpr int kRadioControllerLocation = 224;
 
+// Every byte of the identifier must lie inside the image; location 1023
+// (a parameter the version lacks) and anything beyond fail the bound.
 void CheckInside(int location, int length)
 {
-    if (location < 0 || length < 0 || location + length > kPanelDataSize)
+    if (location < 0 || location >= kParamUndefined || length < 0 || location + length > kPanelDataSize)
         ThrowRange("identifier location outside the data image");
 }
 
@@ -46,10 +43,9 @@ bool HasShortIdentifiers(int panelType) { return IsHalkType(panelType) || IsDaxT
 
 int IdentifierLocation(IdentifierKind kind)
 {
-    const bool shortIds = HasShortIdentifiers(PanelType);
     switch (kind) {
-    case IdentifierKind::Computer: return shortIds ? HasKompLoc() : ZolHasKompLoc();
-    case IdentifierKind::Panel: return shortIds ? HasCentLoc() : ZolHasCentLoc();
+    case IdentifierKind::Computer: return ComputerRecord().a;
+    case IdentifierKind::Panel: return PanelRecord().a;
     case IdentifierKind::RadioController: return kRadioControllerLocation;
     }
     return kRadioControllerLocation;
@@ -131,14 +127,14 @@ QString RandomIdentifier(int length)
 bool Station1UsesTelim()
 {
     if (PanelType <= 5) return false;
-    const uint8_t f = PanelByte(FormatS1Loc());
+    const uint8_t f = ParamByte(format_s1);
     return f == 13 || f == 141;
 }
 
 bool Station2UsesTelim()
 {
     if (PanelType <= 5) return false;
-    const uint8_t f = PanelByte(FormatS2Loc());
+    const uint8_t f = ParamByte(format_s2);
     return f == 13 || f == 141;
 }
 

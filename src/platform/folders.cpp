@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QStandardPaths>
 
 namespace zel {
@@ -25,6 +26,18 @@ QString DefaultDataFolder()
     QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (base.isEmpty()) base = QDir::homePath() + QStringLiteral("/.local/share");
     return base + QStringLiteral("/Zelmont/Dane");
+}
+
+namespace {
+FolderBrowserHook g_browserHook;
+}
+
+void SetFolderBrowserHook(FolderBrowserHook hook) { g_browserHook = std::move(hook); }
+
+QString BrowseForFolder(QWidget* owner, const QString& title)
+{
+    if (g_browserHook) return g_browserHook(title);
+    return QFileDialog::getExistingDirectory(owner, title, QDir::homePath(), QFileDialog::ShowDirsOnly);
 }
 
 } // namespace zel

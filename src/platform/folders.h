@@ -1,6 +1,9 @@
 #pragma once
 // Where the program finds its files on Linux.
 #include <QString>
+#include <functional>
+
+class QWidget;
 
 namespace zel {
 
@@ -11,5 +14,12 @@ QString ProgramFolder();
 QString UserConfigFolder();
 // The default data directory: the user's data folder + "/Dane".
 QString DefaultDataFolder();
+
+// The folder browser: asks for a folder with the title as its prompt and
+// returns its path, or an empty text when the user cancels.
+QString BrowseForFolder(QWidget* owner, const QString& title);
+// Tests: answers in place of the dialog.
+using FolderBrowserHook = std::function<QString(const QString& title)>;
+void SetFolderBrowserHook(FolderBrowserHook hook);
 
 } // namespace zel

@@ -15,6 +15,7 @@ namespace zel {
 namespace {
 
 QString g_testPath;
+QString g_keyPath;
 
 QString ProgramBaseName()
 {
@@ -30,7 +31,13 @@ void KeepPrivate(const QString& path)
 
 } // namespace
 
-QString Registry::KeyPath() { return QStringLiteral("Software\\Dravo\\") + ProgramBaseName(); }
+QString Registry::KeyPath()
+{
+    if (!g_keyPath.isEmpty()) return g_keyPath;
+    return QStringLiteral("Software\\Dravo\\") + ProgramBaseName();
+}
+
+void Registry::SetKeyPath(const QString& key) { g_keyPath = key; }
 
 QString Registry::FilePath()
 {
@@ -40,7 +47,11 @@ QString Registry::FilePath()
 
 void Registry::SetFilePathForTests(const QString& path) { g_testPath = path; }
 
-Registry::Registry(const QString& subKey)
+Registry::Registry(const QString& subKey) { Open(KeyPath() + subKey); }
+
+Registry::Registry(const FullKey& key) { Open(key.path); }
+
+void Registry::Open(const QString& fullKey)
 {
     const QString path = FilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -51,7 +62,7 @@ Registry::Registry(const QString& subKey)
     }
     KeepPrivate(path);
     settings_ = std::make_unique<QSettings>(path, QSettings::IniFormat);
-    QString key = KeyPath() + subKey;
+    QString key = fullKey;
     key.replace(u'\\', u'/');
     group_ = key;
 }

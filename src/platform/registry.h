@@ -16,6 +16,11 @@ public:
     // subKey: "" for the configuration key itself, "\\pos" and the like for a
     // subkey below it.
     explicit Registry(const QString& subKey = QString());
+    // A key given whole ("Software\Dravo\zelmont\pos").
+    struct FullKey {
+        QString path;
+    };
+    explicit Registry(const FullKey& key);
     ~Registry();
     Registry(const Registry&) = delete;
     Registry& operator=(const Registry&) = delete;
@@ -34,14 +39,19 @@ public:
     // Writes pending values to the file and keeps its mode at 0600.
     bool Flush();
 
-    // "Software\Dravo\" + the base name of the program file.
+    // "Software\Dravo\" + the base name of the program file, or the key the
+    // edition chose (SetKeyPath).
     static QString KeyPath();
+    static void SetKeyPath(const QString& key);
+    // The key's name as a group of the settings file.
+    QString Group() const { return group_; }
     // Path of the INI file behind the key.
     static QString FilePath();
     // Tests point the whole layer at a file of their own.
     static void SetFilePathForTests(const QString& path);
 
 private:
+    void Open(const QString& fullKey);
     QString Full(const QString& name) const;
     QString group_;
     std::unique_ptr<QSettings> settings_;

@@ -4,6 +4,7 @@
 
 #include "core/data_files.h"
 #include "core/globals.h"
+#include "core/param_dictionary.h"
 #include "core/range_error.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,11 @@ namespace {
 
 class IdentifiersTest : public ::testing::Test {
 protected:
-    void SetUp() override { ResetGlobals(); }
+    void SetUp() override
+    {
+        ResetGlobals();
+        BuildHalkParamTable();
+    }
     void TearDown() override
     {
         PanelIdList.clear();
@@ -47,6 +52,9 @@ TEST_F(IdentifiersTest, TextsPerFamily)
     for (const auto& c : cases) {
         ResetGlobals();
         PanelType = c.type;
+        if (c.type == 98) BuildDaxParamTable();
+        else if (c.type == 80) BuildZolParamTable();
+        else BuildHalkParamTable();
         const uint8_t seq[] = {0x12, 0xAB, 0x3C, 0x4D, 0x5E, 0x6F, 0x70, 0x81, 0x92, 0xA3, 0xB4};
         for (int i = 0; i < 8; ++i) PanelData[size_t(c.panelAt + i)] = seq[i];
         for (int i = 0; i < 8; ++i) PanelData[size_t(c.computerAt + i)] = seq[i + 3];
@@ -89,6 +97,7 @@ TEST_F(IdentifiersTest, WriteIdentifierStoresExactlyItsOwnBytes)
 
     // Zol: 8 bytes each, the computer identifier just below the panel's.
     PanelType = 80;
+    BuildZolParamTable();
     PanelData.fill(0xEE);
     WriteIdentifier(IdentifierKind::Computer, QStringLiteral("0102030405060708FFFF"));
     for (int i = 0; i < 8; ++i) EXPECT_EQ(PanelData[size_t(144 + i)], i + 1);
@@ -99,8 +108,22 @@ TEST_F(IdentifiersTest, WriteIdentifierStoresExactlyItsOwnBytes)
 TEST_F(IdentifiersTest, IdentifierOutsideTheImageFailsTheBound)
 {
     PanelType = 4;
-    EXPECT_NO_THROW(IdentifierText(PanelData, IdentifierKind::Panel));
-    EXPECT_THROW(PanelByte(1024), RangeError);
+    for (uint16_t at : {uint16_t(1022), uint16_t(1023), uint16_t(43776)}) {
+        has_cent.a = at;
+        PanelData.fill(0x11);
+        const auto before = PanelData;
+        EXPECT_THROW(IdentifierText(PanelData, IdentifierKind::Panel), RangeError) << at;
+        EXPECT_THROW(WriteIdentifier(IdentifierKind::Panel, QStringLiteral("ABCDEF")), RangeError) << at;
+        EXPECT_EQ(PanelData, before) << at;
+    }
+    has_cent.a = 1021; // the last three bytes of the image
+    WriteIdentifier(IdentifierKind::Panel, QStringLiteral("ABCDEF"));
+    EXPECT_EQ(IdentifierText(PanelData, IdentifierKind::Panel), QStringLiteral("ABCDEF"));
+    EXPECT_EQ(PanelData[1023], 0xEF);
+    // Dax monitoring records built in beyond the image fail the Telim test cleanly.
+    PanelType = 98;
+    BuildDaxParamTable();
+    EXPECT_THROW(Station1UsesTelim(), RangeError);
 }
 
 TEST_F(IdentifiersTest, AcceptanceTest)

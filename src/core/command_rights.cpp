@@ -1,0 +1,77 @@
+#include "core/command_rights.h"
+
+#include "core/config.h"
+#include "core/globals.h"
+#include "core/users.h"
+
+namespace zel {
+
+CommandEnabling ComputeCommandEnabling(const CommandContext& c)
+{
+    CommandEnabling e;
+    const int s = c.commState;
+    const int t = c.panelType;
+    const bool gsm = IsGsmType(t);
+    const bool linkIdle = s == csIdle || s == csSessionIdle;
+    auto has = [&](uint16_t bit) { return (c.rights & bit) != 0; };
+
+    e.read = has(rtRead) && linkIdle;
+    e.onLine = e.read && !gsm && t != 225;
+    e.write = e.read && has(rtWrite);
+    e.events = has(rtEvents) && !gsm && linkIdle;
+    e.modem = has(rtPhone) && !gsm && !c.localSession;
+    e.save = has(rtSave);
+    e.configuration = has(rtConfig) && s == csIdle;
+    e.print = has(rtPrint) && !gsm && t != 225;
+
+    e.cancel = !(s == csIdle || s == csLcdRead || s == csLcdWrite || s == csLinkOpen || s == csReceiverTransfer);
+    e.rs232 = IsHalkType(t) || (t >= 100 && t <= 111);
+    e.editorAbort = s == csLcdRead || s == csLcdWrite;
+    e.localHalk = IsHalkType(t) && c.rsPortOpen && s == csIdle;
+    e.localFrames = !c.modemPortOpen;
+    return e;
+}
+
+CommandContext CurrentCommandContext()
+{
+    CommandContext c;
+    c.commState = CommState;
+    c.panelType = PanelType;
+    c.rights = LoggedUserRights();
+    c.localSession = LocalSession;
+    c.rsPortOpen = RsPortSettings.Open != 0;
+    c.modemPortOpen = ModemPortSettings.Open != 0;
+    return c;
+}
+
+uint16_t RightsNeeded(UserCommand command)
+{
+    switch (command) {
+    case UserCommand::Read: return rtRead;
+    case UserCommand::Write: return rtRead | rtWrite;
+    case UserCommand::Events: return rtEvents;
+    case UserCommand::OnLine: return rtRead;
+    case UserCommand::Modem: return rtPhone;
+    case UserCommand::Save: return rtSave;
+    case UserCommand::Print: return rtPrint;
+    case UserCommand::Configuration: return rtConfig;
+    case UserCommand::PanelCodes: return rtCodes;
+    case UserCommand::HexView: return rtCodes;
+    }
+    return rtAll;
+}
+
+bool RightsAllow(uint16_t rights, UserCommand command, bool serviceMode)
+{
+    if (command == UserCommand::HexView && !serviceMode) return false;
+    const uint16_t need = RightsNeeded(command);
+    return (rights & need) == need;
+}
+
+bool UserMayRun(UserCommand command)
+{
+    if (LoggedUser < 1 || LoggedUser > kUserCount) return false;
+    return RightsAllow(LoggedUserRights(), command, ServiceMode);
+}
+
+} // namespace zel

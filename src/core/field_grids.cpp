@@ -1,0 +1,76 @@
+#include "core/field_grids.h"
+
+#include "core/value_texts.h"
+
+#include <QListWidget>
+#include <QTableWidget>
+
+namespace zel {
+
+QString TableCellGrid::CellText(int column, int row) const
+{
+    if (!table_) return QString();
+    const QTableWidgetItem* item = table_->item(row, column);
+    return item ? item->text() : QString();
+}
+
+void TableCellGrid::SetCellText(int column, int row, const QString& text)
+{
+    if (!table_ || column < 0 || row < 0 || column >= table_->columnCount() || row >= table_->rowCount()) return;
+    if (QTableWidgetItem* item = table_->item(row, column)) item->setText(text);
+    else table_->setItem(row, column, new QTableWidgetItem(text));
+}
+
+void ShowBitsInGrid(std::span<const uint8_t> image, int offset, QTableWidget* grid, int column, int row,
+                    int bitCount, bool horizontal, bool reversed)
+{
+    TableCellGrid cells(grid);
+    ShowBitsInGrid(image, offset, static_cast<CellGrid&>(cells), column, row, bitCount, horizontal, reversed);
+}
+
+void ReadBitsFromGrid(std::span<uint8_t> image, int offset, QTableWidget* grid, int column, int row,
+                      int bitCount, bool horizontal, bool reversed)
+{
+    const TableCellGrid cells(grid);
+    ReadBitsFromGrid(image, offset, static_cast<const CellGrid&>(cells), column, row, bitCount, horizontal,
+                     reversed);
+}
+
+void KodToSG(std::span<const uint8_t> image, int offset, QTableWidget* grid, int column, int row, int count,
+             int bytesPerCode, bool dashed, bool horizontal, bool largerFamilies)
+{
+    TableCellGrid cells(grid);
+    KodToSG(image, offset, static_cast<CellGrid&>(cells), column, row, count, bytesPerCode, dashed, horizontal,
+            largerFamilies);
+}
+
+void IdentifiersToGrid(std::span<const uint8_t> image, int offset, QTableWidget* grid, int column, int row,
+                       int count, bool keepZeros, bool horizontal, bool swapped)
+{
+    TableCellGrid cells(grid);
+    IdentifiersToGrid(image, offset, static_cast<CellGrid&>(cells), column, row, count, keepZeros, horizontal,
+                      swapped);
+}
+
+QRect GridCellRect(QTableWidget* grid, int column, int row)
+{
+    if (!grid) return QRect();
+    const QRect r = grid->visualRect(grid->model()->index(row, column));
+    return r.translated(grid->viewport()->pos());
+}
+
+void ShowPickList(QListWidget* listBox, const QRect& cellRect, QTableWidget* grid, int height, int itemIndex)
+{
+    if (!listBox || !grid) return;
+    const QWidget* parent = listBox->parentWidget();
+    const int parentHeight = parent ? parent->height() : grid->y() + grid->height();
+    int itemHeight = listBox->sizeHintForRow(0);
+    if (itemHeight <= 0) itemHeight = listBox->fontMetrics().height();
+    listBox->setGeometry(PickListGeometry(cellRect, grid->pos(), height, parentHeight, itemHeight));
+    listBox->setCurrentRow(itemIndex);
+    listBox->setVisible(true);
+    listBox->raise();
+    listBox->setFocus();
+}
+
+} // namespace zel

@@ -1,0 +1,304 @@
+#include "core/hex_view.h"
+
+#include "core/command_rights.h"
+#include "core/globals.h"
+#include "core/main_window.h"
+#include "core/my_tools.h"
+#include "core/param_dictionary.h"
+#include "core/range_error.h"
+#include "platform/dialogs.h"
+
+#include <QCoreApplication>
+#include <QFontDatabase>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace zel {
+
+TFormTbl* FormTbl = nullptr;
+
+namespace {
+
+constexpr int kFirstByteCol = 2;
+constexpr int kLastByteCol = 9;
+constexpr int kTextCol = 10;
+constexpr int kImageRows = 128;
+
+int RowOffset(int row) { return 8 * (row - 1); }
+
+QString OffsetText(int row)
+{
+    QString t = HexText(uint32_t(RowOffset(row)));
+    if (t.size() < 4) t.prepend(QStringLiteral("00"));
+    return t;
+}
+
+// A typed character above "9" that is not a hexadecimal digit becomes a
+// blank; letters are shown in upper case.
+QString CellInput(const QString& typed)
+{
+    QString r;
+    for (QChar c : typed.left(2)) {
+        const QChar u = c.toUpper();
+        if (u > u'9' && !(u >= u'A' && u <= u'F'))
+            r += u' ';
+        else
+            r += u;
+    }
+    return r;
+}
+
+} // namespace
+
+TFormTbl::TFormTbl(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormTbl"));
+    setWindowTitle(QStringLiteral("Dane"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    // Grid rows 1..128 and columns 0..10; grid row 0 is the column header.
+    grid_ = new QTableWidget(kImageRows, kCols, this);
+    grid_->setObjectName(QStringLiteral("SG1"));
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(18);
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setBold(true);
+    grid_->setFont(mono);
+    grid_->horizontalHeader()->setFont(mono);
+
+    QStringList titles;
+    titles << QString() << QString();
+    for (int i = 0; i < 8; ++i) titles << HexText(uint32_t(i));
+    titles << QString();
+    grid_->setHorizontalHeaderLabels(titles);
+    const int widths[kCols] = {50, 92, 24, 24, 24, 24, 24, 24, 24, 24, 200};
+    for (int c = 0; c < kCols; ++c) grid_->setColumnWidth(c, widths[c]);
+
+    for (int row = 1; row <= kImageRows; ++row) {
+        for (int c = 0; c < kCols; ++c) {
+            auto* item = new QTableWidgetItem;
+            const bool byteCell = c >= kFirstByteCol && c <= kLastByteCol;
+            item->setFlags(byteCell ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled);
+            if (c == 0) {
+                item->setText(OffsetText(row));
+                item->setBackground(palette().button());
+            } else if (c == 1) {
+                item->setBackground(palette().button());
+            }
+            grid_->setItem(row - 1, c, item);
+        }
+    }
+
+    editor_ = new QLineEdit(grid_->viewport());
+    editor_->setObjectName(QStringLiteral("CellEditor"));
+    editor_->setMaxLength(2);
+    editor_->setFont(mono);
+    editor_->hide();
+    editor_->installEventFilter(this);
+    connect(editor_, &QLineEdit::textEdited, this, &TFormTbl::EditorTextEdited);
+
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this](int r, int c, int, int) {
+        CloseEditor();
+        if (r >= 0) CellSelected(c, r + 1);
+    });
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this](int r, int c) { OpenEditor(c, r + 1); });
+    connect(grid_->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { SG1TopLeftChanged(); });
+    grid_->installEventFilter(this);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(grid_);
+
+    FormTbl = this;
+    RefreshParameterNames();
+    SG1TopLeftChanged();
+}
+
+TFormTbl::~TFormTbl()
+{
+    if (FormTbl == this) FormTbl = nullptr;
+}
+
+QString TFormTbl::CellText(int col, int row) const
+{
+    if (col < 0 || col >= kCols || row < 0 || row >= kRows) return {};
+    if (row == 0) return grid_->horizontalHeaderItem(col) ? grid_->horizontalHeaderItem(col)->text() : QString();
+    return grid_->item(row - 1, col)->text();
+}
+
+void TFormTbl::FillRow(int row)
+{
+    const int offset = RowOffset(row);
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) {
+        const int at = offset + i;
+        bytes[i] = PanelData[size_t(at)];
+        QTableWidgetItem* item = grid_->item(row - 1, kFirstByteCol + i);
+        item->setText(HexText(bytes[i]));
+        // Bytes that differ from the copy last read, written or loaded.
+        if (PanelData[size_t(at)] != PanelDataCopy[size_t(at)])
+            item->setBackground(ChangedColor);
+        else
+            item->setBackground(QBrush());
+    }
+    grid_->item(row - 1, kTextCol)->setText(PrintableText(bytes, 8));
+}
+
+void TFormTbl::SG1TopLeftChanged()
+{
+    int top = grid_->rowAt(0);
+    int count = grid_->viewport()->height() / 18 + 1;
+    if (top < 0 || !isVisible()) {
+        top = 0;
+        count = kImageRows;
+    }
+    for (int r = top; r <= top + count && r < kImageRows; ++r) FillRow(r + 1);
+}
+
+void TFormTbl::RefreshParameterNames()
+{
+    for (int row = 1; row <= kImageRows; ++row) grid_->item(row - 1, 1)->setText(QString());
+    if (IsGsmType(PanelType)) return;
+    for (int row = 1; row <= kImageRows; ++row) {
+        const int offset = RowOffset(row);
+        for (const ParamDef* p : ParamDictionary)
+            if (p && p->a == offset) grid_->item(row - 1, 1)->setText(p->name);
+    }
+}
+
+void TFormTbl::CellSelected(int col, int row)
+{
+    if (col < kFirstByteCol || col > kLastByteCol || row < 1) return;
+    grid_->horizontalHeaderItem(1)->setText(HexText(uint32_t(RowOffset(row) + col - kFirstByteCol)));
+}
+
+void TFormTbl::SelectCell(int col, int row)
+{
+    if (col < kFirstByteCol || col > kLastByteCol || row < 1 || row > kImageRows) return;
+    grid_->setCurrentCell(row - 1, col);
+    OpenEditor(col, row);
+}
+
+void TFormTbl::OpenEditor(int col, int row)
+{
+    if (col < kFirstByteCol || col > kLastByteCol || row < 1 || row > kImageRows) return;
+    editRow_ = row;
+    editCol_ = col;
+    const QRect r = grid_->visualItemRect(grid_->item(row - 1, col));
+    editor_->setGeometry(r);
+    editor_->setText(grid_->item(row - 1, col)->text());
+    editor_->show();
+    editor_->setFocus();
+    editor_->selectAll();
+}
+
+void TFormTbl::CloseEditor()
+{
+    if (!editor_->isVisible()) return;
+    editor_->hide();
+    if (editRow_ >= 1) FillRow(editRow_);
+    editRow_ = editCol_ = -1;
+    grid_->setFocus();
+}
+
+void TFormTbl::EditorTextEdited(const QString& typed)
+{
+    const QString text = CellInput(typed);
+    if (text != typed) {
+        const int pos = editor_->cursorPosition();
+        editor_->setText(text);
+        editor_->setCursorPosition(pos);
+    }
+    if (editRow_ < 1 || text.trimmed().isEmpty()) return;
+    const int at = RowOffset(editRow_) + editCol_ - kFirstByteCol;
+    try {
+        PanelByte(at) = uint8_t(HexValue(text) & 0xFF);
+    } catch (const RangeError& e) {
+        ShowMessage(MsgKind::Error, QString::fromUtf8(e.what()));
+        return;
+    }
+    uint8_t bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = PanelData[size_t(RowOffset(editRow_) + i)];
+    grid_->item(editRow_ - 1, kTextCol)->setText(PrintableText(bytes, 8));
+    QTableWidgetItem* item = grid_->item(editRow_ - 1, editCol_);
+    item->setText(HexText(PanelData[size_t(at)]));
+    item->setBackground(PanelData[size_t(at)] != PanelDataCopy[size_t(at)] ? QBrush(ChangedColor) : QBrush());
+}
+
+bool TFormTbl::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(event);
+        if (watched == editor_) {
+            if (k->key() == Qt::Key_Right && editCol_ < kLastByteCol) {
+                const int row = editRow_, col = editCol_ + 1;
+                CloseEditor();
+                SelectCell(col, row);
+                return true;
+            }
+            if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter || k->key() == Qt::Key_Escape) {
+                CloseEditor();
+                return true;
+            }
+        } else if (watched == grid_) {
+            if (k->key() == Qt::Key_End && (k->modifiers() & Qt::ControlModifier)) {
+                const int col = std::max(grid_->currentColumn(), kFirstByteCol);
+                grid_->setCurrentCell(kImageRows - 1, std::min(col, kLastByteCol));
+                return true;
+            }
+            if ((k->key() == Qt::Key_F2 || k->key() == Qt::Key_Return || !k->text().trimmed().isEmpty()) &&
+                grid_->currentRow() >= 0) {
+                const int row = grid_->currentRow() + 1, col = grid_->currentColumn();
+                OpenEditor(col, row);
+                if (editor_->isVisible() && !k->text().trimmed().isEmpty() && k->key() != Qt::Key_Return) {
+                    editor_->clear();
+                    QKeyEvent copy(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
+                    QCoreApplication::sendEvent(editor_, &copy);
+                }
+                return true;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFormTbl::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    SG1TopLeftChanged();
+}
+
+void ShowHexView(TForm1& form)
+{
+    // The view shows and edits the panel's codes: the right is checked here.
+    if (!UserMayRun(UserCommand::HexView)) return;
+    if (FormTbl) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(FormTbl->parentWidget())) {
+            sub->showMaximized();
+            form.MdiArea()->setActiveSubWindow(sub);
+        } else {
+            FormTbl->show();
+        }
+        FormTbl->RefreshParameterNames();
+        FormTbl->SG1TopLeftChanged();
+        return;
+    }
+    auto* view = new TFormTbl;
+    QMdiSubWindow* sub = form.MdiArea()->addSubWindow(view);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(view, &QObject::destroyed, sub, &QObject::deleteLater);
+    sub->showMaximized();
+    view->RefreshParameterNames();
+    view->SG1TopLeftChanged();
+}
+
+} // namespace zel

@@ -1,0 +1,244 @@
+#include "core/language_module.h"
+
+#include "core/string_table.h"
+#include "platform/folders.h"
+#include "platform/registry.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QUrl>
+#include <QWidget>
+
+namespace zel {
+
+namespace {
+
+QString Unescape(const QString& s)
+{
+    QString r;
+    r.reserve(s.size());
+    for (int i = 0; i < s.size(); ++i) {
+        if (s[i] == u'\\' && i + 1 < s.size()) {
+            const QChar n = s[++i];
+            if (n == u'n') r += u'\n';
+            else if (n == u't') r += u'\t';
+            else r += n;
+        } else {
+            r += s[i];
+        }
+    }
+    return r;
+}
+
+QString EncodedName(const QString& programPath)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(programPath).absoluteFilePath()));
+}
+
+bool SetCaption(QObject* o, const QString& text)
+{
+    if (auto* a = qobject_cast<QAction*>(o)) {
+        a->setText(text);
+        return true;
+    }
+    if (auto* m = qobject_cast<QMenu*>(o)) {
+        m->setTitle(text);
+        return true;
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(o)) {
+        b->setText(text);
+        return true;
+    }
+    if (auto* l = qobject_cast<QLabel*>(o)) {
+        l->setText(text);
+        return true;
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(o)) {
+        g->setTitle(text);
+        return true;
+    }
+    if (auto* w = qobject_cast<QWidget*>(o)) {
+        w->setWindowTitle(text);
+        return true;
+    }
+    return false;
+}
+
+bool SetHint(QObject* o, const QString& text)
+{
+    if (auto* a = qobject_cast<QAction*>(o)) {
+        a->setToolTip(text);
+        a->setStatusTip(text);
+        return true;
+    }
+    if (auto* w = qobject_cast<QWidget*>(o)) {
+        w->setToolTip(text);
+        w->setStatusTip(text);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool LanguageModule::Parse(const QByteArray& text, QString* error)
+{
+    strings_.clear();
+    forms_.clear();
+    loaded_ = false;
+    enum { None, Strings, Form } section = None;
+    QString form;
+    QByteArray stringLines;
+    int lineNo = 0;
+    for (QByteArray raw : text.split('\n')) {
+        ++lineNo;
+        if (raw.endsWith('\r')) raw.chop(1);
+        if (raw.isEmpty() || raw.startsWith('#')) {
+            if (section == Strings) stringLines += '\n';
+            continue;
+        }
+        if (raw.startsWith('[')) {
+            const QString head = QString::fromUtf8(raw).trimmed();
+            if (head == QLatin1String("[strings]")) {
+                section = Strings;
+            } else if (head.startsWith(QLatin1String("[form ")) && head.endsWith(u']')) {
+                section = Form;
+                form = head.mid(6, head.size() - 7).trimmed();
+                if (form.isEmpty()) {
+                    if (error) *error = QStringLiteral("line %1: form without a name").arg(lineNo);
+                    return false;
+                }
+            } else {
+                if (error) *error = QStringLiteral("line %1: unknown section").arg(lineNo);
+                return false;
+            }
+            continue;
+        }
+        switch (section) {
+        case None:
+            if (error) *error = QStringLiteral("line %1: text outside a section").arg(lineNo);
+            return false;
+        case Strings:
+            stringLines += raw + '\n';
+            break;
+        case Form: {
+            const int tab = int(raw.indexOf('\t'));
+            if (tab < 0) {
+                if (error) *error = QStringLiteral("line %1: expected <name><TAB><text>").arg(lineNo);
+                return false;
+            }
+            QString name = QString::fromUtf8(raw.left(tab)).trimmed();
+            const QString value = Unescape(QString::fromUtf8(raw.mid(tab + 1)));
+            FormTexts& ft = forms_[form];
+            if (name == QLatin1String(".caption")) ft.captions.insert(QString(), value);
+            else if (name.endsWith(QLatin1String(".hint"))) ft.hints.insert(name.left(name.size() - 5), value);
+            else if (!name.isEmpty()) ft.captions.insert(name, value);
+            else {
+                if (error) *error = QStringLiteral("line %1: empty control name").arg(lineNo);
+                return false;
+            }
+            break;
+        }
+        }
+    }
+    QString why;
+    if (!ParseStringTable(stringLines, strings_, &why)) {
+        if (error) *error = QStringLiteral("strings: ") + why;
+        strings_.clear();
+        forms_.clear();
+        return false;
+    }
+    loaded_ = true;
+    return true;
+}
+
+bool LanguageModule::Load(const QString& path, QString* error)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = QStringLiteral("cannot read %1").arg(path);
+        return false;
+    }
+    return Parse(f.readAll(), error);
+}
+
+void LanguageModule::ApplyStrings() const
+{
+    if (!loaded_) return;
+    QHash<int, QString> table;
+    // Start from the program's own texts so a number the module lacks still
+    // shows something.
+    for (int id = 64048; id <= 65535; ++id) {
+        const QString t = LoadStr(id);
+        if (!t.isEmpty()) table.insert(id, t);
+    }
+    for (auto it = strings_.cbegin(); it != strings_.cend(); ++it) table.insert(it.key(), it.value());
+    ReplaceStringTable(table);
+}
+
+int LanguageModule::ApplyFormTexts(QWidget* form) const
+{
+    if (!form || !loaded_) return 0;
+    const auto it = forms_.constFind(form->objectName());
+    if (it == forms_.cend()) return 0;
+    int n = 0;
+    for (auto c = it->captions.cbegin(); c != it->captions.cend(); ++c) {
+        if (c.key().isEmpty()) {
+            form->setWindowTitle(c.value());
+            ++n;
+            continue;
+        }
+        QObject* o = form->findChild<QObject*>(c.key());
+        if (o && SetCaption(o, c.value())) ++n;
+    }
+    for (auto h = it->hints.cbegin(); h != it->hints.cend(); ++h) {
+        QObject* o = h.key().isEmpty() ? form : form->findChild<QObject*>(h.key());
+        if (o && SetHint(o, h.value())) ++n;
+    }
+    return n;
+}
+
+int LanguageModule::ApplyFormTexts(const QList<QWidget*>& forms) const
+{
+    int n = 0;
+    for (QWidget* w : forms) {
+        n += ApplyFormTexts(w);
+        // Permanent forms owned by the main window are its children.
+        for (QWidget* child : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isWindow()) n += ApplyFormTexts(child);
+    }
+    return n;
+}
+
+QString LanguageSettingKey() { return QStringLiteral("Software\\Dravo\\Locales"); }
+
+QString SelectedLanguageModule(const QString& programPath)
+{
+    // Read without creating the settings file.
+    const QString file = Registry::FilePath();
+    if (!QFileInfo::exists(file)) return {};
+    QSettings s(file, QSettings::IniFormat);
+    QString group = LanguageSettingKey();
+    group.replace(u'\\', u'/');
+    const QString value = s.value(group + u'/' + EncodedName(programPath)).toString();
+    if (value.isEmpty()) return {};
+    if (QFileInfo(value).isAbsolute()) return value;
+    return ProgramFolder() + QStringLiteral("/lang/") + value;
+}
+
+void SelectLanguageModule(const QString& programPath, const QString& moduleFile)
+{
+    Registry reg(Registry::FullKey{LanguageSettingKey()});
+    if (moduleFile.isEmpty()) reg.DeleteValue(EncodedName(programPath));
+    else reg.WriteString(EncodedName(programPath), moduleFile);
+    reg.Flush();
+}
+
+} // namespace zel

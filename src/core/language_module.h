@@ -1,0 +1,61 @@
+#pragma once
+// Language modules: a data file that carries a translated string table and
+// the texts of the forms. Which module the program uses is a per-user setting
+// named after the program's full path (written by the installer). A module is
+// only ever read as data.
+//
+// File format (UTF-8 text):
+//   # comment
+//   [strings]
+//   <number><TAB><text>                (as the program's own string tables)
+//   [form <objectName of the form>]
+//   <objectName><TAB><text>            caption of a control, item or menu
+//   <objectName>.hint<TAB><text>       its hint
+//   .caption<TAB><text>                the form's own caption
+// Texts take the escapes "\n", "\t" and "\\".
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+namespace zel {
+
+struct FormTexts {
+    QHash<QString, QString> captions; // objectName -> caption ("" for the form)
+    QHash<QString, QString> hints;    // objectName -> hint
+};
+
+class LanguageModule {
+public:
+    // Parses a module; false with the line at fault in *error.
+    bool Parse(const QByteArray& text, QString* error);
+    bool Load(const QString& path, QString* error);
+    bool Loaded() const { return loaded_; }
+
+    const QHash<int, QString>& Strings() const { return strings_; }
+    const QHash<QString, FormTexts>& Forms() const { return forms_; }
+
+    // The module's table becomes the program's string table (numbers the
+    // module lacks keep the program's own text).
+    void ApplyStrings() const;
+    // Sets the texts of every listed form (and of the forms' children) that
+    // the module names. Returns the number of texts set.
+    int ApplyFormTexts(const QList<QWidget*>& forms) const;
+    int ApplyFormTexts(QWidget* form) const;
+
+private:
+    QHash<int, QString> strings_;
+    QHash<QString, FormTexts> forms_;
+    bool loaded_ = false;
+};
+
+// The module file selected for the program at that path ("" when none). A
+// relative name is looked up in <program folder>/lang.
+QString SelectedLanguageModule(const QString& programPath);
+// Selects a module for the program (the installer; "" removes the choice).
+void SelectLanguageModule(const QString& programPath, const QString& moduleFile);
+// The settings key of the choice.
+QString LanguageSettingKey();
+
+} // namespace zel

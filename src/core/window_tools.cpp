@@ -1,0 +1,336 @@
+#include "core/window_tools.h"
+
+#include "core/field_grids.h"
+#include "core/string_table.h"
+#include "platform/dialogs.h"
+#include "platform/registry.h"
+#include "platform/screen.h"
+#include "platform/single_instance.h"
+
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPalette>
+#include <QTableWidget>
+#include <QVariant>
+#include <QWidget>
+
+namespace zel {
+
+namespace {
+
+void PutInt32(QByteArray& b, int at, int32_t v)
+{
+    const uint32_t u = uint32_t(v);
+    for (int i = 0; i < 4; ++i) b[at + i] = char((u >> (8 * i)) & 0xFF);
+}
+
+int32_t GetInt32(const QByteArray& b, int at)
+{
+    uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= uint32_t(uint8_t(b.at(at + i))) << (8 * i);
+    return int32_t(u);
+}
+
+QString FormHint(const QWidget& form) { return form.property("Hint").toString(); }
+
+int FixedCols(const QTableWidget& grid)
+{
+    bool ok = false;
+    const int n = grid.property("FixedCols").toInt(&ok);
+    return ok ? n : 0;
+}
+
+// Sets position, and size unless the form is fixed-size.
+void ApplyPlacement(QWidget& form, const Placement& p)
+{
+    if (IsFixedSizeForm(form)) {
+        form.move(p.Left, p.Top);
+    } else {
+        form.move(p.Left, p.Top);
+        form.resize(p.Width, p.Height);
+    }
+}
+
+Placement CurrentPlacement(const QWidget& form)
+{
+    // The frame's outer position and the client size, as they are now.
+    const QRect g = form.geometry();
+    const QPoint pos = form.pos();
+    return Placement{pos.x(), pos.y(), g.width(), g.height()};
+}
+
+} // namespace
+
+QByteArray EncodePlacement(const Placement& p)
+{
+    QByteArray b(kPlacementSize, '\0');
+    PutInt32(b, 0, p.Left);
+    PutInt32(b, 4, p.Top);
+    PutInt32(b, 8, p.Width);
+    PutInt32(b, 12, p.Height);
+    return b;
+}
+
+Placement DecodePlacement(const QByteArray& bytes)
+{
+    QByteArray b = bytes.left(kPlacementSize);
+    b.append(QByteArray(kPlacementSize - b.size(), '\0'));
+    return Placement{GetInt32(b, 0), GetInt32(b, 4), GetInt32(b, 8), GetInt32(b, 12)};
+}
+
+QByteArray EncodeGridPlacement(const GridPlacement& g)
+{
+    QByteArray b = EncodePlacement(g.form);
+    b.append(QByteArray(kGridPlacementSize - kPlacementSize, '\0'));
+    for (int i = 0; i < kGridPlacementSlots; ++i) {
+        b[kPlacementSize + 2 * i] = char(g.widths[i] & 0xFF);
+        b[kPlacementSize + 2 * i + 1] = char(g.widths[i] >> 8);
+    }
+    return b;
+}
+
+GridPlacement DecodeGridPlacement(const QByteArray& bytes)
+{
+    QByteArray b = bytes.left(kGridPlacementSize);
+    b.append(QByteArray(kGridPlacementSize - b.size(), '\0'));
+    GridPlacement g;
+    g.form = DecodePlacement(b.left(kPlacementSize));
+    for (int i = 0; i < kGridPlacementSlots; ++i)
+        g.widths[i] = uint16_t(uint8_t(b.at(kPlacementSize + 2 * i)) | (uint8_t(b.at(kPlacementSize + 2 * i + 1)) << 8));
+    return g;
+}
+
+QString PlacementValueName(const QString& caption, const QString& hint)
+{
+    if (!hint.isEmpty() && caption.toUpper().contains(hint.toUpper())) return hint;
+    return caption;
+}
+
+Placement FitPlacementToDesktop(Placement p, int desktopWidth, int desktopHeight)
+{
+    if (desktopHeight < p.Top + kEdgeMargin)
+        p.Top = p.Height < desktopHeight ? (desktopHeight - p.Height) / 2 : 0;
+    if (desktopWidth < p.Left + kEdgeMargin)
+        p.Left = p.Width < desktopWidth ? (desktopWidth - p.Width) / 2 : 0;
+    return p;
+}
+
+Placement FitWholeFormToDesktop(Placement p, int desktopWidth, int desktopHeight)
+{
+    if (desktopHeight < p.Top + p.Height)
+        p.Top = p.Height < desktopHeight ? (desktopHeight - p.Height) / 2 : 0;
+    if (desktopWidth < p.Left + p.Width)
+        p.Left = p.Width < desktopWidth ? (desktopWidth - p.Width) / 2 : 0;
+    return p;
+}
+
+bool IsFixedSizeForm(const QWidget& form)
+{
+    if (form.property("FixedBorder").toBool()) return true;
+    return form.minimumSize() == form.maximumSize();
+}
+
+void LoadPlacement(QWidget& form, const QString& key)
+{
+    Registry reg(Registry::FullKey{key});
+    const QString name = PlacementValueName(form.windowTitle(), FormHint(form));
+    if (name.isEmpty()) return;
+    const Placement stored = DecodePlacement(reg.ReadBinary(name, kPlacementSize));
+    if (stored.IsZero()) return;
+    const QRect desk = DesktopRect();
+    ApplyPlacement(form, FitPlacementToDesktop(stored, desk.width(), desk.height()));
+}
+
+void SavePlacement(QWidget& form, const QString& key)
+{
+    if (form.isMaximized() || form.isFullScreen()) return;
+    const QString name = PlacementValueName(form.windowTitle(), FormHint(form));
+    if (name.isEmpty()) return;
+    Registry reg(Registry::FullKey{key});
+    reg.WriteBinary(name, EncodePlacement(CurrentPlacement(form)));
+    reg.Flush();
+}
+
+void LoadGridPlacement(QWidget& form, QTableWidget& grid, const QString& key)
+{
+    const QString name = form.windowTitle();
+    if (name.isEmpty()) return;
+    Registry reg(Registry::FullKey{key});
+    const QByteArray raw = reg.ReadBinary(name, kGridPlacementSize);
+    const bool read = !raw.isEmpty();
+    const GridPlacement stored = DecodeGridPlacement(raw);
+
+    if (!form.isMaximized() && !form.isFullScreen()) {
+        Placement p = CurrentPlacement(form);
+        if (read && !stored.form.IsZero()) {
+            p.Left = stored.form.Left;
+            p.Top = stored.form.Top;
+            if (!IsFixedSizeForm(form)) {
+                p.Width = stored.form.Width;
+                p.Height = stored.form.Height;
+            }
+        }
+        const QRect desk = DesktopRect();
+        ApplyPlacement(form, FitWholeFormToDesktop(p, desk.width(), desk.height()));
+    }
+
+    const int n = std::min(grid.columnCount() - 1, kGridPlacementSlots);
+    if (!read || n <= 0) return;
+    for (int i = 0; i < n; ++i)
+        if (stored.widths[i] > kMaxStoredColumnWidth) return;
+    const int shift = FixedCols(grid) > 0 ? 0 : 1;
+    for (int slot = 1; slot <= n; ++slot) {
+        const int column = slot - shift;
+        if (column >= 0 && column < grid.columnCount()) grid.setColumnWidth(column, stored.widths[slot - 1]);
+    }
+}
+
+void SaveGridPlacement(QWidget& form, QTableWidget& grid, const QString& key)
+{
+    const QString name = form.windowTitle();
+    if (name.isEmpty()) return;
+    GridPlacement g;
+    // Enlarged to full screen the form stores its full-screen bounds.
+    g.form = CurrentPlacement(form);
+    const int n = std::min(grid.columnCount() - 1, kGridPlacementSlots);
+    const int shift = FixedCols(grid) > 0 ? 0 : 1;
+    for (int slot = 1; slot <= n; ++slot) {
+        const int column = slot - shift;
+        if (column >= 0 && column < grid.columnCount())
+            g.widths[slot - 1] = uint16_t(std::clamp(grid.columnWidth(column), 0, 0xFFFF));
+    }
+    Registry reg(Registry::FullKey{key});
+    reg.WriteBinary(name, EncodeGridPlacement(g));
+    reg.Flush();
+}
+
+bool StartCheck(const QString& editionCode)
+{
+    const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return StartCheck(editionCode, ProgramInstanceLock(), ColorDepth(nullptr), file);
+}
+
+bool StartCheck(const QString& editionCode, SingleInstanceLock& lock, int colorDepth, const QString& programFileName)
+{
+    if (!lock.TryAcquire()) {
+        const QString quoted = u'"' + programFileName + u'"';
+        const QString text = editionCode == QLatin1String("DEU")
+                                 ? QStringLiteral("Programm ") + quoted + QStringLiteral(" läuft bereits")
+                                 : LoadStr(65270) + u' ' + quoted + u' ' + LoadStr(65271);
+        ShowMessage(MsgKind::Information, text, MsgButtons::Ok, QStringLiteral("Informacja"));
+        return false;
+    }
+    if (colorDepth < 8) {
+        const QString text = LoadStr(65270) + u' ' + programFileName +
+                             QStringLiteral(" wymaga grafiki z co najmniej 256 kolorami.\n"
+                                            "Przy obecnych ustawieniach może nastąpić zawieszenie koputera.\n"
+                                            "Kontynuować?");
+        if (ShowMessage(MsgKind::Warning, text, MsgButtons::YesNo, QStringLiteral("UWAGA!")) != MsgResult::Yes) {
+            lock.Release();
+            return false;
+        }
+    }
+    return true;
+}
+
+void UpdateRecentFiles(QStringList& list, const QString& fileName)
+{
+    list.insert(0, fileName);
+    for (int i = 0; i < list.size();) {
+        if (!QFileInfo::exists(list.at(i))) {
+            list.removeAt(i);
+            i = 0;
+        } else {
+            ++i;
+        }
+    }
+    for (int i = 0; i < list.size(); ++i)
+        for (int j = list.size() - 1; j > i; --j)
+            if (list.at(j) == list.at(i)) list.removeAt(j);
+    while (list.size() > kRecentFileLimit) list.removeLast();
+}
+
+namespace {
+
+void SetControlState(QWidget* c, bool on)
+{
+    if (!c) return;
+    const QPalette app = QApplication::palette();
+    const QColor background = on ? app.color(QPalette::Base) : app.color(QPalette::Button);
+    const QColor text = on ? app.color(QPalette::Text) : app.color(QPalette::Dark);
+    auto paint = [&](QWidget* w) {
+        QPalette p = w->palette();
+        p.setColor(QPalette::Base, background);
+        p.setColor(QPalette::Text, text);
+        w->setPalette(p);
+    };
+    if (auto* e = qobject_cast<QLineEdit*>(c)) {
+        e->setEnabled(on);
+        e->setReadOnly(!on);
+        paint(e);
+    } else if (auto* s = qobject_cast<QAbstractSpinBox*>(c)) {
+        s->setEnabled(on);
+        s->setReadOnly(!on);
+        paint(s);
+    } else if (qobject_cast<QComboBox*>(c) || qobject_cast<QTableWidget*>(c)) {
+        c->setEnabled(on);
+        paint(c);
+    } else {
+        c->setEnabled(on);
+    }
+}
+
+} // namespace
+
+void EnableControl(QWidget* control) { SetControlState(control, true); }
+void DisableControl(QWidget* control) { SetControlState(control, false); }
+
+void FitColumnWidth(QTableWidget* grid, int column)
+{
+    if (!grid || column < 0 || column >= grid->columnCount() || column > 255 || grid->rowCount() == 0) return;
+    const QFontMetrics fm(grid->font());
+    QString widest;
+    int widestPx = 0;
+    for (int row = 1; row < grid->rowCount(); ++row) {
+        const QTableWidgetItem* it = grid->item(row, column);
+        if (!it) continue;
+        QString t = it->text();
+        while (t.endsWith(u' ')) t.chop(1);
+        const int px = fm.horizontalAdvance(t);
+        if (px > widestPx) {
+            widestPx = px;
+            widest = t;
+        }
+    }
+    if (!widest.isEmpty()) grid->setColumnWidth(column, widestPx + 5);
+}
+
+QString PadToWidth(const QFontMetrics& metrics, const QString& text, const QString& reference)
+{
+    QString r = text;
+    const int target = metrics.horizontalAdvance(reference);
+    // A font whose blank has no width would never get there.
+    if (metrics.horizontalAdvance(u' ') <= 0) return r;
+    while (metrics.horizontalAdvance(r) < target) r += u' ';
+    return r;
+}
+
+void BitsToGrid(std::span<const uint8_t> image, int offset, QTableWidget* grid, int column, int row, int bitCount,
+                bool horizontal, bool reversed)
+{
+    ShowBitsInGrid(image, offset, grid, column, row, bitCount, horizontal, reversed);
+}
+
+void GridToBits(std::span<uint8_t> image, int offset, QTableWidget* grid, int column, int row, int bitCount,
+                bool horizontal, bool reversed)
+{
+    ReadBitsFromGrid(image, offset, grid, column, row, bitCount, horizontal, reversed);
+}
+
+} // namespace zel

@@ -1,0 +1,93 @@
+#pragma once
+// Window routines: placement of forms and grid columns stored in the
+// settings under "<configuration key>\pos", the start check, the recent-file
+// list, and small routines that enable, disable and size controls.
+//
+// A form's stored placement value is named after its hint (the dynamic
+// property "Hint") when its caption contains it, ignoring case, otherwise
+// after its caption. A form keeps its designed size (only its position is
+// restored) when it is fixed-size: minimum size equal to maximum size, or the
+// dynamic property "FixedBorder" set to true. A grid's fixed columns are given
+// by its dynamic property "FixedCols" (0 when missing).
+#include <QByteArray>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <span>
+
+class QFontMetrics;
+class QTableWidget;
+class QWidget;
+
+namespace zel {
+
+class SingleInstanceLock;
+
+inline constexpr int kPlacementSize = 16;
+inline constexpr int kGridPlacementSize = 80;
+inline constexpr int kGridPlacementSlots = 32;
+inline constexpr int kEdgeMargin = 25;
+inline constexpr int kMaxStoredColumnWidth = 750;
+inline constexpr int kRecentFileLimit = 6;
+
+struct Placement {
+    int32_t Left = 0, Top = 0, Width = 0, Height = 0;
+    bool IsZero() const { return Left + Top + Width + Height == 0; }
+};
+
+struct GridPlacement {
+    Placement form;
+    std::array<uint16_t, kGridPlacementSlots> widths{}; // slot 1 first
+};
+
+// The stored records: little-endian, 16 and 80 bytes.
+QByteArray EncodePlacement(const Placement& p);
+Placement DecodePlacement(const QByteArray& bytes); // shorter -> zero-filled
+QByteArray EncodeGridPlacement(const GridPlacement& g);
+GridPlacement DecodeGridPlacement(const QByteArray& bytes);
+
+// The value name of a form from its caption and hint.
+QString PlacementValueName(const QString& caption, const QString& hint);
+
+// Moves a stored placement back onto a desktop of the given size: a top (left)
+// lying fewer than 25 pixels from the bottom (right) edge or beyond it is
+// centred, or set to 0 when the form is taller (wider) than the desktop.
+Placement FitPlacementToDesktop(Placement p, int desktopWidth, int desktopHeight);
+// The grid variant: the whole form must fit (top + height within the desktop).
+Placement FitWholeFormToDesktop(Placement p, int desktopWidth, int desktopHeight);
+
+void LoadPlacement(QWidget& form, const QString& key);
+void SavePlacement(QWidget& form, const QString& key);
+void LoadGridPlacement(QWidget& form, QTableWidget& grid, const QString& key);
+void SaveGridPlacement(QWidget& form, QTableWidget& grid, const QString& key);
+// Whether the form keeps its designed size (see above).
+bool IsFixedSizeForm(const QWidget& form);
+
+// The start check: false when another copy runs (after telling the user) or
+// when the user declines the warning about fewer than 256 colours.
+bool StartCheck(const QString& editionCode);
+// The same with the lock, the colour depth and the program file name given.
+bool StartCheck(const QString& editionCode, SingleInstanceLock& lock, int colorDepth,
+                const QString& programFileName);
+
+// Puts the file at the top of the list; drops entries whose file is gone,
+// later duplicates (exact comparison) and entries beyond the sixth.
+void UpdateRecentFiles(QStringList& list, const QString& fileName);
+
+// Enables (disables) a control and, for edits, combo boxes and grids, gives it
+// the colours of an editable (read-only) field.
+void EnableControl(QWidget* control);
+void DisableControl(QWidget* control);
+// Sets the column's width to its widest text (title row not measured) + 5.
+void FitColumnWidth(QTableWidget* grid, int column);
+// Appends blanks until the text is at least as wide as the reference text.
+QString PadToWidth(const QFontMetrics& metrics, const QString& text, const QString& reference);
+// The bit grids of the field codecs under their older names.
+void BitsToGrid(std::span<const uint8_t> image, int offset, QTableWidget* grid, int column, int row, int bitCount,
+                bool horizontal, bool reversed);
+void GridToBits(std::span<uint8_t> image, int offset, QTableWidget* grid, int column, int row, int bitCount,
+                bool horizontal, bool reversed);
+
+} // namespace zel

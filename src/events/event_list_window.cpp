@@ -1,0 +1,237 @@
+#include "events/event_list_window.h"
+
+#include "core/globals.h"
+#include "core/panel_data_routines.h"
+#include "core/string_table.h"
+#include "events/event_filter_dialog.h"
+#include "events/event_files.h"
+#include "events/event_print_dialog.h"
+#include "events/event_standins.h"
+#include "events/event_strings.h"
+#include "events/event_texts.h"
+#include "core/my_tools.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace zel {
+
+TFormEV* FormEV = nullptr;
+
+TFormEV* EventListWindow()
+{
+    if (!FormEV) FormEV = new TFormEV();
+    return FormEV;
+}
+
+namespace {
+
+QColor CategoryColour(const QString& letter)
+{
+    if (letter == QStringLiteral("A")) return Qt::red;
+    if (letter == QStringLiteral("C")) return QColor(0, 255, 0);
+    if (letter == QStringLiteral("F")) return Qt::white;
+    if (letter == QStringLiteral("O")) return QColor(0, 255, 255);
+    if (letter == QStringLiteral("T")) return Qt::yellow;
+    return QColor(192, 192, 192);
+}
+
+// SGEVDrawCell: the description in its category's colour, a line under a
+// discontinuity row.
+class EventCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(p, option, index);
+        const QAbstractItemModel* m = index.model();
+        const QString description = m->index(index.row(), 3).data().toString();
+        if (index.column() > 0 && description.contains(DiscontinuityText())) {
+            p->save();
+            p->setPen(option.palette.color(QPalette::Button));
+            p->drawLine(option.rect.bottomLeft(), option.rect.bottomRight());
+            p->restore();
+        }
+    }
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.column() == 0) {
+            option->palette.setColor(QPalette::Text, Qt::black);
+            option->backgroundBrush = option->palette.button();
+        } else if (index.column() == 3) {
+            option->palette.setColor(QPalette::Text, CategoryColour(EventGridLetter(index)));
+        }
+    }
+    static QString EventGridLetter(const QModelIndex& index)
+    {
+        const QVariant v = index.model()->index(index.row(), 0).data(Qt::UserRole);
+        return v.toString();
+    }
+};
+
+} // namespace
+
+TFormEV::TFormEV(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FormEV"));
+    resize(781, 476);
+
+    SGEV = new QTableWidget(this);
+    SGEV->setObjectName(QStringLiteral("SGEV"));
+    SGEV->setColumnCount(ServiceMode ? 7 : 4);
+    SGEV->setRowCount(54);
+    SGEV->verticalHeader()->hide();
+    SGEV->verticalHeader()->setDefaultSectionSize(19);
+    SGEV->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    SGEV->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    SGEV->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    SGEV->setSelectionBehavior(QAbstractItemView::SelectRows);
+    SGEV->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    SGEV->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    SGEV->setWordWrap(false);
+    SGEV->setShowGrid(true);
+    QFont f(QStringLiteral("Fixedsys"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setPixelSize(12);
+    SGEV->setFont(f);
+    QPalette pal = SGEV->palette();
+    pal.setColor(QPalette::Base, Qt::black);
+    pal.setColor(QPalette::Text, QColor(192, 192, 192));
+    SGEV->setPalette(pal);
+    SGEV->setItemDelegate(new EventCellDelegate(SGEV));
+    const int widths[7] = {45, 48, 46, 608, 64, 64, 64};
+    for (int c = 0; c < SGEV->columnCount(); ++c) SGEV->setColumnWidth(c, widths[c]);
+    SGEV->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Sunken);
+    BitBtn1 = new QPushButton(Panel1);
+    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
+    BitBtn2 = new QPushButton(Panel1);
+    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    auto* buttons = new QHBoxLayout(Panel1);
+    buttons->addWidget(BitBtn1);
+    buttons->addWidget(BitBtn2);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(SGEV, 1);
+    layout->addWidget(Panel1);
+
+    connect(SGEV->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { SGEVTopLeftChanged(); });
+    connect(BitBtn1, &QPushButton::clicked, this, &TFormEV::BitBtn1Click);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormEV::BitBtn2Click);
+    // A double click on a title fits the column to its widest text.
+    connect(SGEV->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            [this](int column) { SGEV->resizeColumnToContents(column); });
+
+    setWindowTitle(LoadStr(evstr::kEvPlace));
+    LoadEventWindowPlacement(this, SGEV);
+    EventListCaption = LoadStr(evstr::kEvAll);
+    setWindowTitle(EventListCaption);
+    BitBtn1->setText(LoadStr(evstr::kChoose));
+    BitBtn2->setText(LoadStr(evstr::kPrint));
+    SGEVTopLeftChanged();
+}
+
+TFormEV::~TFormEV()
+{
+    setWindowTitle(LoadStr(evstr::kEvPlace));
+    SaveEventWindowPlacement(this, SGEV);
+    if (FormEV == this) FormEV = nullptr;
+}
+
+void TFormEV::FillRow(int row)
+{
+    const EventGridRow cells = EventGridCells(EventList, row, EventBuffer.data());
+    const int columns = SGEV->columnCount();
+    for (int c = 0; c < columns; ++c) {
+        QTableWidgetItem* item = SGEV->item(row - 1, c);
+        if (!item) {
+            item = new QTableWidgetItem;
+            SGEV->setItem(row - 1, c, item);
+        }
+        item->setText(cells.cells[size_t(c)]);
+    }
+    // Column 6 feeds the colouring even when the service columns are not shown.
+    SGEV->item(row - 1, 0)->setData(Qt::UserRole, cells.cells[6]);
+}
+
+void TFormEV::SGEVTopLeftChanged()
+{
+    if (refreshing_) return;
+    refreshing_ = true;
+    const int c = int(EventList.size());
+    const int rows = EventGridRowCount(c);
+    if (SGEV->rowCount() != rows - 1) SGEV->setRowCount(rows - 1);
+    // The visible grid rows, one partly visible row included.
+    const int top = std::max(0, SGEV->rowAt(0));
+    const int visible = SGEV->viewport()->height() / SGEV->verticalHeader()->defaultSectionSize() + 1;
+    for (int r = top + 1; r <= top + 1 + visible && r < rows; ++r) FillRow(r);
+    const QStringList titles = {QString(), LoadStr(evstr::kColDate), LoadStr(evstr::kColTime), LoadStr(evstr::kColEvents),
+                                QString(), QString(), QString()};
+    SGEV->setHorizontalHeaderLabels(titles.mid(0, SGEV->columnCount()));
+    setWindowTitle(EventListCaption);
+    refreshing_ = false;
+}
+
+void TFormEV::FormShow()
+{
+    LoadEventFile(EventsEventFileName);
+    SGEV->clearContents();
+    SGEVTopLeftChanged();
+}
+
+void TFormEV::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    FormShow();
+}
+
+void TFormEV::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    SGEVTopLeftChanged();
+}
+
+void TFormEV::SelectedRows(int& first, int& last) const
+{
+    first = last = SGEV->currentRow() + 1;
+    const QList<QTableWidgetSelectionRange> ranges = SGEV->selectedRanges();
+    if (!ranges.isEmpty()) {
+        first = ranges.front().topRow() + 1;
+        last = ranges.front().bottomRow() + 1;
+        for (const auto& r : ranges) {
+            first = std::min(first, r.topRow() + 1);
+            last = std::max(last, r.bottomRow() + 1);
+        }
+    }
+    if (first < 1) first = last = 1;
+}
+
+void TFormEV::BitBtn1Click()
+{
+    if (!FormEventSort) FormEventSort = new TFormEventSort(this);
+    FormEventSort->exec();
+}
+
+void TFormEV::BitBtn2Click()
+{
+    if (!FormDrukuj) FormDrukuj = new TFormDrukuj(this);
+    int first = 0, last = 0;
+    SelectedRows(first, last);
+    FormDrukuj->Prepare(first - 1, last - 1, &EventList, FileNameNoExt(EventsDataFileName), windowTitle());
+    FormDrukuj->exec();
+}
+
+} // namespace zel

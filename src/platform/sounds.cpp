@@ -1,0 +1,43 @@
+#include "platform/sounds.h"
+
+#include <QApplication>
+
+namespace zel {
+
+namespace {
+SoundSink g_soundHook;
+
+void Emit(const QString& name)
+{
+    if (g_soundHook) {
+        g_soundHook(name);
+        return;
+    }
+    // No sound player is part of this build: every sound is the beep.
+    QApplication::beep();
+}
+} // namespace
+
+QStringList SoundNames()
+{
+    return {QStringLiteral("DING"), QStringLiteral("RING"), QStringLiteral("TUDUDU"), QStringLiteral("WOP")};
+}
+
+void SetSoundSink(SoundSink hook) { g_soundHook = std::move(hook); }
+
+bool PlayWaveResource(const QString& name)
+{
+    const QString upper = name.toUpper();
+    if (!SoundNames().contains(upper)) return false;
+    Emit(upper);
+    return true;
+}
+
+void PlaySoundOrBeep(const QString& name)
+{
+    if (!PlayWaveResource(name)) Beep();
+}
+
+void Beep() { Emit(QString()); }
+
+} // namespace zel

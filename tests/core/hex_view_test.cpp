@@ -1,0 +1,146 @@
+#include "core/app_startup.h"
+#include "core/globals.h"
+#include "core/hex_view.h"
+#include "core/main_window.h"
+#include "core/param_dictionary.h"
+#include "core/users.h"
+
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTableWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace zel;
+
+namespace {
+
+class HexViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        ResetHooks();
+        ResetUsers();
+        form = std::make_unique<TForm1>();
+        if (auto* idle = form->findChild<QTimer*>(QStringLiteral("IdleTimer"))) idle->stop();
+        // After the window's creation, which loads the stored table.
+        UserTable[2] = ProgramUser{QStringLiteral("kody"), QStringLiteral("Kody"), uint16_t(rtCodes | rtRead)};
+        UserTable[3] = ProgramUser{QStringLiteral("bez"), QStringLiteral("Bez kodów"), uint16_t(rtAll & ~rtCodes)};
+    }
+    static void CloseView()
+    {
+        if (!FormTbl) return;
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(FormTbl->parentWidget()))
+            delete sub;
+        else
+            delete FormTbl;
+        EXPECT_EQ(FormTbl, nullptr);
+    }
+    void TearDown() override
+    {
+        CloseView();
+        form.reset();
+        ResetHooks();
+        ResetUsers();
+        ResetGlobals();
+    }
+    std::unique_ptr<TForm1> form;
+};
+
+} // namespace
+
+TEST_F(HexViewTest, OpensOnlyWithTheServiceSwitchAndTheCodesRight)
+{
+    struct {
+        bool service;
+        int user;
+        bool opens;
+    } cases[] = {{false, 1, false}, {true, 3, false}, {true, -1, false}, {true, 2, true}, {true, 1, true}};
+    for (const auto& c : cases) {
+        CloseView();
+        ServiceMode = c.service;
+        LoggedUser = c.user;
+        ShowHexView(*form);
+        EXPECT_EQ(FormTbl != nullptr, c.opens) << c.service << " " << c.user;
+    }
+    ASSERT_TRUE(FormTbl);
+    EXPECT_EQ(form->MdiArea()->subWindowList().size(), 1);
+    ShowHexView(*form); // shown again, not made twice
+    EXPECT_EQ(form->MdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(HexViewTest, ShowsOffsetsBytesTextAndParameterNames)
+{
+    PanelType = 4;
+    BuildHalkParamTable();
+    PanelData[0x18] = 0xAB;
+    PanelData[0x20] = 'Z';
+    TFormTbl view;
+    EXPECT_EQ(view.CellText(0, 1), QStringLiteral("0000"));
+    EXPECT_EQ(view.CellText(0, 32), QStringLiteral("00F8"));
+    EXPECT_EQ(view.CellText(0, 33), QStringLiteral("0100"));
+    EXPECT_EQ(view.CellText(0, 128), QStringLiteral("03F8"));
+    EXPECT_EQ(view.CellText(2, 0), QStringLiteral("00"));
+    EXPECT_EQ(view.CellText(9, 0), QStringLiteral("07"));
+    EXPECT_EQ(view.CellText(2, 4), QStringLiteral("AB"));
+    EXPECT_TRUE(view.CellText(10, 5).startsWith(u'Z'));
+    EXPECT_EQ(view.CellText(1, 4), QStringLiteral("we_strefy0"));
+    EXPECT_EQ(view.CellText(1, 2), QStringLiteral("haslo_serw"));
+    EXPECT_EQ(view.CellText(1, 3), QStringLiteral("czas_tlm"));
+
+    PanelType = 244; // GSM module data: no names
+    view.RefreshParameterNames();
+    for (int row = 1; row <= 128; ++row) EXPECT_TRUE(view.CellText(1, row).isEmpty()) << row;
+}
+
+TEST_F(HexViewTest, EditingWritesTheImageAtTheRightOffset)
+{
+    TFormTbl view;
+    view.resize(700, 500);
+    view.show();
+    // Row 4 is offset 0x18; column 5 is its fourth byte: 0x1B.
+    view.SelectCell(5, 4);
+    EXPECT_EQ(view.CellText(1, 0), QStringLiteral("1B"));
+    QLineEdit* ed = view.CellEditor();
+    ASSERT_TRUE(ed->isVisible());
+    ed->clear();
+    QTest::keyClicks(ed, QStringLiteral("1f"));
+    EXPECT_EQ(ed->text(), QStringLiteral("1F"));
+    EXPECT_EQ(PanelData[0x1B], 0x1F);
+    EXPECT_EQ(PanelData[0x1A], 0);
+    EXPECT_EQ(PanelData[0x1C], 0);
+    EXPECT_EQ(view.CellText(10, 4).size(), 8);
+    // A changed byte is drawn in the changed colour; the others are not.
+    QTableWidget* grid = view.Grid();
+    EXPECT_EQ(grid->item(3, 5)->background().color(), ChangedColor);
+    EXPECT_NE(grid->item(3, 6)->background().color(), ChangedColor);
+
+    // Right arrow: the next byte; "G" is a blank and writes nothing.
+    QTest::keyClick(ed, Qt::Key_Right);
+    EXPECT_EQ(view.CellText(1, 0), QStringLiteral("1C"));
+    ed->clear();
+    QTest::keyClicks(ed, QStringLiteral("G"));
+    EXPECT_EQ(ed->text(), QStringLiteral(" "));
+    EXPECT_EQ(PanelData[0x1C], 0);
+    QTest::keyClicks(ed, QStringLiteral("7"));
+    EXPECT_EQ(PanelData[0x1C], 0x07);
+
+    // The last byte column does not move further right.
+    view.SelectCell(9, 128);
+    QTest::keyClick(ed, Qt::Key_Right);
+    EXPECT_EQ(view.CellText(1, 0), QStringLiteral("03FF"));
+    ed->clear();
+    QTest::keyClicks(ed, QStringLiteral("A5"));
+    EXPECT_EQ(PanelData[1023], 0xA5);
+
+    // A load refreshes the view: the copy equal again, no changed colour.
+    PanelDataCopy = PanelData;
+    grid->scrollToTop();
+    view.SG1TopLeftChanged();
+    EXPECT_NE(grid->item(3, 5)->background().color(), ChangedColor);
+}

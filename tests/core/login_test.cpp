@@ -1,0 +1,254 @@
+#include "core/data_files.h"
+#include "core/config.h"
+#include "core/format_profile.h"
+#include "core/globals.h"
+#include "core/link_trace.h"
+#include "core/login_dialog.h"
+#include "core/program_users_dialog.h"
+#include "core/users.h"
+#include "platform/registry.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+
+using namespace zel;
+
+namespace {
+
+// Types the given entries into the password dialog whenever it waits for
+// one, then closes it when none is left.
+class PasswordTyper {
+public:
+    explicit PasswordTyper(QStringList entries) : entries_(entries.begin(), entries.end())
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        timer_.start(5);
+    }
+    int Typed() const { return typed_; }
+
+private:
+    void Tick()
+    {
+        if (!FormHaslo || !FormHaslo->isVisible() || FormHaslo->Welcoming()) return;
+        if (entries_.empty()) {
+            FormHaslo->reject();
+            return;
+        }
+        FormHaslo->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(entries_.front());
+        entries_.pop_front();
+        ++typed_;
+        FormHaslo->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    }
+    std::deque<QString> entries_;
+    QTimer timer_;
+    int typed_ = 0;
+};
+
+class LoginTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QFile::remove(Registry::FilePath());
+        ResetGlobals();
+        ResetConfig();
+        ResetUsers();
+        UserTable[2] = ProgramUser{QStringLiteral("serwis"), QStringLiteral("Serwisant"), rtRead};
+        SaveUserTable(UserTable);
+        delete FormHaslo;
+        FormHaslo = new TFormHaslo; // loads the stored table
+    }
+    void TearDown() override
+    {
+        delete FormHaslo;
+        FormHaslo = nullptr;
+        QFile::remove(Registry::FilePath());
+        ResetUsers();
+        ResetConfig();
+    }
+    static void Type(const QString& text)
+    {
+        FormHaslo->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(text);
+        FormHaslo->OkClick();
+    }
+};
+
+} // namespace
+
+TEST_F(LoginTest, RightPasswordLogsInAndWelcomesTheUser)
+{
+    FormHaslo->Prepare(QString(), 0);
+    Type(QStringLiteral("serwis"));
+    EXPECT_EQ(FormHaslo->Result(), 2);
+    EXPECT_TRUE(FormHaslo->Welcoming());
+    auto* edit = FormHaslo->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    EXPECT_EQ(edit->text(), QStringLiteral("Serwisant"));
+    EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+}
+
+TEST_F(LoginTest, WrongPasswordsCountAndTheThirdEndsTheLogin)
+{
+    FormHaslo->Prepare(QString(), 0);
+    Type(QStringLiteral("zle1"));
+    Type(QStringLiteral("SERWIS"));
+    EXPECT_EQ(FormHaslo->Failures(), 2);
+    EXPECT_TRUE(FormHaslo->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text().isEmpty());
+    // A right one after two wrong ones still logs in.
+    Type(QStringLiteral("serwis"));
+    EXPECT_EQ(FormHaslo->Result(), 2);
+
+    FormHaslo->Prepare(QString(), 0);
+    EXPECT_EQ(FormHaslo->Failures(), 0);
+    Type(QStringLiteral("a"));
+    Type(QStringLiteral("bb"));
+    Type(QStringLiteral("ccc"));
+    EXPECT_EQ(FormHaslo->Failures(), 3);
+    EXPECT_EQ(FormHaslo->Result(), -1);
+}
+
+TEST_F(LoginTest, ModalLoginReturnsTheUserOrMinusOne)
+{
+    {
+        PasswordTyper typer({QStringLiteral("nie"), Profile().defaultMainPassword});
+        EXPECT_EQ(AskPassword(QString(), 0), 1);
+    }
+    {
+        PasswordTyper typer({QStringLiteral("zle1"), QStringLiteral("zle2"), QStringLiteral("zle3")});
+        EXPECT_EQ(AskPassword(QString(), 0), -1);
+        EXPECT_EQ(typer.Typed(), 3);
+    }
+    {
+        PasswordTyper typer({}); // closed without an entry
+        EXPECT_EQ(AskPassword(QString(), 0), -1);
+    }
+}
+
+TEST_F(LoginTest, NewPasswordNeedsTwoEqualEntriesOfFourCharacters)
+{
+    FormHaslo->Prepare(QString(), 0);
+    Type(QStringLiteral("serwis")); // clears what was pending
+    FormHaslo->Prepare(QStringLiteral("Nowe Hasło:"), 0);
+    Type(QStringLiteral("abc")); // too short: nothing pending
+    EXPECT_EQ(FormHaslo->Result(), -1);
+    FormHaslo->Prepare(QStringLiteral("Jeszcze raz:"), 2);
+    Type(QStringLiteral("abcd")); // becomes the pending entry
+    EXPECT_EQ(FormHaslo->Result(), -1);
+    EXPECT_EQ(UserTable[2].Password, QStringLiteral("serwis"));
+    FormHaslo->Prepare(QStringLiteral("Jeszcze raz:"), 2);
+    Type(QStringLiteral("abcd"));
+    EXPECT_EQ(FormHaslo->Result(), -2);
+    EXPECT_EQ(UserTable[2].Password, QStringLiteral("abcd"));
+}
+
+TEST_F(LoginTest, MainPasswordChangeRescramblesTheDataFiles)
+{
+    QTemporaryDir data;
+    DataDirectory = data.path() + u'/';
+    LoggedUser = 1;
+    LoadUsersAtStart();
+    const QString oldKey = DataFileKey;
+    DataFileBuffer image{};
+    image[kDfPanelData] = 0x5A;
+    ASSERT_TRUE(WriteDataFile(DataDirectory + QStringLiteral("A.C04"), image.data(), oldKey));
+
+    test::MessageRecorder boxes;
+    {
+        PasswordTyper typer({oldKey, QStringLiteral("nowe1234"), QStringLiteral("nowe1234")});
+        ChangePassword();
+    }
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].kind, MsgKind::Information);
+    EXPECT_EQ(boxes.Messages()[0].text, QStringLiteral("Zmieniono hasło.\rUżytkownik: Użytkownik Główny"));
+    EXPECT_EQ(DataFileKey, QStringLiteral("nowe1234"));
+    DataFileBuffer back{};
+    EXPECT_TRUE(ReadDataFile(DataDirectory + QStringLiteral("A.C04"), back.data(), QStringLiteral("nowe1234"), false));
+    EXPECT_EQ(back[kDfPanelData], 0x5A);
+
+    // The stored table holds the new password.
+    UserTableType stored;
+    ASSERT_TRUE(LoadUserTable(stored));
+    EXPECT_EQ(stored[1].Password, QStringLiteral("nowe1234"));
+    // No password in the trace.
+    EXPECT_FALSE(TraceLines().join(u'\n').contains(QStringLiteral("nowe1234")));
+}
+
+TEST_F(LoginTest, FailedPasswordChangeChangesNothing)
+{
+    LoggedUser = 2;
+    const QString key = DataFileKey;
+    const struct {
+        QStringList entries;
+    } cases[] = {
+        {{QStringLiteral("serwis"), QStringLiteral("nowe1"), QStringLiteral("nowe2")}}, // entries differ
+        {{QStringLiteral("zle"), QStringLiteral("nowe1"), QStringLiteral("nowe1")}},    // not his password
+        {{Profile().defaultMainPassword, QStringLiteral("nowe1"), QStringLiteral("nowe1")}}, // another user's
+    };
+    for (const auto& c : cases) {
+        test::MessageRecorder boxes;
+        PasswordTyper typer(c.entries);
+        ChangePassword();
+        ASSERT_EQ(boxes.Messages().size(), 1u);
+        EXPECT_EQ(boxes.Messages()[0].kind, MsgKind::Error);
+        EXPECT_EQ(boxes.Messages()[0].text, QStringLiteral("Nie zmieniono hasła."));
+        EXPECT_EQ(UserTable[2].Password, QStringLiteral("serwis"));
+        EXPECT_EQ(DataFileKey, key);
+    }
+}
+
+TEST_F(LoginTest, ProgramUsersDialogLetsOnlyTheMainUserEdit)
+{
+    UserTable[3] = ProgramUser{QString(), QStringLiteral("Nowy"), 0};
+    TFormProgUser dlg;
+    auto* box4 = dlg.findChild<QCheckBox*>(QStringLiteral("CheckBox4"));
+    auto* box0 = dlg.findChild<QCheckBox*>(QStringLiteral("CheckBox0"));
+    auto* pass = dlg.findChild<QLineEdit*>(QStringLiteral("EditPassword"));
+    ASSERT_TRUE(box4 && box0 && pass);
+    EXPECT_TRUE(box0->isHidden());
+
+    LoggedUser = 2; // not the main user
+    dlg.FillUsers();
+    dlg.SelectUser(2);
+    EXPECT_FALSE(box4->isEnabled());
+    EXPECT_TRUE(pass->isReadOnly());
+    EXPECT_EQ(pass->echoMode(), QLineEdit::Password);
+    dlg.RightCheckBoxClick(4);
+    EXPECT_EQ(UserTable[2].Rights, rtRead);
+
+    LoggedUser = 1;
+    UserTable[3] = ProgramUser{QString(), QStringLiteral("Nowy"), 0};
+    dlg.FillUsers(); // a user without password loses his name
+    EXPECT_TRUE(UserTable[3].Name.isEmpty());
+    dlg.SelectUser(2);
+    EXPECT_TRUE(box4->isEnabled());
+    box4->click();
+    EXPECT_EQ(UserTable[2].Rights, rtRead | rtEvents);
+    dlg.SelectUser(1);
+    EXPECT_FALSE(box4->isEnabled()); // the main user's rights are fixed
+    EXPECT_TRUE(box4->isChecked());
+
+    // A named user without a password may get one typed in by the main user.
+    auto* grid = dlg.findChild<QTableWidget*>(QStringLiteral("StringGrid1"));
+    grid->item(4, 1)->setText(QStringLiteral("Czwarty"));
+    dlg.SelectUser(4);
+    EXPECT_FALSE(pass->isReadOnly());
+    pass->setText(QString());
+    QTest::keyClicks(pass, QStringLiteral("abcd"));
+    EXPECT_EQ(UserTable[4].Password, QStringLiteral("abcd"));
+    EXPECT_EQ(UserTable[4].Name, QStringLiteral("Czwarty"));
+    dlg.accept(); // closing stores the table
+    UserTableType stored;
+    ASSERT_TRUE(LoadUserTable(stored));
+    EXPECT_EQ(stored[4].Password, QStringLiteral("abcd"));
+    EXPECT_EQ(stored[2].Rights, rtRead | rtEvents);
+}

@@ -1,0 +1,271 @@
+// The event list window, the filter dialog and the print dialog, headless:
+// the grid rows decoded on demand, the filter run and its date error, the
+// printout's ranges, the text file and a PDF read back with pdftotext.
+#include "core/config.h"
+#include "core/globals.h"
+#include "core/my_tools.h"
+#include "core/panel_data_routines.h"
+#include "events/event_filter_dialog.h"
+#include "events/event_list_window.h"
+#include "events/event_print_dialog.h"
+#include "events/event_standins.h"
+#include "event_test_support.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace zel {
+namespace {
+
+// An event buffer of `count` events (newest first): event n is a system event
+// n % 45 on day 1 + n % 28 of March, at address 4 n.
+std::vector<uint8_t> Log(int first, int last)
+{
+    std::vector<uint8_t> b(3072, 0);
+    int i = 0;
+    for (int n = last; n >= first && i < 256; --n, ++i) {
+        const uint8_t rec[4] = {0x35, uint8_t(n), uint8_t(0xA0 | (1 + n % 28)), uint8_t(n % 45)};
+        std::copy(rec, rec + 4, b.begin() + 4 * i);
+        b[size_t(1024 + 8 * i)] = uint8_t(4 * n);
+        b[size_t(1024 + 8 * i + 1)] = uint8_t((4 * n) >> 8);
+    }
+    return b;
+}
+
+class EventWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        PanelType = 4;
+        ASSERT_TRUE(dir.isValid());
+        DataDirectory = dir.path() + u'/';
+        EventsEventFileName = QStringLiteral("Sklep.E04");
+        EventsDataFileName = QStringLiteral("Sklep.C04");
+        EventList.clear();
+    }
+    void TearDown() override
+    {
+        delete FormEventSort;
+        delete FormDrukuj;
+        delete FormEV;
+        DataDirectory.clear();
+        EventsEventFileName = QStringLiteral("tmp.ev");
+        EventsDataFileName.clear();
+        ServiceMode = false;
+    }
+    static QString Cell(int gridRow, int column)
+    {
+        const QTableWidgetItem* i = FormEV->SGEV->item(gridRow - 1, column);
+        return i ? i->text() : QString();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(EventWindowsTest, ListShowsTheFileNewestFirst)
+{
+    ASSERT_TRUE(MergeEventsIntoFile(EventsEventFileName, Log(1, 9)));
+    TFormEV* w = EventListWindow();
+    ASSERT_EQ(w, FormEV);
+    w->show();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Lista zdarzeń : wszystkie zdarzenia"));
+    EXPECT_EQ(w->SGEV->objectName(), QStringLiteral("SGEV"));
+    EXPECT_EQ(w->SGEV->columnCount(), 4);
+    EXPECT_EQ(w->SGEV->rowCount() + 1, 55);
+    EXPECT_EQ(Cell(1, 0), QStringLiteral("1"));
+    EXPECT_EQ(Cell(1, 1), QStringLiteral("10/03"));
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("Wyjście OUT1 sprawne           - (S)"));
+    EXPECT_EQ(Cell(9, 3), QStringLiteral("Powrót linii telefonicznej     - (S)"));
+    EXPECT_EQ(Cell(10, 3), QString()); // the separator that begins the file
+    EXPECT_EQ(w->SGEV->item(0, 0)->data(Qt::UserRole).toString(), QStringLiteral("T"));
+    EXPECT_EQ(w->SGEV->horizontalHeaderItem(1)->text(), QStringLiteral("Data"));
+    EXPECT_EQ(w->SGEV->horizontalHeaderItem(3)->text(), QStringLiteral("Zdarzenia:"));
+    EXPECT_EQ(w->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->text(), QStringLiteral("Wybierz"));
+    EXPECT_EQ(w->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->text(), QStringLiteral("Drukuj"));
+    // Hidden and shown again: loaded again.
+    w->hide();
+    ASSERT_TRUE(MergeEventsIntoFile(EventsEventFileName, Log(1, 12)));
+    w->show();
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("Przeciążenie wyjścia OUT3      - (S)"));
+}
+
+TEST_F(EventWindowsTest, ServiceColumnsInServiceMode)
+{
+    ServiceMode = true;
+    const std::vector<uint8_t> log = Log(1, 3);
+    ASSERT_TRUE(MergeEventsIntoFile(EventsEventFileName, log));
+    std::copy(log.begin(), log.end(), EventBuffer.begin());
+    EventListWindow()->show();
+    EXPECT_EQ(FormEV->SGEV->columnCount(), 7);
+    EXPECT_EQ(Cell(1, 5), QStringLiteral("000C 35 03 A4 03 "));
+    EXPECT_EQ(Cell(1, 6), QStringLiteral("T"));
+    EXPECT_EQ(Cell(1, 4), QStringLiteral("000C"));
+    EXPECT_EQ(Cell(2, 4), QStringLiteral("0008"));
+    EventBuffer.fill(0);
+}
+
+TEST_F(EventWindowsTest, LargeListDecodesOnlyVisibleRows)
+{
+    // 10,000 stored events, written as a file of 6-byte records.
+    QByteArray file(6, '\0');
+    for (int n = 1; n <= 10000; ++n) {
+        const char rec[6] = {0x35, char(n & 0xFF), char(0xA0 | (1 + n % 28)), char(n % 45), char(n & 0xFF), char(n >> 8)};
+        file.append(rec, 6);
+    }
+    QFile f(DataDirectory + EventsEventFileName);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(file);
+    f.close();
+
+    TFormEV* w = EventListWindow();
+    w->resize(781, 476);
+    w->show();
+    EXPECT_EQ(w->SGEV->rowCount(), 10001);
+    EXPECT_FALSE(Cell(1, 3).isEmpty());
+    EXPECT_EQ(w->SGEV->item(5000, 3), nullptr);
+    w->SGEV->verticalScrollBar()->setValue(5000);
+    const int top = w->SGEV->rowAt(0) + 1;
+    EXPECT_FALSE(Cell(top, 3).isEmpty());
+    EXPECT_EQ(Cell(top, 0), QString::number(top));
+    EXPECT_EQ(w->SGEV->item(9000, 3), nullptr);
+}
+
+TEST_F(EventWindowsTest, FilterDialogNarrowsTheList)
+{
+    ASSERT_TRUE(MergeEventsIntoFile(EventsEventFileName, Log(1, 40)));
+    EventListWindow()->show();
+    auto* d = new TFormEventSort();
+    FormEventSort = d;
+    d->FormShow();
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Wybierz"));
+    EXPECT_EQ(d->CheckBox1->text(), QStringLiteral("alarmy"));
+    EXPECT_FALSE(d->MaskEditOD->isEnabled());
+
+    // Only troubles containing "zasilania".
+    for (QCheckBox* b : {d->CheckBox1, d->CheckBox3, d->CheckBox2, d->CheckBox7, d->CheckBox8}) b->setChecked(false);
+    d->CBText->click();
+    EXPECT_TRUE(d->Edit1->isEnabled());
+    d->Edit1->setText(QStringLiteral("zasilania"));
+    d->BitBtn1->click();
+    // Events 3, 4, 21, 22 (mains and keypad supply) and the separator.
+    EXPECT_EQ(EventList.size(), 5u);
+    EXPECT_EQ(FormEV->windowTitle(),
+              QStringLiteral("Zdarzenia wybrane: diagnostyka (awarie/restarty), tylko zawierające tekst: \"zasilania\""));
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("Powrót zasilania manip.        - (S)"));
+
+    // A day range the wrong way round: the error, the full list, the dialog stays.
+    d->CBData->click();
+    d->MaskEditOD->setText(QStringLiteral("15-03"));
+    d->MaskEditDO->setText(QStringLiteral("01-03"));
+    {
+        test::MessageRecorder boxes;
+        d->BitBtn1->click();
+        ASSERT_EQ(boxes.Messages().size(), 1u);
+        EXPECT_EQ(boxes.Messages()[0].kind, MsgKind::Error);
+        EXPECT_EQ(boxes.Messages()[0].text, QStringLiteral("Wprowadzono niepoprawną datę: \"od dnia\" lub \"do dnia\"."));
+    }
+    EXPECT_EQ(EventList.size(), 41u);
+    EXPECT_EQ(FormEV->windowTitle(), QStringLiteral("Lista zdarzeń : wszystkie zdarzenia"));
+
+    // "Oprócz" changes the label.
+    d->CBxAndOr->setCurrentIndex(2);
+    EXPECT_EQ(d->StaticText3->text(), QStringLiteral("zawierających tekst:"));
+
+    // "&Wszystkie": the whole file again.
+    d->CBData->click();
+    d->BitBtn1->click();
+    EXPECT_LT(EventList.size(), 41u);
+    d->BitBtn3->click();
+    EXPECT_EQ(EventList.size(), 41u);
+    EXPECT_EQ(FormEV->windowTitle(), QStringLiteral("Lista zdarzeń : wszystkie zdarzenia"));
+}
+
+TEST_F(EventWindowsTest, PrintDialogRangesTextFileAndPdf)
+{
+    ASSERT_TRUE(MergeEventsIntoFile(EventsEventFileName, Log(1, 30)));
+    EventListWindow()->show();
+    auto* d = new TFormDrukuj();
+    FormDrukuj = d;
+    const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
+    d->Printer().setOutputFormat(QPrinter::PdfFormat);
+    d->Printer().setOutputFileName(pdf);
+    d->Printer().setPageSize(QPageSize(QPageSize::A4));
+
+    // Two rows selected: the selection can be printed.
+    d->Prepare(4, 5, &EventList, QStringLiteral("Sklep"), FormEV->windowTitle());
+    d->FormShow();
+    EXPECT_TRUE(d->RB_Sel->isEnabled());
+    EXPECT_EQ(d->LabZakres->text(), QStringLiteral("(zdarzenia: 5÷6)"));
+    d->Prepare(4, 4, &EventList, QStringLiteral("Sklep"), FormEV->windowTitle());
+    d->FormShow();
+    EXPECT_FALSE(d->RB_Sel->isEnabled());
+    EXPECT_EQ(d->LabZakres->text(), QString());
+    EXPECT_EQ(d->LabCNT->text(), QStringLiteral("(zdarzeń: 31)"));
+    EXPECT_EQ(d->PageCount(), 1);
+    EXPECT_FALSE(d->SpinEditDO->isEnabled());
+    d->RB_Pages->click();
+    EXPECT_TRUE(d->SpinEditDO->isEnabled());
+    d->RB_ALL->click();
+    EXPECT_FALSE(d->SpinEditDO->isEnabled());
+
+    // Rows 5 to 9 into a text file.
+    d->Prepare(4, 8, &EventList, QStringLiteral("Sklep"), FormEV->windowTitle());
+    d->FormShow();
+    d->RB_Sel->click();
+    d->CB_TextFile->setChecked(true);
+    const QString txt = dir.filePath(QStringLiteral("lista.txt"));
+    d->SaveDialog1 = [&] { return txt; };
+    d->BitBtn2->click();
+    QFile f(txt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = Cp1250ToUnicode(f.readAll()).split(QStringLiteral("\r\n"));
+    f.close();
+    ASSERT_EQ(lines.size(), 6 + 5 + 1 + 1);
+    EXPECT_EQ(lines[0], QStringLiteral("Wydruk zdarzeń obiektu: Sklep  ()"));
+    EXPECT_TRUE(lines[6].startsWith(QStringLiteral("   5 ")));
+    EXPECT_TRUE(lines[10].startsWith(QStringLiteral("   9 ")));
+    EXPECT_EQ(lines[11], QStringLiteral("- KONIEC WYDRUKU -"));
+
+    // A text file that cannot be written says so.
+    {
+        test::MessageRecorder boxes;
+        d->SaveDialog1 = [&] { return dir.filePath(QStringLiteral("brak/lista.txt")); };
+        d->BitBtn2->click();
+        ASSERT_EQ(boxes.Messages().size(), 1u);
+        EXPECT_TRUE(boxes.Messages()[0].text.startsWith(QStringLiteral("Nie udało się zapisać pliku tekstowego")));
+    }
+    // A cancelled save dialog writes nothing.
+    d->SaveDialog1 = [] { return QString(); };
+    d->BitBtn2->click();
+
+    // On the printer (a PDF file here).
+    d->CB_TextFile->setChecked(false);
+    d->FormShow();
+    d->BitBtn2->click();
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(text.count(u'\f'), 1);
+    EXPECT_TRUE(text.contains(QStringLiteral("Sklep")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Przeciążenie wyjścia OUT3")));
+    EXPECT_TRUE(text.contains(QStringLiteral("NIECIĄGŁOŚĆ PAMIĘCI ZDARZEŃ")));
+    EXPECT_TRUE(text.contains(QStringLiteral("- KONIEC WYDRUKU -")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Strona: 1")));
+}
+
+} // namespace
+} // namespace zel
