@@ -1,5 +1,9 @@
 #include "core/app_startup.h"
 #include "core/idle_handler.h"
+#include "comm/link_control.h"
+#include "comm/link_port.h"
+#include "comm/serial_port.h"
+#include "core/config.h"
 
 #include "comm/clock_dialog.h"
 #include "comm/dax_keypad_window.h"
@@ -121,6 +125,16 @@ void JoinUnits()
     SetSoundHook([](const QString& name) { PlaySoundOrBeep(name); });
     // Login, configuration and the menus' right checks.
     InstallUserHooks();
+    // The serial link: one port object for the RS-232 and the modem link.
+    AppHooks& h = Hooks();
+    h.CreateSerialPort = [](TForm1& form) {
+        SerialPort = new TSerialPort(&form);
+        SetActiveLink(SerialPort);
+    };
+    h.RsPortOpen = [] { return RsPortSettings.Open != 0; };
+    h.ModemPortOpen = [] { return ModemPortSettings.Open != 0; };
+    h.CloseRsLink = [] { CloseLink(RsPortSettings); };
+    h.CloseModemLink = [] { CloseLink(ModemPortSettings); };
 }
 
 QStringList PermanentFormClasses()
