@@ -20,23 +20,6 @@ namespace zel {
 
 namespace {
 
-QString Unescape(const QString& s)
-{
-    QString r;
-    r.reserve(s.size());
-    for (int i = 0; i < s.size(); ++i) {
-        if (s[i] == u'\\' && i + 1 < s.size()) {
-            const QChar n = s[++i];
-            if (n == u'n') r += u'\n';
-            else if (n == u't') r += u'\t';
-            else r += n;
-        } else {
-            r += s[i];
-        }
-    }
-    return r;
-}
-
 QString EncodedName(const QString& programPath)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(programPath).absoluteFilePath()));
@@ -135,7 +118,7 @@ bool LanguageModule::Parse(const QByteArray& text, QString* error)
                 return false;
             }
             QString name = QString::fromUtf8(raw.left(tab)).trimmed();
-            const QString value = Unescape(QString::fromUtf8(raw.mid(tab + 1)));
+            const QString value = UnescapeTableText(QString::fromUtf8(raw.mid(tab + 1)));
             FormTexts& ft = forms_[form];
             if (name == QLatin1String(".caption")) ft.captions.insert(QString(), value);
             else if (name.endsWith(QLatin1String(".hint"))) ft.hints.insert(name.left(name.size() - 5), value);

@@ -10,7 +10,9 @@ namespace {
 QHash<int, QString> g_table;
 bool g_loaded = false;
 
-QString Unescape(const QString& s)
+} // namespace
+
+QString UnescapeTableText(const QString& s)
 {
     QString r;
     r.reserve(s.size());
@@ -27,8 +29,6 @@ QString Unescape(const QString& s)
     return r;
 }
 
-} // namespace
-
 bool ParseStringTable(const QByteArray& text, QHash<int, QString>& out, QString* error)
 {
     int lineNo = 0;
@@ -43,7 +43,7 @@ bool ParseStringTable(const QByteArray& text, QHash<int, QString>& out, QString*
             if (error) *error = QStringLiteral("line %1: expected <number 64048..65535><TAB><text>").arg(lineNo);
             return false;
         }
-        const QString value = Unescape(QString::fromUtf8(raw.mid(tab + 1)));
+        const QString value = UnescapeTableText(QString::fromUtf8(raw.mid(tab + 1)));
         if (out.contains(id) && out.value(id) != value) {
             if (error) *error = QStringLiteral("line %1: string %2 given twice with different texts").arg(lineNo).arg(id);
             return false;

@@ -15,6 +15,9 @@ QString LoadStr(int id);
 // line or a number given twice with different texts.
 bool ParseStringTable(const QByteArray& text, QHash<int, QString>& out, QString* error);
 
+// A table text with its "\n", "\t" and "\\" escapes resolved.
+QString UnescapeTableText(const QString& text);
+
 // Loads the compiled-in table (done on first use).
 bool LoadBuiltInStringTable(QString* error);
 // Makes the given table the program's table (a language module).

@@ -11,27 +11,11 @@
 #include <array>
 #include <vector>
 
+#include "codec_test_support.h"
+
 using namespace zel;
 
-namespace {
-
-QString U(const char* s) { return QString::fromUtf8(s); }
-
-class MapGrid : public CellGrid {
-public:
-    QString CellText(int c, int r) const override { return cells.value({c, r}); }
-    void SetCellText(int c, int r, const QString& t) override { cells[{c, r}] = t; }
-    QMap<std::pair<int, int>, QString> cells;
-};
-
-std::vector<uint8_t> Bytes(std::initializer_list<int> v)
-{
-    std::vector<uint8_t> r;
-    for (int b : v) r.push_back(uint8_t(b));
-    return r;
-}
-
-} // namespace
+using namespace zel::test;
 
 // --- Names --------------------------------------------------------------
 
