@@ -20,6 +20,10 @@ extern QString DataFileName;
 extern QString ExternalDataFolder;
 // Event file of the open data set: name + ".E" + PanelType in two hex digits.
 extern QString EventFileName;
+// The folder (with a final "/") the open data set is read from and written
+// to: ExternalDataFolder when set, else the data directory. Its event file
+// lives there too.
+QString OpenDataSetFolder();
 
 // What the command logic asks of the main window, of the dialogs and of the
 // windows that are not editors. The main window fills it; a missing entry
