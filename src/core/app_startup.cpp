@@ -12,8 +12,10 @@
 #include "comm/session_window.h"
 #include "comm/trouble_list_dialog.h"
 #include "comm/zol_keypad_window.h"
+#include "core/comm_commands.h"
 #include "core/config_dialog.h"
 #include "core/data_files.h"
+#include "core/file_commands.h"
 #include "core/format_profile.h"
 #include "core/globals.h"
 #include "core/grid_printout.h"
@@ -103,6 +105,7 @@ AppHooks DefaultHooks()
     h.BuildZolParamTable = [] { BuildZolParamTable(); };
     h.ScanDataDirectory = [] { ScanDataDirectory(PanelIdList); };
     h.DataFileName = [] { return OpenDataFileName(); };
+    h.UnsavedRead = [] { return UnsavedRead; };
     h.AskSaveChanges = [] { return AskSaveChanges(OpenDataFileName()) == MsgResult::Cancel ? 2 : 0; };
     return h;
 }
@@ -121,6 +124,9 @@ void JoinUnits()
     SetSoundHook([](const QString& name) { PlaySoundOrBeep(name); });
     // Login, configuration and the menus' right checks.
     InstallUserHooks();
+    // The data files learn the open data set's name, the File menu's
+    // refresh and the Save command from the file commands.
+    RegisterFileCommands();
 }
 
 QStringList PermanentFormClasses()
