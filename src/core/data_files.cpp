@@ -32,6 +32,7 @@ QString PanelPhoneNumber;
 namespace {
 
 std::function<QString()> g_dataFileNameSource;
+std::function<QString()> g_dataSetFolderSource;
 std::function<bool()> g_saveRight;
 std::function<void()> g_commitAndRefresh;
 std::function<void()> g_saveCommand;
@@ -234,6 +235,15 @@ QString DataDirectoryPath()
 
 void SetDataFileNameSource(std::function<QString()> source) { g_dataFileNameSource = std::move(source); }
 QString OpenDataFileName() { return g_dataFileNameSource ? g_dataFileNameSource() : QString(); }
+void SetDataSetFolderSource(std::function<QString()> source) { g_dataSetFolderSource = std::move(source); }
+
+namespace {
+QString DataSetFolder()
+{
+    const QString folder = g_dataSetFolderSource ? g_dataSetFolderSource() : QString();
+    return folder.isEmpty() ? DataDirectoryPath() : FolderWithSlash(folder);
+}
+} // namespace
 void SetSaveRightCheck(std::function<bool()> check) { g_saveRight = std::move(check); }
 
 void SetFileMenuHooks(std::function<void()> commitAndRefresh, std::function<void()> save)
@@ -441,7 +451,9 @@ bool IsDataModified(const QString& path)
 MsgResult AskSaveChanges(const QString& fileName)
 {
     if (g_commitAndRefresh) g_commitAndRefresh();
-    if (fileName.isEmpty() || !IsDataModified(DataDirectoryPath() + fileName)) return MsgResult::Yes;
+    // The open data set is compared with its own file, in the folder it came
+    // from when that is not the data directory.
+    if (fileName.isEmpty() || !IsDataModified(DataSetFolder() + fileName)) return MsgResult::Yes;
     const MsgResult r = ShowMessage(MsgKind::Warning,
                                     QStringLiteral("Zapisać zmiany do pliku \"") + fileName + QStringLiteral("\"?"),
                                     MsgButtons::YesNoCancel);

@@ -598,6 +598,7 @@ void ImportDosCommand()
 void RegisterFileCommands()
 {
     SetDataFileNameSource([] { return DataFileName; });
+    SetDataSetFolderSource([] { return OpenDataSetFolder(); });
     SetFileMenuHooks([] { FileMenuOpens(); }, [] { SaveCommand(); });
 }
 

@@ -126,8 +126,9 @@ QString DosDataSetName(const QByteArray& firstLine);
 // Whether two folders are the same (both as absolute paths, final "/" ignored).
 bool SameFolder(const QString& a, const QString& b);
 
-// Registers the file commands with the data-file unit (open file name, the
-// save and memo-commit steps of the save question). Called at start-up.
+// Registers the file commands with the data-file unit (open file name and
+// folder, the save and memo-commit steps of the save question). Called at
+// start-up.
 void RegisterFileCommands();
 
 // Back to a fresh start (tests).

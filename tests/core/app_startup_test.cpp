@@ -60,6 +60,7 @@ TEST_F(StartupTest, JoinUnitsGivesTheDataFilesTheOpenDataSetAndTheHooksTheReadFl
     EXPECT_EQ(Hooks().DataFileName(), QStringLiteral("Sklep.C04"));
 
     SetDataFileNameSource(nullptr);
+    SetDataSetFolderSource(nullptr);
     SetFileMenuHooks(nullptr, nullptr);
     SetSoundHook(nullptr);
     ResetFileCommands();
