@@ -120,8 +120,6 @@ void ResetHooks() { Hooks() = DefaultHooks(); }
 
 void JoinUnits()
 {
-    // The data files play their sounds through the program's sounds.
-    SetSoundHook([](const QString& name) { PlaySoundOrBeep(name); });
     // Login, configuration and the menus' right checks.
     InstallUserHooks();
     // The data files learn the open data set's name, the File menu's

@@ -86,8 +86,8 @@ AppHooks& Hooks();
 AppHooks DefaultHooks();
 // Back to DefaultHooks() (tests).
 void ResetHooks();
-// Joins the units at start-up: the data files' sounds, the user hooks and
-// the file commands' registration with the data files.
+// Joins the units at start-up: the user hooks and the file commands'
+// registration with the data files.
 void JoinUnits();
 
 // ---- Program entry -----------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "core/my_tools.h"
 #include "core/record_scrambler.h"
 #include "platform/folders.h"
+#include "platform/sounds.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,7 +37,6 @@ std::function<QString()> g_dataSetFolderSource;
 std::function<bool()> g_saveRight;
 std::function<void()> g_commitAndRefresh;
 std::function<void()> g_saveCommand;
-std::function<void(const QString&)> g_sound;
 SaveFault g_saveFault = SaveFault::None;
 
 // The hourglass for the length of a directory walk.
@@ -254,12 +254,7 @@ void SetFileMenuHooks(std::function<void()> commitAndRefresh, std::function<void
 
 void SetSaveFaultForTests(SaveFault fault) { g_saveFault = fault; }
 
-void SetSoundHook(std::function<void(const QString&)> play) { g_sound = std::move(play); }
-
-void PlayNamedSound(const QString& name)
-{
-    if (g_sound) g_sound(name);
-}
+void PlayNamedSound(const QString& name) { PlaySoundOrBeep(name); }
 
 // --- names and patterns ---------------------------------------------------
 
@@ -406,7 +401,7 @@ bool ReadDataFile(const QString& path, uint8_t* destination, const QString& key,
     }
     if (!ok) {
         if (showMessages) {
-            PlayNamedSound(QStringLiteral("Ding"));
+            PlaySoundOrBeep(QStringLiteral("Ding"));
             ShowMessage(MsgKind::Error, QStringLiteral("Nie można odczytać danych."));
         }
         return false;

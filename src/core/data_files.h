@@ -110,9 +110,9 @@ bool IsDataFileBackupName(const QString& fileName);
 // folder before the configuration has been read).
 QString DataDirectoryPath();
 
-// Where this unit finds what other units own. Until the user table, the file
-// commands and the sounds are joined, these hooks hold them; the defaults
-// are noted with each.
+// Where this unit finds what other units own: the user table and the file
+// commands register themselves at start-up (LoadUsersAtStart,
+// RegisterFileCommands); the defaults before that are noted with each.
 // The open data file's name without folder (default: empty).
 void SetDataFileNameSource(std::function<QString()> source);
 QString OpenDataFileName();
@@ -130,8 +130,9 @@ void SetFileMenuHooks(std::function<void()> commitAndRefresh, std::function<void
 enum class SaveFault { None, TemporaryFile, Backup, Rename };
 void SetSaveFaultForTests(SaveFault fault);
 
-// Plays a named sound ("Ding", "tududu"); default: nothing.
-void SetSoundHook(std::function<void(const QString&)> play);
+// The older name of PlaySoundOrBeep (platform/sounds.h), still called by the
+// serial link's port opening; new code calls PlaySoundOrBeep.
 void PlayNamedSound(const QString& name);
+
 
 } // namespace zel

@@ -62,7 +62,6 @@ TEST_F(StartupTest, JoinUnitsGivesTheDataFilesTheOpenDataSetAndTheHooksTheReadFl
     SetDataFileNameSource(nullptr);
     SetDataSetFolderSource(nullptr);
     SetFileMenuHooks(nullptr, nullptr);
-    SetSoundHook(nullptr);
     ResetFileCommands();
 }
 
