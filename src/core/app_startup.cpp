@@ -15,6 +15,7 @@
 #include "core/comm_commands.h"
 #include "core/config_dialog.h"
 #include "core/data_files.h"
+#include "core/editor_services.h"
 #include "core/file_commands.h"
 #include "core/format_profile.h"
 #include "core/globals.h"
@@ -106,6 +107,10 @@ AppHooks DefaultHooks()
     h.ScanDataDirectory = [] { ScanDataDirectory(PanelIdList); };
     h.DataFileName = [] { return OpenDataFileName(); };
     h.UnsavedRead = [] { return UnsavedRead; };
+    h.CloseReceiverWindow = [] { CloseServiceWindow(FormRadio); };
+    h.CloseRadioBaseWindow = [] {
+        if (FormRbz && FormRbz->IsShowing()) FormRbz->CloseWindow();
+    };
     h.AskSaveChanges = [] { return AskSaveChanges(OpenDataFileName()) == MsgResult::Cancel ? 2 : 0; };
     return h;
 }

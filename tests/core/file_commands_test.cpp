@@ -480,6 +480,27 @@ TEST_F(FileCommandsTest, DosNameRules)
 
 // --- through the main window ---------------------------------------------------
 
+TEST_F(FileCommandsTest, ClosingTheProgramClosesTheRadioBaseWindowWhenShowing)
+{
+    ResetHooks();
+    Hooks().WriteConfig = [] {};
+    SetSoundSink([](const QString&) {});
+    std::vector<std::string> log;
+    {
+        TForm1 w;
+        auto* hidden = new FakeRadioBase(&log);
+        messages->QueueAnswer(MsgResult::Yes); // "close the program?"
+        EXPECT_TRUE(w.FormClose());
+        EXPECT_EQ(FormRbz, hidden); // not showing: left alone
+        hidden->showing = true;
+        messages->QueueAnswer(MsgResult::Yes);
+        EXPECT_TRUE(w.FormClose());
+        EXPECT_EQ(FormRbz, nullptr);
+    }
+    SetSoundSink({});
+    ResetHooks();
+}
+
 TEST_F(FileCommandsTest, MainWindowHandlersRunTheCommands)
 {
     ResetHooks();
