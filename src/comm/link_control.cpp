@@ -2,6 +2,7 @@
 
 #include "comm/link_handlers.h"
 #include "comm/serial_port.h"
+#include "platform/sounds.h"
 #include "core/config.h"
 #include "core/deferred_messages.h"
 #include "core/editor_services.h"
@@ -19,7 +20,7 @@ namespace zel {
 
 // core/data_files.h (not included here: its LCD offsets clash with
 // core/editor_services.h).
-void PlayNamedSound(const QString& name);
+
 
 uint8_t LinkKind = 0;
 bool DisconnectSent = false;
@@ -111,7 +112,7 @@ void OpenLink(PortSettings& settings, bool report)
     SetLinkTimeoutInterval(kDefaultLinkTimeoutMs);
     SerialPort->OpenPort(settings);
     if (!settings.Open && report) {
-        PlayNamedSound(QStringLiteral("Ding"));
+        PlaySoundOrBeep(QStringLiteral("Ding"));
         ShowMessage(MsgKind::Error, QStringLiteral("Port:") + settings.PortName() +
                                         QStringLiteral(" niedostępny lub już w użyciu!"));
     }

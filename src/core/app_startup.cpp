@@ -16,8 +16,11 @@
 #include "comm/session_window.h"
 #include "comm/trouble_list_dialog.h"
 #include "comm/zol_keypad_window.h"
+#include "core/comm_commands.h"
 #include "core/config_dialog.h"
 #include "core/data_files.h"
+#include "core/editor_services.h"
+#include "core/file_commands.h"
 #include "core/format_profile.h"
 #include "core/globals.h"
 #include "core/grid_printout.h"
@@ -107,6 +110,11 @@ AppHooks DefaultHooks()
     h.BuildZolParamTable = [] { BuildZolParamTable(); };
     h.ScanDataDirectory = [] { ScanDataDirectory(PanelIdList); };
     h.DataFileName = [] { return OpenDataFileName(); };
+    h.UnsavedRead = [] { return UnsavedRead; };
+    h.CloseReceiverWindow = [] { CloseServiceWindow(FormRadio); };
+    h.CloseRadioBaseWindow = [] {
+        if (FormRbz && FormRbz->IsShowing()) FormRbz->CloseWindow();
+    };
     h.AskSaveChanges = [] { return AskSaveChanges(OpenDataFileName()) == MsgResult::Cancel ? 2 : 0; };
     return h;
 }
@@ -121,10 +129,11 @@ void ResetHooks() { Hooks() = DefaultHooks(); }
 
 void JoinUnits()
 {
-    // The data files play their sounds through the program's sounds.
-    SetSoundHook([](const QString& name) { PlaySoundOrBeep(name); });
     // Login, configuration and the menus' right checks.
     InstallUserHooks();
+    // The data files learn the open data set's name, the File menu's
+    // refresh and the Save command from the file commands.
+    RegisterFileCommands();
     // The serial link: one port object for the RS-232 and the modem link.
     AppHooks& h = Hooks();
     h.CreateSerialPort = [](TForm1& form) {

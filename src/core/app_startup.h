@@ -86,7 +86,8 @@ AppHooks& Hooks();
 AppHooks DefaultHooks();
 // Back to DefaultHooks() (tests).
 void ResetHooks();
-// Joins the stand-ins other units keep for routines of this one (sounds).
+// Joins the units at start-up: the user hooks and the file commands'
+// registration with the data files.
 void JoinUnits();
 
 // ---- Program entry -----------------------------------------------------------

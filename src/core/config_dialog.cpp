@@ -4,6 +4,7 @@
 #include "core/command_rights.h"
 #include "core/config.h"
 #include "core/data_files.h"
+#include "platform/sounds.h"
 #include "core/globals.h"
 #include "core/idle_handler.h"
 #include "core/window_tools.h"
@@ -404,7 +405,7 @@ bool TFormKonf::CheckDataDirectory()
     }
     pages_->setCurrentIndex(2);
     dataPath_->setFocus();
-    PlayNamedSound(QStringLiteral("Ding"));
+    PlaySoundOrBeep(QStringLiteral("Ding"));
     ShowMessage(MsgKind::Error, QStringLiteral("Niepoprawna nazwa katalogu danych: ") + text);
     return false;
 }

@@ -7,6 +7,7 @@
 #include "core/my_tools.h"
 #include "core/record_scrambler.h"
 #include "platform/folders.h"
+#include "platform/sounds.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,10 +33,10 @@ QString PanelPhoneNumber;
 namespace {
 
 std::function<QString()> g_dataFileNameSource;
+std::function<QString()> g_dataSetFolderSource;
 std::function<bool()> g_saveRight;
 std::function<void()> g_commitAndRefresh;
 std::function<void()> g_saveCommand;
-std::function<void(const QString&)> g_sound;
 SaveFault g_saveFault = SaveFault::None;
 
 // The hourglass for the length of a directory walk.
@@ -234,6 +235,15 @@ QString DataDirectoryPath()
 
 void SetDataFileNameSource(std::function<QString()> source) { g_dataFileNameSource = std::move(source); }
 QString OpenDataFileName() { return g_dataFileNameSource ? g_dataFileNameSource() : QString(); }
+void SetDataSetFolderSource(std::function<QString()> source) { g_dataSetFolderSource = std::move(source); }
+
+namespace {
+QString DataSetFolder()
+{
+    const QString folder = g_dataSetFolderSource ? g_dataSetFolderSource() : QString();
+    return folder.isEmpty() ? DataDirectoryPath() : FolderWithSlash(folder);
+}
+} // namespace
 void SetSaveRightCheck(std::function<bool()> check) { g_saveRight = std::move(check); }
 
 void SetFileMenuHooks(std::function<void()> commitAndRefresh, std::function<void()> save)
@@ -244,12 +254,6 @@ void SetFileMenuHooks(std::function<void()> commitAndRefresh, std::function<void
 
 void SetSaveFaultForTests(SaveFault fault) { g_saveFault = fault; }
 
-void SetSoundHook(std::function<void(const QString&)> play) { g_sound = std::move(play); }
-
-void PlayNamedSound(const QString& name)
-{
-    if (g_sound) g_sound(name);
-}
 
 // --- names and patterns ---------------------------------------------------
 
@@ -396,7 +400,7 @@ bool ReadDataFile(const QString& path, uint8_t* destination, const QString& key,
     }
     if (!ok) {
         if (showMessages) {
-            PlayNamedSound(QStringLiteral("Ding"));
+            PlaySoundOrBeep(QStringLiteral("Ding"));
             ShowMessage(MsgKind::Error, QStringLiteral("Nie można odczytać danych."));
         }
         return false;
@@ -441,7 +445,9 @@ bool IsDataModified(const QString& path)
 MsgResult AskSaveChanges(const QString& fileName)
 {
     if (g_commitAndRefresh) g_commitAndRefresh();
-    if (fileName.isEmpty() || !IsDataModified(DataDirectoryPath() + fileName)) return MsgResult::Yes;
+    // The open data set is compared with its own file, in the folder it came
+    // from when that is not the data directory.
+    if (fileName.isEmpty() || !IsDataModified(DataSetFolder() + fileName)) return MsgResult::Yes;
     const MsgResult r = ShowMessage(MsgKind::Warning,
                                     QStringLiteral("Zapisać zmiany do pliku \"") + fileName + QStringLiteral("\"?"),
                                     MsgButtons::YesNoCancel);

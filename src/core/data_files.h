@@ -76,7 +76,8 @@ bool ReadDataFile(const QString& path, uint8_t* destination, const QString& key,
 bool WriteDataFile(const QString& path, const uint8_t* image, const QString& key);
 // True when the file cannot be read or differs from the data in memory.
 bool IsDataModified(const QString& path);
-// Asks whether to save a changed data set; Yes when nothing had to be asked.
+// Asks whether to save a changed data set (file name without folder, looked
+// for in the open data set's folder); Yes when nothing had to be asked.
 MsgResult AskSaveChanges(const QString& fileName);
 // Rebuilds the list (in practice PanelIdList) from the data directory.
 void ScanDataDirectory(QStringList& list);
@@ -109,12 +110,15 @@ bool IsDataFileBackupName(const QString& fileName);
 // folder before the configuration has been read).
 QString DataDirectoryPath();
 
-// Where this unit finds what other units own. Until the user table, the file
-// commands and the sounds are joined, these hooks hold them; the defaults
-// are noted with each.
+// Where this unit finds what other units own: the user table and the file
+// commands register themselves at start-up (LoadUsersAtStart,
+// RegisterFileCommands); the defaults before that are noted with each.
 // The open data file's name without folder (default: empty).
 void SetDataFileNameSource(std::function<QString()> source);
 QString OpenDataFileName();
+// The folder of the open data set's file (default, or when the source gives
+// an empty text: the data directory).
+void SetDataSetFolderSource(std::function<QString()> source);
 // Whether the logged-in user may write data to disk (default: only the
 // main user, LoggedUser 1, who holds every right).
 void SetSaveRightCheck(std::function<bool()> check);
@@ -126,8 +130,6 @@ void SetFileMenuHooks(std::function<void()> commitAndRefresh, std::function<void
 enum class SaveFault { None, TemporaryFile, Backup, Rename };
 void SetSaveFaultForTests(SaveFault fault);
 
-// Plays a named sound ("Ding", "tududu"); default: nothing.
-void SetSoundHook(std::function<void(const QString&)> play);
-void PlayNamedSound(const QString& name);
+
 
 } // namespace zel

@@ -26,6 +26,8 @@ QString DataFileName;
 QString ExternalDataFolder;
 QString EventFileName = QStringLiteral("tmp.ev");
 
+QString OpenDataSetFolder() { return ExternalDataFolder.isEmpty() ? DataDirectoryPath() : ExternalDataFolder; }
+
 CommandShellTable& CommandShell()
 {
     static CommandShellTable table;
@@ -78,9 +80,6 @@ QString TwoHex(int type) { return HexText(uint32_t(type & 0xFF)).right(2); }
 QString FolderOf(const QString& path) { return WithFinalSlash(QFileInfo(path).absolutePath()); }
 
 bool IsSupportedVerType(int type) { return (type >= 2 && type <= 6) || type == 98 || type == 100; }
-
-// The folder the open data set is written to.
-QString OpenDataSetFolder() { return ExternalDataFolder.isEmpty() ? DataDirectoryPath() : ExternalDataFolder; }
 
 void CloseReceiverWindow() { CloseServiceWindow(FormRadio); }
 
@@ -599,6 +598,7 @@ void ImportDosCommand()
 void RegisterFileCommands()
 {
     SetDataFileNameSource([] { return DataFileName; });
+    SetDataSetFolderSource([] { return OpenDataSetFolder(); });
     SetFileMenuHooks([] { FileMenuOpens(); }, [] { SaveCommand(); });
 }
 

@@ -20,6 +20,10 @@ extern QString DataFileName;
 extern QString ExternalDataFolder;
 // Event file of the open data set: name + ".E" + PanelType in two hex digits.
 extern QString EventFileName;
+// The folder (with a final "/") the open data set is read from and written
+// to: ExternalDataFolder when set, else the data directory. Its event file
+// lives there too.
+QString OpenDataSetFolder();
 
 // What the command logic asks of the main window, of the dialogs and of the
 // windows that are not editors. The main window fills it; a missing entry
@@ -122,8 +126,9 @@ QString DosDataSetName(const QByteArray& firstLine);
 // Whether two folders are the same (both as absolute paths, final "/" ignored).
 bool SameFolder(const QString& a, const QString& b);
 
-// Registers the file commands with the data-file unit (open file name, the
-// save and memo-commit steps of the save question). Called at start-up.
+// Registers the file commands with the data-file unit (open file name and
+// folder, the save and memo-commit steps of the save question). Called at
+// start-up.
 void RegisterFileCommands();
 
 // Back to a fresh start (tests).

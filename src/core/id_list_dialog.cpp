@@ -1,6 +1,7 @@
 #include "core/id_list_dialog.h"
 
 #include "core/data_files.h"
+#include "platform/sounds.h"
 #include "core/globals.h"
 #include "core/string_table.h"
 
@@ -96,7 +97,7 @@ void TFormIdList::FitListHeight()
 void TFormIdList::showEvent(QShowEvent* event)
 {
     Label1->setText(CallInHeading(PanelType));
-    PlayNamedSound(QStringLiteral("tududu"));
+    PlaySoundOrBeep(QStringLiteral("tududu"));
     FitListHeight();
     if (ListBox1->count() > 0) ListBox1->setCurrentRow(0);
     QDialog::showEvent(event);

@@ -93,7 +93,6 @@ void InstallCommandShell(TForm1& w)
     if (installedFor == &w)
         return;
     installedFor = &w;
-    RegisterFileCommands();
 
     CommandShellTable& shell = CommandShell();
     shell.GetOpenFileName = [&w](const QString& title, const QString& filter, const QString& folder) {

@@ -2,6 +2,7 @@
 
 #include "core/command_rights.h"
 #include "core/data_files.h"
+#include "platform/sounds.h"
 #include "core/format_profile.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
@@ -176,7 +177,7 @@ void ChangePassword()
         changed = AskPassword(QStringLiteral("Jeszcze raz:"), user) == -2;
     }
     if (!changed) {
-        PlayNamedSound(QStringLiteral("Ding"));
+        PlaySoundOrBeep(QStringLiteral("Ding"));
         ShowMessage(MsgKind::Error, QStringLiteral("Nie zmieniono hasła."));
         return;
     }

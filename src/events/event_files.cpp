@@ -1,12 +1,12 @@
 #include "events/event_files.h"
 
+#include "core/file_commands.h"
 #include "core/link_trace.h"
 #include "core/my_tools.h"
 #include "core/panel_data_routines.h"
 #include "core/string_table.h"
 #include "events/event_strings.h"
 #include "events/event_texts.h"
-#include "events/event_standins.h"
 #include "platform/dialogs.h"
 
 #include <QDir>
@@ -48,7 +48,7 @@ bool SameRecord(const EventFileRecord& a, const EventFileRecord& b)
 
 QString EventFileFolder()
 {
-    QString folder = EventFolderOfDataSet();
+    QString folder = OpenDataSetFolder();
     if (!folder.isEmpty() && !folder.endsWith(u'/')) folder += u'/';
     return folder;
 }

@@ -5,7 +5,6 @@
 #include "core/string_table.h"
 #include "events/event_strings.h"
 #include "events/event_texts.h"
-#include "events/event_standins.h"
 
 #include <QLocale>
 

@@ -1,11 +1,14 @@
 #include "events/event_filter_dialog.h"
 
+#include "core/app_startup.h"
+#include "core/file_commands.h"
 #include "core/string_table.h"
+#include "core/window_tools.h"
 #include "events/event_files.h"
 #include "events/event_list_window.h"
-#include "events/event_standins.h"
 #include "events/event_strings.h"
 #include "platform/dialogs.h"
+#include "platform/sounds.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -150,7 +153,7 @@ TFormEventSort::TFormEventSort(QWidget* parent) : QDialog(parent)
                         TextConditionCaption(TextCondition::Except)});
     CBxAndOr->setCurrentIndex(0);
     resize(327, 198);
-    LoadEventWindowPlacement(this, nullptr);
+    LoadPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
 }
 
 TFormEventSort::~TFormEventSort()
@@ -210,7 +213,7 @@ QString TFormEventSort::FilterSummary() const { return zel::FilterSummary(Option
 
 void TFormEventSort::BitBtn3Click()
 {
-    LoadEventFile(EventsEventFileName);
+    LoadEventFile(EventFileName);
     if (FormEV) {
         FormEV->SGEV->clearContents();
         FormEV->SGEVTopLeftChanged();
@@ -221,7 +224,7 @@ void TFormEventSort::BitBtn3Click()
 void TFormEventSort::BitBtn1Click()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    LoadEventFile(EventsEventFileName);
+    LoadEventFile(EventFileName);
     SelectedEvents.clear();
     const EventFilterOptions o = Options();
     QDate first = FirstDay, last = LastDay;
@@ -234,7 +237,7 @@ void TFormEventSort::BitBtn1Click()
         QApplication::restoreOverrideCursor();
         EventListCaption = LoadStr(evstr::kEvAll);
         if (FormEV) FormEV->setWindowTitle(EventListCaption);
-        PlayEventSound(QStringLiteral("Ding"));
+        PlayWaveResource(QStringLiteral("Ding"));
         ShowMessage(MsgKind::Error, LoadStr(evstr::kDateError), MsgButtons::Ok, QString(), this);
         return;
     }

@@ -1,12 +1,14 @@
 #include "events/event_list_window.h"
 
+#include "core/app_startup.h"
+#include "core/file_commands.h"
 #include "core/globals.h"
 #include "core/panel_data_routines.h"
 #include "core/string_table.h"
+#include "core/window_tools.h"
 #include "events/event_filter_dialog.h"
 #include "events/event_files.h"
 #include "events/event_print_dialog.h"
-#include "events/event_standins.h"
 #include "events/event_strings.h"
 #include "events/event_texts.h"
 #include "core/my_tools.h"
@@ -109,6 +111,9 @@ TFormEV::TFormEV(QWidget* parent) : QWidget(parent, Qt::Window)
     const int widths[7] = {45, 48, 46, 608, 64, 64, 64};
     for (int c = 0; c < SGEV->columnCount(); ++c) SGEV->setColumnWidth(c, widths[c]);
     SGEV->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    // Column 0 (the row numbers) is the fixed column: the stored widths are
+    // those of columns 1 onward.
+    SGEV->setProperty("FixedCols", 1);
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
@@ -133,10 +138,10 @@ TFormEV::TFormEV(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(BitBtn2, &QPushButton::clicked, this, &TFormEV::BitBtn2Click);
     // A double click on a title fits the column to its widest text.
     connect(SGEV->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
-            [this](int column) { SGEV->resizeColumnToContents(column); });
+            [this](int column) { FitColumnWidth(SGEV, column); });
 
     setWindowTitle(LoadStr(evstr::kEvPlace));
-    LoadEventWindowPlacement(this, SGEV);
+    LoadGridPlacement(*this, *SGEV, RegistryKey + QStringLiteral("\\pos"));
     EventListCaption = LoadStr(evstr::kEvAll);
     setWindowTitle(EventListCaption);
     BitBtn1->setText(LoadStr(evstr::kChoose));
@@ -147,7 +152,7 @@ TFormEV::TFormEV(QWidget* parent) : QWidget(parent, Qt::Window)
 TFormEV::~TFormEV()
 {
     setWindowTitle(LoadStr(evstr::kEvPlace));
-    SaveEventWindowPlacement(this, SGEV);
+    SaveGridPlacement(*this, *SGEV, RegistryKey + QStringLiteral("\\pos"));
     if (FormEV == this) FormEV = nullptr;
 }
 
@@ -187,7 +192,7 @@ void TFormEV::SGEVTopLeftChanged()
 
 void TFormEV::FormShow()
 {
-    LoadEventFile(EventsEventFileName);
+    LoadEventFile(EventFileName);
     SGEV->clearContents();
     SGEVTopLeftChanged();
 }
@@ -230,7 +235,7 @@ void TFormEV::BitBtn2Click()
     if (!FormDrukuj) FormDrukuj = new TFormDrukuj(this);
     int first = 0, last = 0;
     SelectedRows(first, last);
-    FormDrukuj->Prepare(first - 1, last - 1, &EventList, FileNameNoExt(EventsDataFileName), windowTitle());
+    FormDrukuj->Prepare(first - 1, last - 1, &EventList, FileNameNoExt(DataFileName), windowTitle());
     FormDrukuj->exec();
 }
 

@@ -1,7 +1,7 @@
 #include "events/event_print_dialog.h"
 
+#include "core/file_commands.h"
 #include "core/string_table.h"
-#include "events/event_standins.h"
 #include "events/event_strings.h"
 #include "platform/dialogs.h"
 
@@ -205,7 +205,8 @@ EventPrintSetup TFormDrukuj::Setup() const
     s.lastSelected = lastSelected_;
     s.dataSetName = dataSetName_;
     s.description = description_;
-    s.versionText = EventsStatusVersionText;
+    const auto& statusText = CommandShell().StatusVersionText;
+    s.versionText = statusText ? statusText() : QString();
     s.range = RB_Sel->isChecked() && RB_Sel->isEnabled() ? EventPrintRange::Selection
               : RB_Pages->isChecked()                    ? EventPrintRange::Pages
                                                          : EventPrintRange::All;

@@ -6,7 +6,6 @@
 #include "core/param_dictionary.h"
 #include "core/string_table.h"
 #include "events/event_names.h"
-#include "events/event_standins.h"
 #include "events/event_strings.h"
 
 namespace zel {

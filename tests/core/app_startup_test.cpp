@@ -1,4 +1,7 @@
 #include "core/app_startup.h"
+#include "core/comm_commands.h"
+#include "core/data_files.h"
+#include "core/file_commands.h"
 #include "core/globals.h"
 #include "core/login_dialog.h"
 #include "core/main_window.h"
@@ -40,6 +43,27 @@ protected:
         SetSoundSink({});
     }
 };
+
+TEST_F(StartupTest, JoinUnitsGivesTheDataFilesTheOpenDataSetAndTheHooksTheReadFlag)
+{
+    EXPECT_FALSE(Hooks().UnsavedRead());
+    UnsavedRead = true;
+    EXPECT_TRUE(Hooks().UnsavedRead());
+    UnsavedRead = false;
+
+    ResetFileCommands();
+    SetDataFileNameSource(nullptr);
+    DataFileName = QStringLiteral("Sklep.C04");
+    EXPECT_EQ(OpenDataFileName(), QString());
+    JoinUnits();
+    EXPECT_EQ(OpenDataFileName(), QStringLiteral("Sklep.C04"));
+    EXPECT_EQ(Hooks().DataFileName(), QStringLiteral("Sklep.C04"));
+
+    SetDataFileNameSource(nullptr);
+    SetDataSetFolderSource(nullptr);
+    SetFileMenuHooks(nullptr, nullptr);
+    ResetFileCommands();
+}
 
 TEST_F(StartupTest, PermanentFormsAreCreatedInTheirOrderMainWindowFirst)
 {

@@ -72,6 +72,7 @@ struct CommandsFixture : ::testing::Test {
         SetDeferredMessageHandler(nullptr);
         SetFileMenuHooks(nullptr, nullptr);
         SetDataFileNameSource(nullptr);
+        SetDataSetFolderSource(nullptr);
         qunsetenv("ZELMONT_PROGRAM_DIR");
         ResetEditorServices();
         ResetFileCommands();

@@ -100,6 +100,7 @@ protected:
         DataDirectory.clear();
         SetSaveRightCheck({});
         SetFileMenuHooks({}, {});
+        SetDataSetFolderSource({});
         ResetGlobals();
     }
     QString Path(const QString& name) const { return folder_ + name; }
@@ -438,6 +439,42 @@ TEST_F(DataFilesTest, ModifiedTestCoversTheWholeDataSet)
     }
     load();
     EXPECT_TRUE(IsDataModified(Path(QStringLiteral("Missing.C04"))));
+}
+
+TEST_F(DataFilesTest, AskSaveChangesComparesWithTheFileInTheDataSetsOwnFolder)
+{
+    // The open data set came from another folder; the data directory holds
+    // a different data set of the same name.
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const DataFileBuffer img = CurrentImage(14);
+    ASSERT_TRUE(WriteDataFile(other.path() + QStringLiteral("/A.C04"), img.data(), kKey));
+    DataFileBuffer different = img;
+    different[kDfPanelData + 1000] ^= 0xFF;
+    ASSERT_TRUE(WriteDataFile(Path(QStringLiteral("A.C04")), different.data(), kKey));
+    std::memcpy(PanelData.data(), img.data() + kDfPanelData, kPanelDataSize);
+    std::memcpy(PanelDataCopy.data(), img.data() + kDfPanelDataCopy, kPanelDataSize);
+    for (int b = 0; b < 4; ++b)
+        std::memcpy(LcdData[size_t(b)].data(), img.data() + kDfLcdData + b * kKeypadImageSize, kKeypadImageSize);
+    std::memcpy(InfoText.data(), img.data() + kDfInfoText, kInfoTextSize);
+    PanelPhoneNumber = QStringLiteral("0221234567");
+    int saves = 0;
+    SetFileMenuHooks({}, [&] { ++saves; });
+    SetDataSetFolderSource([&] { return other.path(); }); // the final "/" is added
+
+    test::MessageRecorder rec(MsgResult::Cancel);
+    EXPECT_EQ(AskSaveChanges(QStringLiteral("A.C04")), MsgResult::Yes);
+    EXPECT_TRUE(rec.Messages().empty());
+
+    // Changed in memory: the question comes; an empty folder means the data directory.
+    PanelData[100] ^= 0xFF;
+    EXPECT_EQ(AskSaveChanges(QStringLiteral("A.C04")), MsgResult::Cancel);
+    EXPECT_EQ(rec.Messages().size(), 1u);
+    PanelData[100] ^= 0xFF;
+    SetDataSetFolderSource([] { return QString(); });
+    EXPECT_EQ(AskSaveChanges(QStringLiteral("A.C04")), MsgResult::Cancel);
+    EXPECT_EQ(rec.Messages().size(), 2u);
+    EXPECT_EQ(saves, 0);
 }
 
 TEST_F(DataFilesTest, AskSaveChangesAsksOnlyForChangedData)

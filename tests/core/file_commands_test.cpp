@@ -354,6 +354,30 @@ TEST_F(FileCommandsTest, ADataSetFromAnotherFolderIsSavedWhereItCameFrom)
     EXPECT_TRUE(ExternalDataFolder.isEmpty());
 }
 
+TEST_F(FileCommandsTest, SaveQuestionForADataSetFromAnotherFolderChecksThatFolder)
+{
+    const QString foreign = tmp.path() + QStringLiteral("/obcy/");
+    QDir().mkpath(foreign);
+    MakeDataFile(4, data + QStringLiteral("sklep.c"), 0x10);
+    MakeDataFile(4, foreign + QStringLiteral("sklep.c"), 0x20);
+    ASSERT_TRUE(OpenDataFile(foreign + QStringLiteral("sklep.C04")));
+    ASSERT_EQ(ExternalDataFolder, foreign);
+
+    // Unchanged since it was opened: nothing to ask, although the data
+    // directory's file of that name differs.
+    messages->Clear();
+    EXPECT_EQ(AskSaveChanges(DataFileName), MsgResult::Yes);
+    EXPECT_TRUE(messages->Messages().empty());
+
+    // Changed: asked once; "No" leaves both files as they were.
+    const QByteArray stored = ReadAll(foreign + QStringLiteral("sklep.C04"));
+    PanelData[100] = 0x21;
+    EXPECT_EQ(AskSaveChanges(DataFileName), MsgResult::No);
+    ASSERT_EQ(messages->Messages().size(), 1u);
+    EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Zapisać zmiany do pliku \"sklep.C04\"?"));
+    EXPECT_EQ(ReadAll(foreign + QStringLiteral("sklep.C04")), stored);
+}
+
 TEST_F(FileCommandsTest, SaveAsCopiesTheEventFile)
 {
     MakeDataFile(4, data + QStringLiteral("stara.c"));
@@ -455,6 +479,27 @@ TEST_F(FileCommandsTest, DosNameRules)
 }
 
 // --- through the main window ---------------------------------------------------
+
+TEST_F(FileCommandsTest, ClosingTheProgramClosesTheRadioBaseWindowWhenShowing)
+{
+    ResetHooks();
+    Hooks().WriteConfig = [] {};
+    SetSoundSink([](const QString&) {});
+    std::vector<std::string> log;
+    {
+        TForm1 w;
+        auto* hidden = new FakeRadioBase(&log);
+        messages->QueueAnswer(MsgResult::Yes); // "close the program?"
+        EXPECT_TRUE(w.FormClose());
+        EXPECT_EQ(FormRbz, hidden); // not showing: left alone
+        hidden->showing = true;
+        messages->QueueAnswer(MsgResult::Yes);
+        EXPECT_TRUE(w.FormClose());
+        EXPECT_EQ(FormRbz, nullptr);
+    }
+    SetSoundSink({});
+    ResetHooks();
+}
 
 TEST_F(FileCommandsTest, MainWindowHandlersRunTheCommands)
 {

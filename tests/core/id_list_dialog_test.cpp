@@ -3,6 +3,7 @@
 
 #include "core/data_files.h"
 #include "core/globals.h"
+#include "platform/sounds.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -25,11 +26,11 @@ protected:
             QStringLiteral("04") + QStringLiteral("12AB34AAAAAAAAAA") + QStringLiteral("56CD78EEEEEEEEEE") + QStringLiteral("Alfa.C04"),
             QStringLiteral("04") + QStringLiteral("12AB35AAAAAAAAAA") + QStringLiteral("56CD78EEEEEEEEEE") + QStringLiteral("Inna.C04"),
         };
-        SetSoundHook([this](const QString& s) { sounds << s; });
+        SetSoundSink([this](const QString& s) { sounds << s; });
     }
     void TearDown() override
     {
-        SetSoundHook({});
+        SetSoundSink({});
         PanelIdList.clear();
         ResetGlobals();
     }
@@ -72,7 +73,7 @@ TEST_F(IdListDialogTest, ShowsTheMatchesAndReturnsTheChosenEntry)
     EXPECT_EQ(shownRow, 0);
     EXPECT_EQ(dlg.SelectedName(), QStringLiteral("Alfa"));
     EXPECT_EQ(dlg.SelectedIndex(), 1);
-    EXPECT_EQ(sounds, QStringList({QStringLiteral("tududu")}));
+    EXPECT_EQ(sounds, QStringList({QStringLiteral("TUDUDU")}));
 }
 
 TEST_F(IdListDialogTest, DoubleClickOpensAndCancelCancels)

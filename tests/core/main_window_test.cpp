@@ -1,5 +1,6 @@
 #include "comm/session_window.h"
 #include "core/app_startup.h"
+#include "core/comm_commands.h"
 #include "core/deferred_messages.h"
 #include "core/globals.h"
 #include "core/main_window.h"
@@ -55,6 +56,7 @@ protected:
     void TearDown() override
     {
         form.reset();
+        UnsavedRead = false;
         ResetHooks();
         ResetGlobals();
         SetSoundSink({});
@@ -319,6 +321,27 @@ TEST_F(MainWindowTest, ClosingAnsweredNoOrCancelledSaveKeepsTheProgram)
     }
     EXPECT_EQ(writes, 0);
     EXPECT_TRUE(PosValue().isEmpty());
+}
+
+TEST_F(MainWindowTest, ClosingAsksToSaveDataReadAndNotSaved)
+{
+    // The program's own hooks: the read flag of the communication commands.
+    Hooks().WriteConfig = [] {};
+    TForm1& w = Make();
+    {
+        test::MessageRecorder rec(MsgResult::Yes);
+        UnsavedRead = true;
+        // Save as is cancelled (no file chosen): the program stays.
+        EXPECT_FALSE(w.FormClose());
+        ASSERT_EQ(rec.Messages().size(), 2u);
+        EXPECT_EQ(rec.Messages()[1].text, QStringLiteral("Zapisać odczytane dane na dysku? "));
+    }
+    {
+        test::MessageRecorder rec(MsgResult::No);
+        UnsavedRead = false;
+        EXPECT_FALSE(w.FormClose()); // "No" to the closing question
+        EXPECT_EQ(rec.Messages().size(), 1u);
+    }
 }
 
 TEST_F(MainWindowTest, AcceptedClosingEndsTheLinksAndStoresPlacementAndConfiguration)

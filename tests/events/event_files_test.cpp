@@ -5,7 +5,7 @@
 #include "core/globals.h"
 #include "core/link_trace.h"
 #include "events/event_files.h"
-#include "events/event_standins.h"
+#include "core/file_commands.h"
 #include "event_test_support.h"
 #include "test_support.h"
 
@@ -68,14 +68,14 @@ protected:
         ResetGlobals();
         ASSERT_TRUE(dir_.isValid());
         DataDirectory = dir_.path() + u'/';
-        EventsExternalDataFolder.clear();
+        ResetFileCommands();
         EventList.clear();
         ClearTrace();
     }
     void TearDown() override
     {
         DataDirectory.clear();
-        EventsExternalDataFolder.clear();
+        ResetFileCommands();
     }
 
     QString Path(const QString& name = QStringLiteral("obiekt.E04")) const { return dir_.path() + u'/' + name; }
@@ -272,7 +272,7 @@ TEST_F(EventFilesTest, LoadSkipsUnnamedDataSetAndMissingFile)
 TEST_F(EventFilesTest, FileOutsideTheDataDirectory)
 {
     QTemporaryDir other;
-    EventsExternalDataFolder = other.path() + u'/';
+    ExternalDataFolder = other.path() + u'/';
     ASSERT_TRUE(MergeEventsIntoFile(QStringLiteral("obiekt.E04"), PanelLog(1, 2).bytes));
     EXPECT_TRUE(QFile::exists(other.path() + QStringLiteral("/obiekt.E04")));
     EXPECT_FALSE(QFile::exists(Path()));

@@ -1,15 +1,18 @@
 // The event list window, the filter dialog and the print dialog, headless:
 // the grid rows decoded on demand, the filter run and its date error, the
 // printout's ranges, the text file and a PDF read back with pdftotext.
+#include "core/app_startup.h"
 #include "core/config.h"
+#include "core/file_commands.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
 #include "core/panel_data_routines.h"
+#include "core/window_tools.h"
 #include "events/event_filter_dialog.h"
 #include "events/event_list_window.h"
 #include "events/event_print_dialog.h"
-#include "events/event_standins.h"
 #include "event_test_support.h"
+#include "platform/sounds.h"
 #include "test_support.h"
 
 #include <QCheckBox>
@@ -25,6 +28,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QHeaderView>
 #include <gtest/gtest.h>
 
 namespace zel {
@@ -53,8 +58,11 @@ protected:
         PanelType = 4;
         ASSERT_TRUE(dir.isValid());
         DataDirectory = dir.path() + u'/';
-        EventsEventFileName = QStringLiteral("Sklep.E04");
-        EventsDataFileName = QStringLiteral("Sklep.C04");
+        ResetFileCommands();
+        savedRegistryKey = RegistryKey;
+        RegistryKey = QStringLiteral("Software\\Dravo\\zelmont-event-windows-test");
+        EventFileName = QStringLiteral("Sklep.E04");
+        DataFileName = QStringLiteral("Sklep.C04");
         EventList.clear();
     }
     void TearDown() override
@@ -63,8 +71,9 @@ protected:
         delete FormDrukuj;
         delete FormEV;
         DataDirectory.clear();
-        EventsEventFileName = QStringLiteral("tmp.ev");
-        EventsDataFileName.clear();
+        ResetFileCommands();
+        RegistryKey = savedRegistryKey;
+        SetSoundSink(nullptr);
         ServiceMode = false;
     }
     static QString Cell(int gridRow, int column)
@@ -73,11 +82,12 @@ protected:
         return i ? i->text() : QString();
     }
     QTemporaryDir dir;
+    QString savedRegistryKey;
 };
 
 TEST_F(EventWindowsTest, ListShowsTheFileNewestFirst)
 {
-    ASSERT_TRUE(MergeEventsIntoFile(EventsEventFileName, Log(1, 9)));
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 9)));
     TFormEV* w = EventListWindow();
     ASSERT_EQ(w, FormEV);
     w->show();
@@ -97,7 +107,7 @@ TEST_F(EventWindowsTest, ListShowsTheFileNewestFirst)
     EXPECT_EQ(w->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->text(), QStringLiteral("Drukuj"));
     // Hidden and shown again: loaded again.
     w->hide();
-    ASSERT_TRUE(MergeEventsIntoFile(EventsEventFileName, Log(1, 12)));
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 12)));
     w->show();
     EXPECT_EQ(Cell(1, 3), QStringLiteral("Przeciążenie wyjścia OUT3      - (S)"));
 }
@@ -106,7 +116,7 @@ TEST_F(EventWindowsTest, ServiceColumnsInServiceMode)
 {
     ServiceMode = true;
     const std::vector<uint8_t> log = Log(1, 3);
-    ASSERT_TRUE(MergeEventsIntoFile(EventsEventFileName, log));
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, log));
     std::copy(log.begin(), log.end(), EventBuffer.begin());
     EventListWindow()->show();
     EXPECT_EQ(FormEV->SGEV->columnCount(), 7);
@@ -125,7 +135,7 @@ TEST_F(EventWindowsTest, LargeListDecodesOnlyVisibleRows)
         const char rec[6] = {0x35, char(n & 0xFF), char(0xA0 | (1 + n % 28)), char(n % 45), char(n & 0xFF), char(n >> 8)};
         file.append(rec, 6);
     }
-    QFile f(DataDirectory + EventsEventFileName);
+    QFile f(DataDirectory + EventFileName);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(file);
     f.close();
@@ -145,7 +155,7 @@ TEST_F(EventWindowsTest, LargeListDecodesOnlyVisibleRows)
 
 TEST_F(EventWindowsTest, FilterDialogNarrowsTheList)
 {
-    ASSERT_TRUE(MergeEventsIntoFile(EventsEventFileName, Log(1, 40)));
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 40)));
     EventListWindow()->show();
     auto* d = new TFormEventSort();
     FormEventSort = d;
@@ -171,8 +181,11 @@ TEST_F(EventWindowsTest, FilterDialogNarrowsTheList)
     d->MaskEditOD->setText(QStringLiteral("15-03"));
     d->MaskEditDO->setText(QStringLiteral("01-03"));
     {
+        QStringList sounds;
+        SetSoundSink([&](const QString& name) { sounds << name; });
         test::MessageRecorder boxes;
         d->BitBtn1->click();
+        EXPECT_EQ(sounds, QStringList{QStringLiteral("DING")});
         ASSERT_EQ(boxes.Messages().size(), 1u);
         EXPECT_EQ(boxes.Messages()[0].kind, MsgKind::Error);
         EXPECT_EQ(boxes.Messages()[0].text, QStringLiteral("Wprowadzono niepoprawną datę: \"od dnia\" lub \"do dnia\"."));
@@ -195,7 +208,7 @@ TEST_F(EventWindowsTest, FilterDialogNarrowsTheList)
 
 TEST_F(EventWindowsTest, PrintDialogRangesTextFileAndPdf)
 {
-    ASSERT_TRUE(MergeEventsIntoFile(EventsEventFileName, Log(1, 30)));
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 30)));
     EventListWindow()->show();
     auto* d = new TFormDrukuj();
     FormDrukuj = d;
@@ -221,7 +234,8 @@ TEST_F(EventWindowsTest, PrintDialogRangesTextFileAndPdf)
     d->RB_ALL->click();
     EXPECT_FALSE(d->SpinEditDO->isEnabled());
 
-    // Rows 5 to 9 into a text file.
+    // Rows 5 to 9 into a text file, headed with the status bar's version text.
+    CommandShell().StatusVersionText = [] { return QStringLiteral("HalkV4"); };
     d->Prepare(4, 8, &EventList, QStringLiteral("Sklep"), FormEV->windowTitle());
     d->FormShow();
     d->RB_Sel->click();
@@ -234,7 +248,7 @@ TEST_F(EventWindowsTest, PrintDialogRangesTextFileAndPdf)
     const QStringList lines = Cp1250ToUnicode(f.readAll()).split(QStringLiteral("\r\n"));
     f.close();
     ASSERT_EQ(lines.size(), 6 + 5 + 1 + 1);
-    EXPECT_EQ(lines[0], QStringLiteral("Wydruk zdarzeń obiektu: Sklep  ()"));
+    EXPECT_EQ(lines[0], QStringLiteral("Wydruk zdarzeń obiektu: Sklep  (HalkV4)"));
     EXPECT_TRUE(lines[6].startsWith(QStringLiteral("   5 ")));
     EXPECT_TRUE(lines[10].startsWith(QStringLiteral("   9 ")));
     EXPECT_EQ(lines[11], QStringLiteral("- KONIEC WYDRUKU -"));
@@ -265,6 +279,69 @@ TEST_F(EventWindowsTest, PrintDialogRangesTextFileAndPdf)
     EXPECT_TRUE(text.contains(QStringLiteral("NIECIĄGŁOŚĆ PAMIĘCI ZDARZEŃ")));
     EXPECT_TRUE(text.contains(QStringLiteral("- KONIEC WYDRUKU -")));
     EXPECT_TRUE(text.contains(QStringLiteral("Strona: 1")));
+}
+
+TEST_F(EventWindowsTest, ListFollowsTheOpenDataSet)
+{
+    // The same event file name in the data directory and in another folder.
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 9)));
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    ExternalDataFolder = other.path() + u'/';
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 3)));
+    EXPECT_TRUE(QFile::exists(other.filePath(EventFileName)));
+
+    EventListWindow()->show();
+    EXPECT_EQ(EventList.size(), 4u); // three events and the separator of the other folder's file
+    ExternalDataFolder.clear();
+    FormEV->FormShow();
+    EXPECT_EQ(EventList.size(), 10u);
+
+    // Another data set opened: its own event file, and its name on the printout.
+    EventFileName = QStringLiteral("Dom.E04");
+    DataFileName = QStringLiteral("Dom.C04");
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(20, 21)));
+    FormEV->FormShow();
+    EXPECT_EQ(EventList.size(), 3u);
+    CommandShell().StatusVersionText = [] { return QStringLiteral("DaxV4"); };
+    const QString txt = dir.filePath(QStringLiteral("dom.txt"));
+    QTimer::singleShot(0, [&] {
+        ASSERT_NE(FormDrukuj, nullptr);
+        FormDrukuj->CB_TextFile->setChecked(true);
+        FormDrukuj->SaveDialog1 = [&] { return txt; };
+        FormDrukuj->BitBtn2->click();
+        if (FormDrukuj->isVisible()) FormDrukuj->reject();
+    });
+    FormEV->BitBtn2Click();
+    QFile f(txt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Cp1250ToUnicode(f.readAll()).split(QStringLiteral("\r\n")).value(0),
+              QStringLiteral("Wydruk zdarzeń obiektu: Dom  (DaxV4)"));
+}
+
+TEST_F(EventWindowsTest, ListKeepsItsPlacementAndFitsAColumnOnATitleDoubleClick)
+{
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 9)));
+    TFormEV* w = EventListWindow();
+    w->show();
+    w->resize(640, 400);
+    w->SGEV->setColumnWidth(1, 70);
+    w->SGEV->setColumnWidth(3, 500);
+    delete FormEV;
+    ASSERT_EQ(FormEV, nullptr);
+
+    w = EventListWindow();
+    EXPECT_EQ(w->size(), QSize(640, 400));
+    EXPECT_EQ(w->SGEV->columnWidth(0), 45); // the fixed column is not stored
+    EXPECT_EQ(w->SGEV->columnWidth(1), 70);
+    EXPECT_EQ(w->SGEV->columnWidth(3), 500);
+
+    // A double click on the description's title fits the column to its texts.
+    w->show();
+    emit w->SGEV->horizontalHeader()->sectionDoubleClicked(3);
+    const int fitted = w->SGEV->columnWidth(3);
+    EXPECT_LT(fitted, 500);
+    EXPECT_GT(fitted, QFontMetrics(w->SGEV->font()).horizontalAdvance(Cell(2, 3).trimmed()));
 }
 
 } // namespace
