@@ -1,5 +1,8 @@
 #include "test_support.h"
 
+#include <QProcess>
+#include <QStringList>
+
 namespace zel::test {
 
 MessageRecorder::MessageRecorder(MsgResult answer) : answer_(answer)
@@ -25,5 +28,29 @@ QString MessageRecorder::Texts() const
 }
 
 QString TestDataDir() { return QStringLiteral(ZELMONT_TEST_DATA); }
+
+QString PdfText(const QString& path, int page)
+{
+    QStringList args;
+    if (page > 0)
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+    args << QStringLiteral("-layout") << path << QStringLiteral("-");
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), args);
+    if (!p.waitForFinished(30000) || p.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(30000);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(QStringLiteral("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
 
 } // namespace zel::test

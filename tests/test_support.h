@@ -31,4 +31,10 @@ QString TestHome();
 // Folder of tests/data in the source tree.
 QString TestDataDir();
 
+// Text of a PDF file through pdftotext -layout (all pages, or one page);
+// "<pdftotext failed>" when it cannot be read. Pages are ended by '\f'.
+QString PdfText(const QString& path, int page = 0);
+// Page count of a PDF file through pdfinfo, -1 when unknown.
+int PdfPages(const QString& path);
+
 } // namespace zel::test

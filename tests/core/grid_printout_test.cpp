@@ -11,35 +11,12 @@
 #include <gtest/gtest.h>
 
 using namespace zel;
+using zel::test::PdfPages;
+using zel::test::PdfText;
 
 namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
-
-// Text of a PDF file (all pages, or one page).
-QString PdfText(const QString& path, int page = 0)
-{
-    QStringList args;
-    if (page > 0)
-        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-    args << QStringLiteral("-layout") << path << QStringLiteral("-");
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), args);
-    if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed>");
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-int PdfPages(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {path});
-    p.waitForFinished(30000);
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
 
 PrintGrid MakeGrid(int cols, int rows, const QString& prefix)
 {

@@ -1,3 +1,4 @@
+#include "test_support.h"
 #include "commands_fixture.h"
 
 #include "core/grid_printout.h"
@@ -69,17 +70,6 @@ struct PanelCommandsTest : CommandsFixture {
         CommandsFixture::TearDown();
     }
 };
-
-int PdfPages(const QString& path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdfinfo"), {path});
-    p.waitForFinished(30000);
-    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
-        if (line.startsWith(QStringLiteral("Pages:")))
-            return line.mid(6).trimmed().toInt();
-    return -1;
-}
 
 } // namespace
 

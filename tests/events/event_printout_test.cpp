@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "events/event_printout.h"
 #include "event_test_support.h"
+#include "test_support.h"
 
 #include <QFile>
 #include <QPrinter>
@@ -63,10 +64,9 @@ protected:
         }
         QString why;
         EXPECT_TRUE(PrintEventList(printer, s, &why)) << why.toStdString();
-        QProcess p;
-        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-        EXPECT_TRUE(p.waitForFinished(30000));
-        return QString::fromUtf8(p.readAllStandardOutput());
+        const QString text = zel::test::PdfText(pdf);
+        EXPECT_FALSE(text.startsWith(QStringLiteral("<pdftotext failed>")));
+        return text;
     }
     static int Pages(const QString& text) { return int(text.count(u'\f')); }
     QTemporaryDir dir;

@@ -269,10 +269,8 @@ TEST_F(EventWindowsTest, PrintDialogRangesTextFileAndPdf)
     d->CB_TextFile->setChecked(false);
     d->FormShow();
     d->BitBtn2->click();
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-    ASSERT_TRUE(p.waitForFinished(30000));
-    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    const QString text = zel::test::PdfText(pdf);
+    ASSERT_FALSE(text.startsWith(QStringLiteral("<pdftotext failed>")));
     EXPECT_EQ(text.count(u'\f'), 1);
     EXPECT_TRUE(text.contains(QStringLiteral("Sklep")));
     EXPECT_TRUE(text.contains(QStringLiteral("Przeciążenie wyjścia OUT3")));
