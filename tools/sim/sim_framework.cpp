@@ -72,6 +72,8 @@ struct DeviceLoop::Impl {
     bool outBusy = false;
     Clock::time_point outClock;
     Clock::time_point outReadyAt;
+    int outPauseAt = -1; // a split reply: bytes of outQueue before its pause
+    int outPauseMs = 0;
 
     std::function<void(const QString&)>* onReply = nullptr;
     std::function<void()>* onQuit = nullptr;
@@ -125,6 +127,11 @@ struct DeviceLoop::Impl {
                 reply[at] = char(uint8_t(reply[at]) ^ 0xFF);
             }
             delay = plan.delayMs;
+            if (plan.splitNth > 0 && --plan.splitNth == 0 && reply.size() > 1) {
+                const int at = plan.splitAt > 0 ? std::clamp(plan.splitAt, 1, int(reply.size()) - 1) : int(reply.size()) / 2;
+                outPauseAt = int(outQueue.size()) + at;
+                outPauseMs = plan.splitMs;
+            }
         }
         if (outQueue.isEmpty()) outReadyAt = Clock::now() + std::chrono::milliseconds(delay);
         outQueue += reply;
@@ -143,6 +150,10 @@ struct DeviceLoop::Impl {
         else if (c == QLatin1String("corrupt")) {
             plan.corruptNth = std::max(arg, 1);
             plan.corruptByte = w.size() > 2 ? w[2].toInt() : 0;
+        } else if (c == QLatin1String("split")) {
+            plan.splitNth = std::max(arg, 1);
+            plan.splitAt = w.size() > 2 ? w[2].toInt() : 0;
+            plan.splitMs = w.size() > 3 ? std::max(w[3].toInt(), 0) : 200;
         } else if (c == QLatin1String("delay")) plan.delayMs = std::max(arg, 0);
         else if (c == QLatin1String("silence")) plan.silent = on;
         else if (c == QLatin1String("cts")) lines.cts = on;
@@ -160,7 +171,11 @@ struct DeviceLoop::Impl {
         } else if (c == QLatin1String("quit")) {
             stop = true;
             if (onQuit && *onQuit) (*onQuit)();
-        } else return QStringLiteral("ERROR unknown command ") + c;
+        } else {
+            lock.unlock();
+            const QString answer = device->OnCommand(w);
+            return answer.isEmpty() ? QStringLiteral("ERROR unknown command ") + c : answer;
+        }
         return QStringLiteral("OK ") + c;
     }
 
@@ -230,15 +245,22 @@ struct DeviceLoop::Impl {
                     }
                     int n = outQueue.size();
                     if (charTime.count() > 0) n = std::min<int64_t>(n, (now - outClock) / charTime);
+                    if (outPauseAt >= 0) n = std::min(n, outPauseAt);
                     if (n > 0) {
                         const ssize_t w = ::write(master, outQueue.constData(), size_t(n));
                         if (w > 0) {
                             outQueue.remove(0, int(w));
                             bytesOut += uint64_t(w);
                             outClock += charTime * w;
+                            if (outPauseAt >= 0) outPauseAt -= int(w);
                         }
                     }
-                    if (outQueue.isEmpty()) {
+                    if (outPauseAt == 0) { // the first part of a split reply is out
+                        outPauseAt = -1;
+                        outBusy = false;
+                        outReadyAt = Clock::now() + std::chrono::milliseconds(outPauseMs);
+                        timeoutMs = std::min(timeoutMs, outPauseMs + 1);
+                    } else if (outQueue.isEmpty()) {
                         outBusy = false;
                     } else {
                         const auto next = outClock + charTime;

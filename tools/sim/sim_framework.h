@@ -9,6 +9,7 @@
 // input of the simulator program or from Command() in-process.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,6 +34,10 @@ class Device {
 public:
     virtual ~Device() = default;
     virtual QByteArray OnBytes(const QByteArray& received) = 0;
+    // A command line the framework does not know, split into words; the
+    // answer line, or empty when the device does not know it either. Runs
+    // on the loop thread, like OnBytes.
+    virtual QString OnCommand(const QStringList& words) { return {}; }
     // Memory image: loaded from and dumped to a file.
     virtual QByteArray Image() const { return image_; }
     virtual void SetImage(const QByteArray& image) { image_ = image; }
@@ -48,6 +53,9 @@ struct FaultPlan {
     int corruptByte = 0;  // which byte (0-based, clamped to the reply)
     int delayMs = 0;      // every reply starts this late
     bool silent = false;  // never answer
+    int splitNth = 0;     // cut the n-th reply in two ...
+    int splitAt = 0;      // ... after this many bytes (clamped; 0: half) ...
+    int splitMs = 0;      // ... and pause this long before the rest
 };
 
 struct ModemLines {
@@ -70,10 +78,11 @@ public:
     void Start();
     void Stop();
 
-    // A command line: "drop N", "corrupt N [BYTE]", "delay MS", "silence on|off",
-    // "cts 0|1", "dsr 0|1", "dcd 0|1", "ri 0|1", "load PATH", "dump PATH",
-    // "settings", "stats", "quit". The answer (possibly empty) goes to the reply
-    // handler (the program prints it).
+    // A command line: "drop N", "corrupt N [BYTE]", "split N [AT [MS]]",
+    // "delay MS", "silence on|off", "cts 0|1", "dsr 0|1", "dcd 0|1", "ri 0|1",
+    // "load PATH", "dump PATH", "settings", "stats", "quit", or one of the
+    // device's own commands (Device::OnCommand). The answer (possibly empty)
+    // goes to the reply handler (the program prints it).
     void Command(const QString& line);
     std::function<void(const QString&)> OnReply;
     // Called on the loop thread when "quit" arrives.
