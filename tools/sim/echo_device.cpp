@@ -1,10 +1,12 @@
 #include "sim/echo_device.h"
+#include "sim/hayes_modem.h"
 
 namespace zel::sim {
 
 std::unique_ptr<Device> MakeDevice(const QString& name)
 {
     if (name == QLatin1String("echo")) return std::make_unique<EchoDevice>();
+    if (name == QLatin1String("hayes")) return std::make_unique<HayesModem>();
     return nullptr;
 }
 
