@@ -118,8 +118,10 @@ QByteArray HayesModem::CommandByte(char c)
     return out;
 }
 
-QByteArray HayesModem::RunLine(const QByteArray& line)
+QByteArray HayesModem::RunLine(const QByteArray& rawLine)
 {
+    QByteArray line = rawLine;
+    line.replace(' ', QByteArray()); // blanks count nowhere in a command line
     QByteArray text; // information texts come before the result
     const int n = int(line.size());
     int i = 0;
@@ -138,8 +140,6 @@ QByteArray HayesModem::RunLine(const QByteArray& line)
         const char c = Upper(line[i++]);
         int v = 0;
         switch (c) {
-        case ' ':
-            break;
         case 'A':
             return text + Answer();
         case 'D':
@@ -214,7 +214,7 @@ QByteArray HayesModem::RunLine(const QByteArray& line)
             // An extended command runs to the next ';' or to the end of the line.
             const int semi = int(line.indexOf(';', i));
             const int end = semi < 0 ? n : semi;
-            const QByteArray cmd = line.mid(i, end - i).toUpper().replace(' ', QByteArray());
+            const QByteArray cmd = line.mid(i, end - i).toUpper();
             i = end + 1;
             if (cmd == "MS?") text += HayesInfoText(profile_, "+MS: " + profile_.modulation);
             else if (cmd == "MS=?")
@@ -236,7 +236,6 @@ QByteArray HayesModem::Dial(const QByteArray& rest)
 {
     if (CarrierUp()) return Result(HayesResult::Error);
     QByteArray dial = rest;
-    dial.replace(' ', QByteArray());
     if (const int semi = int(dial.indexOf(';')); semi >= 0) dial.truncate(semi + 1);
     if (dial.startsWith('L') || dial.startsWith('l')) {
         // The last number again.
@@ -443,7 +442,7 @@ QByteArray HayesModem::OnTime()
                 out += Result(HayesResult::Ring);
                 profile_.s[1] = uint8_t(std::min(profile_.s[1] + 1, 255));
                 riOn_ = true;
-                riOff_ = now + Ms(std::min(1000, ringPeriodMs_ / 2));
+                riOff_ = now + Ms(ringPeriodMs_ / 2); // RI is on for the first half of each ring period
                 nextRing_ = now + Ms(ringPeriodMs_);
                 if (ringsLeft_ > 0) --ringsLeft_;
                 const bool dtrHangsUp = dtrLow_ && profile_.dtrMode >= 2;
