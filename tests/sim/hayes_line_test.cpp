@@ -178,7 +178,7 @@ TEST(HayesProgram, OptionsOfTheSimulatorProgram)
     out += sim.readAllStandardOutput();
     EXPECT_TRUE(out.contains("OK remote")) << out.constData();
     EXPECT_TRUE(out.contains("OK dial-delay")) << out.constData();
-    EXPECT_TRUE(out.contains("STATE online dcd=1 ri=0 offhook=1 rings=0 remote=echo")) << out.constData();
+    EXPECT_TRUE(out.contains("STATE online dcd=1 ri=0 offhook=1 ringing=0 rings=0 remote=echo")) << out.constData();
 }
 
 } // namespace

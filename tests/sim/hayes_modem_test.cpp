@@ -273,6 +273,34 @@ TEST_F(Modem, HeldBusyCallFailsWhenAnswered)
     EXPECT_TRUE(remote->events.empty());
 }
 
+TEST_F(Modem, DoubleCallAsTheSessionWindowMakesIt)
+{
+    EXPECT_EQ(Cmd(QStringLiteral("double-call on")), QStringLiteral("OK double-call"));
+    // The first call rings unanswered until the user hangs up (as the
+    // program does: "ATH" and DTR off).
+    Lines(true);
+    Send("ATM2DT1\r");
+    EXPECT_EQ(Pass(300), "");
+    EXPECT_EQ(Send("ATH\r"), "\r\nNO CARRIER\r\n");
+    Lines(false);
+    Lines(true);
+    // Eight seconds later the second call, with ";", is answered.
+    now += Ms(8000);
+    Send("ATM1DT1;\r");
+    EXPECT_EQ(Pass(100), "\r\nOK\r\n");
+    Send("ATA\r");
+    EXPECT_EQ(Pass(500), "\r\nCONNECT 2400\r\n");
+    EXPECT_EQ(remote->events, std::vector<CallEvent>{CallEvent::PlacedByProgram});
+    Lines(false);
+    EXPECT_EQ(Pass(0), "\r\nNO CARRIER\r\n");
+    // A single call is not answered; nor is a second one after the window.
+    Send("ATDT1\r");
+    EXPECT_EQ(Pass(5000), "\r\nNO CARRIER\r\n");
+    now += Ms(61000);
+    Send("ATDT1\r");
+    EXPECT_EQ(Pass(5000), "\r\nNO CARRIER\r\n");
+}
+
 TEST_F(Modem, RedialTheLastNumber)
 {
     Send("ATDT555;\r");

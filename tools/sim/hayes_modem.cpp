@@ -27,6 +27,8 @@ char Upper(char c) { return char(std::toupper(uchar(c))); }
 // Bytes of the far end kept while the program is in online command mode.
 constexpr int kHeldLimit = 4096;
 constexpr int kLineLimit = 255;
+// How soon the second call of a double call must follow the first.
+constexpr auto kDoubleCallWindow = std::chrono::seconds(60);
 
 } // namespace
 
@@ -264,8 +266,17 @@ QByteArray HayesModem::Dial(const QByteArray& rest)
         else StartConnecting(CallEvent::PlacedByDevice, Failure::NoAnswer);
         return {};
     }
-    const Failure failure = mode_ == Mode::Held ? heldFailure_ : std::exchange(plannedFailure_, Failure::None);
+    Failure failure = mode_ == Mode::Held ? heldFailure_ : std::exchange(plannedFailure_, Failure::None);
     const TimePoint now = Now();
+    if (doubleCall_ && failure == Failure::None && mode_ != Mode::Held) {
+        // The first call rings unanswered; a second one within the window is answered.
+        if (firstCallAt_ && now - *firstCallAt_ <= kDoubleCallWindow) {
+            firstCallAt_.reset();
+        } else {
+            firstCallAt_ = now;
+            failure = Failure::NoAnswer;
+        }
+    }
     const int dialMs = dialDelayMs_ + commas * profile_.CommaMs();
     const int wait = profile_.CarrierWaitMs();
     mode_ = Mode::Dialling;
@@ -558,9 +569,9 @@ QString HayesModem::OnCommand(const QStringList& words)
         return ok;
     }
     if (c == QLatin1String("state")) {
-        return QStringLiteral("STATE %1 dcd=%2 ri=%3 offhook=%4 rings=%5 remote=%6")
+        return QStringLiteral("STATE %1 dcd=%2 ri=%3 offhook=%4 ringing=%5 rings=%6 remote=%7")
             .arg(ModeName()).arg(int(DcdOn())).arg(int(riOn_)).arg(int(offHook_ || mode_ != Mode::Command))
-            .arg(profile_.s[1]).arg(remoteName_);
+            .arg(int(ringing_)).arg(profile_.s[1]).arg(remoteName_);
     }
     if (c == QLatin1String("dialled")) return (QStringLiteral("DIALLED ") + QString::fromLatin1(lastDial_)).trimmed();
     if (c == QLatin1String("sregs")) {
@@ -585,6 +596,12 @@ QString HayesModem::OnCommand(const QStringList& words)
     if (c == QLatin1String("local")) {
         if (!onOff) return error("on or off");
         local_ = on;
+        return ok;
+    }
+    if (c == QLatin1String("double-call")) {
+        if (!onOff) return error("on or off");
+        doubleCall_ = on;
+        firstCallAt_.reset();
         return ok;
     }
     if (c == QLatin1String("ata-offhook")) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace zel::sim {
 
@@ -30,7 +31,7 @@ public:
     // "hangup [now]" (the far end drops the call), "state", "dialled",
     // "sregs", "remote NAME", "remote-cmd COMMAND...", "local on|off",
     // "ata-offhook ok|error", "dial-delay MS", "connect-delay MS",
-    // "ring-period MS", "carrier SPEED".
+    // "ring-period MS", "carrier SPEED", "double-call on|off".
     QString OnCommand(const QStringList& words) override;
     void OnLines(ModemLines& lines) override;
     // The image is the remote device's (also one loaded before the remote is chosen).
@@ -110,6 +111,9 @@ private:
     int farSpeed_ = 2400;     // the far end's top speed; CONNECT gives the lower of it and +MS
     bool local_ = false;      // a panel wired to the line: ATA with no call reaches it
     bool ataOffhookError_ = false;
+    // A far end that answers only the second of two calls close together.
+    bool doubleCall_ = false;
+    std::optional<TimePoint> firstCallAt_;
 
     std::unique_ptr<Device> remote_;
     QString remoteName_;
