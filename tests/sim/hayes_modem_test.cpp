@@ -153,6 +153,14 @@ protected:
         ASSERT_EQ(Pass(600), "\r\nCONNECT 2400\r\n");
         now += Ms(1500); // silence before anything the test sends
     }
+    // Back to command mode with the escape, and on hook.
+    void HangUp()
+    {
+        now += Ms(1100);
+        Send("+++");
+        Pass(1100);
+        Send("ATH\r");
+    }
 
     HayesModem::TimePoint now = HayesModem::TimePoint() + std::chrono::hours(1);
     HayesModem modem{[this] { return now; }};
@@ -210,12 +218,7 @@ TEST_F(Modem, DialOutcomes)
         EXPECT_EQ(Send("ATD" + c.dial + "\r"), "");
         EXPECT_EQ(Pass(5000), c.result) << c.settings << " " << c.failure;
         EXPECT_EQ(State(), c.connects ? QLatin1String("online") : QLatin1String("command")) << c.settings << " " << c.failure;
-        if (c.connects) {
-            now += Ms(1100);
-            Send("+++");
-            Pass(1100);
-            Send("ATH\r");
-        }
+        if (c.connects) HangUp();
     }
 }
 
@@ -444,12 +447,7 @@ TEST_F(Modem, DtrDrop)
         EXPECT_EQ(Pass(0), c.result) << c.setting;
         EXPECT_EQ(State(), QLatin1String(c.state)) << c.setting;
         Lines(true);
-        if (State() != QLatin1String("command")) {
-            now += Ms(1100);
-            Send("+++");
-            Pass(1100);
-            Send("ATH\r");
-        }
+        if (State() != QLatin1String("command")) HangUp();
     }
     // &D3 reset the modem to its stored profile: echo is on again.
     Send("ATZ\rATE0&D3\r");
