@@ -1,5 +1,6 @@
 #include "sim/echo_device.h"
 #include "sim/lcd_keypad_device.h"
+#include "sim/hayes_modem.h"
 
 namespace zel::sim {
 
@@ -7,6 +8,7 @@ std::unique_ptr<Device> MakeDevice(const QString& name)
 {
     if (name == QLatin1String("echo")) return std::make_unique<EchoDevice>();
     if (name == QLatin1String("lcd")) return std::make_unique<LcdKeypadDevice>();
+    if (name == QLatin1String("hayes")) return std::make_unique<HayesModem>();
     return nullptr;
 }
 

@@ -174,7 +174,7 @@ struct DeviceLoop::Impl {
         } else {
             lock.unlock();
             const QString answer = device->OnCommand(w);
-            return answer.isEmpty() ? QStringLiteral("ERROR unknown command ") + c : answer;
+            return answer.isNull() ? QStringLiteral("ERROR unknown command ") + c : answer;
         }
         return QStringLiteral("OK ") + c;
     }
@@ -206,12 +206,15 @@ struct DeviceLoop::Impl {
         std::lock_guard<std::mutex> lock(mutex);
         if (w.size() == 2 && w[0] == QLatin1String("dtr")) {
             lines.dtr = w[1] == QLatin1String("1");
+            device->OnLines(lines);
             return QStringLiteral("ok\n");
         }
         if (w.size() == 2 && w[0] == QLatin1String("rts")) {
             lines.rts = w[1] == QLatin1String("1");
+            device->OnLines(lines);
             return QStringLiteral("ok\n");
         }
+        device->OnLines(lines);
         return QStringLiteral("cts=%1 dsr=%2 dcd=%3 ri=%4\n")
             .arg(int(lines.cts)).arg(int(lines.dsr)).arg(int(lines.dcd)).arg(int(lines.ri));
     }
@@ -224,6 +227,7 @@ struct DeviceLoop::Impl {
             const auto now = Clock::now();
             const Micro charTime = s.baud > 0 ? Micro(int64_t(s.BitsPerChar()) * 1000000 / s.baud) : Micro(0);
             int timeoutMs = 10000;
+            if (const int wake = device->WakeInMs(); wake >= 0) timeoutMs = std::min(timeoutMs, wake);
             bool watchInput = true;
 
             // Program -> device, at the line rate.
@@ -337,6 +341,13 @@ struct DeviceLoop::Impl {
                     }
                 }
                 std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
+            }
+
+            // What the device does on its own: timed replies, its modem lines.
+            QueueReply(device->OnTime());
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                device->OnLines(lines);
             }
         }
     }

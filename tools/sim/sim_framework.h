@@ -28,16 +28,38 @@ struct LineSettings {
     QString Text() const;
 };
 
+struct ModemLines;
+
+// What happens to a call that carries the device (a panel behind a modem).
+enum class CallEvent {
+    PlacedByDevice,  // the device called and the program answered
+    PlacedByProgram, // the program dialled and the device answered
+    Ended,           // the line was dropped
+};
+
 // A device played on the link. OnBytes gets the received bytes in order
 // and returns its reply (empty: none); each reply is one unit for the faults.
+// Everything is called on the loop's thread.
 class Device {
 public:
     virtual ~Device() = default;
     virtual QByteArray OnBytes(const QByteArray& received) = 0;
-    // A command line the framework does not know, split into words; the
-    // answer line, or empty when the device does not know it either. Runs
-    // on the loop thread, like OnBytes.
+    // A device that acts on its own (a modem that rings, a panel that calls
+    // first) is asked after every turn of the loop; the answer is a reply as
+    // from OnBytes. WakeInMs says how soon it wants the next turn (-1: no wish).
+    virtual QByteArray OnTime() { return {}; }
+    virtual int WakeInMs() const { return -1; }
+    // The device's own commands: the answer, or a null string when the
+    // command is not the device's.
     virtual QString OnCommand(const QStringList& words) { return {}; }
+    // Modem lines: the device sees the program's outputs (DTR, RTS) and may
+    // set its own (CTS, DSR, DCD, RI). Called after every turn and whenever
+    // the side channel changes or reads them.
+    virtual void OnLines(ModemLines& lines) {}
+    // Calls through a modem: the device learns who called and when the line
+    // drops; a device that hangs up by itself says so here.
+    virtual void OnCall(CallEvent event) {}
+    virtual bool HoldsLine() const { return true; }
     // Memory image: loaded from and dumped to a file.
     virtual QByteArray Image() const { return image_; }
     virtual void SetImage(const QByteArray& image) { image_ = image; }

@@ -5,6 +5,9 @@
 //
 //   zelmont_sim --device echo [--image FILE] [--dump FILE] [--lines SOCKET]
 //               [--drop N] [--corrupt N] [--delay MS] [--silent]
+//               [--remote NAME] [--cmd LINE]...
+// --remote names the device behind a modem (--device hayes); every --cmd
+// line runs as a command before the device starts.
 #include "sim/echo_device.h"
 
 #include <QCoreApplication>
@@ -48,6 +51,9 @@ int main(int argc, char** argv)
     if (!value("--corrupt").isEmpty()) loop.Command(QStringLiteral("corrupt ") + value("--corrupt"));
     if (!value("--delay").isEmpty()) loop.Command(QStringLiteral("delay ") + value("--delay"));
     if (args.contains(QLatin1String("--silent"))) loop.Command(QStringLiteral("silence on"));
+    if (!value("--remote").isEmpty()) loop.Command(QStringLiteral("remote ") + value("--remote"));
+    for (int i = 1; i + 1 < args.size(); ++i)
+        if (args[i] == QLatin1String("--cmd")) loop.Command(args[i + 1]);
     loop.Start();
     {
         std::lock_guard<std::mutex> lock(out);
