@@ -1,10 +1,21 @@
 #include "sim/echo_device.h"
 
+#include "sim/zol_frame_device.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
 namespace zel::sim {
 
 std::unique_ptr<Device> MakeDevice(const QString& name)
 {
     if (name == QLatin1String("echo")) return std::make_unique<EchoDevice>();
+    if (name == QLatin1String("zol")) {
+        QString why;
+        auto device = MakeZolFrameDevice(QCoreApplication::arguments(), &why);
+        if (!device) std::fprintf(stderr, "zol: %s\n", qPrintable(why));
+        return device;
+    }
     return nullptr;
 }
 

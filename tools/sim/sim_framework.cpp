@@ -160,7 +160,14 @@ struct DeviceLoop::Impl {
         } else if (c == QLatin1String("quit")) {
             stop = true;
             if (onQuit && *onQuit) (*onQuit)();
-        } else return QStringLiteral("ERROR unknown command ") + c;
+        } else {
+            lock.unlock();
+            QString answer;
+            QByteArray send;
+            if (!device->OnCommand(w, &answer, &send)) return QStringLiteral("ERROR unknown command ") + c;
+            QueueReply(send);
+            return answer.isEmpty() ? QStringLiteral("OK ") + c : answer;
+        }
         return QStringLiteral("OK ") + c;
     }
 

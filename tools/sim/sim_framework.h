@@ -9,6 +9,7 @@
 // input of the simulator program or from Command() in-process.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +37,11 @@ public:
     // Memory image: loaded from and dumped to a file.
     virtual QByteArray Image() const { return image_; }
     virtual void SetImage(const QByteArray& image) { image_ = image; }
+    // A command line the framework does not know, split into words. True when
+    // the device knows it; *answer is printed ("OK <command>" when left
+    // empty) and *send goes out on the line as one reply (faults apply).
+    // Runs on the loop thread, like OnBytes.
+    virtual bool OnCommand(const QStringList& words, QString* answer, QByteArray* send) { return false; }
 
 protected:
     QByteArray image_;
@@ -72,8 +78,9 @@ public:
 
     // A command line: "drop N", "corrupt N [BYTE]", "delay MS", "silence on|off",
     // "cts 0|1", "dsr 0|1", "dcd 0|1", "ri 0|1", "load PATH", "dump PATH",
-    // "settings", "stats", "quit". The answer (possibly empty) goes to the reply
-    // handler (the program prints it).
+    // "settings", "stats", "quit"; any other line goes to Device::OnCommand.
+    // The answer (possibly empty) goes to the reply handler (the program
+    // prints it).
     void Command(const QString& line);
     std::function<void(const QString&)> OnReply;
     // Called on the loop thread when "quit" arrives.
