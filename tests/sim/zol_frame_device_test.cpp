@@ -478,6 +478,8 @@ TEST_F(ZolDevice, KeySequencesArmDisarmAndChoose)
         {"DF 0A AA AA AA AA AA AA AA", 15, ZolPanel::kBeepDisarmed, "service=0"}, // *: ends service
         {"DF 0B AA AA AA AA AA AA AA", 15, ZolPanel::kBeepError, "mode=0"},     // # outside its mode
         {"C3 AA AA AA AA AA AA AA AA", 0, 0, "mode=0"},                         // unknown command
+        {"FB 43 21 AA AA AA AA AA AA", 10, 0, "mode=1"},
+        {"F7 12 34 AA AA AA AA AA AA", 15, ZolPanel::kBeepError, "service=0"},  // a code in service mode ends it
     };
     for (const auto& s : steps) {
         const ZolReply r = Keys(s.command);

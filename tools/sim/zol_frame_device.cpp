@@ -36,7 +36,14 @@ std::unique_ptr<Device> MakeZolFrameDevice(const QStringList& arguments, QString
         return nullptr;
     }
     o.inSession = start != QLatin1String("handshake");
-    if (!value("--zol-seed").isEmpty()) o.seed = value("--zol-seed").toUInt();
+    if (!value("--zol-seed").isEmpty()) {
+        bool ok = false;
+        o.seed = value("--zol-seed").toUInt(&ok);
+        if (!ok) {
+            if (why) *why = QStringLiteral("--zol-seed takes a number");
+            return nullptr;
+        }
+    }
     return std::make_unique<ZolFrameDevice>(o);
 }
 
@@ -188,7 +195,7 @@ bool ZolFrameDevice::RunCommand(const QStringList& w, QString* answer, QByteArra
 
     if (c == QLatin1String("state")) {
         *answer = QStringLiteral("STATE session=%1 version=%2 wrong=%3 locked=%4 callback=%5 ")
-                      .arg(session_ ? "up" : "down")
+                      .arg(QLatin1String(session_ ? "up" : "down"))
                       .arg(panel_.Version())
                       .arg(wrongComputer_)
                       .arg(int(locked_))
@@ -198,8 +205,12 @@ bool ZolFrameDevice::RunCommand(const QStringList& w, QString* answer, QByteArra
         if (!number(a1, &n) || n < 0 || n > 9) return error(QStringLiteral("takes 0..9"));
         panel_.SetVersion(n);
     } else if (c == QLatin1String("session")) {
+        if (a1 != QLatin1String("up") && a1 != QLatin1String("down")) return error(QStringLiteral("takes up or down"));
         session_ = a1 == QLatin1String("up");
     } else if (c == QLatin1String("call")) {
+        static const QStringList kinds = {QString(), QStringLiteral("c5"), QStringLiteral("a5"), QStringLiteral("b5"),
+                                          QStringLiteral("newer"), QStringLiteral("badcheck")};
+        if (!kinds.contains(a1)) return error(QStringLiteral("takes c5, a5, b5, newer or badcheck"));
         *send = CallHeader(a1);
     } else if (c == QLatin1String("key")) {
         if (a1 == QLatin1String("random")) fixedKey_.reset();

@@ -17,8 +17,8 @@
 // Refusals: "ng", whose first byte says why (1 failed XOR, 2 wrong computer
 // identifier, 3 locked out, 4 no such block, 5 refused on request) and whose
 // other bytes are 0; a refused write is answered "wr" with block 255 (send
-// again). A frame with a failed XOR is refused while a session is up and
-// ignored otherwise.
+// again). A frame whose XOR fails is refused with 1, a start frame also while
+// no session is up.
 // Call header (command "call"): SOH, "c5" ("a5" when armed, "b5" when locked
 // out), a key, the panel identifier scrambled from the key on, a check making
 // the XOR of bytes 1..12 zero. The key is chosen so that no row below the

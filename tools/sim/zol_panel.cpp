@@ -329,7 +329,7 @@ void ZolPanel::SetService(bool on)
 {
     if (on == service_) return;
     service_ = on;
-    keyMode_ = on ? 1 : 0;
+    if (!on && keyMode_ == 1) keyMode_ = 0;
     testOutputs_ = 0;
     AddEvent(kClassSystem, on ? kSystemServiceStart : kSystemServiceEnd, 0, false);
 }
@@ -373,9 +373,16 @@ ZolPanel::KeypadReply ZolPanel::KeypadCommand(const QByteArray& command)
     }
 }
 
+ZolPanel::KeypadReply ZolPanel::EndMode(uint32_t pattern)
+{
+    if (keyMode_ == 1) SetService(false);
+    keyMode_ = 0;
+    return Beep(kReplyEnd, pattern);
+}
+
 ZolPanel::KeypadReply ZolPanel::CodeHash(const QByteArray& code)
 {
-    if (keyMode_ != 0) return Beep(kReplyBeep, kBeepError);
+    if (keyMode_ != 0) return EndMode(kBeepError);
     const int user = UserOfCode(code);
     if (user < 0 || user == kServiceUser) {
         if (user < 0 && ++wrongCodes_ >= 3) {
@@ -395,10 +402,12 @@ ZolPanel::KeypadReply ZolPanel::CodeHash(const QByteArray& code)
 
 ZolPanel::KeypadReply ZolPanel::CodeStar(const QByteArray& code)
 {
+    if (keyMode_ != 0) return EndMode(kBeepError);
     const int user = UserOfCode(code);
-    if (keyMode_ != 0 || user < 0) return Beep(kReplyBeep, kBeepError);
+    if (user < 0) return Beep(kReplyBeep, kBeepError);
     if (user == kServiceUser) {
         SetService(true);
+        keyMode_ = 1;
         return ModeReply(kReplyKeyByKey, testOutputs_, kBeepService);
     }
     if (armed_) return Beep(kReplyBeep, kBeepError);
@@ -408,14 +417,8 @@ ZolPanel::KeypadReply ZolPanel::CodeStar(const QByteArray& code)
 
 ZolPanel::KeypadReply ZolPanel::KeyByKey(uint8_t key)
 {
-    if (keyMode_ != 1) {
-        keyMode_ = 0;
-        return Beep(kReplyEnd, kBeepError);
-    }
-    if (key == kKeyHash || key == kKeyStar) {
-        SetService(false);
-        return Beep(kReplyEnd, kBeepDisarmed);
-    }
+    if (keyMode_ != 1) return EndMode(kBeepError);
+    if (key == kKeyHash || key == kKeyStar) return EndMode(kBeepDisarmed);
     if (key >= 1 && key <= 3) {
         testOutputs_ ^= uint8_t(1 << (key - 1));
         return ModeReply(kReplyKeyByKey, testOutputs_, kBeepOk);
@@ -425,10 +428,7 @@ ZolPanel::KeypadReply ZolPanel::KeyByKey(uint8_t key)
 
 ZolPanel::KeypadReply ZolPanel::BypassChoice(uint8_t bits)
 {
-    if (keyMode_ != 2) {
-        keyMode_ = 0;
-        return Beep(kReplyEnd, kBeepError);
-    }
+    if (keyMode_ != 2) return EndMode(kBeepError);
     keyMode_ = 0;
     for (int n = 1; n <= kInputs; ++n) SetInput(n, InputFlag::Bypass, bits & (1 << (n - 1)));
     return Beep(kReplyEnd, kBeepOk);
@@ -436,8 +436,8 @@ ZolPanel::KeypadReply ZolPanel::BypassChoice(uint8_t bits)
 
 ZolPanel::KeypadReply ZolPanel::ShortSequence(const QByteArray& codes)
 {
-    if (keyMode_ != 0 || codes.size() < 3 || armed_ || codes[0] != 0 || codes[1] != 0)
-        return Beep(kReplyBeep, kBeepError);
+    if (keyMode_ != 0) return EndMode(kBeepError);
+    if (codes.size() < 3 || armed_ || codes[0] != 0 || codes[1] != 0) return Beep(kReplyBeep, kBeepError);
     if (codes[2] == 1 || codes[2] == 2)
         return Arm(codes[2] == 2, 0) ? Beep(kReplyBeep, kBeepArmed) : Beep(kReplyBeep, kBeepError);
     return Beep(kReplyBeep, kBeepError);
@@ -445,14 +445,7 @@ ZolPanel::KeypadReply ZolPanel::ShortSequence(const QByteArray& codes)
 
 ZolPanel::KeypadReply ZolPanel::Clear()
 {
-    if (keyMode_ == 1) {
-        SetService(false);
-        return Beep(kReplyEnd, kBeepDisarmed);
-    }
-    if (keyMode_ == 2) {
-        keyMode_ = 0;
-        return Beep(kReplyEnd, kBeepShort);
-    }
+    if (keyMode_ != 0) return EndMode(keyMode_ == 1 ? kBeepDisarmed : kBeepShort);
     if (!armed_ && !alarm_ && !fire_) {
         alarmMemory_ = fireMemory_ = false;
         alarmInputs_ = tamperInputs_ = 0;

@@ -56,9 +56,11 @@
 //              memories; reply 15, P 0xC00000.
 //   FF m h D M Y  sets the clock (BCD minute, hour, day, month, year); reply
 //              255.
-//   Anything refused or not fitting the key mode: reply 8 with the error
-//   pattern 0xF0F0F0 (a DF or BF outside its mode replies 15 with it, which
-//   puts the keypad back to code entry); an unknown command: reply 0.
+//   Anything refused: reply 8 with the error pattern 0xF0F0F0. A command that
+//   does not fit the panel's key mode (DF or BF outside theirs, F7 FB FD
+//   during service mode or a bypass choice) ends that mode and replies 15
+//   with the error pattern, which puts the keypad back to code entry. An
+//   unknown command: reply 0.
 // Events are recorded for arming and disarming, alarms and their ends,
 // tamper, fire, bypass changes, service mode, clock setting, AC power and
 // battery troubles, in the panel's event record format.
@@ -168,6 +170,7 @@ private:
     uint8_t Output1State() const;
     KeypadReply Beep(uint8_t code, uint32_t pattern) const;
     KeypadReply ModeReply(uint8_t code, uint8_t bits, uint32_t pattern) const;
+    KeypadReply EndMode(uint32_t pattern);
     KeypadReply CodeHash(const QByteArray& code);
     KeypadReply CodeStar(const QByteArray& code);
     KeypadReply KeyByKey(uint8_t key);
