@@ -1,6 +1,10 @@
 #include "sim/echo_device.h"
 #include "sim/lcd_keypad_device.h"
 #include "sim/hayes_modem.h"
+#include "sim/zol_frame_device.h"
+
+#include <QCoreApplication>
+#include <cstdio>
 
 namespace zel::sim {
 
@@ -9,6 +13,12 @@ std::unique_ptr<Device> MakeDevice(const QString& name)
     if (name == QLatin1String("echo")) return std::make_unique<EchoDevice>();
     if (name == QLatin1String("lcd")) return std::make_unique<LcdKeypadDevice>();
     if (name == QLatin1String("hayes")) return std::make_unique<HayesModem>();
+    if (name == QLatin1String("zol")) {
+        QString why;
+        auto device = MakeZolFrameDevice(QCoreApplication::arguments(), &why);
+        if (!device) std::fprintf(stderr, "zol: %s\n", qPrintable(why));
+        return device;
+    }
     return nullptr;
 }
 

@@ -473,7 +473,7 @@ QByteArray HayesModem::OnTime()
 
     // The far end: what it sends on its own, and its hang-up.
     if (CarrierUp()) {
-        const QByteArray far = remote_->OnTime();
+        const QByteArray far = std::exchange(farCommandBytes_, QByteArray()) + remote_->OnTime();
         if (mode_ == Mode::Online) out += far;
         else heldForProgram_ += far.left(kHeldLimit - int(heldForProgram_.size()));
         NoteFarEnd();
@@ -590,8 +590,11 @@ QString HayesModem::OnCommand(const QStringList& words)
     }
     if (c == QLatin1String("remote-cmd")) {
         if (words.size() < 2) return error("a command for the far end");
-        const QString answer = remote_->OnCommand(words.mid(1));
-        return answer.isNull() ? error("the far end does not know it") : answer;
+        QString answer;
+        QByteArray send;
+        if (!remote_->OnCommand(words.mid(1), &answer, &send)) return error("the far end does not know it");
+        farCommandBytes_ += send; // goes out with the far end's next turn
+        return answer.isEmpty() ? ok : answer;
     }
     if (c == QLatin1String("local")) {
         if (!onOff) return error("on or off");

@@ -105,6 +105,7 @@ private:
     // The program's DTR: on until the side channel has reported it.
     bool dtrSeen_ = false, dtrLow_ = false;
     QByteArray pending_; // results that wait for the next turn
+    QByteArray farCommandBytes_; // what a far-end command sends on the line
 
     // Settings of the simulated line.
     int dialDelayMs_ = 1000, connectDelayMs_ = 2000, ringPeriodMs_ = 4000;

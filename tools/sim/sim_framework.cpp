@@ -173,8 +173,11 @@ struct DeviceLoop::Impl {
             if (onQuit && *onQuit) (*onQuit)();
         } else {
             lock.unlock();
-            const QString answer = device->OnCommand(w);
-            return answer.isNull() ? QStringLiteral("ERROR unknown command ") + c : answer;
+            QString answer;
+            QByteArray send;
+            if (!device->OnCommand(w, &answer, &send)) return QStringLiteral("ERROR unknown command ") + c;
+            QueueReply(send);
+            return answer.isEmpty() ? QStringLiteral("OK ") + c : answer;
         }
         return QStringLiteral("OK ") + c;
     }

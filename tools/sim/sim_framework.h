@@ -49,8 +49,8 @@ public:
     // from OnBytes. WakeInMs says how soon it wants the next turn (-1: no wish).
     virtual QByteArray OnTime() { return {}; }
     virtual int WakeInMs() const { return -1; }
-    // The device's own commands: the answer, or a null string when the
-    // command is not the device's.
+    // The device's own commands (the short form): the answer, or a null
+    // string when the command is not the device's.
     virtual QString OnCommand(const QStringList& words) { return {}; }
     // Modem lines: the device sees the program's outputs (DTR, RTS) and may
     // set its own (CTS, DSR, DCD, RI). Called after every turn and whenever
@@ -63,6 +63,16 @@ public:
     // Memory image: loaded from and dumped to a file.
     virtual QByteArray Image() const { return image_; }
     virtual void SetImage(const QByteArray& image) { image_ = image; }
+    // A command line the framework does not know, split into words. True when
+    // the device knows it; *answer is printed ("OK <command>" when left
+    // empty) and *send goes out on the line as one reply (faults apply).
+    // Runs on the loop thread, like OnBytes.
+    // The default asks the short form.
+    virtual bool OnCommand(const QStringList& words, QString* answer, QByteArray* send)
+    {
+        *answer = OnCommand(words);
+        return !answer->isNull();
+    }
 
 protected:
     QByteArray image_;
