@@ -1,10 +1,21 @@
 #include "sim/echo_device.h"
 
+#include "sim/daxhalk_frame_device.h"
+
+#include <QCoreApplication>
+#include <cstdio>
+
 namespace zel::sim {
 
 std::unique_ptr<Device> MakeDevice(const QString& name)
 {
     if (name == QLatin1String("echo")) return std::make_unique<EchoDevice>();
+    if (name == QLatin1String("dax") || name == QLatin1String("halk-modem")) {
+        QString why;
+        auto device = MakeDaxHalkDevice(name, QCoreApplication::arguments(), &why);
+        if (!device) std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(why));
+        return device;
+    }
     return nullptr;
 }
 

@@ -160,7 +160,13 @@ struct DeviceLoop::Impl {
         } else if (c == QLatin1String("quit")) {
             stop = true;
             if (onQuit && *onQuit) (*onQuit)();
-        } else return QStringLiteral("ERROR unknown command ") + c;
+        } else {
+            lock.unlock();
+            QByteArray send;
+            const QString answer = device->OnCommand(w, &send);
+            QueueReply(send);
+            return answer.isEmpty() ? QStringLiteral("ERROR unknown command ") + c : answer;
+        }
         return QStringLiteral("OK ") + c;
     }
 
@@ -219,6 +225,11 @@ struct DeviceLoop::Impl {
                     timeoutMs = std::min<int>(timeoutMs, int(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1);
                 }
             }
+            // Output the device sends by itself.
+            const int deviceDue = device->MsUntilTimer();
+            if (deviceDue == 0) QueueReply(device->OnTimer());
+            else if (deviceDue > 0) timeoutMs = std::min(timeoutMs, deviceDue);
+
             // Device -> program, at the line rate.
             if (!outQueue.isEmpty()) {
                 if (now < outReadyAt) {

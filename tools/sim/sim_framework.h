@@ -9,6 +9,7 @@
 // input of the simulator program or from Command() in-process.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -36,6 +37,14 @@ public:
     // Memory image: loaded from and dumped to a file.
     virtual QByteArray Image() const { return image_; }
     virtual void SetImage(const QByteArray& image) { image_ = image; }
+    // The device's own commands, asked for a command the loop does not know
+    // (split into words). Returns the answer; empty when the device does not
+    // know it either. Bytes left in *send go out like a reply.
+    virtual QString OnCommand(const QStringList& words, QByteArray* send) { return {}; }
+    // Output the device sends unprompted (a panel that calls): milliseconds
+    // until it wants OnTimer, negative for never.
+    virtual int MsUntilTimer() const { return -1; }
+    virtual QByteArray OnTimer() { return {}; }
 
 protected:
     QByteArray image_;
