@@ -159,11 +159,21 @@ TEST(DaxHalkFrames, ChecksAndResynchronisation)
     badEnd[19] = '\0';
     QByteArray badBang = good;
     badBang[17] = '=';
+    // "!" travels plain in a read and scrambled in a poll: either the other
+    // way round is not the program's frame.
+    const int seed = 0x21;
+    QByteArray scrambledBang = m.Request('u', 0, 0, {}, seed);
+    scrambledBang[17] = char('!' ^ uint8_t(ProfileFrameTable()[(seed + 11) % 128]));
+    QByteArray plainBang = m.Request('Y', 0, 0xFF, {}, seed);
+    plainBang[17] = '!';
     struct Case { const char* what; QByteArray in; int replies; } cases[] = {
         {"good", good, 1},
         {"copy of 3..9 differs", badCopy, 0},
         {"end mark missing", badEnd, 0},
         {"= without data", badBang, 0},
+        {"scrambled ! in a read", scrambledBang, 0},
+        {"plain ! in a poll", plainBang, 0},
+        {"the poll itself", m.Request('Y', 0, 0xFF, {}, seed), 1},
         {"noise and a run of SOH before", QByteArray("\x55\x01\x01\x01\x01\x01", 6) + good.mid(3), 1},
         {"the program's echo of a header and a lone !", QByteArray("\x01HI", 3) + QByteArray(18, '\0') + "!" + good, 1},
         {"two requests in one piece", good + m.Read(8, 3), 2},
@@ -181,13 +191,16 @@ TEST(DaxHalkFrames, ChecksAndResynchronisation)
     EXPECT_EQ(replies, 1);
 }
 
+// A window lies inside the configuration (0..LastUnit) or the event memory
+// (64..127) and never crosses a 16-unit boundary; anything else is refused
+// with code 2.
 TEST(DaxHalkRead, WindowsInsideThePanelsMemory)
 {
     struct Case { int type; int nb, wb; int error; } cases[] = {
         {100, 0, 3, 0}, {100, 24, 3, 0}, {100, 31, 0, 0}, {100, 32, 0, 2}, {100, 28, 3, 2},
         {4, 40, 3, 0}, {4, 47, 0, 0}, {4, 48, 0, 2},
         {6, 48, 2, 0}, {6, 51, 0, 0}, {6, 48, 3, 2}, {6, 52, 0, 2},
-        {6, 12, 3, 2},  // across a 16-unit boundary
+        {6, 12, 3, 2}, {6, 15, 3, 2}, {6, 15, 0, 0}, {6, 12, 2, 0}, {6, 24, 3, 0}, {6, 50, 3, 2}, {6, 50, 1, 0},
         {100, 64, 3, 0}, {100, 120, 3, 0}, {100, 124, 3, 2}, {100, 127, 0, 0}, {100, 128, 0, 2}, {100, 60, 0, 2},
     };
     FrameMaster m;
