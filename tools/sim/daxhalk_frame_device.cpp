@@ -61,23 +61,24 @@ bool ParseState(const QString& text, SessionState* s)
 
 // How the body of a request is laid out, by its operation.
 struct RequestShape {
-    int dataBytes = 0;       // -1: the operation is unknown
-    bool plainBang = false;  // "!" travels unscrambled
+    bool known = true;      // an operation of the panel's
+    int dataBytes = 0;      // after "="; -1 when the length cannot be told
+    bool plainBang = false; // "!" travels unscrambled
 };
 
 RequestShape ShapeOf(uint8_t op, uint8_t wb)
 {
     switch (op) {
     case kOpRead: case kOpEnd: case kOpStart: case kOpKeepAlive: case kOpDisconnect: case kOpSuspend:
-        return {0, true};
+        return {true, 0, true};
     case kOpStatus: case kOpTroubles:
-        return {0, false};
+        return {true, 0, false};
     case kOpWrite: case kOpCommit:
-        return {wb <= 3 ? 16 << wb : -2, false};
+        return {true, wb <= 3 ? 16 << wb : -1, false};
     case kOpClock:
-        return {12, false};
+        return {true, 12, false};
     default:
-        return {-1, false};
+        return {false, 0, false};
     }
 }
 
@@ -225,17 +226,14 @@ bool DaxHalkFrameDevice::TakeRequest(Request* r)
         ScrambleFrame(head, 17, 6, table_);
         const uint8_t op = uint8_t(head[3]);
         RequestShape shape = ShapeOf(op, uint8_t(head[4]));
-        bool good = head.mid(10, 7) == head.mid(3, 7) && shape.dataBytes >= -1;
-        if (good) {
-            if (shape.dataBytes > 0) good = head[17] == '=';
-            else if (shape.dataBytes == 0) good = (shape.plainBang ? rx_[17] : head[17]) == '!';
-            else {
-                // An operation the panel does not know: taken as a frame
-                // without data, so that it can be refused.
-                shape.plainBang = rx_[17] == '!';
-                good = shape.plainBang || head[17] == '!';
-                shape.dataBytes = 0;
-            }
+        bool good = head.mid(10, 7) == head.mid(3, 7) && shape.dataBytes >= 0;
+        if (good && !shape.known) {
+            // An operation the panel does not know: taken as a frame without
+            // data, so that it can be refused.
+            shape.plainBang = rx_[17] == '!';
+            good = shape.plainBang || head[17] == '!';
+        } else if (good) {
+            good = shape.dataBytes > 0 ? head[17] == '=' : (shape.plainBang ? rx_[17] : head[17]) == '!';
         }
         if (!good) {
             rx_.remove(0, 1);
@@ -571,19 +569,16 @@ QString DaxHalkFrameDevice::OnCommand(const QStringList& w, QByteArray* send)
         failCode_ = on ? (w.size() > 2 ? v : kErrUnknown) : -1;
         return ok;
     }
-    if (c == QLatin1String("wrong-password")) {
-        if (!onOff(a1, &on)) return error(QStringLiteral("wrong-password needs on or off"));
-        wrongPassword_ = on;
+    // Switches of the panel: "NAME on|off".
+    const std::pair<const char*, bool*> switches[] = {{"wrong-password", &wrongPassword_}, {"callback", &callBack_}};
+    for (const auto& [name, flag] : switches) {
+        if (c != QLatin1String(name)) continue;
+        if (!onOff(a1, flag)) return error(c + QStringLiteral(" needs on or off"));
         return ok;
     }
     if (c == QLatin1String("verify-mismatch")) {
         if (w.size() > 1 && !toInt(a1, 1, 1000000, &n)) return error(QStringLiteral("verify-mismatch needs N"));
         mismatchCountdown_ = w.size() > 1 ? n : 1;
-        return ok;
-    }
-    if (c == QLatin1String("callback")) {
-        if (!onOff(a1, &on)) return error(QStringLiteral("callback needs on or off"));
-        callBack_ = on;
         return ok;
     }
     if (c == QLatin1String("key")) {
