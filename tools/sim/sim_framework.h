@@ -81,8 +81,9 @@ public:
 
     // A command line: "drop N", "corrupt N [BYTE]", "delay MS", "silence on|off",
     // "cts 0|1", "dsr 0|1", "dcd 0|1", "ri 0|1", "load PATH", "dump PATH",
-    // "settings", "stats", "quit". The answer (possibly empty) goes to the reply
-    // handler (the program prints it).
+    // "settings", "stats", "quit"; any other goes to the device (OnCommand).
+    // The answer (possibly empty) goes to the reply handler (the program
+    // prints it).
     void Command(const QString& line);
     std::function<void(const QString&)> OnReply;
     // Called on the loop thread when "quit" arrives.
