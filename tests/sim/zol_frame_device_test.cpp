@@ -275,7 +275,7 @@ TEST(ZolFrames, ProfileRowsAndTheirErrors)
     EXPECT_FALSE(ParseZolRows(text, &out, &why));
     EXPECT_EQ(why, QStringLiteral("frames.zol_version_row9 is missing"));
     EXPECT_FALSE(LoadZolRows(QStringLiteral("/nonexistent/zelmont.profile"), &out, &why));
-    EXPECT_TRUE(why.startsWith(QStringLiteral("cannot read /nonexistent/zelmont.profile")));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("/nonexistent/zelmont.profile: ")));
 }
 
 // --- read, write, events ------------------------------------------------
@@ -607,7 +607,7 @@ TEST(ZolDeviceOptions, FromTheProgramsArguments)
     EXPECT_EQ(why, QStringLiteral("--zol-version takes 0..9"));
     EXPECT_FALSE(MakeZolFrameDevice({QStringLiteral("--zol-start"), QStringLiteral("later")}, &why));
     EXPECT_FALSE(MakeZolFrameDevice({QStringLiteral("--profile"), QStringLiteral("/nonexistent")}, &why));
-    EXPECT_TRUE(why.startsWith(QStringLiteral("cannot read /nonexistent")));
+    EXPECT_TRUE(why.startsWith(QStringLiteral("/nonexistent: ")));
 }
 
 // --- end to end over a pseudo-terminal ------------------------------------

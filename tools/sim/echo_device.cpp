@@ -2,6 +2,7 @@
 #include "sim/lcd_keypad_device.h"
 #include "sim/hayes_modem.h"
 #include "sim/zol_frame_device.h"
+#include "sim/daxhalk_frame_device.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -17,6 +18,12 @@ std::unique_ptr<Device> MakeDevice(const QString& name)
         QString why;
         auto device = MakeZolFrameDevice(QCoreApplication::arguments(), &why);
         if (!device) std::fprintf(stderr, "zol: %s\n", qPrintable(why));
+        return device;
+    }
+    if (name == QLatin1String("dax") || name == QLatin1String("halk-modem")) {
+        QString why;
+        auto device = MakeDaxHalkDevice(name, QCoreApplication::arguments(), &why);
+        if (!device) std::fprintf(stderr, "%s: %s\n", qPrintable(name), qPrintable(why));
         return device;
     }
     return nullptr;

@@ -1,8 +1,8 @@
 #include "sim/zol_frames.h"
 
-#include <QCoreApplication>
-#include <QFile>
 #include <QList>
+
+#include <algorithm>
 
 namespace zel::sim {
 
@@ -12,77 +12,31 @@ constexpr char kSoh = '\x01';
 constexpr int kTrailer = 3;          // FF FF FF after a request
 constexpr int kRequestLead = 3;      // 01 01 01 before a request's letters
 
-bool HexRow(const QByteArray& digits, ZolRow* out)
-{
-    if (digits.size() != 512) return false;
-    for (int i = 0; i < 256; ++i) {
-        bool ok = false;
-        const uint v = digits.mid(2 * i, 2).toUInt(&ok, 16);
-        if (!ok) return false;
-        (*out)[size_t(i)] = uint8_t(v);
-    }
-    return true;
-}
-
 } // namespace
 
 bool ParseZolRows(const QByteArray& profileText, ZolRows* out, QString* why)
 {
-    auto fail = [&](const QString& text) {
-        if (why) *why = text;
-        return false;
-    };
-    std::array<bool, 10> seen{};
     ZolRows rows;
-    QByteArray section;
-    int lineNo = 0;
-    for (const QByteArray& raw : profileText.split('\n')) {
-        ++lineNo;
-        const QByteArray line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith('#') || line.startsWith(';')) continue;
-        if (line.startsWith('[')) {
-            if (!line.endsWith(']')) return fail(QStringLiteral("line %1: bad section header").arg(lineNo));
-            section = line.mid(1, line.size() - 2).trimmed();
-            continue;
-        }
-        const int eq = int(line.indexOf('='));
-        if (eq <= 0) return fail(QStringLiteral("line %1: expected name = value").arg(lineNo));
-        if (section != "frames") continue;
-        const QByteArray key = line.left(eq).trimmed();
-        if (!key.startsWith("zol_version_row")) continue;
-        bool ok = false;
-        const int n = key.mid(15).toInt(&ok);
-        if (!ok || n < 0 || n > 9 || key.size() != 16) continue;
-        const QString name = QStringLiteral("frames.") + QString::fromLatin1(key);
-        if (seen[size_t(n)]) return fail(QStringLiteral("line %1: %2 given twice").arg(lineNo).arg(name));
-        if (!HexRow(line.mid(eq + 1).trimmed(), &rows.row[size_t(n)]))
-            return fail(QStringLiteral("%1 must be 256 bytes in hexadecimal digits").arg(name));
-        seen[size_t(n)] = true;
+    for (int n = 0; n < 10; ++n) {
+        QByteArray row;
+        if (!ProfileHexValue(profileText, "frames", "zol_version_row" + QByteArray::number(n), 256, &row, why))
+            return false;
+        std::copy(row.begin(), row.end(), rows.row[size_t(n)].begin());
     }
-    for (int n = 0; n < 10; ++n)
-        if (!seen[size_t(n)]) return fail(QStringLiteral("frames.zol_version_row%1 is missing").arg(n));
     *out = rows;
     return true;
 }
 
 bool LoadZolRows(const QString& path, ZolRows* out, QString* why)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (why) *why = QStringLiteral("cannot read %1: %2").arg(path, f.errorString());
-        return false;
-    }
+    QByteArray text;
+    if (!ReadProfileText(path, &text, why)) return false;
     QString reason;
-    if (!ParseZolRows(f.readAll(), out, &reason)) {
+    if (!ParseZolRows(text, out, &reason)) {
         if (why) *why = QStringLiteral("%1: %2").arg(path, reason);
         return false;
     }
     return true;
-}
-
-QString DefaultProfilePath()
-{
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/zelmont.profile");
 }
 
 void ScrambleFrameZol(QByteArray& buffer, int last, int keyPosition, const ZolRow& row)

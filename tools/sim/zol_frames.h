@@ -26,6 +26,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "sim/sim_profile.h"
+
 namespace zel::sim {
 
 // One keystream row of 256 bytes; a panel uses the row of its minor firmware
@@ -40,8 +42,6 @@ struct ZolRows {
 // profile. A failure names the line or the key at fault, never a value.
 bool ParseZolRows(const QByteArray& profileText, ZolRows* out, QString* why);
 bool LoadZolRows(const QString& path, ZolRows* out, QString* why);
-// The profile next to the running program.
-QString DefaultProfilePath();
 
 // XORs bytes keyPosition + 1 .. last of the buffer with the row, starting at
 // the row's byte named by the key byte at keyPosition and wrapping from 255 to
