@@ -8,4 +8,9 @@ std::unique_ptr<Device> MakeDevice(const QString& name)
     return nullptr;
 }
 
+QStringList DeviceNames()
+{
+    return {QStringLiteral("echo")};
+}
+
 } // namespace zel::sim
