@@ -82,6 +82,25 @@ TEST(SimLinePacer, ByteKIsDueAtItsWireTimeAndNotBefore)
     EXPECT_EQ(q.DueBy(t0 + milliseconds(23)), 6);
 }
 
+TEST(SimLinePacer, GroupsWaitAtMostAQuantumAndTheLastByteIsOnTime)
+{
+    LinePacer p;
+    const auto t0 = LinePacer::Clock::time_point(seconds(7));
+    const auto q = milliseconds(16);
+    p.SetLine(4800, 11, t0);
+    p.Start(t0);
+    // 266 bytes queued: the first look is a quantum on (7 bytes due by then).
+    EXPECT_EQ(p.WakeAt(266, t0, q), t0 + q);
+    EXPECT_EQ(p.DueBy(t0 + q), 6);
+    // Never before the next byte's time, even with a quantum of 0 ...
+    p.Take(6);
+    EXPECT_EQ(p.WakeAt(260, t0 + q, nanoseconds(0)), p.NextDue());
+    EXPECT_EQ(p.WakeAt(260, t0 + q, q), t0 + 2 * q);
+    // ... and the last queued byte exactly at its time.
+    EXPECT_EQ(p.WakeAt(2, t0 + q, q), t0 + nanoseconds(LinePacer::WireNs(8, 4800, 11)));
+    EXPECT_EQ(p.WakeAt(1, t0 + q, q), p.NextDue());
+}
+
 TEST(SimLinePacer, RateChangeRestartsTheBurstFromNow)
 {
     LinePacer p;

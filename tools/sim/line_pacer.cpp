@@ -1,5 +1,6 @@
 #include "sim/line_pacer.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace zel::sim {
@@ -48,6 +49,14 @@ LinePacer::Clock::time_point LinePacer::NextDue() const
 {
     if (!Paced() || !busy_) return start_;
     return start_ + std::chrono::nanoseconds(WireNs(taken_ + 1, baud_, bits_));
+}
+
+LinePacer::Clock::time_point LinePacer::WakeAt(int64_t queued, Clock::time_point now, std::chrono::nanoseconds quantum) const
+{
+    if (!Paced() || !busy_ || queued <= 0) return now;
+    const Clock::time_point next = NextDue();
+    const Clock::time_point last = start_ + std::chrono::nanoseconds(WireNs(taken_ + queued, baud_, bits_));
+    return std::max(next, std::min(now + quantum, last));
 }
 
 } // namespace zel::sim

@@ -5,7 +5,10 @@
 // time; byte k (counted from 0) of the burst is complete on the wire at
 //     start + ceil((k + 1) * bitsPerChar * 1e9 / baud) nanoseconds,
 // computed from the start for every byte (an absolute schedule: no rounding
-// error adds up, so a long transfer is never faster than the wire).
+// error adds up, so a long transfer is never faster than the wire). To cost
+// little, the bytes may be moved in groups, as a USB serial adapter delivers
+// them: a byte may wait up to a quantum after its time, never less than its
+// time, and the last byte of what is queued goes exactly at its time.
 #include <chrono>
 #include <cstdint>
 
@@ -37,6 +40,10 @@ public:
     void Take(int64_t n) { taken_ += n; }
     // When the next byte of the burst is complete.
     Clock::time_point NextDue() const;
+    // When to move bytes next, with `queued` bytes of the burst not taken
+    // yet: the next byte's time, or up to a quantum later, but never after
+    // the last queued byte's time.
+    Clock::time_point WakeAt(int64_t queued, Clock::time_point now, std::chrono::nanoseconds quantum) const;
 
 private:
     int baud_ = 0;

@@ -39,6 +39,17 @@ int BaudOf(speed_t s)
     }
 }
 
+speed_t SpeedOf(int baud)
+{
+    switch (baud) {
+    case 110: return B110; case 300: return B300; case 1200: return B1200; case 2400: return B2400;
+    case 4800: return B4800; case 9600: return B9600; case 19200: return B19200; case 38400: return B38400;
+    case 57600: return B57600; case 115200: return B115200; case 230400: return B230400;
+    case 460800: return B460800; case 921600: return B921600;
+    default: return B0;
+    }
+}
+
 int64_t ProcessCpuNs()
 {
     timespec ts{};
@@ -103,6 +114,9 @@ struct DeviceLoop::Impl {
 
     // Pacing state (loop thread only).
     LinePacer inPacer, outPacer;
+    QByteArray inQueue; // read from the program, not yet on the device's side of the wire
+    static constexpr int kInputLimit = 1 << 16;
+    std::chrono::nanoseconds quantum = std::chrono::milliseconds(50); // bytes may move in groups this far apart
     QByteArray outQueue;
     Clock::time_point outReadyAt;
     bool waitWritable = false;
@@ -284,6 +298,13 @@ struct DeviceLoop::Impl {
         if (c == QLatin1String("settings")) return SettingsText();
         if (c == QLatin1String("stats")) return StatsText();
         if (c == QLatin1String("line")) return LineCommand(w);
+        if (c == QLatin1String("group")) {
+            bool ok = false;
+            const int ms = w.size() == 2 ? w[1].toInt(&ok) : -1;
+            if (!ok || ms < 0 || ms > 1000) return QStringLiteral("ERROR group MS (0..1000)");
+            quantum = std::chrono::milliseconds(ms);
+            return QStringLiteral("OK group");
+        }
         if (c == QLatin1String("load") || c == QLatin1String("dump")) {
             QString why;
             const QString path = line.simplified().section(u' ', 1);
@@ -355,8 +376,7 @@ struct DeviceLoop::Impl {
             .arg(int(lines.cts)).arg(int(lines.dsr)).arg(int(lines.dcd)).arg(int(lines.ri));
     }
 
-    // Device -> program: the bytes whose time has come; the time of the next
-    // one, if any.
+    // Device -> program: the bytes whose time has come; when to come back.
     std::optional<Clock::time_point> SendDue(Clock::time_point now)
     {
         if (outQueue.isEmpty() || waitWritable) return std::nullopt;
@@ -384,30 +404,42 @@ struct DeviceLoop::Impl {
             outPacer.End();
             return std::nullopt;
         }
-        return outPacer.NextDue();
+        return outPacer.WakeAt(outQueue.size(), now, quantum);
     }
 
-    // Program -> device: the bytes whose time has come, read from the master
-    // side and handed to the device.
-    void ReceiveDue(std::vector<char>& buf)
+    // Program -> device: whatever the program wrote is taken from the
+    // master side at once (a burst starts with its first byte) and handed to
+    // the device when its wire time has come; when to come back.
+    void ReadInput(std::vector<char>& buf)
     {
         const auto t = Clock::now();
-        if (!inPacer.Busy()) {
-            ReadSettings();
-            ApplyLine(t);
-            inPacer.Start(t);
+        ssize_t r;
+        while (inQueue.size() < kInputLimit && (r = ::read(master, buf.data(), buf.size())) > 0) {
+            if (!inPacer.Busy()) {
+                ReadSettings();
+                ApplyLine(t);
+                inPacer.Start(t);
+            }
+            inQueue.append(buf.data(), int(r));
         }
-        const int64_t n = std::min<int64_t>(int64_t(buf.size()), inPacer.DueBy(t));
-        if (n <= 0) return; // the first byte is still on the wire
-        const ssize_t r = ::read(master, buf.data(), size_t(n));
-        if (r <= 0) {
-            inPacer.End();
-            return;
+    }
+
+    std::optional<Clock::time_point> DeliverDue(Clock::time_point now)
+    {
+        if (inQueue.isEmpty()) return std::nullopt;
+        const int64_t n = std::min<int64_t>(inQueue.size(), inPacer.DueBy(now));
+        if (n > 0) {
+            const QByteArray bytes = inQueue.left(int(n));
+            inQueue.remove(0, int(n));
+            inPacer.Take(n);
+            bytesIn += uint64_t(n);
+            QueueReply(device->OnBytes(bytes));
         }
-        bytesIn += uint64_t(r);
-        inPacer.Take(r);
-        if (r < n) inPacer.End(); // the line ran dry
-        QueueReply(device->OnBytes(QByteArray(buf.data(), int(r))));
+        if (inQueue.isEmpty()) {
+            inPacer.End(); // the line ran dry
+            return std::nullopt;
+        }
+        return inPacer.WakeAt(inQueue.size(), now, quantum);
     }
 
     void RunCommands()
@@ -458,16 +490,10 @@ struct DeviceLoop::Impl {
         ApplyLine(Clock::now());
         while (!stop) {
             const auto now = Clock::now();
-            std::optional<Clock::time_point> wakeAt = SendDue(now);
-            auto wakeBy = [&](Clock::time_point t) {
-                if (!wakeAt || t < *wakeAt) wakeAt = t;
-            };
-            // Input is watched unless the byte under way is not complete yet.
-            bool watchInput = true;
-            if (inPacer.Busy() && inPacer.Paced() && inPacer.DueBy(now) == 0) {
-                watchInput = false;
-                wakeBy(inPacer.NextDue());
-            }
+            std::optional<Clock::time_point> wakeAt = DeliverDue(now);
+            const std::optional<Clock::time_point> sendAt = SendDue(Clock::now());
+            if (sendAt && (!wakeAt || *sendAt < *wakeAt)) wakeAt = sendAt;
+            const bool watchInput = inQueue.size() < kInputLimit;
 
             fds.clear();
             fds.push_back({wakeFd, POLLIN, 0});
@@ -488,8 +514,7 @@ struct DeviceLoop::Impl {
 
             if (fds[0].revents) RunCommands();
             if (fds[1].revents & POLLOUT) waitWritable = false;
-            if (watchInput && fds[1].revents & POLLIN) ReceiveDue(buf);
-            else if (watchInput && inPacer.Busy()) inPacer.End(); // nothing more came: the line ran dry
+            if (watchInput && (fds[1].revents & POLLIN)) ReadInput(buf);
             if (listenFd >= 0) ServeSideChannel(fds.data() + firstClient, fds.size() - firstClient);
         }
     }
@@ -528,6 +553,13 @@ bool DeviceLoop::Open(QString* why, const QString& linesSocketPath)
     termios t{};
     ::tcgetattr(d_->heldSlave, &t);
     ::cfmakeraw(&t);
+    // Until the program sets the line, it reads as the device's own.
+    const LineSettings own = d_->OwnLine();
+    if (own.baud > 0 && SpeedOf(own.baud) != B0) {
+        ::cfsetispeed(&t, SpeedOf(own.baud));
+        ::cfsetospeed(&t, SpeedOf(own.baud));
+        if (own.stopBits == 2) t.c_cflag |= CSTOPB;
+    }
     ::tcsetattr(d_->heldSlave, TCSANOW, &t);
     d_->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (d_->wakeFd < 0) return fail("eventfd");
@@ -623,6 +655,10 @@ QString DeviceLoop::CommandHelp()
         "                     paced by it and a program at another speed is reported\n"
         "  line program       pace by what the program sets on the line\n"
         "  line               the device's line (LINE ...)\n"
+        "  group MS           bytes may move in groups up to MS after their wire time, as\n"
+        "                     a USB serial adapter's latency timer holds them (default 50;\n"
+        "                     never before it; the last byte of a burst exactly on time;\n"
+        "                     0: one by one)\n"
         "  settings           SETTINGS <program's speed and frame> [LINE <device's>] [MISMATCH <speed>]\n"
         "                     (a pseudo-terminal keeps no parity: the program's frame reads N)\n"
         "  stats              STATS in= out= line= char_ns= cpu_ns= [mismatch=]\n"

@@ -4,7 +4,10 @@
 // pseudo-terminal itself is instant and keeps no parity, so the loop paces
 // both directions by the device's own line settings (speed and frame: 11 bits
 // a character at 8E1), or, for a device without settings of its own, by what
-// the program set on the line. It hands the received bytes to the device,
+// the program set on the line: no byte moves before the real wire would have
+// carried it; to cost little, bytes may be held back a little (up to the
+// "group" time, 50 ms) and move together, but the last byte of a burst moves
+// exactly on time. It hands the received bytes to the device,
 // injects faults into its replies on request, and reports a program whose
 // speed differs from the device's. Modem lines, which a pseudo-terminal does
 // not carry, are served on a Unix-socket side channel. Commands (one a line)
@@ -103,7 +106,7 @@ public:
     void Stop();
 
     // A command line: "drop N", "corrupt N [BYTE]", "delay MS", "silence on|off",
-    // "cts 0|1", "dsr 0|1", "dcd 0|1", "ri 0|1", "line SPEED,FRAME|program",
+    // "cts 0|1", "dsr 0|1", "dcd 0|1", "ri 0|1", "line SPEED,FRAME|program", "group MS",
     // "load PATH", "dump PATH", "settings", "stats", "quit", or a command of
     // the device. It runs on the loop's thread; the answer (possibly empty)
     // goes to the reply handler (the program prints it).

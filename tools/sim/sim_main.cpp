@@ -164,7 +164,7 @@ int main(int argc, char** argv)
 
     bool inputOpen = true;
     QByteArray pending;
-    for (bool running = true; running;) {
+    for (;;) {
         pollfd fds[3] = {{signalFd, POLLIN, 0}, {quitFd, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
         if (::poll(fds, inputOpen ? 3 : 2, -1) < 0) {
             if (errno == EINTR) continue;
@@ -184,10 +184,7 @@ int main(int argc, char** argv)
         while ((nl = pending.indexOf('\n')) >= 0) {
             const QString line = QString::fromLocal8Bit(pending.left(nl)).trimmed();
             pending.remove(0, nl + 1);
-            if (line == QLatin1String("quit")) {
-                running = false;
-                break;
-            }
+            // "quit" too goes through the loop, after the commands before it.
             if (!line.isEmpty()) loop.Command(line);
         }
     }
