@@ -18,7 +18,9 @@ SimProcess::SimProcess(const QStringList& args)
 
 SimProcess::~SimProcess()
 {
-    if (proc_.state() != QProcess::NotRunning) {
+    if (inputClosed_) {
+        Terminate(3000);
+    } else if (proc_.state() != QProcess::NotRunning) {
         proc_.write("quit\n");
         proc_.closeWriteChannel();
         if (!proc_.waitForFinished(3000)) {
@@ -43,6 +45,18 @@ QString SimProcess::WaitLine(const QString& prefix, int waitMs)
         if (!proc_.waitForReadyRead(20)) QCoreApplication::processEvents();
         pending_ += proc_.readAllStandardOutput();
     }
+}
+
+int SimProcess::Terminate(int waitMs)
+{
+    if (proc_.state() == QProcess::NotRunning) return proc_.exitStatus() == QProcess::NormalExit ? proc_.exitCode() : -1;
+    proc_.terminate();
+    if (!proc_.waitForFinished(waitMs)) {
+        proc_.kill();
+        proc_.waitForFinished(1000);
+        return -1;
+    }
+    return proc_.exitStatus() == QProcess::NormalExit ? proc_.exitCode() : -1;
 }
 
 QString SimProcess::Command(const QString& line, const QString& answerPrefix, int waitMs)

@@ -139,6 +139,10 @@ public:
     // The answer to a command line; empty when it is not the panel's.
     QString Command(const QStringList& words, QByteArray* send);
     int WakeInMs() const override;
+    QStringList OwnOptions() const override
+    {
+        return {QStringLiteral("type"), QStringLiteral("profile"), QStringLiteral("state"), QStringLiteral("header-every"), QStringLiteral("panel-id"), QStringLiteral("computer-id"), QStringLiteral("adr-man"), QStringLiteral("events"), QStringLiteral("key"), QStringLiteral("wrong-password"), QStringLiteral("callback"), QStringLiteral("fail")};
+    }
     QByteArray OnTime() override;
 
     DaxHalkPanel& Panel() { return panel_; }

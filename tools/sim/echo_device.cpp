@@ -1,8 +1,9 @@
 #include "sim/echo_device.h"
-#include "sim/lcd_keypad_device.h"
-#include "sim/hayes_modem.h"
-#include "sim/zol_frame_device.h"
 #include "sim/daxhalk_frame_device.h"
+#include "sim/halk_rs_device.h"
+#include "sim/hayes_modem.h"
+#include "sim/lcd_keypad_device.h"
+#include "sim/zol_frame_device.h"
 
 #include <QCoreApplication>
 #include <cstdio>
@@ -12,6 +13,7 @@ namespace zel::sim {
 std::unique_ptr<Device> MakeDevice(const QString& name)
 {
     if (name == QLatin1String("echo")) return std::make_unique<EchoDevice>();
+    if (name == QLatin1String("halk-rs")) return std::make_unique<HalkRsDevice>();
     if (name == QLatin1String("lcd")) return std::make_unique<LcdKeypadDevice>();
     if (name == QLatin1String("hayes")) return std::make_unique<HayesModem>();
     if (name == QLatin1String("zol")) {
@@ -27,6 +29,12 @@ std::unique_ptr<Device> MakeDevice(const QString& name)
         return device;
     }
     return nullptr;
+}
+
+QStringList DeviceNames()
+{
+    return {QStringLiteral("echo"), QStringLiteral("halk-rs"), QStringLiteral("lcd"), QStringLiteral("hayes"),
+            QStringLiteral("zol"), QStringLiteral("dax"), QStringLiteral("halk-modem")};
 }
 
 } // namespace zel::sim

@@ -8,8 +8,11 @@ namespace zel::sim {
 class EchoDevice : public Device {
 public:
     QByteArray OnBytes(const QByteArray& received) override { return received; }
+    QString Help() const override { return QStringLiteral("  answers every byte with itself; no commands of its own\n"); }
 };
 
 std::unique_ptr<Device> MakeDevice(const QString& name);
+// Names of the devices MakeDevice makes (for --help).
+QStringList DeviceNames();
 
 } // namespace zel::sim

@@ -1,15 +1,19 @@
 #include "sim/sim_framework.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -22,8 +26,7 @@ namespace zel::sim {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Micro = std::chrono::microseconds;
+using Clock = LinePacer::Clock;
 
 int BaudOf(speed_t s)
 {
@@ -36,11 +39,53 @@ int BaudOf(speed_t s)
     }
 }
 
+speed_t SpeedOf(int baud)
+{
+    switch (baud) {
+    case 110: return B110; case 300: return B300; case 1200: return B1200; case 2400: return B2400;
+    case 4800: return B4800; case 9600: return B9600; case 19200: return B19200; case 38400: return B38400;
+    case 57600: return B57600; case 115200: return B115200; case 230400: return B230400;
+    case 460800: return B460800; case 921600: return B921600;
+    default: return B0;
+    }
+}
+
+int64_t ProcessCpuNs()
+{
+    timespec ts{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
 } // namespace
 
 QString LineSettings::Text() const
 {
     return QStringLiteral("%1 %2%3%4").arg(baud).arg(dataBits).arg(QChar::fromLatin1(parity)).arg(stopBits);
+}
+
+bool LineSettings::Parse(const QString& text, LineSettings* out, QString* why)
+{
+    const QStringList w = text.simplified().split(QRegularExpression(QStringLiteral("[ ,]+")), Qt::SkipEmptyParts);
+    auto fail = [&](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (w.size() != 2) return fail(QStringLiteral("line settings are SPEED,FRAME (for example 4800,8E1)"));
+    bool ok = false;
+    const int baud = w[0].toInt(&ok);
+    if (!ok || baud < 50 || baud > 4000000) return fail(QStringLiteral("bad speed ") + w[0]);
+    const QString f = w[1].toUpper();
+    if (f.size() != 3 || f[0] < u'5' || f[0] > u'8' || !QStringLiteral("NEOMS").contains(f[1])
+        || (f[2] != u'1' && f[2] != u'2'))
+        return fail(QStringLiteral("bad frame ") + w[1] + QStringLiteral(" (data bits 5-8, parity N E O M S, stop bits 1 or 2)"));
+    LineSettings s;
+    s.baud = baud;
+    s.dataBits = f[0].digitValue();
+    s.parity = char(f[1].toLatin1());
+    s.stopBits = f[2].digitValue();
+    *out = s;
+    return true;
 }
 
 struct DeviceLoop::Impl {
@@ -50,13 +95,15 @@ struct DeviceLoop::Impl {
     int listenFd = -1;
     int wakeFd = -1;
     std::atomic<bool> stop{false};
+    std::atomic<bool> running{false};
     std::thread thread;
 
-    mutable std::mutex mutex; // commands, plan, lines, settings
+    mutable std::mutex mutex; // commands, plan, lines, settings, own line
     std::deque<QString> commands;
     FaultPlan plan;
     ModemLines lines;
-    LineSettings settings;
+    LineSettings settings; // the program's, as read from the master side
+    LineSettings ownLine;  // the device's; baud 0: follow the program
     std::atomic<uint64_t> bytesIn{0}, bytesOut{0};
 
     struct Client {
@@ -66,14 +113,16 @@ struct DeviceLoop::Impl {
     std::vector<Client> clients;
 
     // Pacing state (loop thread only).
-    bool inBusy = false;
-    Clock::time_point inClock;
+    LinePacer inPacer, outPacer;
+    QByteArray inQueue; // read from the program, not yet on the device's side of the wire
+    static constexpr int kInputLimit = 1 << 16;
+    std::chrono::nanoseconds quantum = std::chrono::milliseconds(50); // bytes may move in groups this far apart
     QByteArray outQueue;
-    bool outBusy = false;
-    Clock::time_point outClock;
     Clock::time_point outReadyAt;
     int outPauseAt = -1; // a split reply: bytes of outQueue before its pause
     int outPauseMs = 0;
+    bool waitWritable = false;
+    QString reportedMismatch; // the mismatch last reported (program's speed and device's line), empty: none
 
     std::function<void(const QString&)>* onReply = nullptr;
     std::function<void()>* onQuit = nullptr;
@@ -85,11 +134,17 @@ struct DeviceLoop::Impl {
             if (fd >= 0) ::close(fd);
     }
 
+    void Wake() const
+    {
+        const uint64_t one = 1;
+        if (wakeFd >= 0) [[maybe_unused]] ssize_t r = ::write(wakeFd, &one, sizeof one);
+    }
+
     LineSettings ReadSettings()
     {
         LineSettings s;
         termios t{};
-        if (::tcgetattr(master, &t) == 0) {
+        if (master >= 0 && ::tcgetattr(master, &t) == 0) {
             s.baud = BaudOf(::cfgetospeed(&t));
             switch (t.c_cflag & CSIZE) {
             case CS5: s.dataBits = 5; break;
@@ -103,9 +158,50 @@ struct DeviceLoop::Impl {
             }
             s.stopBits = (t.c_cflag & CSTOPB) ? 2 : 1;
         }
-        std::lock_guard<std::mutex> lock(mutex);
-        settings = s;
+        LineSettings own;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            settings = s;
+            own = ownLine;
+        }
+        ReportMismatch(s, own);
         return s;
+    }
+
+    // A line on the output when the program's speed starts to differ from
+    // the device's own (or changes to another wrong one), and when it agrees
+    // again.
+    void ReportMismatch(const LineSettings& program, const LineSettings& own)
+    {
+        const bool differs = own.baud > 0 && program.baud > 0 && program.baud != own.baud;
+        const QString text = differs ? QStringLiteral("MISMATCH program speed %1, device line %2").arg(program.baud).arg(own.Text())
+                                     : QString();
+        if (differs && reportedMismatch != text) {
+            reportedMismatch = text;
+            Reply(text);
+        } else if (!differs && !reportedMismatch.isEmpty()) {
+            reportedMismatch.clear();
+            Reply(QStringLiteral("MATCH program speed %1").arg(program.baud));
+        }
+    }
+
+    // The rate both directions run at: the device's own line, or the
+    // program's settings for a device without one.
+    void ApplyLine(Clock::time_point now)
+    {
+        LineSettings use;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            use = ownLine.baud > 0 ? ownLine : settings;
+        }
+        inPacer.SetLine(use.baud, use.BitsPerChar(), now);
+        outPacer.SetLine(use.baud, use.BitsPerChar(), now);
+    }
+
+    bool FollowsProgram() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return ownLine.baud <= 0;
     }
 
     void Reply(const QString& text)
@@ -133,8 +229,70 @@ struct DeviceLoop::Impl {
                 outPauseMs = plan.splitMs;
             }
         }
-        if (outQueue.isEmpty()) outReadyAt = Clock::now() + std::chrono::milliseconds(delay);
+        if (outQueue.isEmpty()) {
+            outReadyAt = Clock::now() + std::chrono::milliseconds(delay);
+            outPacer.End(); // a new burst starts when the reply is ready
+        }
         outQueue += reply;
+    }
+
+    QString SettingsText()
+    {
+        const LineSettings s = ReadSettings();
+        const LineSettings own = OwnLine();
+        QString t = QStringLiteral("SETTINGS ") + s.Text();
+        if (own.baud > 0) {
+            t += QStringLiteral(" LINE ") + own.Text();
+            if (s.baud > 0 && s.baud != own.baud) t += QStringLiteral(" MISMATCH %1").arg(s.baud);
+        }
+        return t;
+    }
+
+    QString StatsText()
+    {
+        const LineSettings s = ReadSettings();
+        const LineSettings own = OwnLine();
+        QString t = QStringLiteral("STATS in=%1 out=%2 line=%3 char_ns=%4 cpu_ns=%5")
+                        .arg(bytesIn.load())
+                        .arg(bytesOut.load())
+                        .arg(own.baud > 0 ? own.Text().replace(u' ', u',') : QStringLiteral("program"))
+                        .arg(LinePacer::WireNs(1, own.baud > 0 ? own.baud : s.baud, own.baud > 0 ? own.BitsPerChar() : s.BitsPerChar()))
+                        .arg(ProcessCpuNs());
+        if (own.baud > 0 && s.baud > 0 && s.baud != own.baud) t += QStringLiteral(" mismatch=%1").arg(s.baud);
+        return t;
+    }
+
+    LineSettings OwnLine() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return ownLine;
+    }
+
+    void SetOwnLine(const LineSettings& line)
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            ownLine = line;
+        }
+        ReadSettings(); // reports a program that now differs (or agrees again)
+        ApplyLine(Clock::now());
+    }
+
+    QString LineCommand(const QStringList& w)
+    {
+        if (w.size() == 1) {
+            const LineSettings own = OwnLine();
+            return QStringLiteral("LINE ") + (own.baud > 0 ? own.Text() : QStringLiteral("program"));
+        }
+        if (w.size() == 2 && w[1] == QLatin1String("program")) {
+            SetOwnLine({});
+            return QStringLiteral("OK line");
+        }
+        LineSettings s;
+        QString why;
+        if (!LineSettings::Parse(w.mid(1).join(u' '), &s, &why)) return QStringLiteral("ERROR ") + why;
+        SetOwnLine(s);
+        return QStringLiteral("OK line");
     }
 
     QString RunCommand(const QString& line)
@@ -144,42 +302,52 @@ struct DeviceLoop::Impl {
         const QString& c = w[0];
         const int arg = w.size() > 1 ? w[1].toInt() : 0;
         const bool on = w.size() > 1 && (w[1] == QLatin1String("1") || w[1] == QLatin1String("on"));
-        if (c == QLatin1String("settings")) return QStringLiteral("SETTINGS ") + ReadSettings().Text();
-        std::unique_lock<std::mutex> lock(mutex);
-        if (c == QLatin1String("drop")) plan.dropNth = std::max(arg, 1);
-        else if (c == QLatin1String("corrupt")) {
-            plan.corruptNth = std::max(arg, 1);
-            plan.corruptByte = w.size() > 2 ? w[2].toInt() : 0;
-        } else if (c == QLatin1String("split")) {
-            plan.splitNth = std::max(arg, 1);
-            plan.splitAt = w.size() > 2 ? w[2].toInt() : 0;
-            plan.splitMs = w.size() > 3 ? std::max(w[3].toInt(), 0) : 200;
-        } else if (c == QLatin1String("delay")) plan.delayMs = std::max(arg, 0);
-        else if (c == QLatin1String("silence")) plan.silent = on;
-        else if (c == QLatin1String("cts")) lines.cts = on;
-        else if (c == QLatin1String("dsr")) lines.dsr = on;
-        else if (c == QLatin1String("dcd")) lines.dcd = on;
-        else if (c == QLatin1String("ri")) lines.ri = on;
-        else if (c == QLatin1String("stats"))
-            return QStringLiteral("STATS in=%1 out=%2").arg(bytesIn.load()).arg(bytesOut.load());
-        else if (c == QLatin1String("load") || c == QLatin1String("dump")) {
-            lock.unlock();
+        if (c == QLatin1String("settings")) return SettingsText();
+        if (c == QLatin1String("stats")) return StatsText();
+        if (c == QLatin1String("line")) return LineCommand(w);
+        if (c == QLatin1String("group")) {
+            bool ok = false;
+            const int ms = w.size() == 2 ? w[1].toInt(&ok) : -1;
+            if (!ok || ms < 0 || ms > 1000) return QStringLiteral("ERROR group MS (0..1000)");
+            quantum = std::chrono::milliseconds(ms);
+            return QStringLiteral("OK group");
+        }
+        if (c == QLatin1String("load") || c == QLatin1String("dump")) {
             QString why;
             const QString path = line.simplified().section(u' ', 1);
             const bool ok = c == QLatin1String("load") ? LoadImage(path, &why) : DumpImage(path, &why);
             return ok ? QStringLiteral("OK ") + c : QStringLiteral("ERROR ") + why;
-        } else if (c == QLatin1String("quit")) {
+        }
+        if (c == QLatin1String("quit")) {
             stop = true;
             if (onQuit && *onQuit) (*onQuit)();
-        } else {
-            lock.unlock();
-            QString answer;
-            QByteArray send;
-            if (!device->OnCommand(w, &answer, &send)) return QStringLiteral("ERROR unknown command ") + c;
-            QueueReply(send);
-            return answer.isEmpty() ? QStringLiteral("OK ") + c : answer;
+            return QStringLiteral("OK quit");
         }
-        return QStringLiteral("OK ") + c;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            bool known = true;
+            if (c == QLatin1String("drop")) plan.dropNth = std::max(arg, 1);
+            else if (c == QLatin1String("corrupt")) {
+                plan.corruptNth = std::max(arg, 1);
+                plan.corruptByte = w.size() > 2 ? w[2].toInt() : 0;
+            } else if (c == QLatin1String("split")) {
+                plan.splitNth = std::max(arg, 1);
+                plan.splitAt = w.size() > 2 ? w[2].toInt() : 0;
+                plan.splitMs = w.size() > 3 ? std::max(w[3].toInt(), 0) : 200;
+            } else if (c == QLatin1String("delay")) plan.delayMs = std::max(arg, 0);
+            else if (c == QLatin1String("silence")) plan.silent = on;
+            else if (c == QLatin1String("cts")) lines.cts = on;
+            else if (c == QLatin1String("dsr")) lines.dsr = on;
+            else if (c == QLatin1String("dcd")) lines.dcd = on;
+            else if (c == QLatin1String("ri")) lines.ri = on;
+            else known = false;
+            if (known) return QStringLiteral("OK ") + c;
+        }
+        QString answer;
+        QByteArray send;
+        if (!device->OnCommand(w, &answer, &send)) return QStringLiteral("ERROR unknown command ") + c;
+        QueueReply(send);
+        return answer.isEmpty() ? QStringLiteral("OK ") + c : answer;
     }
 
     bool LoadImage(const QString& path, QString* why)
@@ -189,14 +357,17 @@ struct DeviceLoop::Impl {
             if (why) *why = f.errorString();
             return false;
         }
-        device->SetImage(f.readAll());
+        const QByteArray image = f.readAll();
+        if (!device->CheckImage(image, why)) return false;
+        device->SetImage(image);
         return true;
     }
 
     bool DumpImage(const QString& path, QString* why) const
     {
+        const QByteArray image = device->Image();
         QSaveFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(device->Image()) != device->Image().size() || !f.commit()) {
+        if (!f.open(QIODevice::WriteOnly) || f.write(image) != image.size() || !f.commit()) {
             if (why) *why = f.errorString();
             return false;
         }
@@ -222,131 +393,160 @@ struct DeviceLoop::Impl {
             .arg(int(lines.cts)).arg(int(lines.dsr)).arg(int(lines.dcd)).arg(int(lines.ri));
     }
 
+    // Device -> program: the bytes whose time has come; when to come back.
+    std::optional<Clock::time_point> SendDue(Clock::time_point now)
+    {
+        if (outQueue.isEmpty() || waitWritable) return std::nullopt;
+        if (now < outReadyAt) return outReadyAt;
+        if (!outPacer.Busy()) {
+            if (FollowsProgram()) {
+                ReadSettings();
+                ApplyLine(now);
+            }
+            outPacer.Start(outReadyAt);
+        }
+        int64_t n = std::min<int64_t>(outQueue.size(), outPacer.DueBy(now));
+        if (outPauseAt >= 0) n = std::min<int64_t>(n, outPauseAt);
+        if (n > 0) {
+            const ssize_t w = ::write(master, outQueue.constData(), size_t(n));
+            if (w > 0) {
+                outQueue.remove(0, int(w));
+                bytesOut += uint64_t(w);
+                outPacer.Take(w);
+                if (outPauseAt >= 0) outPauseAt -= int(w);
+            } else if (w < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                waitWritable = true; // the program reads nothing: wait until it does
+                return std::nullopt;
+            }
+        }
+        if (outPauseAt == 0) { // the first part of a split reply is out: the rest waits
+            outPauseAt = -1;
+            outPacer.End();
+            outReadyAt = Clock::now() + std::chrono::milliseconds(outPauseMs);
+            return outReadyAt;
+        }
+        if (outQueue.isEmpty()) {
+            outPacer.End();
+            return std::nullopt;
+        }
+        return outPacer.WakeAt(outQueue.size(), now, quantum);
+    }
+
+    // Program -> device: whatever the program wrote is taken from the
+    // master side at once (a burst starts with its first byte) and handed to
+    // the device when its wire time has come; when to come back.
+    void ReadInput(std::vector<char>& buf)
+    {
+        const auto t = Clock::now();
+        ssize_t r;
+        while (inQueue.size() < kInputLimit && (r = ::read(master, buf.data(), buf.size())) > 0) {
+            if (!inPacer.Busy()) {
+                ReadSettings();
+                ApplyLine(t);
+                inPacer.Start(t);
+            }
+            inQueue.append(buf.data(), int(r));
+        }
+    }
+
+    std::optional<Clock::time_point> DeliverDue(Clock::time_point now)
+    {
+        if (inQueue.isEmpty()) return std::nullopt;
+        const int64_t n = std::min<int64_t>(inQueue.size(), inPacer.DueBy(now));
+        if (n > 0) {
+            const QByteArray bytes = inQueue.left(int(n));
+            inQueue.remove(0, int(n));
+            inPacer.Take(n);
+            bytesIn += uint64_t(n);
+            QueueReply(device->OnBytes(bytes));
+        }
+        if (inQueue.isEmpty()) {
+            inPacer.End(); // the line ran dry
+            return std::nullopt;
+        }
+        return inPacer.WakeAt(inQueue.size(), now, quantum);
+    }
+
+    void RunCommands()
+    {
+        uint64_t v;
+        [[maybe_unused]] ssize_t r = ::read(wakeFd, &v, sizeof v);
+        std::deque<QString> todo;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            todo.swap(commands);
+        }
+        for (const auto& c : todo) Reply(RunCommand(c));
+        ApplyLine(Clock::now()); // SetLine() from another thread
+    }
+
+    void ServeSideChannel(const pollfd* fds, size_t count)
+    {
+        if (count > 0 && fds[0].revents & POLLIN) {
+            const int c = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (c >= 0) clients.push_back({c, {}});
+        }
+        for (size_t i = 0; i < clients.size() && 1 + i < count; ++i) {
+            if (!fds[1 + i].revents) continue;
+            char tmp[256];
+            const ssize_t r = ::read(clients[i].fd, tmp, sizeof tmp);
+            if (r <= 0) {
+                ::close(clients[i].fd);
+                clients[i].fd = -1;
+                continue;
+            }
+            clients[i].buffer.append(tmp, int(r));
+            int nl;
+            while ((nl = clients[i].buffer.indexOf('\n')) >= 0) {
+                const QString line = QString::fromLatin1(clients[i].buffer.left(nl));
+                clients[i].buffer.remove(0, nl + 1);
+                const QByteArray answer = LineAnswer(line).toLatin1();
+                [[maybe_unused]] ssize_t w = ::write(clients[i].fd, answer.constData(), size_t(answer.size()));
+            }
+        }
+        std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
+    }
+
     void Run()
     {
-        std::vector<uint8_t> buf(4096);
+        std::vector<char> buf(4096);
+        std::vector<pollfd> fds;
+        ReadSettings();
+        ApplyLine(Clock::now());
         while (!stop) {
-            const LineSettings s = ReadSettings();
             const auto now = Clock::now();
-            const Micro charTime = s.baud > 0 ? Micro(int64_t(s.BitsPerChar()) * 1000000 / s.baud) : Micro(0);
-            int timeoutMs = 10000;
-            if (const int wake = device->WakeInMs(); wake >= 0) timeoutMs = std::min(timeoutMs, wake);
-            bool watchInput = true;
-
-            // Program -> device, at the line rate.
-            if (inBusy && charTime.count() > 0) {
-                const auto due = inClock + charTime;
-                if (due > now) {
-                    watchInput = false;
-                    timeoutMs = std::min<int>(timeoutMs, int(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1);
-                }
+            std::optional<Clock::time_point> wakeAt = DeliverDue(now);
+            const std::optional<Clock::time_point> sendAt = SendDue(Clock::now());
+            if (sendAt && (!wakeAt || *sendAt < *wakeAt)) wakeAt = sendAt;
+            if (const int ms = device->WakeInMs(); ms >= 0) {
+                const auto deviceAt = now + std::chrono::milliseconds(ms);
+                if (!wakeAt || deviceAt < *wakeAt) wakeAt = deviceAt;
             }
-            // Device -> program, at the line rate.
-            if (!outQueue.isEmpty()) {
-                if (now < outReadyAt) {
-                    timeoutMs = std::min<int>(timeoutMs, int(std::chrono::duration_cast<std::chrono::milliseconds>(outReadyAt - now).count()) + 1);
-                } else {
-                    if (!outBusy) {
-                        outBusy = true;
-                        outClock = now;
-                    }
-                    int n = outQueue.size();
-                    if (charTime.count() > 0) n = std::min<int64_t>(n, (now - outClock) / charTime);
-                    if (outPauseAt >= 0) n = std::min(n, outPauseAt);
-                    if (n > 0) {
-                        const ssize_t w = ::write(master, outQueue.constData(), size_t(n));
-                        if (w > 0) {
-                            outQueue.remove(0, int(w));
-                            bytesOut += uint64_t(w);
-                            outClock += charTime * w;
-                            if (outPauseAt >= 0) outPauseAt -= int(w);
-                        }
-                    }
-                    if (outPauseAt == 0) { // the first part of a split reply is out
-                        outPauseAt = -1;
-                        outBusy = false;
-                        outReadyAt = Clock::now() + std::chrono::milliseconds(outPauseMs);
-                        timeoutMs = std::min(timeoutMs, outPauseMs + 1);
-                    } else if (outQueue.isEmpty()) {
-                        outBusy = false;
-                    } else {
-                        const auto next = outClock + charTime;
-                        timeoutMs = std::min<int>(timeoutMs, std::max<int>(1, int(std::chrono::duration_cast<std::chrono::milliseconds>(next - Clock::now()).count())));
-                    }
-                }
-            }
+            const bool watchInput = inQueue.size() < kInputLimit;
 
-            std::vector<pollfd> fds;
+            fds.clear();
             fds.push_back({wakeFd, POLLIN, 0});
-            if (watchInput) fds.push_back({master, POLLIN, 0});
+            fds.push_back({master, short((watchInput ? POLLIN : 0) | (waitWritable ? POLLOUT : 0)), 0});
             const size_t firstClient = fds.size();
             if (listenFd >= 0) fds.push_back({listenFd, POLLIN, 0});
             for (auto& c : clients) fds.push_back({c.fd, POLLIN, 0});
-            const int rc = ::poll(fds.data(), nfds_t(fds.size()), timeoutMs);
+
+            timespec timeout{};
+            if (wakeAt) {
+                const int64_t ns = std::max<int64_t>(
+                    0, std::chrono::duration_cast<std::chrono::nanoseconds>(*wakeAt - Clock::now()).count());
+                timeout.tv_sec = time_t(ns / 1000000000);
+                timeout.tv_nsec = long(ns % 1000000000);
+            }
+            const int rc = ::ppoll(fds.data(), nfds_t(fds.size()), wakeAt ? &timeout : nullptr, nullptr);
             if (rc < 0 && errno != EINTR) break;
 
-            if (fds[0].revents) {
-                uint64_t v;
-                [[maybe_unused]] ssize_t r = ::read(wakeFd, &v, sizeof v);
-                std::deque<QString> todo;
-                {
-                    std::lock_guard<std::mutex> lock(mutex);
-                    todo.swap(commands);
-                }
-                for (const auto& c : todo) Reply(RunCommand(c));
-            }
+            if (fds[0].revents) RunCommands();
+            if (fds[1].revents & POLLOUT) waitWritable = false;
+            if (watchInput && (fds[1].revents & POLLIN)) ReadInput(buf);
+            if (listenFd >= 0) ServeSideChannel(fds.data() + firstClient, fds.size() - firstClient);
 
-            if (watchInput && fds[1].revents & POLLIN) {
-                const auto t = Clock::now();
-                if (!inBusy) {
-                    inBusy = true;
-                    inClock = t;
-                }
-                int64_t n = int64_t(buf.size());
-                if (charTime.count() > 0) n = std::min<int64_t>(n, (t - inClock) / charTime);
-                if (n > 0) {
-                    const ssize_t r = ::read(master, buf.data(), size_t(n));
-                    if (r > 0) {
-                        bytesIn += uint64_t(r);
-                        inClock += charTime * r;
-                        QueueReply(device->OnBytes(QByteArray(reinterpret_cast<char*>(buf.data()), int(r))));
-                        if (r < n) inBusy = false; // the line ran dry
-                    } else {
-                        inBusy = false;
-                    }
-                }
-            } else if (watchInput && inBusy) {
-                inBusy = false;
-            }
-
-            // Side channel for the modem lines.
-            if (listenFd >= 0) {
-                if (fds[firstClient].revents & POLLIN) {
-                    const int c = ::accept4(listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-                    if (c >= 0) clients.push_back({c, {}});
-                }
-                for (size_t i = 0; i < clients.size() && firstClient + 1 + i < fds.size(); ++i) {
-                    if (!fds[firstClient + 1 + i].revents) continue;
-                    char tmp[256];
-                    const ssize_t r = ::read(clients[i].fd, tmp, sizeof tmp);
-                    if (r <= 0) {
-                        ::close(clients[i].fd);
-                        clients[i].fd = -1;
-                        continue;
-                    }
-                    clients[i].buffer.append(tmp, int(r));
-                    int nl;
-                    while ((nl = clients[i].buffer.indexOf('\n')) >= 0) {
-                        const QString line = QString::fromLatin1(clients[i].buffer.left(nl));
-                        clients[i].buffer.remove(0, nl + 1);
-                        const QByteArray answer = LineAnswer(line).toLatin1();
-                        [[maybe_unused]] ssize_t w = ::write(clients[i].fd, answer.constData(), size_t(answer.size()));
-                    }
-                }
-                std::erase_if(clients, [](const Client& c) { return c.fd < 0; });
-            }
-
-            // What the device does on its own: timed replies, its modem lines.
+            // What the device does on its own: timed output, its modem lines.
             QueueReply(device->OnTime());
             {
                 std::lock_guard<std::mutex> lock(mutex);
@@ -359,13 +559,16 @@ struct DeviceLoop::Impl {
 DeviceLoop::DeviceLoop(std::unique_ptr<Device> device) : d_(std::make_unique<Impl>())
 {
     d_->device = std::move(device);
+    d_->ownLine = d_->device->DefaultLine();
     d_->onReply = &OnReply;
     d_->onQuit = &OnQuit;
+    d_->device->SetNoteHandler([this](const QString& line) { d_->Reply(line); });
 }
 
 DeviceLoop::~DeviceLoop()
 {
     Stop();
+    d_->device->SetNoteHandler({});
     if (!linesPath_.isEmpty()) ::unlink(QFile::encodeName(linesPath_).constData());
 }
 
@@ -386,6 +589,13 @@ bool DeviceLoop::Open(QString* why, const QString& linesSocketPath)
     termios t{};
     ::tcgetattr(d_->heldSlave, &t);
     ::cfmakeraw(&t);
+    // Until the program sets the line, it reads as the device's own.
+    const LineSettings own = d_->OwnLine();
+    if (own.baud > 0 && SpeedOf(own.baud) != B0) {
+        ::cfsetispeed(&t, SpeedOf(own.baud));
+        ::cfsetospeed(&t, SpeedOf(own.baud));
+        if (own.stopBits == 2) t.c_cflag |= CSTOPB;
+    }
     ::tcsetattr(d_->heldSlave, TCSANOW, &t);
     d_->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (d_->wakeFd < 0) return fail("eventfd");
@@ -413,17 +623,16 @@ void DeviceLoop::Start()
 {
     if (d_->thread.joinable()) return;
     d_->stop = false;
+    d_->running = true;
     d_->thread = std::thread([this] { d_->Run(); });
 }
 
 void DeviceLoop::Stop()
 {
     d_->stop = true;
-    if (d_->wakeFd >= 0) {
-        const uint64_t one = 1;
-        [[maybe_unused]] ssize_t r = ::write(d_->wakeFd, &one, sizeof one);
-    }
+    d_->Wake();
     if (d_->thread.joinable() && d_->thread.get_id() != std::this_thread::get_id()) d_->thread.join();
+    d_->running = false;
 }
 
 void DeviceLoop::Command(const QString& line)
@@ -432,9 +641,25 @@ void DeviceLoop::Command(const QString& line)
         std::lock_guard<std::mutex> lock(d_->mutex);
         d_->commands.push_back(line);
     }
-    const uint64_t one = 1;
-    [[maybe_unused]] ssize_t r = ::write(d_->wakeFd, &one, sizeof one);
+    d_->Wake();
 }
+
+QString DeviceLoop::Execute(const QString& line)
+{
+    if (d_->running) return QStringLiteral("ERROR the loop is running");
+    return d_->RunCommand(line);
+}
+
+void DeviceLoop::SetLine(const LineSettings& line)
+{
+    {
+        std::lock_guard<std::mutex> lock(d_->mutex);
+        d_->ownLine = line;
+    }
+    d_->Wake(); // the loop takes the new rate at its next turn
+}
+
+LineSettings DeviceLoop::Line() const { return d_->OwnLine(); }
 
 LineSettings DeviceLoop::CurrentSettings() const
 {
@@ -453,5 +678,30 @@ ModemLines DeviceLoop::Lines() const
 
 bool DeviceLoop::LoadImage(const QString& path, QString* why) { return d_->LoadImage(path, why); }
 bool DeviceLoop::DumpImage(const QString& path, QString* why) const { return d_->DumpImage(path, why); }
+
+QString DeviceLoop::CommandHelp()
+{
+    return QStringLiteral(
+        "Commands (standard input, one a line; every one also a start option --NAME ARGS):\n"
+        "  drop N             drop the N-th reply from now (1 = the next one)\n"
+        "  corrupt N [BYTE]   invert byte BYTE (0-based) of the N-th reply\n"
+        "  delay MS           every reply starts MS milliseconds late (0: none)\n"
+        "  silence on|off     answer nothing / answer again\n"
+        "  line SPEED,FRAME   the device's own line, e.g. 4800,8E1; both directions are\n"
+        "                     paced by it and a program at another speed is reported\n"
+        "  line program       pace by what the program sets on the line\n"
+        "  line               the device's line (LINE ...)\n"
+        "  group MS           bytes may move in groups up to MS after their wire time, as\n"
+        "                     a USB serial adapter's latency timer holds them (default 50;\n"
+        "                     never before it; the last byte of a burst exactly on time;\n"
+        "                     0: one by one)\n"
+        "  settings           SETTINGS <program's speed and frame> [LINE <device's>] [MISMATCH <speed>]\n"
+        "                     (a pseudo-terminal keeps no parity: the program's frame reads N)\n"
+        "  stats              STATS in= out= line= char_ns= cpu_ns= [mismatch=]\n"
+        "  cts|dsr|dcd|ri 0|1 modem lines of the device (side channel, --lines)\n"
+        "  load PATH          take the device's memory image from a file\n"
+        "  dump PATH          write the device's memory image to a file\n"
+        "  quit               end the simulator\n");
+}
 
 } // namespace zel::sim

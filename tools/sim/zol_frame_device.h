@@ -93,6 +93,10 @@ public:
     QByteArray Image() const override { return panel_.Memory(); }
     void SetImage(const QByteArray& image) override;
     bool OnCommand(const QStringList& words, QString* answer, QByteArray* send) override;
+    QStringList OwnOptions() const override
+    {
+        return {QStringLiteral("profile"), QStringLiteral("zol-version"), QStringLiteral("zol-start"), QStringLiteral("zol-seed")};
+    }
 
     ZolPanel& Panel() { return panel_; }
     bool InSession() const { return session_; }

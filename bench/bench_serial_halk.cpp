@@ -1,0 +1,186 @@
+// The paced simulator over a Halk exchange: the simulator (zelmont_sim,
+// device halk-rs, 4800 baud 8E1) on one side of its pseudo-terminal, the
+// program's serial component on the other, reading the four configuration
+// blocks of a version-6 panel and writing them back (4 x 275 + 4 x 275 + 18
+// characters). Counters:
+//  - ratio_to_wire: the exchange's time against the wire time of its
+//    characters at 11 bits each; below 1.0 the simulator would be faster
+//    than the wire (an error), the rest is the turn-arounds of the exchange.
+//  - sim_cpu_percent: the simulator's CPU time (its own "stats") over the
+//    exchange, as a percentage of the wall time: the limit is 0.5 %.
+//  - sim_idle_cpu_percent: the same while the port is open and idle for 3 s.
+#include "comm/serial_component.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+using namespace zel;
+
+// The simulator program and its command channel.
+class HalkSim {
+public:
+    HalkSim()
+    {
+        proc_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zelmont_sim"),
+                    {QStringLiteral("--device"), QStringLiteral("halk-rs"), QStringLiteral("--version"), QStringLiteral("06")});
+        if (proc_.waitForStarted(5000)) slave_ = Line(QStringLiteral("PTY ")).mid(4);
+    }
+    ~HalkSim()
+    {
+        proc_.write("quit\n");
+        if (!proc_.waitForFinished(3000)) proc_.kill();
+    }
+    QString Slave() const { return slave_; }
+    // The simulator's CPU time so far, in seconds (-1 when it does not say).
+    double CpuSeconds()
+    {
+        proc_.write("stats\n");
+        const QString s = Line(QStringLiteral("STATS "));
+        const int at = s.indexOf(QLatin1String("cpu_ns="));
+        return at < 0 ? -1 : s.mid(at + 7).section(u' ', 0, 0).toLongLong() / 1e9;
+    }
+
+private:
+    QString Line(const QString& prefix)
+    {
+        QDeadlineTimer deadline(5000);
+        for (;;) {
+            int nl;
+            while ((nl = buf_.indexOf('\n')) >= 0) {
+                const QString l = QString::fromLocal8Bit(buf_.left(nl));
+                buf_.remove(0, nl + 1);
+                if (l.startsWith(prefix)) return l;
+            }
+            if (deadline.hasExpired() || !proc_.waitForReadyRead(int(deadline.remainingTime()))) return {};
+            buf_ += proc_.readAllStandardOutput();
+        }
+    }
+    QProcess proc_;
+    QByteArray buf_;
+    QString slave_;
+};
+
+// The program's end: TComm64 at 4800 8E1, waiting on its events.
+class Port {
+public:
+    explicit Port(const QString& path)
+    {
+        comm_.DeviceName = path;
+        comm_.SetBaudRate(cbr4800);
+        comm_.SetParity(paEven);
+        comm_.OnRxCharSignal = [this](TComm64& c, int count) {
+            QByteArray b(count, '\0');
+            const int r = c.ReadBlock(reinterpret_cast<uint8_t*>(b.data()), count);
+            if (r > 0) got_.append(b.left(r));
+            if (loop_ && got_.size() >= want_) loop_->quit();
+        };
+        open_ = comm_.Open();
+    }
+    bool IsOpen() const { return open_; }
+    // Sends the request and waits for n bytes of reply (2 s at most).
+    QByteArray Exchange(const QByteArray& request, int n)
+    {
+        comm_.WriteBlock(request);
+        QEventLoop loop;
+        QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+        want_ = n;
+        loop_ = &loop;
+        if (got_.size() < n) loop.exec();
+        loop_ = nullptr;
+        const QByteArray out = got_.left(n);
+        got_.remove(0, out.size());
+        return out;
+    }
+
+private:
+    TComm64 comm_;
+    QByteArray got_;
+    QEventLoop* loop_ = nullptr;
+    int want_ = 0;
+    bool open_ = false;
+};
+
+QByteArray Frame(const char* seven) { return QByteArray(1, '\x01') + QByteArray(seven, 7) + '\r'; }
+
+void BM_HalkExchangeThroughSimulator(benchmark::State& state)
+{
+    HalkSim sim;
+    if (sim.Slave().isEmpty()) {
+        state.SkipWithError("simulator did not start");
+        return;
+    }
+    Port port(sim.Slave());
+    if (!port.IsOpen()) {
+        state.SkipWithError("port did not open");
+        return;
+    }
+    double ratio = 0, cpuPercent = 0, idlePercent = 0;
+    bool complete = true;
+    for (auto _ : state) {
+        const double cpu0 = sim.CpuSeconds();
+        QElapsedTimer t;
+        t.start();
+        int chars = 0;
+        QByteArray blocks[4];
+        for (int b = 0; b < 4; ++b) {
+            QByteArray req = Frame("RD.PCF0");
+            req[7] = char('0' + b);
+            const QByteArray reply = port.Exchange(req, 266);
+            complete = complete && reply.size() == 266;
+            blocks[b] = reply.mid(9, 256);
+            chars += 9 + 266;
+        }
+        for (int b = 0; b < 4; ++b) {
+            QByteArray cmd = Frame("WR.PCF0");
+            cmd[7] = char('0' + b);
+            complete = complete && port.Exchange(cmd, 9).size() == 9;
+            uint8_t x = 0;
+            for (char c : blocks[b]) x ^= uint8_t(c);
+            complete = complete && port.Exchange(blocks[b] + char(x), 9).size() == 9;
+            chars += 9 + 9 + 257 + 9;
+        }
+        complete = complete && port.Exchange(Frame("WM.RSTX"), 9).size() == 9;
+        chars += 18;
+        const double elapsed = t.nsecsElapsed() / 1e9;
+        const double cpu1 = sim.CpuSeconds();
+        const double wire = chars * 11.0 / 4800;
+        ratio = elapsed / wire;
+        cpuPercent = 100.0 * (cpu1 - cpu0) / elapsed;
+        state.SetIterationTime(elapsed);
+
+        // Idle, port open.
+        QEventLoop idle;
+        QTimer::singleShot(3000, &idle, &QEventLoop::quit);
+        const double idle0 = sim.CpuSeconds();
+        idle.exec();
+        idlePercent = 100.0 * (sim.CpuSeconds() - idle0) / 3.0;
+    }
+    std::fprintf(stderr, "halk exchange: ratio_to_wire=%.4f sim_cpu_percent=%.3f sim_idle_cpu_percent=%.4f\n", ratio,
+                 cpuPercent, idlePercent);
+    state.counters["ratio_to_wire"] = ratio;
+    state.counters["sim_cpu_percent"] = cpuPercent;
+    state.counters["sim_idle_cpu_percent"] = idlePercent;
+    if (!complete) state.SkipWithError("the exchange did not complete");
+    else if (ratio < 1.0) state.SkipWithError("faster than the wire");
+    else if (cpuPercent >= 0.5) state.SkipWithError("the simulator used 0.5 % of the CPU or more");
+}
+BENCHMARK(BM_HalkExchangeThroughSimulator)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

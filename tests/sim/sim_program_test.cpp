@@ -1,0 +1,101 @@
+// The simulator program as a person and the tests use it: its help, its own
+// line settings against the program's, and a run that outlives its input.
+#include "comm/sim_process_support.h"
+#include "sim_link_support.h"
+#include "test_support.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace zel {
+namespace {
+
+using test::ProgramLine;
+using test::SimProcess;
+
+QString SimPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/zelmont_sim"); }
+
+TEST(SimProgram, HelpListsEveryOptionDeviceAndCommand)
+{
+    QProcess p;
+    p.start(SimPath(), {QStringLiteral("--help")});
+    ASSERT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString help = QString::fromLocal8Bit(p.readAllStandardOutput());
+    for (const char* word : {"--device", "--image", "--dump", "--lines", "--silent", "--help", "drop N", "corrupt N",
+                             "delay MS", "silence on|off", "line SPEED,FRAME", "line program", "settings", "stats",
+                             "load PATH", "dump PATH", "quit", "Device echo", "PTY"})
+        EXPECT_TRUE(help.contains(QLatin1String(word))) << word << "\n" << qPrintable(help);
+    EXPECT_FALSE(help.contains(QLatin1String("\n\n\n")));
+
+    // A wrong option or a start-up command the device refuses ends it at once.
+    QProcess bad;
+    bad.start(SimPath(), {QStringLiteral("--device"), QStringLiteral("echo"), QStringLiteral("--line"), QStringLiteral("4800,8Q1")});
+    ASSERT_TRUE(bad.waitForFinished(5000));
+    EXPECT_EQ(bad.exitCode(), 2);
+    EXPECT_TRUE(QString::fromLocal8Bit(bad.readAllStandardError()).contains(QLatin1String("bad frame")));
+    QProcess unknown;
+    unknown.start(SimPath(), {QStringLiteral("--device"), QStringLiteral("teleporter")});
+    ASSERT_TRUE(unknown.waitForFinished(5000));
+    EXPECT_EQ(unknown.exitCode(), 2);
+}
+
+TEST(SimProgram, KeepsServingWhenItsInputIsClosedAndEndsCleanlyOnSigterm)
+{
+    const QString dump = test::TestHome() + QStringLiteral("/sim-closed-input.bin");
+    QFile::remove(dump);
+    SimProcess sim({QStringLiteral("--device"), QStringLiteral("echo"), QStringLiteral("--dump"), dump});
+    ASSERT_TRUE(sim.Started());
+    sim.CloseInput();
+    ProgramLine line;
+    ASSERT_TRUE(line.Open(sim.SlavePath(), cbr115200, paNone)) << qPrintable(line.Why());
+    QTest::qWait(200); // well after the end of its input
+    ASSERT_TRUE(sim.Running());
+    line.Send("still there?");
+    EXPECT_EQ(line.Receive(12), QByteArray("still there?"));
+    EXPECT_EQ(sim.Terminate(), 0);
+    EXPECT_TRUE(QFile::exists(dump)); // the end on SIGTERM still writes the dump
+}
+
+TEST(SimProgram, DeviceLineIsItsOwnAndAProgramAtAnotherSpeedIsReported)
+{
+    SimProcess sim({QStringLiteral("--device"), QStringLiteral("echo"), QStringLiteral("--line"), QStringLiteral("4800,8E1")});
+    ASSERT_TRUE(sim.Started());
+    EXPECT_EQ(sim.Command(QStringLiteral("line"), QStringLiteral("LINE ")), QStringLiteral("LINE 4800 8E1"));
+
+    ProgramLine line;
+    ASSERT_TRUE(line.Open(sim.SlavePath(), cbr9600, paEven)) << qPrintable(line.Why());
+    line.Send("x");
+    EXPECT_EQ(sim.WaitLine(QStringLiteral("MISMATCH ")), QStringLiteral("MISMATCH program speed 9600, device line 4800 8E1"));
+    EXPECT_EQ(line.Receive(1), QByteArray("x"));
+    EXPECT_EQ(sim.Command(QStringLiteral("settings"), QStringLiteral("SETTINGS ")),
+              QStringLiteral("SETTINGS 9600 8N1 LINE 4800 8E1 MISMATCH 9600"));
+    // Paced by its own frame: 11 bits a character, in nanoseconds.
+    const QString stats = sim.Command(QStringLiteral("stats"), QStringLiteral("STATS "));
+    EXPECT_TRUE(stats.contains(QLatin1String(" line=4800,8E1 char_ns=2291667 "))) << qPrintable(stats);
+    EXPECT_TRUE(stats.endsWith(QLatin1String(" mismatch=9600"))) << qPrintable(stats);
+
+    ASSERT_TRUE(line.Comm().SetBaudRate(cbr4800));
+    line.Send("y");
+    EXPECT_EQ(sim.WaitLine(QStringLiteral("MATCH ")), QStringLiteral("MATCH program speed 4800"));
+    EXPECT_EQ(line.Receive(1), QByteArray("y"));
+    EXPECT_EQ(sim.Command(QStringLiteral("settings"), QStringLiteral("SETTINGS ")), QStringLiteral("SETTINGS 4800 8N1 LINE 4800 8E1"));
+
+    // Changed on the command channel; "program" follows the program again.
+    sim.Command(QStringLiteral("line 2400,7E2"));
+    EXPECT_EQ(sim.WaitLine(QStringLiteral("MISMATCH ")), QStringLiteral("MISMATCH program speed 4800, device line 2400 7E2"));
+    EXPECT_EQ(sim.WaitLine(QStringLiteral("OK ")), QStringLiteral("OK line"));
+    EXPECT_TRUE(sim.Command(QStringLiteral("line 2400,7Z2"), QStringLiteral("ERROR ")).contains(QLatin1String("bad frame")));
+    sim.Command(QStringLiteral("line program"));
+    EXPECT_EQ(sim.WaitLine(QStringLiteral("MATCH ")), QStringLiteral("MATCH program speed 4800"));
+    EXPECT_EQ(sim.WaitLine(QStringLiteral("OK ")), QStringLiteral("OK line"));
+    EXPECT_EQ(sim.Command(QStringLiteral("settings"), QStringLiteral("SETTINGS ")), QStringLiteral("SETTINGS 4800 8N1"));
+    EXPECT_TRUE(sim.Command(QStringLiteral("stats"), QStringLiteral("STATS ")).contains(QLatin1String(" line=program char_ns=2083334 ")));
+}
+
+} // namespace
+} // namespace zel
