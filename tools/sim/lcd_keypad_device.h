@@ -77,6 +77,7 @@ public:
 
     // The line the keypad listens on.
     static LineSettings KeypadLine();
+    LineSettings DefaultLine() const override { return KeypadLine(); }
     // A keypad as it comes configured: version "206", Polish texts
     // without diacritics, plausible options.
     static QByteArray DefaultImage();
