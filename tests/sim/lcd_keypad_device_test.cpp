@@ -351,7 +351,8 @@ TEST(LcdKeypadOverPty, ReadAndWriteWithFaults)
     KeypadMaster master;
     ASSERT_TRUE(master.Open(sim.SlavePath()));
     EXPECT_EQ(sim.Command(QStringLiteral("settings"), QStringLiteral("SETTINGS ")),
-              QStringLiteral("SETTINGS ") + LcdKeypadDevice::KeypadLine().Text());
+              QStringLiteral("SETTINGS ") + LcdKeypadDevice::KeypadLine().Text() + QStringLiteral(" LINE ")
+                  + LcdKeypadDevice::KeypadLine().Text());
     const QByteArray image = LcdKeypadDevice::DefaultImage();
     const int last = 4 * 24;
 
