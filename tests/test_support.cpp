@@ -81,6 +81,16 @@ QByteArray PtyPair::ReadAvailable(int waitMs)
     return out;
 }
 
+void UseDevice(PortSettings& settings, int comNumber, const QString& devicePath)
+{
+    ComDevicePaths[size_t(comNumber - 1)] = devicePath;
+    settings.SetPortName(QStringLiteral("Com") + QString::number(comNumber));
+    settings.DataBits = 4;
+    settings.StopBits = 0;
+    settings.DTR = 1;
+    settings.RTS = 1;
+}
+
 TestShellHost::TestShellHost() { BindShellHost(this); }
 TestShellHost::~TestShellHost() { BindShellHost(nullptr); }
 

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the tests.
+#include "core/config.h"
 #include "core/shell_host.h"
 #include "platform/dialogs.h"
 
@@ -66,6 +67,9 @@ private:
     int heldSlave_ = -1;
     QString slave_;
 };
+
+// Points a port record ("Com<n>") at a device path, 8 data bits, 1 stop bit.
+void UseDevice(PortSettings& settings, int comNumber, const QString& devicePath);
 
 // A stand-in for the program's shell in the tests of the layers below it:
 // bound while it lives, it counts what the core asks of the shell.

@@ -119,10 +119,8 @@ TEST_F(StartupTest, LinkStatusReachesTheGaugesAndTheFirstStatusPanel)
 {
     test::PtyPair rs, modem;
     TForm1* main = CreatePermanentForms();
-    ComDevicePaths[2] = rs.SlavePath();
-    ComDevicePaths[1] = modem.SlavePath();
-    RsPortSettings.SetPortName(QStringLiteral("Com3"));
-    ModemPortSettings.SetPortName(QStringLiteral("Com2"));
+    test::UseDevice(RsPortSettings, 3, rs.SlavePath());
+    test::UseDevice(ModemPortSettings, 2, modem.SlavePath());
     PanelType = 4;
     OpenLink(RsPortSettings, true);
     ASSERT_EQ(RsPortSettings.Open, 1);
@@ -204,6 +202,10 @@ TEST_F(StartupTest, FailedLoginEndsTheProgramWithoutStoringAnything)
     EXPECT_TRUE(main->Closing());
     EXPECT_FALSE(main->isVisible());
     EXPECT_FALSE(QFile::exists(Registry::FilePath())) << "neither the configuration nor the placement is written";
+    // The program asked the message loop to end; a loop run to its end
+    // clears that request for the tests that follow.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
     EXPECT_TRUE(rec.Messages().empty()) << "no closing question";
     Registry reg(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")});
     EXPECT_FALSE(reg.ValueExists(ProgramBaseName()));

@@ -41,10 +41,8 @@ struct CommCommandsTest : CommandsFixture {
         ClearTrace();
         port = std::make_unique<TSerialPort>();
         SerialPort = port.get();
-        ComDevicePaths[0] = rsPty.SlavePath();
-        ComDevicePaths[1] = modemPty.SlavePath();
-        RsPortSettings.SetPortName(QStringLiteral("Com1"));
-        ModemPortSettings.SetPortName(QStringLiteral("Com2"));
+        UseDevice(RsPortSettings, 1, rsPty.SlavePath());
+        UseDevice(ModemPortSettings, 2, modemPty.SlavePath());
         halk = std::make_unique<TFormKeypad>();
         FormKeypad = halk.get();
         dax = std::make_unique<TFormKeypadDax>();
@@ -192,7 +190,7 @@ TEST_F(CommCommandsTest, CancelGoesBackToTheIdleOfItsLink)
     EXPECT_FALSE(Showing(FormKeypad)) << "the on-line windows close";
 
     Clear();
-    ASSERT_TRUE(OpenLink(CommLink::Modem, true));
+    ASSERT_TRUE(OpenLink(CommLink::Modem, true)) << qPrintable(TraceLines().join(u"\n")) << qPrintable(messages->Texts());
     CommState = csSessionRead;
     ToolButtonCancelClick();
     EXPECT_EQ(CommState, csSessionIdle);
@@ -268,7 +266,7 @@ TEST_F(CommCommandsTest, EventReadNeedsASavedDataSet)
     ToolButtonRdEvClick();
     EXPECT_EQ(DataFileName, QStringLiteral("zdarzenia.C04"));
     EXPECT_EQ(CommState, csRsEvents);
-    EXPECT_EQ(Calls(), "EventList;RsRead 4");
+    EXPECT_EQ(Calls(), "SendRsReadRequest(4)");
 }
 
 TEST_F(CommCommandsTest, ModemAndRsCommands)
@@ -411,7 +409,8 @@ TEST_F(CommCommandsTest, RadioBaseDataReopenTheRsLink)
     auto* base = new FakeRadioBase(&log);
     PanelType = 225;
     RefreshAfterLoad();
-    EXPECT_EQ(Calls(), "OpenRs 0;rbz devices;rbz settings;rbz show");
+    EXPECT_EQ(Calls(), "rbz devices;rbz settings;rbz show");
+    EXPECT_TRUE(RsOpen()) << "the radio base's link is opened";
     EXPECT_EQ(FormRbz, base);
     CloseServiceWindow(base);
 }

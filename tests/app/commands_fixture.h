@@ -44,6 +44,7 @@ struct CommandsFixture : ::testing::Test {
         ResetFileCommands();
         ResetCommCommands();
         ResetPanelCommands();
+        ResetLinkControl();
         prog = tmp.path() + QStringLiteral("/prog");
         data = tmp.path() + QStringLiteral("/Dane/");
         QDir().mkpath(prog);
@@ -81,6 +82,7 @@ struct CommandsFixture : ::testing::Test {
         ResetFileCommands();
         ResetCommCommands();
         ResetPanelCommands();
+        ResetLinkControl();
         DataDirectory.clear();
         RecentFiles.clear();
         UserTable = savedUsers;

@@ -118,7 +118,7 @@ TEST_F(IdleHandlerTest, OpensTheRsPortOnceAndFallsBackFromOnline)
 
     // A port that opens: the idle handler's opening is the program's own link.
     test::PtyPair pty;
-    ComDevicePaths[0] = pty.SlavePath();
+    test::UseDevice(RsPortSettings, 1, pty.SlavePath());
     form->Tag = 6666;
     ApplicationIdle(*form);
     EXPECT_EQ(RsPortSettings.Open, 1);
@@ -145,19 +145,17 @@ TEST_F(IdleHandlerTest, NewCodesRequestIsClearedBeforeTheDialogRuns)
     int shown = 0;
     bool flagWhileShown = true;
     QObject::connect(&dialog, &QDialog::finished, [] {});
-    QTimer probe;
-    QObject::connect(&probe, &QTimer::timeout, [&] {
+    form->Tag = 0; // the port's opening is not what this test is about
+    QTimer::singleShot(0, &dialog, [&] {
         if (dialog.isVisible()) {
             ++shown;
             flagWhileShown = ProposeNewCodes;
             // A new idle call while the dialog shows must not open it again.
             ApplicationIdle(*form);
-            dialog.reject();
         }
+        dialog.reject();
     });
-    probe.start(5);
     ApplicationIdle(*form);
-    probe.stop();
     FormNewPswd = nullptr;
     EXPECT_EQ(shown, 1);
     EXPECT_FALSE(flagWhileShown);

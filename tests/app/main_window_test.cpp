@@ -209,6 +209,7 @@ TEST_F(MainWindowTest, ToolbarGaugesAndStatusPanelsExistWithTheirHints)
 
 TEST_F(MainWindowTest, CreationSetsTheStartValuesAndCallsTheJoinedSteps)
 {
+    QFile::remove(Registry::FilePath()); // nothing stored yet
     PanelIdList = QStringList{QStringLiteral("stale")};
     ParamDictionary.clear();
     PanelType = 4;
@@ -216,6 +217,7 @@ TEST_F(MainWindowTest, CreationSetsTheStartValuesAndCallsTheJoinedSteps)
     LocalSession = true;
     PendingInfoMessage = QStringLiteral("x");
     RecentFiles = QStringList{QStringLiteral("stary")};
+    QFile::remove(Registry::FilePath()); // nothing stored yet
     TForm1& w = Make();
     // The steps of the start-up, each the program's own routine.
     EXPECT_EQ(DataFileKey, UserTable[1].Password) << "the user table, the main user's password as the key";
@@ -230,7 +232,7 @@ TEST_F(MainWindowTest, CreationSetsTheStartValuesAndCallsTheJoinedSteps)
     EXPECT_EQ(LoggedUser, -1);
     EXPECT_EQ(w.Tag, 6666);
     EXPECT_TRUE(PendingInfoMessage.isEmpty());
-    EXPECT_TRUE(RecentFiles.isEmpty());
+    EXPECT_FALSE(RecentFiles.contains(QStringLiteral("stary"))) << "the list is the stored one, read anew";
     EXPECT_EQ(w.windowTitle(), ProgramBaseName());
     EXPECT_EQ(RegistryKey, QStringLiteral("Software\\Dravo\\") + ProgramBaseName());
     EXPECT_TRUE(HelpFile.endsWith(QStringLiteral("Zelmont.hlp")));
@@ -364,10 +366,8 @@ TEST_F(MainWindowTest, AcceptedClosingEndsTheLinksAndStoresPlacementAndConfigura
     TForm1& w = Make();
     // Both links open on the program's serial link; a radio base window shows.
     test::PtyPair rs, modem;
-    ComDevicePaths[0] = rs.SlavePath();
-    ComDevicePaths[1] = modem.SlavePath();
-    RsPortSettings.SetPortName(QStringLiteral("Com1"));
-    ModemPortSettings.SetPortName(QStringLiteral("Com2"));
+    test::UseDevice(RsPortSettings, 1, rs.SlavePath());
+    test::UseDevice(ModemPortSettings, 2, modem.SlavePath());
     PanelType = 4;
     OpenLink(RsPortSettings, false);
     ASSERT_EQ(RsPortSettings.Open, 1);

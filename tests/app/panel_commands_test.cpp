@@ -218,8 +218,7 @@ TEST_F(PanelCommandsTest, NewModuleDataSetsAskToSaveFirst)
     PtyPair pty;
     TSerialPort port;
     SerialPort = &port;
-    ComDevicePaths[0] = pty.SlavePath();
-    RsPortSettings.SetPortName(QStringLiteral("Com1"));
+    UseDevice(RsPortSettings, 1, pty.SlavePath());
     RsPortSettings.Open = 0;
     messages->QueueAnswer(MsgResult::No);
     ASSERT_TRUE(Radiobaza1Click());
