@@ -7,7 +7,7 @@
 //  - idle: CPU time of the program while a port is open and idle for 10 s,
 //    as a percentage of the wall time: the limit is 1 %.
 #include "comm/link_control.h"
-#include "comm/link_handlers.h"
+#include "comm/link_host.h"
 #include "comm/serial_port.h"
 #include "core/config.h"
 #include "core/globals.h"
@@ -91,12 +91,20 @@ void BM_EchoThroughSimulator(benchmark::State& state)
     // A local session: the link state with no framing and no modem pause.
     CommState = csLinkOpen;
     LocalSession = true;
-    LinkKind = 2;
+    LinkKind = 0; // no engine is handed the bytes: the bench takes them
     int received = 0;
-    LinkHandlers().HandleModemReply = [&] {
-        received += port.RxAvailable();
-        port.DropInput();
-    };
+    // The main window's side: the link indicators are refreshed after every
+    // receive event; the bench takes the received bytes there.
+    struct BenchHost : LinkHost {
+        std::function<void()> changed;
+        bool MainWindowExists() const override { return true; }
+        bool LocalWaitDialogShowing() const override { return false; }
+        void LinkIndicatorsChanged() override
+        {
+            if (changed) changed();
+        }
+    } host;
+    BindLinkHost(&host);
     double ratio = 0;
     for (auto _ : state) {
         received = 0;
@@ -121,14 +129,11 @@ void BM_EchoThroughSimulator(benchmark::State& state)
             ++written;
             pump();
         };
-        LinkHandlers().HandleModemReply = [&] {
+        host.changed = [&] {
             received += port.RxAvailable();
             port.DropInput();
             pump();
         };
-        // A receive event of one or two bytes is not dispatched; the link
-        // indicators are refreshed after every receive event.
-        LinkHandlers().LinkIndicatorsChanged = pump;
         QTimer::singleShot(600000, &loop, &QEventLoop::quit);
         QElapsedTimer t;
         t.start();
@@ -143,8 +148,7 @@ void BM_EchoThroughSimulator(benchmark::State& state)
     state.counters["wire_s"] = double(total) * 10.0 / baud;
     state.counters["ratio_to_wire"] = ratio;
     if (ratio > 1.05) state.SkipWithError("more than 1.05 times the wire time");
-    LinkHandlers().HandleModemReply = {};
-    LinkHandlers().LinkIndicatorsChanged = {};
+    BindLinkHost(nullptr);
     port.ClosePort();
     SerialPort = nullptr;
     LocalSession = false;

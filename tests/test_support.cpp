@@ -3,7 +3,119 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "core/link_trace.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QEvent>
+#include <QThread>
+#include <QTimer>
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace zel::test {
+
+bool WaitFor(const std::function<bool()>& condition, int limitMs)
+{
+    QDeadlineTimer deadline(limitMs);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(2);
+    }
+    return true;
+}
+
+int TraceCount(const QString& prefix)
+{
+    int n = 0;
+    for (const auto& l : TraceLines())
+        if (l.startsWith(prefix)) ++n;
+    return n;
+}
+
+bool TraceHas(const QString& part)
+{
+    for (const auto& l : TraceLines())
+        if (l.contains(part)) return true;
+    return false;
+}
+
+PtyPair::PtyPair()
+{
+    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ::grantpt(master_);
+    ::unlockpt(master_);
+    char name[128] = {};
+    ::ptsname_r(master_, name, sizeof name);
+    slave_ = QString::fromLocal8Bit(name);
+    heldSlave_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    termios t{};
+    ::tcgetattr(heldSlave_, &t);
+    ::cfmakeraw(&t);
+    ::tcsetattr(heldSlave_, TCSANOW, &t);
+}
+
+PtyPair::~PtyPair()
+{
+    if (heldSlave_ >= 0) ::close(heldSlave_);
+    if (master_ >= 0) ::close(master_);
+}
+
+void PtyPair::Write(const QByteArray& bytes)
+{
+    [[maybe_unused]] ssize_t w = ::write(master_, bytes.constData(), size_t(bytes.size()));
+}
+
+QByteArray PtyPair::ReadAvailable(int waitMs)
+{
+    QByteArray out;
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, waitMs) <= 0) return out;
+    char buf[4096];
+    ssize_t r;
+    while ((r = ::read(master_, buf, sizeof buf)) > 0) out.append(buf, int(r));
+    return out;
+}
+
+void UseDevice(PortSettings& settings, int comNumber, const QString& devicePath)
+{
+    ComDevicePaths[size_t(comNumber - 1)] = devicePath;
+    settings.SetPortName(QStringLiteral("Com") + QString::number(comNumber));
+    settings.DataBits = 4;
+    settings.StopBits = 0;
+    settings.DTR = 1;
+    settings.RTS = 1;
+}
+
+TestShellHost::TestShellHost() { BindShellHost(this); }
+TestShellHost::~TestShellHost() { BindShellHost(nullptr); }
+
+void TestShellHost::ShowDeferredMessage() { ++deferredShown; }
+void TestShellHost::SaveOpenDataSet() { ++saves; }
+void TestShellHost::DefinitionLoaded() { ++definitionsLoaded; }
+QString TestShellHost::StatusVersionText() const { return statusText; }
+void TestShellHost::ShowModemList() { ++modemLists; }
+
+ModalCloser::ModalCloser() { qApp->installEventFilter(this); }
+ModalCloser::~ModalCloser() { qApp->removeEventFilter(this); }
+
+bool ModalCloser::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show) {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (dialog && dialog->isModal()) {
+            shown << dialog->objectName();
+            QTimer::singleShot(0, dialog, [dialog] { dialog->reject(); });
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+
 
 MessageRecorder::MessageRecorder(MsgResult answer) : answer_(answer)
 {

@@ -1,6 +1,13 @@
 #pragma once
 // Helpers shared by the tests.
+#include "core/config.h"
+#include "core/shell_host.h"
 #include "platform/dialogs.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include <functional>
 
 #include <QString>
 #include <QTemporaryDir>
@@ -36,5 +43,59 @@ QString TestDataDir();
 QString PdfText(const QString& path, int page = 0);
 // Page count of a PDF file through pdfinfo, -1 when unknown.
 int PdfPages(const QString& path);
+
+// Runs the event loop until the condition holds or the limit passes (the
+// limit only bounds a failing test).
+bool WaitFor(const std::function<bool()>& condition, int limitMs = 8000);
+
+// Count of trace lines that begin with the text.
+int TraceCount(const QString& prefix);
+bool TraceHas(const QString& part);
+
+// The master side of a pseudo-terminal, played by the test.
+class PtyPair {
+public:
+    PtyPair();
+    ~PtyPair();
+    QString SlavePath() const { return slave_; }
+    void Write(const QByteArray& bytes);
+    QByteArray ReadAvailable(int waitMs = 0);
+    int MasterFd() const { return master_; }
+
+private:
+    int master_ = -1;
+    int heldSlave_ = -1;
+    QString slave_;
+};
+
+// Points a port record ("Com<n>") at a device path, 8 data bits, 1 stop bit.
+void UseDevice(PortSettings& settings, int comNumber, const QString& devicePath);
+
+// A stand-in for the program's shell in the tests of the layers below it:
+// bound while it lives, it counts what the core asks of the shell.
+class TestShellHost : public ShellHost {
+public:
+    TestShellHost();
+    ~TestShellHost() override;
+    void ShowDeferredMessage() override;
+    void SaveOpenDataSet() override;
+    void DefinitionLoaded() override;
+    QString StatusVersionText() const override;
+    void ShowModemList() override;
+    int deferredShown = 0, saves = 0, definitionsLoaded = 0, modemLists = 0;
+    QString statusText;
+};
+
+// While it lives, every modal dialog that shows is rejected again at once
+// (a headless test cannot answer it); the dialogs' object names are kept.
+class ModalCloser : public QObject {
+public:
+    ModalCloser();
+    ~ModalCloser() override;
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 } // namespace zel::test

@@ -1,6 +1,10 @@
 #include "comm/link_control.h"
 
-#include "comm/link_handlers.h"
+#include "comm/editor_link.h"
+#include "comm/engines.h"
+#include "comm/link_host.h"
+#include "comm/link_trace_window.h"
+#include "comm/module_link.h"
 #include "comm/serial_port.h"
 #include "platform/sounds.h"
 #include "core/config.h"
@@ -12,15 +16,11 @@
 #include "core/panel_data_routines.h"
 #include "platform/dialogs.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QPalette>
 #include <QTimer>
 
 namespace zel {
-
-// core/data_files.h (not included here: its LCD offsets clash with
-// core/editor_services.h).
-
 
 uint8_t LinkKind = 0;
 bool DisconnectSent = false;
@@ -32,8 +32,6 @@ namespace {
 
 // The number of the last request whose reply stopped the time-out.
 uint64_t g_answeredSeq = 0;
-
-int Zone(const std::function<int()>& f) { return f ? f() : 0; }
 
 } // namespace
 
@@ -57,7 +55,7 @@ void StartLinkTimeout()
 void StopLinkTimeout()
 {
     TmrRsToutTag = 0;
-    if (LinkHandlers().ClearTimerStatus) LinkHandlers().ClearTimerStatus();
+    if (FormTesty) FormTesty->ClearTimerStatus();
     TmrRsTout().stop();
     if (SerialPort) g_answeredSeq = SerialPort->LastRequestSeq();
 }
@@ -129,11 +127,20 @@ void CloseLink(PortSettings& settings)
     LinkStatus();
 }
 
+void PollRsOnline() { SendRsOnlineRequest(HalkKeypadZone()); }
+
+void PollSessionOnline()
+{
+    if (PanelType == 80) ZolOnlinePoll();
+    else if (IsDaxType(PanelType)) SendModemOnlineRequest(DaxKeypadZone());
+    else SendModemOnlineRequest(HalkKeypadZone());
+}
+
 void TmrRsToutTimer(bool fromTimer)
 {
-    auto& h = LinkHandlers();
     if (IsRadioBaseType(PanelType) || IsGsmType(PanelType)) return;
-    if (h.NewRemoteDialogShowing && h.NewRemoteDialogShowing()) return;
+    ModuleLink* modules = TheModuleLink();
+    if (modules && modules->NewRemoteDialogShowing()) return;
     if (fromTimer) LastPanelError = 0;
     if (FormRadio && FormRadio->IsShowing()) {
         if (!FormRadio->Idle()) RequestRemoteEntry(-1);
@@ -161,52 +168,38 @@ void TmrRsToutTimer(bool fromTimer)
 
     const auto noReply = [&] {
         if (SerialPort && SerialPort->RxAvailable() > 0) TraceLine(EscapedText(SerialPort->Ring().Unread()));
-        if (h.SessionLog) h.SessionLog(QStringLiteral("Brak odpowiedzi."));
+        SessionLog(QStringLiteral("Brak odpowiedzi."));
     };
     if (CommState >= 8 && CommState <= 13 && DisconnectSent) {
-        if (h.SendDisconnect) h.SendDisconnect();
+        SendDisconnect();
         return;
     }
     switch (CommState) {
-    case csRsRead: case csRsEvents:
-        if (h.SendRsReadRequest) h.SendRsReadRequest(99);
-        break;
-    case csRsWrite:
-        if (h.SendRsWriteBlock) h.SendRsWriteBlock(99);
-        break;
+    case csRsRead: case csRsEvents: SendRsReadRequest(99); break;
+    case csRsWrite: SendRsWriteBlock(99); break;
     case csRsOnline:
-        if (h.SendRsOnlineRequest) h.SendRsOnlineRequest(Zone(h.HalkCurrentZone));
+        PollRsOnline();
         TmrRsToutTag = 0;
         break;
-    case csLcdRead: SendLcdReadRequest(LcdTransferAddress); break;
-    case csLcdWrite: SendLcdWriteRequest(LcdTransferAddress); break;
-    case csLinkOpen:
-        if (h.HandleModemTimeout) h.HandleModemTimeout();
+    case csLcdRead:
+        if (EditorLink* editors = TheEditorLink()) editors->SendLcdReadRequest(LcdTransferAddress);
         break;
+    case csLcdWrite:
+        if (EditorLink* editors = TheEditorLink()) editors->SendLcdWriteRequest(LcdTransferAddress);
+        break;
+    case csLinkOpen: HandleModemTimeout(); break;
     case csSessionRead:
         noReply();
-        if (PanelType == 80) {
-            if (h.SendZolReadRequest) h.SendZolReadRequest(255);
-        } else if (h.SendModemReadRequest) {
-            h.SendModemReadRequest(255, 15);
-        }
+        if (PanelType == 80) SendZolReadRequest(255);
+        else SendModemReadRequest(255, 15);
         break;
     case csSessionWrite:
         noReply();
-        if (PanelType == 80) {
-            if (h.SendZolWriteRequest) h.SendZolWriteRequest(255);
-        } else if (h.SendModemWriteRequest) {
-            h.SendModemWriteRequest(255);
-        }
+        if (PanelType == 80) SendZolWriteRequest(255);
+        else SendModemWriteRequest(255);
         break;
     case csSessionOnline:
-        if (PanelType == 80) {
-            if (h.ZolOnlinePoll) h.ZolOnlinePoll();
-        } else if (PanelType < 96 || PanelType > 111) {
-            if (h.SendModemOnlineRequest) h.SendModemOnlineRequest(Zone(h.HalkCurrentZone));
-        } else if (h.SendModemOnlineRequest) {
-            h.SendModemOnlineRequest(Zone(h.DaxCurrentZone));
-        }
+        PollSessionOnline();
         TmrRsToutTag = 0;
         break;
     default: // 4, 12, 14: nothing is sent
@@ -249,8 +242,8 @@ void SetPanelLinkSettings()
 
 void ShStanMouseUp()
 {
-    LinkIndicators.G2Background = QApplication::palette().color(QPalette::Button);
-    if (LinkHandlers().LinkIndicatorsChanged) LinkHandlers().LinkIndicatorsChanged();
+    LinkIndicators.G2Background = QGuiApplication::palette().color(QPalette::Button);
+    if (LinkHost* host = TheLinkHost()) host->LinkIndicatorsChanged();
 }
 
 void ResetLinkControl()

@@ -35,6 +35,11 @@ void RestartLinkTimeout();
 // Every engine sets the response time-out it needs when it starts an
 // operation; a link opening sets the default 2000 ms.
 void SetLinkTimeoutInterval(int ms);
+// The on-line polls of the keypad shown, on RS-232 (CommState 5) and in a
+// session (CommState 13): the idle handler starts them and the response
+// time-out repeats them, both through these.
+void PollRsOnline();
+void PollSessionOnline();
 // The timer's handler; the session window calls it directly (fromTimer false).
 void TmrRsToutTimer(bool fromTimer = false);
 

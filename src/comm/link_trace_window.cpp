@@ -1,7 +1,7 @@
 #include "comm/link_trace_window.h"
 
 #include "comm/link_control.h"
-#include "comm/link_handlers.h"
+#include "comm/engines.h"
 #include "core/config.h"
 #include "core/editor_services.h"
 #include "core/definition_files.h"
@@ -9,12 +9,15 @@
 #include "core/globals.h"
 #include "core/link_trace.h"
 #include "core/my_tools.h"
+#include "core/panel_data_routines.h"
 #include "core/param_dictionary.h"
+#include "events/event_files.h"
+#include "events/event_list_window.h"
+#include "platform/file_dialogs.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -35,12 +38,6 @@
 namespace zel {
 
 TFormTesty* FormTesty = nullptr;
-
-TraceWindowHandlers& TraceWindowHooks()
-{
-    static TraceWindowHandlers h;
-    return h;
-}
 
 // ---------------------------------------------------------------- tools
 
@@ -87,6 +84,24 @@ bool SavePanelDataBinary(const QString& binaryFile, const QString& textFile)
         text.write(line.toLatin1() + "\r\n");
     }
     return text.commit();
+}
+
+bool ImportEventRing(const QByteArray& rawRing)
+{
+    if (rawRing.size() != kEventSlots * kEventRecordSize) return false;
+    EventRing raw{};
+    std::copy(rawRing.begin(), rawRing.end(), raw.begin());
+    // A dump holds no addresses: word i is the panel address i of byte i.
+    for (int i = 0; i < kEventSlots * kEventRecordSize; ++i) {
+        raw[size_t(kEventWordsOffset + 2 * i)] = uint8_t(i & 0xFF);
+        raw[size_t(kEventWordsOffset + 2 * i + 1)] = uint8_t(i >> 8);
+    }
+    // A ring without a newest record leaves EventBuffer as it was: nothing
+    // of an earlier read is merged in its place.
+    if (!UnrollEventRing(raw, EventBuffer)) return false;
+    const bool stored = MergeEventsIntoFile(EventFileName, EventBuffer);
+    LoadEventFile(EventFileName);
+    return stored;
 }
 
 int WindowTestMask(const QStringList& cells, int* start)
@@ -252,13 +267,11 @@ TFormTesty::TFormTesty(QWidget* parent) : QDialog(parent)
     SetTraceListener([this](TraceMemo m, const QString& line) {
         (m == TraceMemo::Memo1 ? Memo1 : M2)->appendPlainText(line);
     });
-    LinkHandlers().ClearTimerStatus = [this] { ClearTimerStatus(); };
 }
 
 TFormTesty::~TFormTesty()
 {
     SetTraceListener({});
-    LinkHandlers().ClearTimerStatus = {};
     if (FormTesty == this) FormTesty = nullptr;
 }
 
@@ -316,9 +329,9 @@ void TFormTesty::StepTest()
 {
     int start = -1;
     const int mask = WindowTestMask(Cells(), &start);
-    if (mask < 0 || !TraceWindowHooks().ChooseWindowSize) return;
+    if (mask < 0) return;
     QString worths;
-    const int wb = TraceWindowHooks().ChooseWindowSize(uint8_t(mask), &worths);
+    const int wb = ChooseWindowSize(uint8_t(mask), &worths);
     if (!worths.isEmpty()) ST1->setText(worths);
     for (int i = start; i < start + (1 << wb) && i < 64; ++i) {
         auto* item = SG1->item(i / 8, i % 8);
@@ -335,10 +348,9 @@ void TFormTesty::TestClear()
 
 void TFormTesty::ShowWriteTable()
 {
-    const auto& changed = TraceWindowHooks().UnitChanged;
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c) {
-            const bool marked = r < 6 && changed && changed(8 * r + c);
+            const bool marked = r < 6 && UnitChanged(8 * r + c);
             SG1->item(r, c)->setText(marked ? QStringLiteral("X") : QStringLiteral(" "));
         }
 }
@@ -347,16 +359,15 @@ void TFormTesty::ClearZolEvents()
 {
     RestartLinkTimeout();
     if (CommState < 9 || CommState > 13 || PanelType != 80) return;
-    auto& h = TraceWindowHooks();
-    if (h.ClearSessionLog) h.ClearSessionLog();
+    SessionClearMemo();
     CommState = csSessionWrite;
-    if (h.AppendSessionLog) h.AppendSessionLog(QStringLiteral("Kasuje pamięć zdarzeń! "));
-    if (h.SendZolWriteRequest) h.SendZolWriteRequest(32);
+    SessionLog(QStringLiteral("Kasuje pamięć zdarzeń! "));
+    SendZolWriteRequest(32);
 }
 
 void TFormTesty::ReadDaxBin()
 {
-    const QString path = QFileDialog::getOpenFileName(this);
+    const QString path = AskFileName({}, nullptr, this);
     if (path.isEmpty()) return;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return;
@@ -367,12 +378,16 @@ void TFormTesty::ReadDaxBin()
 
 void TFormTesty::ReadEvents()
 {
-    const QString path = QFileDialog::getOpenFileName(this);
+    TFormEV* list = EventListWindow();
+    list->show();
+    const QString path = AskFileName({}, nullptr, this);
     if (path.isEmpty()) return;
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || !f.seek(1024)) return;
-    const QByteArray ring = f.read(1024);
-    if (ring.size() == 1024 && TraceWindowHooks().ImportEventRing) TraceWindowHooks().ImportEventRing(ring);
+    const QByteArray bytes = f.read(1024);
+    if (bytes.size() != 1024) return;
+    ImportEventRing(bytes);
+    list->SGEVTopLeftChanged();
 }
 
 } // namespace zel

@@ -3,8 +3,8 @@
 // to the trace sink, core/link_trace.h, shown or not), the second memo M2,
 // the link status texts and the developers' tools page.
 #include <QDialog>
+#include <QByteArray>
 #include <QString>
-#include <functional>
 
 class QPlainTextEdit;
 class QTabWidget;
@@ -24,21 +24,11 @@ bool SavePanelDataBinary(const QString& binaryFile, const QString& textFile);   
 // the grid cells, for the write-window test; -1 when no cell holds "X".
 int WindowTestMask(const QStringList& cells64, int* start);
 
-// What the window calls in units that own it (registered at start-up).
-struct TraceWindowHandlers {
-    // ChooseWindowSize(mask): the window size exponent; it writes the worths text.
-    std::function<int(uint8_t mask, QString* worths)> ChooseWindowSize;
-    // Whether a 16-byte unit is still to be written (ChangedUnits).
-    std::function<bool(int unit)> UnitChanged;
-    // "Kasuj zdarzenia w Zol" in a Zol session: clear the session log, add
-    // the text, send the event-memory clear.
-    std::function<void()> ClearSessionLog;
-    std::function<void(const QString&)> AppendSessionLog;
-    std::function<void(int block)> SendZolWriteRequest;
-    // "read ev": show the event list and merge a raw event ring from a dump.
-    std::function<void(const QByteArray& rawRing)> ImportEventRing;
-};
-TraceWindowHandlers& TraceWindowHooks();
+// "read ev": a raw event ring of 1024 bytes (as a memory dump holds it,
+// address word i = i) put in order into EventBuffer, merged into the open
+// data set's event file and loaded into the event list. False when the ring
+// holds no newest record or the merge stored nothing.
+bool ImportEventRing(const QByteArray& rawRing);
 
 class TFormTesty : public QDialog {
     Q_OBJECT

@@ -1,7 +1,11 @@
 #include "comm/serial_port.h"
 
 #include "comm/link_control.h"
-#include "comm/link_handlers.h"
+#include "comm/editor_link.h"
+#include "comm/engines.h"
+#include "comm/link_host.h"
+#include "comm/module_link.h"
+#include "comm/rs_connection_dialog.h"
 #include "core/config.h"
 #include "core/editor_services.h"
 #include "core/globals.h"
@@ -21,12 +25,6 @@ TSerialPort* SerialPort = nullptr;
 LinkIndicatorState LinkIndicators;
 
 namespace {
-
-bool Call(const std::function<bool()>& f, bool byDefault) { return f ? f() : byDefault; }
-void Run(const std::function<void()>& f)
-{
-    if (f) f();
-}
 
 bool InModemStates(int s) { return s >= 8 && s <= 13; }
 
@@ -177,8 +175,8 @@ void TSerialPort::SetPortBaud(int speed)
 
 void TSerialPort::OnRxChars(int count)
 {
-    auto& h = LinkHandlers();
-    if (!Call(h.MainWindowExists, true) || count <= 0) return;
+    LinkHost* host = TheLinkHost();
+    if (!host || !host->MainWindowExists() || count <= 0) return;
     try {
         const int n = std::min(count, 32768);
         std::vector<uint8_t> buf(size_t(n), 0);
@@ -193,11 +191,13 @@ void TSerialPort::OnRxChars(int count)
 
         // Signal levels of the radio base stream in without framing.
         if (PanelType == 225 && FormRbz && FormRbz->LevelMonitoring()) {
-            for (int i = 0; i < got; ++i) {
-                const uint8_t b = buf[size_t(i)];
-                AddLevelSample(50, LevelToPercent(b & 0x7F), false, (b & 0x80) != 0);
+            if (ModuleLink* modules = TheModuleLink()) {
+                for (int i = 0; i < got; ++i) {
+                    const uint8_t b = buf[size_t(i)];
+                    modules->AddLevelSample(50, LevelToPercent(b & 0x7F), false, (b & 0x80) != 0);
+                }
+                modules->ScrollLevelChart(got);
             }
-            ScrollLevelChart(got);
             ring_.DropInput();
         }
 
@@ -217,7 +217,7 @@ void TSerialPort::OnRxChars(int count)
         }
 
         bool dispatch = true;
-        if (Call(h.LocalWaitDialogShowing, false)) {
+        if (host->LocalWaitDialogShowing()) {
             if (ring_.RxAvailable() < 5) {
                 dispatch = false;
             } else if (ring_.RxFindOffset(QByteArray(1, '\x01')) < 0) {
@@ -246,9 +246,8 @@ void TSerialPort::OnRxChars(int count)
 
 void TSerialPort::DispatchReply()
 {
-    auto& h = LinkHandlers();
-    if (Call(h.RsConDialogShowing, false)) {
-        Run(h.ReceiveRsOnlineReply);
+    if (FormRsCon && FormRsCon->isVisible()) {
+        ReceiveRsOnlineReply();
         return;
     }
     if (FormRadio && FormRadio->IsShowing()) {
@@ -256,27 +255,29 @@ void TSerialPort::DispatchReply()
         return;
     }
     const auto session = [&] {
-        if (PanelType == 80) Run(h.HandleZolSessionReply);
-        else Run(h.HandleSessionReply);
+        if (PanelType == 80) HandleZolSessionReply();
+        else HandleSessionReply();
     };
     switch (CommState) {
-    case 1: case 3: Run(h.ReceiveRsReadReply); break;
-    case 2: Run(h.ReceiveRsWriteReply); break;
-    case 5: Run(h.ReceiveRsOnlineReply); break;
-    case 6: case 7: HandleLcdReply(); break;
+    case 1: case 3: ReceiveRsReadReply(); break;
+    case 2: ReceiveRsWriteReply(); break;
+    case 5: ReceiveRsOnlineReply(); break;
+    case 6: case 7:
+        if (EditorLink* editors = TheEditorLink()) editors->HandleLcdReply();
+        break;
     case 8: case 9:
         if (LinkKind == 1) {
-            if (h.ModemInitStep && h.ModemInitStep() > 0) Run(h.InitModemStep);
+            if (ModemInitStep() > 0) InitModemStep();
         } else if (LinkKind == 2) {
-            Run(h.HandleModemReply);
+            HandleModemReply();
         } else if (LinkKind == 3) {
             session();
         }
         break;
     case 10: case 11: case 13: session(); break;
     case 15:
-        if (h.SetModemState) h.SetModemState(2);
-        Run(h.HandlePanelHeader);
+        SetModemState(2);
+        HandlePanelHeader();
         break;
     default:
         if (ring_.RxAvailable() > 0) ring_.RxSkip(1);
@@ -289,11 +290,10 @@ void TSerialPort::DispatchReply()
 void LinkStatus()
 {
     if (!SerialPort) return;
-    auto& h = LinkHandlers();
     auto& g = LinkIndicators;
     const auto& ring = SerialPort->Ring();
     const bool modemOpen = ModemPortSettings.Open != 0;
-    const bool writeRequested = Call(h.WriteRequested, false);
+    const bool writeRequested = WriteRequested;
 
     g.G2Max = RingSize / (7 * (modemOpen ? 1 : 0) + 1);
     g.G2Progress = ring.RxHead() % g.G2Max;
@@ -314,7 +314,7 @@ void LinkStatus()
     if (!writeRequested && g.G1Tag >= 0) {
         int d = ring.RxAvailable();
         if (s == 10) d = std::max(0, d - 16);
-        if (h.ProgressBlocks) d = std::min(d, h.ProgressBlocks());
+        d = std::min(d, ProgressBlocks);
         const int v = g.G1Progress + d;
         if (v > g.G1Max) g.G1Progress = g.G1Max;
         else if (v <= g.G1Tag) g.G1Progress = v;
@@ -334,7 +334,7 @@ void LinkStatus()
             g.G2Background = g.G2Pie = QColor(128, 128, 128);
         }
     }
-    Run(h.LinkIndicatorsChanged);
+    if (LinkHost* host = TheLinkHost()) host->LinkIndicatorsChanged();
 }
 
 } // namespace zel

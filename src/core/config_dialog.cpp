@@ -1,12 +1,11 @@
 #include "core/config_dialog.h"
 
-#include "comm/modem_list_dialog.h"
 #include "core/command_rights.h"
 #include "core/config.h"
 #include "core/data_files.h"
 #include "platform/sounds.h"
 #include "core/globals.h"
-#include "core/idle_handler.h"
+#include "core/shell_host.h"
 #include "core/window_tools.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
@@ -190,7 +189,7 @@ void TFormKonf::BuildModemPage()
     auto* details = new QPushButton(QStringLiteral("Szczegóły"), page);
     details->setObjectName(QStringLiteral("BitBtnSzczegoly"));
     connect(details, &QPushButton::clicked, this, [this] {
-        if (FormModem) FormModem->exec();
+        if (ShellHost* shell = Shell()) shell->ShowModemList();
         FillActivePage();
     });
     auto* devLabel = new QLabel(QStringLiteral("Urządzenie:"), page);
@@ -417,24 +416,6 @@ void TFormKonf::done(int r)
     if (!CheckDataDirectory()) return;
     QDialog::done(Accepted);
     (void)r;
-}
-
-void ToolButtonKonfClick()
-{
-    // The command checks the right where it runs, not only by its button.
-    if (!UserMayRun(UserCommand::Configuration) || CommState != csIdle) return;
-    IdleHooks& h = IdleServices();
-    const bool rsWasOpen = RsPortSettings.Open != 0;
-    const bool modemWasOpen = ModemPortSettings.Open != 0;
-    if (rsWasOpen && h.CloseLink) h.CloseLink(RsPortSettings);
-    if (modemWasOpen && h.CloseLink) h.CloseLink(ModemPortSettings);
-    if (!FormKonf) FormKonf = new TFormKonf(QApplication::activeWindow());
-    FormKonf->exec();
-    if (!h.OpenLink) return;
-    if (rsWasOpen)
-        h.OpenLink(RsPortSettings, true);
-    else if (modemWasOpen)
-        h.OpenLink(ModemPortSettings, true);
 }
 
 } // namespace zel

@@ -75,8 +75,4 @@ private:
 
 extern TFormKonf* FormKonf;
 
-// The main window's configuration command: the links are closed while the
-// dialog shows and the one that was open is opened again.
-void ToolButtonKonfClick();
-
 } // namespace zel

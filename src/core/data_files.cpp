@@ -1,11 +1,13 @@
 #include "core/data_files.h"
 
+#include "core/command_rights.h"
 #include "core/config.h"
 #include "core/format_profile.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
 #include "core/my_tools.h"
 #include "core/record_scrambler.h"
+#include "core/shell_host.h"
 #include "platform/folders.h"
 #include "platform/sounds.h"
 
@@ -32,11 +34,6 @@ QString PanelPhoneNumber;
 
 namespace {
 
-std::function<QString()> g_dataFileNameSource;
-std::function<QString()> g_dataSetFolderSource;
-std::function<bool()> g_saveRight;
-std::function<void()> g_commitAndRefresh;
-std::function<void()> g_saveCommand;
 SaveFault g_saveFault = SaveFault::None;
 
 // The hourglass for the length of a directory walk.
@@ -233,23 +230,9 @@ QString DataDirectoryPath()
     return FolderWithSlash(DataDirectory.isEmpty() ? DefaultDataFolder() : DataDirectory);
 }
 
-void SetDataFileNameSource(std::function<QString()> source) { g_dataFileNameSource = std::move(source); }
-QString OpenDataFileName() { return g_dataFileNameSource ? g_dataFileNameSource() : QString(); }
-void SetDataSetFolderSource(std::function<QString()> source) { g_dataSetFolderSource = std::move(source); }
-
-namespace {
-QString DataSetFolder()
+QString OpenDataSetFolder()
 {
-    const QString folder = g_dataSetFolderSource ? g_dataSetFolderSource() : QString();
-    return folder.isEmpty() ? DataDirectoryPath() : FolderWithSlash(folder);
-}
-} // namespace
-void SetSaveRightCheck(std::function<bool()> check) { g_saveRight = std::move(check); }
-
-void SetFileMenuHooks(std::function<void()> commitAndRefresh, std::function<void()> save)
-{
-    g_commitAndRefresh = std::move(commitAndRefresh);
-    g_saveCommand = std::move(save);
+    return ExternalDataFolder.isEmpty() ? DataDirectoryPath() : FolderWithSlash(ExternalDataFolder);
 }
 
 void SetSaveFaultForTests(SaveFault fault) { g_saveFault = fault; }
@@ -415,7 +398,7 @@ bool WriteDataFile(const QString& path, const uint8_t* image, const QString& key
 {
     DataFileBuffer work;
     std::memcpy(work.data(), image, kDataFileSize);
-    const bool allowed = g_saveRight ? g_saveRight() : LoggedUser == 1;
+    const bool allowed = UserMayRun(UserCommand::Save);
     if (!allowed) return false;
     PackRecord(work.data(), kDataFileSize, key);
     if (!SafeReplaceFile(path, work.data(), kDataFileSize, true)) {
@@ -444,14 +427,16 @@ bool IsDataModified(const QString& path)
 
 MsgResult AskSaveChanges(const QString& fileName)
 {
-    if (g_commitAndRefresh) g_commitAndRefresh();
+    CommitEditorMemos();
     // The open data set is compared with its own file, in the folder it came
     // from when that is not the data directory.
-    if (fileName.isEmpty() || !IsDataModified(DataSetFolder() + fileName)) return MsgResult::Yes;
+    if (fileName.isEmpty() || !IsDataModified(OpenDataSetFolder() + fileName)) return MsgResult::Yes;
     const MsgResult r = ShowMessage(MsgKind::Warning,
                                     QStringLiteral("Zapisać zmiany do pliku \"") + fileName + QStringLiteral("\"?"),
                                     MsgButtons::YesNoCancel);
-    if (r == MsgResult::Yes && g_saveCommand) g_saveCommand();
+    if (r == MsgResult::Yes) {
+        if (ShellHost* shell = Shell()) shell->SaveOpenDataSet();
+    }
     return r;
 }
 

@@ -13,7 +13,6 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
-#include <functional>
 
 namespace zel {
 
@@ -110,21 +109,10 @@ bool IsDataFileBackupName(const QString& fileName);
 // folder before the configuration has been read).
 QString DataDirectoryPath();
 
-// Where this unit finds what other units own: the user table and the file
-// commands register themselves at start-up (LoadUsersAtStart,
-// RegisterFileCommands); the defaults before that are noted with each.
-// The open data file's name without folder (default: empty).
-void SetDataFileNameSource(std::function<QString()> source);
-QString OpenDataFileName();
-// The folder of the open data set's file (default, or when the source gives
-// an empty text: the data directory).
-void SetDataSetFolderSource(std::function<QString()> source);
-// Whether the logged-in user may write data to disk (default: only the
-// main user, LoggedUser 1, who holds every right).
-void SetSaveRightCheck(std::function<bool()> check);
-// The steps AskSaveChanges takes of the file commands: commit the editors'
-// information memos and refresh the File menu; the Save command.
-void SetFileMenuHooks(std::function<void()> commitAndRefresh, std::function<void()> save);
+// The folder (with a final "/") the open data set is read from and written
+// to: ExternalDataFolder when set, else the data directory. Its event file
+// lives there too.
+QString OpenDataSetFolder();
 // Tests: makes the next safe saves fail at one step, as a full disk or a
 // refused rename would.
 enum class SaveFault { None, TemporaryFile, Backup, Rename };

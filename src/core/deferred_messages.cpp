@@ -1,6 +1,7 @@
 #include "core/deferred_messages.h"
 
 #include "core/link_trace.h"
+#include "core/shell_host.h"
 #include "platform/dialogs.h"
 #include "platform/sounds.h"
 
@@ -9,15 +10,9 @@ namespace zel {
 QString PendingInfoMessage;
 QString PendingErrorMessage;
 
-namespace {
-std::function<void()> g_handler;
-}
-
-void SetDeferredMessageHandler(std::function<void()> handler) { g_handler = std::move(handler); }
-
 void ShowDeferredMessage()
 {
-    if (g_handler) g_handler();
+    if (ShellHost* shell = Shell()) shell->ShowDeferredMessage();
 }
 
 void ShowDeferredMessage(int msg)

@@ -3,7 +3,6 @@
 // text here and calls ShowDeferredMessage; the main window shows one box on
 // the next tick of TimerMSG.
 #include <QString>
-#include <functional>
 
 namespace zel {
 
@@ -13,12 +12,11 @@ extern QString PendingErrorMessage;
 // Message number the main window's handler answers (dispatched directly).
 inline constexpr int kDeferredMessageId = 0x590;
 
-// Hands message 0x590 to the main window's handler.
+// Hands message 0x590 to the main window's handler (through the shell host,
+// core/shell_host.h).
 void ShowDeferredMessage();
 // The same with the message number; anything but 0x590 is ignored.
 void ShowDeferredMessage(int msg);
-// The main window registers its handler here.
-void SetDeferredMessageHandler(std::function<void()> handler);
 
 // One tick of the deferred-message timer: shows the information text (with
 // the "Ding" sound) when there is one, and clears both texts; otherwise the

@@ -5,6 +5,7 @@
 #include "core/globals.h"
 #include "core/my_tools.h"
 #include "core/param_dictionary.h"
+#include "core/shell_host.h"
 #include "platform/folders.h"
 
 #include <QFile>
@@ -13,7 +14,6 @@ namespace zel {
 
 namespace {
 
-std::function<void()> g_loadedListener;
 
 // Only the first 255 characters of a stored line count.
 constexpr int kDefinitionLineMax = 255;
@@ -166,11 +166,9 @@ bool LoadPanelDefinition(uint16_t type)
         PendingErrorMessage = QStringLiteral("Nie znaleziono pliku definicji centrali wersji ") + HexText(type);
         ShowDeferredMessage();
     }
-    if (g_loadedListener) g_loadedListener();
+    if (ShellHost* shell = Shell()) shell->DefinitionLoaded();
     return ok;
 }
-
-void SetDefinitionLoadedListener(std::function<void()> listener) { g_loadedListener = std::move(listener); }
 
 bool GenerateParamSource(const QString& listingFile)
 {

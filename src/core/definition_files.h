@@ -34,9 +34,9 @@ bool GenerateParamSource(const QString& listingFile);
 QByteArray ScrambleDefinitionLine(const QByteArray& plainLine);
 QByteArray UnscrambleDefinitionLine(const QByteArray& storedLine);
 
-// Called after every load, successful or not. The session window registers
-// here and, when it is showing, runs its show and activate handlers again so
-// that its layout follows the new type.
-void SetDefinitionLoadedListener(std::function<void()> listener);
+// After every load, successful or not, the shell is told
+// (ShellHost::DefinitionLoaded): the session window, when it is showing,
+// runs its show and activate handlers again so that its layout follows the
+// new type.
 
 } // namespace zel

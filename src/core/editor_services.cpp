@@ -14,65 +14,24 @@ RadioReceiverServices* FormRadio = nullptr;
 GsmModuleServices* FormTrevo = nullptr;
 RadioBaseServices* FormRbz = nullptr;
 
-WindowFactoryTable& WindowFactories()
-{
-    static WindowFactoryTable table;
-    return table;
-}
-
-namespace {
-
-template <typename T, typename F>
-T* Ensure(T*& variable, const F& factory)
-{
-    if (variable)
-        return variable;
-    if (!factory)
-        return nullptr;
-    T* w = factory();
-    // A window sets its variable itself; a factory that does not is covered.
-    if (w && !variable)
-        variable = w;
-    return variable;
-}
-
-} // namespace
-
-HalkEditorServices* EnsureHalkEditor() { return Ensure(FormDn, WindowFactories().Halk); }
-ZolEditorServices* EnsureZolEditor() { return Ensure(FormZol, WindowFactories().Zol); }
-DaxEditorServices* EnsureDaxEditor() { return Ensure(FormDax, WindowFactories().Dax); }
-RadioReceiverServices* EnsureRadioReceiver() { return Ensure(FormRadio, WindowFactories().Radio); }
-GsmModuleServices* EnsureGsmModule() { return Ensure(FormTrevo, WindowFactories().Trevo); }
-RadioBaseServices* EnsureRadioBase() { return Ensure(FormRbz, WindowFactories().Rbz); }
-
 void CloseServiceWindow(ServiceWindow* w)
 {
     if (w)
         w->CloseWindow();
 }
 
-LcdLinkTable& LcdLinkServices()
+void CommitEditorMemos()
 {
-    static LcdLinkTable table;
-    return table;
+    if (FormDn) FormDn->Memo1Exit();
+    if (FormZol) FormZol->Memo1Exit();
+    if (FormDax) FormDax->Memo1Exit();
 }
 
-void HandleLcdReply()
+void ClearEditorMemos()
 {
-    if (LcdLinkServices().HandleLcdReply)
-        LcdLinkServices().HandleLcdReply();
-}
-
-void SendLcdReadRequest(uint16_t address)
-{
-    if (LcdLinkServices().SendLcdReadRequest)
-        LcdLinkServices().SendLcdReadRequest(address);
-}
-
-void SendLcdWriteRequest(uint16_t address)
-{
-    if (LcdLinkServices().SendLcdWriteRequest)
-        LcdLinkServices().SendLcdWriteRequest(address);
+    if (FormDn) FormDn->ClearMemo1();
+    if (FormZol) FormZol->ClearMemo1();
+    if (FormDax) FormDax->ClearMemo1();
 }
 
 void ReceiveReceiverFrame()
@@ -106,24 +65,6 @@ int LevelToPercent(int level)
     return (b - 40) * 10 / 8;
 }
 
-LevelChartTable& LevelChartServices()
-{
-    static LevelChartTable table;
-    return table;
-}
-
-void AddLevelSample(int series, int value, bool newSeries, bool marker)
-{
-    if (LevelChartServices().AddLevelSample)
-        LevelChartServices().AddLevelSample(series, value, newSeries, marker);
-}
-
-void ScrollLevelChart(int n)
-{
-    if (LevelChartServices().ScrollLevelChart)
-        LevelChartServices().ScrollLevelChart(n);
-}
-
 void ResetEditorServices()
 {
     FormDn = nullptr;
@@ -132,9 +73,6 @@ void ResetEditorServices()
     FormRadio = nullptr;
     FormTrevo = nullptr;
     FormRbz = nullptr;
-    WindowFactories() = {};
-    LcdLinkServices() = {};
-    LevelChartServices() = {};
     LcdTransferAddress = 0;
     GsmModuleBaud = 4;
 }

@@ -9,16 +9,14 @@
 // when the window goes away. The window's unit sets the variable in its
 // constructor and clears it in its destructor.
 //
-// A window unit plugs in by registering its factory (WindowFactories()) at
-// start-up; the main window's commands create windows only through
-// EnsureXxx(), so they never need to know the window classes.
+// The program's shell (src/app/) makes the windows; the links and the core
+// reach a window only through its interface here, and only while it exists.
 //
-// The routines that the serial dispatch and the response time-out call
-// (HandleLcdReply, ReceiveReceiverFrame, ...) are free functions here that
-// go to the registered implementation; with none registered they do nothing.
+// The module routines that the serial dispatch and the response time-out
+// call (ReceiveReceiverFrame, ...) are free functions here that go to the
+// window when it exists, else do nothing (no window, no transfer).
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class QWidget;
@@ -201,44 +199,13 @@ public:
 };
 extern RadioBaseServices* FormRbz;
 
-// ---------------------------------------------------------------------------
-// Factories: a window unit registers how its window is made.
-
-struct WindowFactoryTable {
-    std::function<HalkEditorServices*()> Halk;
-    std::function<ZolEditorServices*()> Zol;
-    std::function<DaxEditorServices*()> Dax;
-    std::function<RadioReceiverServices*()> Radio;
-    std::function<GsmModuleServices*()> Trevo;
-    std::function<RadioBaseServices*()> Rbz;
-};
-WindowFactoryTable& WindowFactories();
-
-// The window, made when it does not exist yet; nullptr when it does not
-// exist and no factory is registered.
-HalkEditorServices* EnsureHalkEditor();
-ZolEditorServices* EnsureZolEditor();
-DaxEditorServices* EnsureDaxEditor();
-RadioReceiverServices* EnsureRadioReceiver();
-GsmModuleServices* EnsureGsmModule();
-RadioBaseServices* EnsureRadioBase();
-
 // Close a window when it exists.
 void CloseServiceWindow(ServiceWindow* w);
 
-// ---------------------------------------------------------------------------
-// Halk LCD keypad link (CommState 6 read, 7 write).
-
-struct LcdLinkTable {
-    std::function<void()> HandleLcdReply;
-    std::function<void(uint16_t)> SendLcdReadRequest;
-    std::function<void(uint16_t)> SendLcdWriteRequest;
-};
-LcdLinkTable& LcdLinkServices();
-
-void HandleLcdReply();
-void SendLcdReadRequest(uint16_t address);
-void SendLcdWriteRequest(uint16_t address);
+// The information memo of every panel editor that exists: committed to
+// InfoText (Memo1Exit) / emptied (ClearMemo1).
+void CommitEditorMemos();
+void ClearEditorMemos();
 
 // ---------------------------------------------------------------------------
 // Module routines the serial dispatch and the response time-out call. They
@@ -255,16 +222,7 @@ void ReceiveBaseFrame();
 // Level 0..127 -> percent 0..100.
 int LevelToPercent(int level);
 
-struct LevelChartTable {
-    std::function<void(int series, int value, bool newSeries, bool marker)> AddLevelSample;
-    std::function<void(int n)> ScrollLevelChart;
-};
-LevelChartTable& LevelChartServices();
-
-void AddLevelSample(int series, int value, bool newSeries, bool marker);
-void ScrollLevelChart(int n);
-
-// Back to no windows and no registrations (tests).
+// Back to no windows (tests).
 void ResetEditorServices();
 
 } // namespace zel

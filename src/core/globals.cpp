@@ -16,6 +16,13 @@ bool LocalSession = false;
 QString DataFileKey;
 int LoggedUser = -1;
 bool ServiceMode = false;
+QString DataFileName;
+QString ExternalDataFolder;
+QString EventFileName = QStringLiteral("tmp.ev");
+bool UnsavedRead = false;
+bool WriteRequested = false;
+bool SessionConnected = false;
+bool ProposeNewCodes = false;
 
 uint8_t& PanelByte(int location)
 {
@@ -55,6 +62,13 @@ void ResetGlobals()
     DataFileKey.clear();
     LoggedUser = -1;
     ServiceMode = false;
+    DataFileName.clear();
+    ExternalDataFolder.clear();
+    EventFileName = QStringLiteral("tmp.ev");
+    UnsavedRead = false;
+    WriteRequested = false;
+    SessionConnected = false;
+    ProposeNewCodes = false;
 }
 
 } // namespace zel

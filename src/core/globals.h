@@ -54,6 +54,27 @@ extern int LoggedUser;
 // "/serw" on the command line: service views.
 extern bool ServiceMode;
 
+// The open data set.
+// Name of the open data file without folder; empty for a new data set.
+extern QString DataFileName;
+// Folder (with a final "/") of a data set opened or saved outside the data
+// directory; empty when it lives in the data directory.
+extern QString ExternalDataFolder;
+// Event file of the open data set: name + ".E" + PanelType in two hex digits.
+extern QString EventFileName;
+// Data read from a panel and not yet saved.
+extern bool UnsavedRead;
+
+// The link's shared flags.
+// Set while a write starts with a read of the panel (RS-232 block 0, or the
+// frame-protocol read of a Halk panel in a session).
+extern bool WriteRequested;
+// A modem or local session has identified its panel.
+extern bool SessionConnected;
+// A session asks for the new-codes dialog; the idle handler shows it once
+// and clears the request first.
+extern bool ProposeNewCodes;
+
 // Background of values that differ from PanelDataCopy (red 255, green 157, blue 157).
 inline const QColor ChangedColor{255, 157, 157};
 

@@ -1,6 +1,6 @@
 #include "core/grid_printout.h"
 
-#include "core/app_startup.h"
+#include "core/edition.h"
 #include "core/string_table.h"
 #include "core/window_tools.h"
 #include "platform/dialogs.h"

@@ -2,7 +2,6 @@
 
 #include "core/command_rights.h"
 #include "core/globals.h"
-#include "core/main_window.h"
 #include "core/my_tools.h"
 #include "core/param_dictionary.h"
 #include "core/range_error.h"
@@ -277,14 +276,14 @@ void TFormTbl::resizeEvent(QResizeEvent* e)
     SG1TopLeftChanged();
 }
 
-void ShowHexView(TForm1& form)
+void ShowHexView(QMdiArea& area)
 {
     // The view shows and edits the panel's codes: the right is checked here.
     if (!UserMayRun(UserCommand::HexView)) return;
     if (FormTbl) {
         if (auto* sub = qobject_cast<QMdiSubWindow*>(FormTbl->parentWidget())) {
             sub->showMaximized();
-            form.MdiArea()->setActiveSubWindow(sub);
+            area.setActiveSubWindow(sub);
         } else {
             FormTbl->show();
         }
@@ -293,7 +292,7 @@ void ShowHexView(TForm1& form)
         return;
     }
     auto* view = new TFormTbl;
-    QMdiSubWindow* sub = form.MdiArea()->addSubWindow(view);
+    QMdiSubWindow* sub = area.addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(view, &QObject::destroyed, sub, &QObject::deleteLater);
     sub->showMaximized();

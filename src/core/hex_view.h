@@ -7,10 +7,9 @@
 
 class QLineEdit;
 class QTableWidget;
+class QMdiArea;
 
 namespace zel {
-
-class TForm1;
 
 class TFormTbl : public QWidget {
     Q_OBJECT
@@ -57,6 +56,6 @@ extern TFormTbl* FormTbl;
 
 // The hex-table command of the service toolbar: shows the view, creating it
 // when it does not exist; nothing for a user without the right.
-void ShowHexView(TForm1& form);
+void ShowHexView(QMdiArea& area);
 
 } // namespace zel

@@ -104,7 +104,7 @@ bool IsIdentifierAllowed(const QString& text, IdentifierKind kind)
     }
     for (const char* id : kFactoryPanelIds)
         if (p == QLatin1String(id)) return false;
-    const QString open = OpenDataFileName();
+    const QString open = DataFileName;
     for (const QString& entry : PanelIdList) {
         if (entry.mid(2, 6) != p) continue;
         if (entry.mid(34).compare(open, Qt::CaseInsensitive) != 0) return false;

@@ -1,6 +1,5 @@
 #include "core/login_dialog.h"
 
-#include "core/main_window.h"
 #include "core/users.h"
 
 #include <QApplication>
@@ -76,7 +75,7 @@ void TFormHaslo::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     // Centred over the main window when it is smaller than it.
-    if (QWidget* main = Form1) {
+    if (QWidget* main = parentWidget()) {
         const QRect m = main->frameGeometry();
         if (width() < m.width() && height() < m.height()) move(m.center() - rect().center());
     }
@@ -134,7 +133,7 @@ void TFormHaslo::OkClick()
 
 int AskPassword(const QString& prompt, int user)
 {
-    if (!FormHaslo) FormHaslo = new TFormHaslo(Form1);
+    if (!FormHaslo) FormHaslo = new TFormHaslo(QApplication::activeWindow());
     return FormHaslo->Ask(prompt, user);
 }
 

@@ -121,7 +121,6 @@ void LoadUsersAtStart()
     LoadUserTable(UserTable);
     ApplyMainUserDefaults(UserTable);
     DataFileKey = UserTable[1].Password;
-    SetSaveRightCheck([] { return UserMayRun(UserCommand::Save); });
 }
 
 int FindUserByPassword(const QString& entry)

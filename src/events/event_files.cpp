@@ -1,6 +1,6 @@
 #include "events/event_files.h"
 
-#include "core/file_commands.h"
+#include "core/data_files.h"
 #include "core/link_trace.h"
 #include "core/my_tools.h"
 #include "core/panel_data_routines.h"

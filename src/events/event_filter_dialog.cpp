@@ -1,7 +1,7 @@
 #include "events/event_filter_dialog.h"
 
-#include "core/app_startup.h"
-#include "core/file_commands.h"
+#include "core/edition.h"
+#include "core/globals.h"
 #include "core/string_table.h"
 #include "core/window_tools.h"
 #include "events/event_files.h"

@@ -1,7 +1,7 @@
 #include "events/event_list_window.h"
 
-#include "core/app_startup.h"
-#include "core/file_commands.h"
+#include "core/edition.h"
+#include "core/globals.h"
 #include "core/globals.h"
 #include "core/panel_data_routines.h"
 #include "core/string_table.h"

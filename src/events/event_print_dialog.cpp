@@ -1,6 +1,6 @@
 #include "events/event_print_dialog.h"
 
-#include "core/file_commands.h"
+#include "core/shell_host.h"
 #include "core/string_table.h"
 #include "events/event_strings.h"
 #include "platform/dialogs.h"
@@ -205,8 +205,8 @@ EventPrintSetup TFormDrukuj::Setup() const
     s.lastSelected = lastSelected_;
     s.dataSetName = dataSetName_;
     s.description = description_;
-    const auto& statusText = CommandShell().StatusVersionText;
-    s.versionText = statusText ? statusText() : QString();
+    const ShellHost* shell = Shell();
+    s.versionText = shell ? shell->StatusVersionText() : QString();
     s.range = RB_Sel->isChecked() && RB_Sel->isEnabled() ? EventPrintRange::Selection
               : RB_Pages->isChecked()                    ? EventPrintRange::Pages
                                                          : EventPrintRange::All;

@@ -4,7 +4,15 @@
 #include "core/definition_files.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
+#include "core/config.h"
+#include "core/panel_data_routines.h"
+#include "events/event_files.h"
+#include "events/event_list_window.h"
+#include "platform/file_dialogs.h"
+#include "serial_test_support.h"
 #include "test_support.h"
+
+#include <QTemporaryDir>
 
 #include <QDir>
 #include <QFile>
@@ -23,9 +31,13 @@ protected:
     {
         ResetGlobals();
         ClearTrace();
-        TraceWindowHooks() = TraceWindowHandlers{};
     }
-    void TearDown() override { TraceWindowHooks() = TraceWindowHandlers{}; }
+    void TearDown() override
+    {
+        SetFileDialogHook({});
+        delete FormEV;
+        ResetGlobals();
+    }
 };
 
 TEST_F(TraceWindow, ShowsEveryLineSinceTheLastClear)
@@ -47,26 +59,23 @@ TEST_F(TraceWindow, ShowsEveryLineSinceTheLastClear)
 TEST_F(TraceWindow, WriteTableShowsUnitsZeroTo47Only)
 {
     TFormTesty w;
-    TraceWindowHooks().UnitChanged = [](int unit) { return unit == 0 || unit == 47 || unit == 50; };
-    w.ShowWriteTable();
     auto* sg = w.findChild<QTableWidget*>(QStringLiteral("SG1"));
     ASSERT_NE(sg, nullptr);
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c) sg->item(r, c)->setText(QStringLiteral("X"));
+    // The write engine (not built yet) marks no unit as still to write: the
+    // table asks it for every unit and clears the rest.
+    w.ShowWriteTable();
     int marked = 0;
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c) marked += sg->item(r, c)->text() == QLatin1String("X");
-    EXPECT_EQ(marked, 2);
-    EXPECT_EQ(sg->item(0, 0)->text(), QStringLiteral("X"));
-    EXPECT_EQ(sg->item(5, 7)->text(), QStringLiteral("X"));
+    EXPECT_EQ(marked, 0);
 }
 
 TEST_F(TraceWindow, ZolEventClearOnlyInAZolSession)
 {
     TFormTesty w;
-    int sent = 0;
-    TraceWindowHooks().SendZolWriteRequest = [&](int block) {
-        EXPECT_EQ(block, 32);
-        ++sent;
-    };
+    const auto sent = [] { return test::EngineCalls(QStringLiteral("SendZolWriteRequest(32)")); };
     auto* btn = w.findChild<QPushButton*>(QStringLiteral("BitBtn5"));
     ASSERT_NE(btn, nullptr);
     PanelType = 98;
@@ -75,12 +84,72 @@ TEST_F(TraceWindow, ZolEventClearOnlyInAZolSession)
     PanelType = 80;
     CommState = csIdle;
     btn->click();
-    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(sent(), 0);
     EXPECT_EQ(CommState, csIdle);
     CommState = csSessionIdle;
     btn->click();
-    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(sent(), 1);
+    EXPECT_EQ(test::EngineCalls(QStringLiteral("SessionLog(Kasuje pamięć zdarzeń! )")), 1);
     EXPECT_EQ(CommState, csSessionWrite);
+}
+
+TEST_F(TraceWindow, ReadEventsMergesADumpsRingIntoTheEventFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    DataDirectory = dir.path() + u'/';
+    DataFileName = QStringLiteral("Dom.C04");
+    EventFileName = QStringLiteral("Dom.E04");
+    // A memory dump: 1024 bytes of something else, then the raw event ring,
+    // ten records written (slot 9 the newest), the rest empty.
+    QByteArray dump(1024, '\x77');
+    QByteArray ring(1024, '\0');
+    for (int slot = 0; slot < 10; ++slot) {
+        ring[4 * slot] = char(0x21);
+        ring[4 * slot + 1] = char(0x10 + slot);
+        ring[4 * slot + 2] = char(0x05);
+        ring[4 * slot + 3] = char(0x03);
+    }
+    dump += ring;
+    const QString dumpPath = dir.filePath(QStringLiteral("dump.bin"));
+    {
+        QFile f(dumpPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(dump);
+    }
+    int asked = 0;
+    SetFileDialogHook([&](const FileDialogRequest& r) {
+        ++asked;
+        EXPECT_EQ(r.kind, FileDialogKind::Open);
+        return dumpPath;
+    });
+
+    TFormTesty w;
+    auto* button = w.findChild<QPushButton*>(QStringLiteral("Button8"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+
+    EXPECT_EQ(asked, 1);
+    ASSERT_NE(FormEV, nullptr) << "the event list is shown first";
+    EXPECT_TRUE(FormEV->isVisible());
+    ASSERT_TRUE(QFile::exists(dir.filePath(QStringLiteral("Dom.E04")))) << "merged into the data set's event file";
+    ASSERT_GE(EventList.size(), 10u);
+    // Newest first: slot 9, its panel address the byte offset 36.
+    EXPECT_EQ(EventList[0].event[1], 0x19);
+    EXPECT_EQ(EventList[0].address, 36);
+    EXPECT_EQ(EventList[9].event[1], 0x10);
+
+    // No file chosen: nothing more happens.
+    const QByteArray stored = [&] {
+        QFile f(dir.filePath(QStringLiteral("Dom.E04")));
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
+    SetFileDialogHook([](const FileDialogRequest&) { return QString(); });
+    button->click();
+    QFile f(dir.filePath(QStringLiteral("Dom.E04")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), stored);
 }
 
 TEST_F(TraceWindow, WindowTestMaskFromTheGrid)

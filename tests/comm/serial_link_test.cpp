@@ -5,7 +5,11 @@
 #include "serial_test_support.h"
 #include "test_support.h"
 
+#include "comm/rs_connection_dialog.h"
+#include "core/editor_services.h"
+
 #include <QTimer>
+#include <map>
 #include <termios.h>
 
 namespace zel {
@@ -63,24 +67,21 @@ TEST_F(SerialLink, TimeOutStartsForAWrittenRequestUnlessItsReplyCameFirst)
 TEST_F(SerialLink, ReceivedBytesAreSynchronisedAndDispatchedByState)
 {
     OpenOnPty();
-    QByteArray seen;
-    LinkHandlers().ReceiveRsReadReply = [&] { seen = port->Ring().Unread(); };
+    // No engine consumes the reply yet: what it was handed stays in the ring.
     CommState = csRsRead;
     pty.Write(QByteArray::fromHex("55014f4b"));
-    ASSERT_TRUE(WaitFor([&] { return !seen.isEmpty(); }));
-    EXPECT_EQ(seen.toHex(), QByteArray("014f4b")) << "read index on the 0x01 before dispatch";
+    ASSERT_TRUE(WaitFor([&] { return test::EngineCalls(QStringLiteral("ReceiveRsReadReply")) == 1; }));
+    EXPECT_EQ(port->Ring().Unread().toHex(), QByteArray("014f4b")) << "read index on the 0x01 before dispatch";
 
-    seen.clear();
     port->DropInput();
     CommState = csSessionRead;
-    LinkHandlers().HandleSessionReply = [&] { seen = port->Ring().Unread(); };
     pty.Write(QByteArray::fromHex("01010153"));
     ASSERT_TRUE(WaitFor([&] { return port->RxAvailable() == 2; }));
     EXPECT_EQ(port->Ring().Unread().toHex(), QByteArray("0153")) << "on the last 0x01 of the run";
-    EXPECT_TRUE(seen.isEmpty()) << "two bytes are not dispatched yet";
+    EXPECT_EQ(test::EngineCalls(QStringLiteral("HandleSessionReply")), 0) << "two bytes are not dispatched yet";
     pty.Write(QByteArray::fromHex("44"));
-    ASSERT_TRUE(WaitFor([&] { return !seen.isEmpty(); }));
-    EXPECT_EQ(seen.toHex(), QByteArray("015344"));
+    ASSERT_TRUE(WaitFor([&] { return test::EngineCalls(QStringLiteral("HandleSessionReply")) == 1; }));
+    EXPECT_EQ(port->Ring().Unread().toHex(), QByteArray("015344"));
 }
 
 TEST_F(SerialLink, DispatchTable)
@@ -89,40 +90,48 @@ TEST_F(SerialLink, DispatchTable)
         {1, 0, 4, "read"}, {3, 0, 4, "read"}, {2, 0, 4, "write"}, {5, 0, 4, "online"},
         {8, 2, 4, "modem"}, {9, 2, 4, "modem"}, {8, 3, 4, "session"}, {9, 3, 80, "zol"},
         {10, 0, 4, "session"}, {11, 0, 80, "zol"}, {13, 0, 98, "session"}, {15, 0, 98, "header"},
-        {9, 5, 4, ""}, {8, 1, 4, "init"},
+        {9, 5, 4, ""},
+        // The modem initialisation runs no step yet: its reply is not handed on.
+        {8, 1, 4, ""},
+        {6, 0, 4, "lcd"}, {7, 0, 4, "lcd"},
     };
-    QString called;
-    auto& h = LinkHandlers();
-    h.ReceiveRsReadReply = [&] { called = QStringLiteral("read"); };
-    h.ReceiveRsWriteReply = [&] { called = QStringLiteral("write"); };
-    h.ReceiveRsOnlineReply = [&] { called = QStringLiteral("online"); };
-    h.HandleModemReply = [&] { called = QStringLiteral("modem"); };
-    h.HandleSessionReply = [&] { called = QStringLiteral("session"); };
-    h.HandleZolSessionReply = [&] { called = QStringLiteral("zol"); };
-    h.HandlePanelHeader = [&] { called = QStringLiteral("header"); };
-    h.InitModemStep = [&] { called = QStringLiteral("init"); };
-    int modemState = 0;
-    h.SetModemState = [&](int s) { modemState = s; };
-    h.ModemInitStep = [] { return 1; };
+    const std::map<std::string, QString> entry = {
+        {"read", QStringLiteral("ReceiveRsReadReply()")},    {"write", QStringLiteral("ReceiveRsWriteReply()")},
+        {"online", QStringLiteral("ReceiveRsOnlineReply()")}, {"modem", QStringLiteral("HandleModemReply()")},
+        {"session", QStringLiteral("HandleSessionReply()")},  {"zol", QStringLiteral("HandleZolSessionReply()")},
+        {"header", QStringLiteral("HandlePanelHeader()")},
+    };
     for (const auto& c : cases) {
-        called.clear();
+        ClearTrace();
+        editors.calls.clear();
         CommState = uint8_t(c.state);
         LinkKind = uint8_t(c.linkKind);
         PanelType = uint8_t(c.panelType);
         port->Ring().Append(QByteArrayLiteral("\x01xyz"));
         port->DispatchReply();
-        EXPECT_EQ(called, QString::fromLatin1(c.expected)) << "state " << c.state << " kind " << c.linkKind;
+        const std::string expected = c.expected;
+        SCOPED_TRACE(::testing::Message() << "state " << c.state << " kind " << c.linkKind);
+        if (expected == "lcd") {
+            EXPECT_EQ(editors.calls, QStringList{QStringLiteral("reply")}) << "the Halk editor's LCD keypad link";
+            EXPECT_EQ(test::LastEngineCall(), QString());
+        } else {
+            EXPECT_EQ(test::LastEngineCall(), expected.empty() ? QString() : entry.at(expected));
+            EXPECT_TRUE(editors.calls.isEmpty());
+        }
+        if (c.state == 15) EXPECT_EQ(test::EngineCalls(QStringLiteral("SetModemState(2)")), 1);
         port->DropInput();
     }
-    EXPECT_EQ(modemState, 2);
 
     // The connection dialog takes the input before any state.
-    h.RsConDialogShowing = [] { return true; };
+    FormRsCon = new TFormRsCon;
+    FormRsCon->show();
+    ClearTrace();
     CommState = csRsRead;
     port->Ring().Append(QByteArrayLiteral("\x01xyz"));
     port->DispatchReply();
-    EXPECT_EQ(called, QStringLiteral("online"));
-    h.RsConDialogShowing = {};
+    EXPECT_EQ(test::LastEngineCall(), QStringLiteral("ReceiveRsOnlineReply()"));
+    delete FormRsCon;
+    FormRsCon = nullptr;
 
     // States without an engine drop one byte per event.
     for (int state : {0, 4, 12, 14, 16}) {
@@ -148,8 +157,7 @@ TEST_F(SerialLink, FullRingDropsTheNewBytesAndSaysSo)
 TEST_F(SerialLink, LocalConnectionWaitSwitchesSpeedOrAnswers)
 {
     OpenOnPty(4);
-    bool waiting = true;
-    LinkHandlers().LocalWaitDialogShowing = [&] { return waiting; };
+    host.localWait = true;
     DaxLocalBaud = 4;
     pty.Write(QByteArray::fromHex("5555555555"));
     ASSERT_TRUE(WaitFor([&] { return DaxLocalBaud == 3; }));
@@ -195,18 +203,17 @@ protected:
         SerialLink::SetUp();
         port->Comm().SetLineControl(&lines);
         OpenOnPty();
-        LinkHandlers().SendRsReadRequest = [this](int block) {
-            EXPECT_EQ(block, 99);
-            ++resends;
-        };
-        SetDeferredMessageHandler([this] { shown = PendingErrorMessage; });
+        shell->out = &shown;
     }
+    // The deferred message as the main window would get it.
+    // Each time-out in CommState 1 or 3 asks the RS-232 read engine to repeat.
+    int Resends() const { return test::EngineCalls(QStringLiteral("SendRsReadRequest(99)")) - resendBase; }
     void Fire(int times)
     {
         for (int i = 0; i < times; ++i) TmrRsToutTimer(true);
     }
     test::LineControlDouble lines;
-    int resends = 0;
+    int resendBase = 0;
     QString shown;
 };
 
@@ -218,7 +225,6 @@ TEST_F(TimeOut, CountingByPanelTypeAndCts)
         {2, true, true}, {80, true, true},
     };
     for (const auto& c : cases) {
-        resends = 0;
         shown.clear();
         TmrRsToutTag = 0;
         ClearTrace();
@@ -227,12 +233,12 @@ TEST_F(TimeOut, CountingByPanelTypeAndCts)
         lines.cts = c.cts;
         Fire(8);
         if (c.counts) {
-            EXPECT_EQ(resends, 5) << "type " << c.panelType;
+            EXPECT_EQ(Resends(), 5) << "type " << c.panelType;
             EXPECT_EQ(shown, QStringLiteral("Centrala alarmowa nie odpowiada.")) << "type " << c.panelType;
             EXPECT_EQ(CommState, csIdle);
             EXPECT_EQ(TraceCount(QStringLiteral("Rs Timeout, cnt=")), 6);
         } else {
-            EXPECT_EQ(resends, 8) << "type " << c.panelType << ": repeated at every period";
+            EXPECT_EQ(Resends(), 8) << "type " << c.panelType << ": repeated at every period";
             EXPECT_TRUE(shown.isEmpty());
             EXPECT_EQ(TmrRsToutTag, 0);
             EXPECT_EQ(CommState, csRsRead);
@@ -248,7 +254,7 @@ TEST_F(TimeOut, TraceLinesCountFromZero)
     const QStringList lines = TraceLines().filter(QStringLiteral("Rs Timeout"));
     ASSERT_EQ(lines.size(), 6);
     for (int i = 0; i < 6; ++i) EXPECT_TRUE(lines[i].startsWith(QStringLiteral("Rs Timeout, cnt=%1 ").arg(i))) << qPrintable(lines[i]);
-    EXPECT_EQ(resends, 5);
+    EXPECT_EQ(Resends(), 5);
 }
 
 TEST_F(TimeOut, CountStartsWhenCtsComesOn)
@@ -261,7 +267,7 @@ TEST_F(TimeOut, CountStartsWhenCtsComesOn)
     lines.cts = true;
     Fire(6);
     EXPECT_EQ(shown, QStringLiteral("Centrala alarmowa nie odpowiada."));
-    EXPECT_EQ(resends, 4 + 5);
+    EXPECT_EQ(Resends(), 4 + 5);
 }
 
 TEST_F(TimeOut, DeviceWithoutModemLinesCountsItsTimeOuts)
@@ -275,15 +281,14 @@ TEST_F(TimeOut, DeviceWithoutModemLinesCountsItsTimeOuts)
 
 TEST_F(TimeOut, OnlineStatesNeverGiveUpAndIdleStatesOnlyStop)
 {
-    int polls = 0;
-    LinkHandlers().SendModemOnlineRequest = [&](int) { ++polls; };
-    LinkHandlers().SendRsOnlineRequest = [&](int) { ++polls; };
     PanelType = 4;
     for (int state : {int(csSessionOnline), int(csRsOnline)}) {
-        polls = 0;
+        ClearTrace();
         CommState = uint8_t(state);
         Fire(20);
-        EXPECT_EQ(polls, 20);
+        EXPECT_EQ(test::EngineCalls(state == csRsOnline ? QStringLiteral("SendRsOnlineRequest(0)")
+                                                        : QStringLiteral("SendModemOnlineRequest(0)")),
+                  20);
         EXPECT_TRUE(shown.isEmpty());
         EXPECT_EQ(TmrRsToutTag, 0);
     }
@@ -293,24 +298,17 @@ TEST_F(TimeOut, OnlineStatesNeverGiveUpAndIdleStatesOnlyStop)
         TmrRsToutTimer(true);
         EXPECT_FALSE(TmrRsTout().isActive());
     }
-    EXPECT_EQ(TraceCount(QStringLiteral("Rs Timeout")), 40);
+    EXPECT_EQ(TraceCount(QStringLiteral("Rs Timeout")), 20) << "the 20 of the last on-line state";
 }
 
 TEST_F(TimeOut, SessionGiveUpReturnsToTheOpenLink)
 {
-    QStringList log;
-    LinkHandlers().SessionLog = [&](const QString& l) { log << l; };
-    int reads = 0;
-    LinkHandlers().SendModemReadRequest = [&](int w, int u) {
-        EXPECT_EQ(w, 255);
-        EXPECT_EQ(u, 15);
-        ++reads;
-    };
     PanelType = 98;
     CommState = csSessionRead;
     Fire(6);
-    EXPECT_EQ(reads, 5);
-    EXPECT_EQ(log.count(QStringLiteral("Brak odpowiedzi.")), 5);
+    EXPECT_EQ(test::EngineCalls(QStringLiteral("SendModemReadRequest(255,15)")), 5);
+    EXPECT_EQ(test::EngineCalls(QStringLiteral("SendModemReadRequest")), 5);
+    EXPECT_EQ(test::EngineCalls(QStringLiteral("SessionLog(Brak odpowiedzi.)")), 5);
     EXPECT_EQ(CommState, csLinkOpen);
     EXPECT_EQ(shown, QStringLiteral("Centrala alarmowa nie odpowiada."));
 }
@@ -322,8 +320,58 @@ TEST_F(TimeOut, ModulesTimeTheirOwnLinks)
         CommState = csRsRead;
         Fire(10);
     }
-    EXPECT_EQ(resends, 0);
+    EXPECT_EQ(Resends(), 0);
     EXPECT_EQ(TraceCount(QStringLiteral("Rs Timeout")), 0);
+}
+
+TEST_F(TimeOut, LcdTransfersRepeatThroughTheEditorsLinkAndTheWizardStopsTheCount)
+{
+    PanelType = 4;
+    LcdTransferAddress = 0x0120;
+    CommState = csLcdRead;
+    TmrRsToutTimer(true);
+    CommState = csLcdWrite;
+    TmrRsToutTimer(true);
+    EXPECT_EQ(editors.calls, (QStringList{QStringLiteral("read 288"), QStringLiteral("write 288")}));
+
+    // While the remote-learning wizard shows, the time-out does nothing.
+    modules.newRemoteDialog = true;
+    CommState = csRsRead;
+    ClearTrace();
+    Fire(3);
+    EXPECT_EQ(TraceCount(QStringLiteral("Rs Timeout")), 0);
+    EXPECT_EQ(Resends(), 0);
+}
+
+TEST_F(SerialLink, RadioBaseLevelStreamGoesToTheModulesChartAndIndicatorsToTheHost)
+{
+    OpenOnPty();
+    // A radio base window in its diagnostic mode.
+    class Monitoring : public RadioBaseServices {
+    public:
+        Monitoring() { FormRbz = this; }
+        ~Monitoring() override { FormRbz = nullptr; }
+        QWidget* Widget() override { return nullptr; }
+        bool IsShowing() const override { return false; }
+        void ShowWindow() override {}
+        void CloseWindow() override {}
+        QString ControllerVersion() const override { return {}; }
+        bool LevelMonitoring() const override { return true; }
+        void Button1Click() override {}
+        void Button2Click() override {}
+        void Button3Click() override {}
+        void FillDeviceGrid() override {}
+        void FillBaseSettings() override {}
+        void FormShow() override {}
+        void ReceiveBaseFrame() override {}
+    } base;
+    PanelType = 225;
+    const int before = host.indicatorChanges;
+    pty.Write(QByteArray::fromHex("3cbc"));
+    ASSERT_TRUE(WaitFor([&] { return modules.scrolled == 2; }));
+    EXPECT_EQ(modules.samples, (QStringList{QStringLiteral("50 100 0 0"), QStringLiteral("50 100 0 1")}));
+    EXPECT_EQ(port->RxAvailable(), 0) << "the level stream is not framed";
+    EXPECT_GT(host.indicatorChanges, before) << "every receive event refreshes the main window's indicators";
 }
 
 // ---------------------------------------------------------------- link opening

@@ -1,91 +1,43 @@
 #include "serial_test_support.h"
 
+#include "comm/engines.h"
 #include "core/editor_services.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QThread>
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 namespace zel::test {
 
-bool WaitFor(const std::function<bool()>& condition, int limitMs)
+int EngineCalls(const QString& call)
 {
-    QDeadlineTimer deadline(limitMs);
-    while (!condition()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-int TraceCount(const QString& prefix)
-{
+    const QString prefix = QStringLiteral("engine not built: ") + call;
     int n = 0;
     for (const auto& l : TraceLines())
-        if (l.startsWith(prefix)) ++n;
+        if (l.startsWith(prefix) && (call.endsWith(u')') || (l.size() > prefix.size() && l.at(prefix.size()) == u'('))) ++n;
     return n;
 }
 
-bool TraceHas(const QString& part)
+QString LastEngineCall()
 {
-    for (const auto& l : TraceLines())
-        if (l.contains(part)) return true;
-    return false;
-}
-
-PtyPair::PtyPair()
-{
-    master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    ::grantpt(master_);
-    ::unlockpt(master_);
-    char name[128] = {};
-    ::ptsname_r(master_, name, sizeof name);
-    slave_ = QString::fromLocal8Bit(name);
-    heldSlave_ = ::open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    termios t{};
-    ::tcgetattr(heldSlave_, &t);
-    ::cfmakeraw(&t);
-    ::tcsetattr(heldSlave_, TCSANOW, &t);
-}
-
-PtyPair::~PtyPair()
-{
-    if (heldSlave_ >= 0) ::close(heldSlave_);
-    if (master_ >= 0) ::close(master_);
-}
-
-void PtyPair::Write(const QByteArray& bytes)
-{
-    [[maybe_unused]] ssize_t w = ::write(master_, bytes.constData(), size_t(bytes.size()));
-}
-
-QByteArray PtyPair::ReadAvailable(int waitMs)
-{
-    QByteArray out;
-    pollfd p{master_, POLLIN, 0};
-    if (::poll(&p, 1, waitMs) <= 0) return out;
-    char buf[4096];
-    ssize_t r;
-    while ((r = ::read(master_, buf, sizeof buf)) > 0) out.append(buf, int(r));
-    return out;
+    const QString prefix = QStringLiteral("engine not built: ");
+    const QStringList lines = TraceLines();
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+        if (it->startsWith(prefix)) return it->mid(prefix.size());
+    return {};
 }
 
 void SerialFixture::SetUp()
 {
     ResetGlobals();
     ResetConfig();
-    ResetLinkHandlers();
+    ResetEngines();
     ResetEditorServices();
     ResetLinkControl();
     ClearTrace();
     PendingErrorMessage.clear();
     PendingInfoMessage.clear();
-    SetDeferredMessageHandler({});
+    BindLinkHost(&host);
+    BindEditorLink(&editors);
+    BindModuleLink(&modules);
+    shell = std::make_unique<DeferredCapture>();
     port = std::make_unique<TSerialPort>();
     SerialPort = port.get();
     SetActiveLink(port.get());
@@ -97,9 +49,12 @@ void SerialFixture::TearDown()
     port.reset();
     SerialPort = nullptr;
     SetActiveLink(nullptr);
-    ResetLinkHandlers();
+    ResetEngines();
     ResetLinkControl();
-    SetDeferredMessageHandler({});
+    shell.reset();
+    BindLinkHost(nullptr);
+    BindEditorLink(nullptr);
+    BindModuleLink(nullptr);
     ResetConfig();
 }
 

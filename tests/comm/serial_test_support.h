@@ -1,9 +1,12 @@
 #pragma once
-// Shared set-up of the serial tests: fresh globals, configuration, handlers
-// and trace; a raw pseudo-terminal pair for tests that play the far end
-// themselves; waiting with the event loop running.
+// Shared set-up of the serial tests: fresh globals, configuration, trace and
+// the program's serial link, with a stand-in for the main window above it
+// (the pseudo-terminal pair and the waiting are test_support.h).
 #include "comm/link_control.h"
-#include "comm/link_handlers.h"
+#include "comm/editor_link.h"
+#include "comm/link_host.h"
+#include "comm/module_link.h"
+#include "test_support.h"
 #include "comm/serial_port.h"
 #include "core/config.h"
 #include "core/deferred_messages.h"
@@ -17,31 +20,53 @@
 
 namespace zel::test {
 
-// Runs the event loop until the condition holds or the limit passes (the
-// limit only bounds a failing test).
-bool WaitFor(const std::function<bool()>& condition, int limitMs = 8000);
+// What the engines' entry points (comm/engines.h) were asked, read back from
+// the trace lines an engine that is not built writes: the count of calls
+// "Name(arguments)" (or of every call of a name), and the last call.
+int EngineCalls(const QString& call);
+QString LastEngineCall();
 
-// Count of trace lines that begin with the text.
-int TraceCount(const QString& prefix);
-bool TraceHas(const QString& part);
-
-// The master side of a pseudo-terminal, played by the test.
-class PtyPair {
-public:
-    PtyPair();
-    ~PtyPair();
-    QString SlavePath() const { return slave_; }
-    void Write(const QByteArray& bytes);
-    QByteArray ReadAvailable(int waitMs = 0);
-    int MasterFd() const { return master_; }
-
-private:
-    int master_ = -1;
-    int heldSlave_ = -1;
-    QString slave_;
+// Stand-ins for the layers above the serial link (the program's wiring binds
+// the real ones): each records what the link asks of it.
+struct TestLinkHost : LinkHost {
+    bool mainWindow = true;
+    bool localWait = false;
+    int indicatorChanges = 0;
+    bool MainWindowExists() const override { return mainWindow; }
+    bool LocalWaitDialogShowing() const override { return localWait; }
+    void LinkIndicatorsChanged() override { ++indicatorChanges; }
+};
+struct TestEditorLink : EditorLink {
+    QStringList calls;
+    void HandleLcdReply() override { calls << QStringLiteral("reply"); }
+    void SendLcdReadRequest(uint16_t a) override { calls << QStringLiteral("read %1").arg(a); }
+    void SendLcdWriteRequest(uint16_t a) override { calls << QStringLiteral("write %1").arg(a); }
+};
+struct TestModuleLink : ModuleLink {
+    bool newRemoteDialog = false;
+    QStringList samples;
+    int scrolled = 0;
+    bool NewRemoteDialogShowing() const override { return newRemoteDialog; }
+    void AddLevelSample(int series, int value, bool newSeries, bool marker) override
+    {
+        samples << QStringLiteral("%1 %2 %3 %4").arg(series).arg(value).arg(int(newSeries)).arg(int(marker));
+    }
+    void ScrollLevelChart(int n) override { scrolled += n; }
 };
 
-// Fresh state for every serial test, and the program's serial link.
+// The shell's stand-in that keeps the error text of a deferred message as
+// the main window would show it.
+struct DeferredCapture : TestShellHost {
+    QString* out = nullptr;
+    void ShowDeferredMessage() override
+    {
+        ++deferredShown;
+        if (out) *out = PendingErrorMessage;
+    }
+};
+
+// Fresh state for every serial test, the program's serial link, and the
+// stand-ins bound above it.
 class SerialFixture : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -49,6 +74,10 @@ protected:
     // RS-232 record on Com1 pointing at the path, 8 data bits, 1 stop bit.
     void UsePort(const QString& devicePath, int speed = 4, int parity = 2);
     std::unique_ptr<TSerialPort> port;
+    TestLinkHost host;
+    TestEditorLink editors;
+    TestModuleLink modules;
+    std::unique_ptr<DeferredCapture> shell;
 };
 
 } // namespace zel::test

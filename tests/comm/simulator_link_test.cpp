@@ -38,9 +38,24 @@ protected:
         ASSERT_TRUE(sim.Started());
         UsePort(sim.SlavePath());
         PanelType = 4;
-        // The engine: a good frame stops the time-out, anything else waits
-        // for the repetition.
-        LinkHandlers().ReceiveRsReadReply = [this] {
+        // The RS-232 engine is not built yet: the test plays it at its entry
+        // points (comm/engines.h), which the dispatch and the time-out reach
+        // and which say so in the trace. A good frame stops the time-out,
+        // anything else waits for the repetition.
+        SetTraceListener([this](TraceMemo, const QString& line) {
+            if (line == QLatin1String("engine not built: ReceiveRsReadReply()")) ReceiveReply();
+            else if (line.startsWith(QLatin1String("engine not built: SendRsReadRequest("))) Resend();
+        });
+        shell->out = &shown;
+    }
+    void TearDown() override
+    {
+        SetTraceListener({});
+        SerialFixture::TearDown();
+    }
+    void ReceiveReply()
+    {
+        {
             while (port->RxAvailable() >= 6) {
                 QByteArray f;
                 port->RxRead(f, 6);
@@ -54,12 +69,12 @@ protected:
                     port->DropInput();
                 }
             }
-        };
-        LinkHandlers().SendRsReadRequest = [this](int) {
-            ++resends;
-            port->SerialSend(request);
-        };
-        SetDeferredMessageHandler([this] { shown = PendingErrorMessage; });
+        }
+    }
+    void Resend()
+    {
+        ++resends;
+        port->SerialSend(request);
     }
     void Send(const QByteArray& r)
     {

@@ -1,7 +1,6 @@
 #include "core/config.h"
 #include "core/config_dialog.h"
 #include "core/globals.h"
-#include "core/idle_handler.h"
 #include "core/users.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
@@ -29,14 +28,12 @@ protected:
         ResetGlobals();
         ResetConfig();
         ResetUsers();
-        IdleServices() = IdleHooks{};
         ReadConfig();
     }
     void TearDown() override
     {
         delete FormKonf;
         FormKonf = nullptr;
-        IdleServices() = IdleHooks{};
         ResetConfig();
         ResetUsers();
         ResetGlobals();
@@ -127,39 +124,3 @@ TEST_F(ConfigDialogTest, DataDirectoryCheck)
     EXPECT_TRUE(QDir(DataDirectory).exists());
 }
 
-TEST_F(ConfigDialogTest, CommandReopensTheLinkThatWasOpenOnTheNewPort)
-{
-    QStringList calls;
-    IdleServices().CloseLink = [&](PortSettings& s) {
-        calls << QStringLiteral("close ") + s.PortName();
-        s.Open = 0;
-    };
-    IdleServices().OpenLink = [&](PortSettings& s, bool report) {
-        calls << QStringLiteral("open ") + s.PortName() + (report ? QStringLiteral(" report") : QString());
-        s.Open = 1;
-        return true;
-    };
-    RsPortSettings.SetPortName(QStringLiteral("Com2"));
-    RsPortSettings.Open = 1;
-    FormKonf = new TFormKonf;
-
-    // A user without the configuration right: nothing happens.
-    UserTable[2] = ProgramUser{QStringLiteral("abc"), QStringLiteral("B"), rtRead};
-    LoggedUser = 2;
-    ToolButtonKonfClick();
-    EXPECT_TRUE(calls.isEmpty());
-
-    LoggedUser = 1;
-    QTimer::singleShot(0, [&] {
-        Find<QRadioButton>("Com3Button")->click();
-        FormKonf->accept();
-    });
-    ToolButtonKonfClick();
-    EXPECT_EQ(calls, (QStringList{QStringLiteral("close Com2"), QStringLiteral("open Com3 report")}));
-
-    // During a session the command does not run.
-    calls.clear();
-    CommState = csSessionRead;
-    ToolButtonKonfClick();
-    EXPECT_TRUE(calls.isEmpty());
-}

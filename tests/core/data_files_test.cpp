@@ -4,6 +4,8 @@
 #include "core/data_files.h"
 
 #include "core/config.h"
+#include "core/users.h"
+#include "editor_doubles.h"
 #include "core/format_profile.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
@@ -87,6 +89,9 @@ protected:
     {
         ResetGlobals();
         DataFileKey = kKey;
+        // The main user holds every right, as the program sets him up.
+        savedUsers_ = UserTable;
+        UserTable[1].Rights = rtAll;
         LoggedUser = 1;
         PanelPhoneNumber.clear();
         ASSERT_TRUE(dir_.isValid());
@@ -98,15 +103,14 @@ protected:
     {
         SetSaveFaultForTests(SaveFault::None);
         DataDirectory.clear();
-        SetSaveRightCheck({});
-        SetFileMenuHooks({}, {});
-        SetDataSetFolderSource({});
+        UserTable = savedUsers_;
         ResetGlobals();
     }
     QString Path(const QString& name) const { return folder_ + name; }
 
     QTemporaryDir dir_;
     QString folder_;
+    UserTableType savedUsers_{};
 };
 
 } // namespace
@@ -395,14 +399,15 @@ TEST_F(DataFilesTest, SaveWithoutTheRightTouchesNothing)
 
     test::MessageRecorder rec;
     LoggedUser = 2; // not the main user, no right given by the user table
+    UserTable[2].Rights = uint16_t(rtAll & ~rtSave);
     EXPECT_FALSE(WriteDataFile(path, second.data(), kKey));
-    SetSaveRightCheck([] { return false; });
+    UserTable[1].Rights = 0;
     LoggedUser = 1;
     EXPECT_FALSE(WriteDataFile(path, second.data(), kKey));
     EXPECT_TRUE(rec.Messages().empty());
     EXPECT_EQ(ReadAll(path), file);
     EXPECT_EQ(ReadAll(path + QStringLiteral(".BAK")), backup);
-    SetSaveRightCheck([] { return true; });
+    UserTable[3].Rights = rtSave;
     LoggedUser = 3;
     EXPECT_TRUE(WriteDataFile(path, second.data(), kKey));
 }
@@ -458,9 +463,9 @@ TEST_F(DataFilesTest, AskSaveChangesComparesWithTheFileInTheDataSetsOwnFolder)
         std::memcpy(LcdData[size_t(b)].data(), img.data() + kDfLcdData + b * kKeypadImageSize, kKeypadImageSize);
     std::memcpy(InfoText.data(), img.data() + kDfInfoText, kInfoTextSize);
     PanelPhoneNumber = QStringLiteral("0221234567");
-    int saves = 0;
-    SetFileMenuHooks({}, [&] { ++saves; });
-    SetDataSetFolderSource([&] { return other.path(); }); // the final "/" is added
+    test::TestShellHost shell;
+    const int& saves = shell.saves;
+    ExternalDataFolder = other.path(); // the final "/" is added
 
     test::MessageRecorder rec(MsgResult::Cancel);
     EXPECT_EQ(AskSaveChanges(QStringLiteral("A.C04")), MsgResult::Yes);
@@ -471,7 +476,7 @@ TEST_F(DataFilesTest, AskSaveChangesComparesWithTheFileInTheDataSetsOwnFolder)
     EXPECT_EQ(AskSaveChanges(QStringLiteral("A.C04")), MsgResult::Cancel);
     EXPECT_EQ(rec.Messages().size(), 1u);
     PanelData[100] ^= 0xFF;
-    SetDataSetFolderSource([] { return QString(); });
+    ExternalDataFolder.clear();
     EXPECT_EQ(AskSaveChanges(QStringLiteral("A.C04")), MsgResult::Cancel);
     EXPECT_EQ(rec.Messages().size(), 2u);
     EXPECT_EQ(saves, 0);
@@ -487,8 +492,10 @@ TEST_F(DataFilesTest, AskSaveChangesAsksOnlyForChangedData)
         std::memcpy(LcdData[size_t(b)].data(), img.data() + kDfLcdData + b * kKeypadImageSize, kKeypadImageSize);
     std::memcpy(InfoText.data(), img.data() + kDfInfoText, kInfoTextSize);
     PanelPhoneNumber = QStringLiteral("0221234567");
-    int commits = 0, saves = 0;
-    SetFileMenuHooks([&] { ++commits; }, [&] { ++saves; });
+    test::TestShellHost shell;
+    const int& saves = shell.saves;
+    auto* editor = new test::FakeHalkEditor; // an open editor's memo is committed first
+    const int& commits = editor->memoCommits;
 
     test::MessageRecorder rec;
     EXPECT_EQ(AskSaveChanges(QString()), MsgResult::Yes);
@@ -507,6 +514,7 @@ TEST_F(DataFilesTest, AskSaveChangesAsksOnlyForChangedData)
     EXPECT_EQ(rec.Messages()[0].kind, MsgKind::Warning);
     EXPECT_EQ(rec.Messages()[0].buttons, MsgButtons::YesNoCancel);
     EXPECT_EQ(rec.Messages()[0].text, QStringLiteral("Zapisać zmiany do pliku \"A.C04\"?"));
+    editor->CloseWindow();
 }
 
 TEST_F(DataFilesTest, DirectoryListHoldsOneEntryPerReadableKnownFile)

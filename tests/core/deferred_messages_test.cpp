@@ -64,11 +64,13 @@ TEST_F(DeferredMessagesTest, ErrorBoxShowsTheTextExactlyLastAssignmentWins)
 TEST_F(DeferredMessagesTest, MessageGoesToTheHandlerOnlyWithItsNumber)
 {
     int calls = 0;
-    SetDeferredMessageHandler([&] { ++calls; });
-    ShowDeferredMessage(1424);
-    ShowDeferredMessage(1423);
-    ShowDeferredMessage();
-    SetDeferredMessageHandler({});
+    {
+        test::TestShellHost shell;
+        ShowDeferredMessage(1424);
+        ShowDeferredMessage(1423);
+        ShowDeferredMessage();
+        calls = shell.deferredShown;
+    }
     EXPECT_EQ(calls, 2);
     EXPECT_FALSE(DeferredMessageTick()) << "both texts empty: the tick shows nothing";
     EXPECT_TRUE(events.isEmpty());

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <memory>
 #include <gtest/gtest.h>
 
 using namespace zel;
@@ -45,21 +46,20 @@ protected:
         ResetGlobals();
         PendingErrorMessage.clear();
         PendingInfoMessage.clear();
-        SetDeferredMessageHandler([this] { ++deferred_; });
+        shell_ = std::make_unique<test::TestShellHost>();
         ClearTrace(TraceMemo::M2);
         ASSERT_TRUE(dir_.isValid());
     }
     void TearDown() override
     {
-        SetDeferredMessageHandler({});
-        SetDefinitionLoadedListener({});
+        shell_.reset();
         ResetGlobals();
         PendingErrorMessage.clear();
     }
     QString Path(const char* name) const { return dir_.filePath(QString::fromLatin1(name)); }
 
     QTemporaryDir dir_;
-    int deferred_ = 0;
+    std::unique_ptr<test::TestShellHost> shell_;
 };
 
 } // namespace
@@ -198,8 +198,7 @@ TEST_F(DefinitionFiles, ASuccessfulReadListsTheDictionary)
 
 TEST_F(DefinitionFiles, TypesWithoutAFileKeepTheBuiltInHalkLocations)
 {
-    int told = 0;
-    SetDefinitionLoadedListener([&] { ++told; });
+    const int toldBefore = shell_->definitionsLoaded;
     for (int type : {4, 5, 6, 225, 244}) {
         PanelType = 80;
         ASSERT_TRUE(LoadPanelDefinition(uint16_t(type))) << type;
@@ -207,8 +206,8 @@ TEST_F(DefinitionFiles, TypesWithoutAFileKeepTheBuiltInHalkLocations)
         EXPECT_EQ(we_strefy0.a, 24);
         EXPECT_EQ(int(ParamDictionary.size()), kHalkTableSize);
     }
-    EXPECT_EQ(told, 5);
-    EXPECT_EQ(deferred_, 0);
+    EXPECT_EQ((shell_->definitionsLoaded - toldBefore), 5);
+    EXPECT_EQ(shell_->deferredShown, 0);
     EXPECT_TRUE(PendingErrorMessage.isEmpty());
 }
 
@@ -218,21 +217,20 @@ TEST_F(DefinitionFiles, TypesWithoutADefinitionFailWithTheirNumber)
         {0, "00"}, {7, "07"}, {15, "0F"}, {79, "4F"}, {81, "51"}, {97, "61"}, {99, "63"},
         {101, "65"}, {224, "E0"}, {226, "E2"}, {243, "F3"}, {245, "F5"}, {300, "012C"},
     };
-    int told = 0;
-    SetDefinitionLoadedListener([&] { ++told; });
+    const int toldBefore = shell_->definitionsLoaded;
     for (const auto& [type, digits] : cases) {
         PanelType = 5;
         CommState = csSessionRead;
-        deferred_ = 0;
+        shell_->deferredShown = 0;
         EXPECT_FALSE(LoadPanelDefinition(uint16_t(type)));
         EXPECT_EQ(PanelType, 5);
         EXPECT_EQ(CommState, csIdle);
         EXPECT_EQ(PendingErrorMessage,
                   QStringLiteral("Nie znaleziono pliku definicji centrali wersji ") + QString::fromLatin1(digits));
-        EXPECT_EQ(deferred_, 1);
+        EXPECT_EQ(shell_->deferredShown, 1);
         EXPECT_EQ(int(ParamDictionary.size()), kHalkTableSize) << "a type without a definition leaves the Halk table";
     }
-    EXPECT_EQ(told, int(std::size(cases)));
+    EXPECT_EQ((shell_->definitionsLoaded - toldBefore), int(std::size(cases)));
 }
 
 TEST_F(DefinitionFiles, AMissingDefinitionFileFailsWithUndefinedEntries)

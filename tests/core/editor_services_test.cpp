@@ -59,53 +59,20 @@ TEST_F(EditorServicesTest, LevelToPercentTable)
     for (auto [level, pct] : cases) EXPECT_EQ(LevelToPercent(level), pct) << level;
 }
 
-TEST_F(EditorServicesTest, EnsureMakesTheWindowOnceThroughItsFactory)
+TEST_F(EditorServicesTest, ModuleRoutinesGoToTheWindowWhileItExists)
 {
-    EXPECT_EQ(EnsureRadioBase(), nullptr); // nothing registered: no window
-    int made = 0;
-    WindowFactories().Rbz = [&]() -> RadioBaseServices* { ++made; return new FakeRadioBase; };
-    RadioBaseServices* w = EnsureRadioBase();
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(FormRbz, w);
-    EXPECT_EQ(EnsureRadioBase(), w);
-    EXPECT_EQ(made, 1);
-
+    // No window: harmless no-ops.
     ReceiveBaseFrame();
-    EXPECT_EQ(static_cast<FakeRadioBase*>(w)->frames, 1);
-
-    CloseServiceWindow(FormRbz);
-    EXPECT_EQ(FormRbz, nullptr);
-    ReceiveBaseFrame(); // no window: nothing happens
-    EXPECT_NE(EnsureRadioBase(), nullptr);
-    EXPECT_EQ(made, 2);
-}
-
-TEST_F(EditorServicesTest, LinkRoutinesGoToTheRegisteredImplementation)
-{
-    // Unregistered: harmless no-ops.
-    HandleLcdReply();
-    SendLcdReadRequest(0x10);
-    AddLevelSample(50, 10, false, false);
     ReceiveGsmFrames();
     ReceiveReceiverFrame();
     RequestRemoteEntry(-1);
 
-    std::vector<uint16_t> reads, writes;
-    int replies = 0;
-    LcdLinkServices().HandleLcdReply = [&] { ++replies; };
-    LcdLinkServices().SendLcdReadRequest = [&](uint16_t a) { reads.push_back(a); };
-    LcdLinkServices().SendLcdWriteRequest = [&](uint16_t a) { writes.push_back(a); };
-    LcdTransferAddress = 0x0120;
-    SendLcdReadRequest(LcdTransferAddress);
-    SendLcdWriteRequest(LcdTransferAddress);
-    HandleLcdReply();
-    EXPECT_EQ(reads, std::vector<uint16_t>{0x0120});
-    EXPECT_EQ(writes, std::vector<uint16_t>{0x0120});
-    EXPECT_EQ(replies, 1);
+    auto* w = new FakeRadioBase;
+    EXPECT_EQ(FormRbz, w);
+    ReceiveBaseFrame();
+    EXPECT_EQ(w->frames, 1);
 
-    std::vector<std::tuple<int, int, bool, bool>> samples;
-    LevelChartServices().AddLevelSample = [&](int s, int v, bool n, bool m) { samples.emplace_back(s, v, n, m); };
-    AddLevelSample(50, LevelToPercent(60), false, true);
-    ASSERT_EQ(samples.size(), 1u);
-    EXPECT_EQ(samples[0], std::make_tuple(50, 100, false, true));
+    CloseServiceWindow(FormRbz);
+    EXPECT_EQ(FormRbz, nullptr);
+    ReceiveBaseFrame(); // the window is gone: nothing happens
 }

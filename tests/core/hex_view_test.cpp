@@ -1,7 +1,5 @@
-#include "core/app_startup.h"
 #include "core/globals.h"
 #include "core/hex_view.h"
-#include "core/main_window.h"
 #include "core/param_dictionary.h"
 #include "core/users.h"
 
@@ -24,11 +22,10 @@ protected:
     void SetUp() override
     {
         ResetGlobals();
-        ResetHooks();
         ResetUsers();
-        form = std::make_unique<TForm1>();
-        if (auto* idle = form->findChild<QTimer*>(QStringLiteral("IdleTimer"))) idle->stop();
-        // After the window's creation, which loads the stored table.
+        area = std::make_unique<QMdiArea>();
+        // The stored table as the program loads it at start-up.
+        LoadUsersAtStart();
         UserTable[2] = ProgramUser{QStringLiteral("kody"), QStringLiteral("Kody"), uint16_t(rtCodes | rtRead)};
         UserTable[3] = ProgramUser{QStringLiteral("bez"), QStringLiteral("Bez kodów"), uint16_t(rtAll & ~rtCodes)};
     }
@@ -44,12 +41,11 @@ protected:
     void TearDown() override
     {
         CloseView();
-        form.reset();
-        ResetHooks();
+        area.reset();
         ResetUsers();
         ResetGlobals();
     }
-    std::unique_ptr<TForm1> form;
+    std::unique_ptr<QMdiArea> area;
 };
 
 } // namespace
@@ -65,13 +61,13 @@ TEST_F(HexViewTest, OpensOnlyWithTheServiceSwitchAndTheCodesRight)
         CloseView();
         ServiceMode = c.service;
         LoggedUser = c.user;
-        ShowHexView(*form);
+        ShowHexView(*area);
         EXPECT_EQ(FormTbl != nullptr, c.opens) << c.service << " " << c.user;
     }
     ASSERT_TRUE(FormTbl);
-    EXPECT_EQ(form->MdiArea()->subWindowList().size(), 1);
-    ShowHexView(*form); // shown again, not made twice
-    EXPECT_EQ(form->MdiArea()->subWindowList().size(), 1);
+    EXPECT_EQ(area->subWindowList().size(), 1);
+    ShowHexView(*area); // shown again, not made twice
+    EXPECT_EQ(area->subWindowList().size(), 1);
 }
 
 TEST_F(HexViewTest, ShowsOffsetsBytesTextAndParameterNames)

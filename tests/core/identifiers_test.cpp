@@ -25,7 +25,6 @@ protected:
     void TearDown() override
     {
         PanelIdList.clear();
-        SetDataFileNameSource({});
         ResetGlobals();
     }
     static void Fill(int from, std::initializer_list<uint8_t> bytes)
@@ -132,7 +131,7 @@ TEST_F(IdentifiersTest, AcceptanceTest)
         QStringLiteral("04") + QStringLiteral("ABCDEF0000000000") + QStringLiteral("1111110000000000") + QStringLiteral("Moj.C04"),
         QStringLiteral("04") + QStringLiteral("123456FFFFFFFFFF") + QStringLiteral("1111110000000000") + QStringLiteral("Obcy.C04"),
     };
-    SetDataFileNameSource([] { return QStringLiteral("MOJ.c04"); });
+    DataFileName = QStringLiteral("MOJ.c04");
     struct Case {
         const char* text;
         IdentifierKind kind;

@@ -5,7 +5,7 @@
 #include "core/globals.h"
 #include "core/link_trace.h"
 #include "events/event_files.h"
-#include "core/file_commands.h"
+#include "core/globals.h"
 #include "event_test_support.h"
 #include "test_support.h"
 
@@ -68,14 +68,13 @@ protected:
         ResetGlobals();
         ASSERT_TRUE(dir_.isValid());
         DataDirectory = dir_.path() + u'/';
-        ResetFileCommands();
         EventList.clear();
         ClearTrace();
     }
     void TearDown() override
     {
         DataDirectory.clear();
-        ResetFileCommands();
+        ResetGlobals();
     }
 
     QString Path(const QString& name = QStringLiteral("obiekt.E04")) const { return dir_.path() + u'/' + name; }

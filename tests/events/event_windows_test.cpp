@@ -1,9 +1,9 @@
 // The event list window, the filter dialog and the print dialog, headless:
 // the grid rows decoded on demand, the filter run and its date error, the
 // printout's ranges, the text file and a PDF read back with pdftotext.
-#include "core/app_startup.h"
+#include "core/edition.h"
 #include "core/config.h"
-#include "core/file_commands.h"
+#include "core/globals.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
 #include "core/panel_data_routines.h"
@@ -58,7 +58,6 @@ protected:
         PanelType = 4;
         ASSERT_TRUE(dir.isValid());
         DataDirectory = dir.path() + u'/';
-        ResetFileCommands();
         savedRegistryKey = RegistryKey;
         RegistryKey = QStringLiteral("Software\\Dravo\\zelmont-event-windows-test");
         EventFileName = QStringLiteral("Sklep.E04");
@@ -71,7 +70,7 @@ protected:
         delete FormDrukuj;
         delete FormEV;
         DataDirectory.clear();
-        ResetFileCommands();
+        ResetGlobals();
         RegistryKey = savedRegistryKey;
         SetSoundSink(nullptr);
         ServiceMode = false;
@@ -235,7 +234,8 @@ TEST_F(EventWindowsTest, PrintDialogRangesTextFileAndPdf)
     EXPECT_FALSE(d->SpinEditDO->isEnabled());
 
     // Rows 5 to 9 into a text file, headed with the status bar's version text.
-    CommandShell().StatusVersionText = [] { return QStringLiteral("HalkV4"); };
+    test::TestShellHost shell;
+    shell.statusText = QStringLiteral("HalkV4");
     d->Prepare(4, 8, &EventList, QStringLiteral("Sklep"), FormEV->windowTitle());
     d->FormShow();
     d->RB_Sel->click();
@@ -301,7 +301,8 @@ TEST_F(EventWindowsTest, ListFollowsTheOpenDataSet)
     ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(20, 21)));
     FormEV->FormShow();
     EXPECT_EQ(EventList.size(), 3u);
-    CommandShell().StatusVersionText = [] { return QStringLiteral("DaxV4"); };
+    test::TestShellHost shell;
+    shell.statusText = QStringLiteral("DaxV4");
     const QString txt = dir.filePath(QStringLiteral("dom.txt"));
     QTimer::singleShot(0, [&] {
         ASSERT_NE(FormDrukuj, nullptr);

@@ -14,7 +14,7 @@
 // Templates are packed under the data files' fixed fallback key, so they
 // open whatever the main user's password is.
 #include "core/data_files.h"
-#include "core/file_commands.h"
+#include "core/data_file_fields.h"
 #include "core/format_profile.h"
 #include "core/globals.h"
 #include "core/my_tools.h"

@@ -1,0 +1,80 @@
+#pragma once
+// The "Plik" menu of the main window without its widgets: a new data set
+// from a template, opening a data file (OpenDataFile), Save, Save as, the
+// recent files and the import of old DOS data files. The main window's
+// handlers call these; the editors and module windows are reached through
+// core/editor_services.h. The open data set's names are core/globals.h.
+#include "core/data_file_fields.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+
+namespace zel {
+
+// The three panel families for the display names of an edition.
+enum class PanelFamily { Smallest, Middle, Largest };
+// Display name of a family in this edition ("Zol", "Dax", "Halk" in "PL").
+QString FamilyDisplayName(PanelFamily family);
+
+// Data file and event file names of a data set of a type.
+QString DataFileNameFor(const QString& name, int panelType);
+QString EventFileNameFor(const QString& name, int panelType);
+
+// The template of a new data set of a type ("halkv4.wzr" ...); empty for a
+// type no template serves.
+QString TemplateFileName(int panelType);
+// The six header characters New writes before the template is read; empty
+// for a type New does not make.
+QString NewDataSetHeader(int tag);
+
+// New data set (HalkV4plus1Click): tag is the menu item's type. False when
+// nothing was made (save question cancelled, unknown type).
+bool NewDataSet(int tag);
+
+// Loads a data file and makes it the open data set; true on success. On
+// failure the open data set stays as it was.
+bool OpenDataFile(const QString& path);
+
+// Open (Otwrz1Click): the open dialog, then OpenDataFile.
+void OpenCommand();
+
+// Save (Zapisz1Click): writes the open data set to its file. False when it
+// has no name or the write failed (the failure has been shown).
+bool SaveCommand();
+
+// Save as (Zapiszjako1Click). True when the data set (or the receiver file)
+// was written.
+bool SaveAsCommand();
+
+// What the "Plik" menu shows when it opens (Plik1Click): the editors' memos
+// are committed first.
+struct FileMenuState {
+    bool saveEnabled = false;
+    QStringList recentCaptions; // "&1 : name" ..
+    QStringList recentHints;    // full paths
+    bool separatorVisible = false;
+};
+FileMenuState FileMenuOpens();
+
+
+// Recent file (f1Click): index 0..5 in RecentFiles.
+void OpenRecentFile(int index);
+
+// DOS import (ImportujdaneDOS1Click): asks for the folder, converts every
+// "*.vdf" there, reports the count.
+void ImportDosCommand();
+// The conversion of one folder; returns the number of files written.
+int ImportDosFolder(const QString& folder);
+// The data-set name a DOS file's first information line gives; empty when
+// nothing usable is left of it.
+QString DosDataSetName(const QByteArray& firstLine);
+
+// Whether two folders are the same (both as absolute paths, final "/" ignored).
+bool SameFolder(const QString& a, const QString& b);
+
+// Back to a fresh start (tests).
+void ResetFileCommands();
+
+} // namespace zel

@@ -1,0 +1,24 @@
+#pragma once
+// The one wiring routine of the program. Each lower layer owns a small
+// interface for what it needs of the layers above it; this routine binds the
+// shell's, the editors' and the modules' implementations to them:
+//   core/shell_host.h   ShellHost   what the core and the event log need of
+//                                   the main window and its commands
+//   comm/link_host.h    LinkHost    what the serial link needs of the main
+//                                   window (its gauges, status bar, dialogs)
+//   comm/editor_link.h  EditorLink  the Halk editor's LCD keypad link
+//   comm/module_link.h  ModuleLink  the module windows' permanent forms
+// The program entry (RunProgram) calls it once at start-up; nothing else
+// binds these interfaces. Downward calls need no binding: they are plain
+// calls.
+#include <QStringList>
+
+namespace zel {
+
+void WireProgram();
+
+// The names of the interfaces that are not bound (empty once the program is
+// wired).
+QStringList UnboundInterfaces();
+
+} // namespace zel

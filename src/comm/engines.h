@@ -1,0 +1,99 @@
+#pragma once
+// The entry points of the link's engines: the Halk RS-232 command protocol,
+// the modem initialisation and the modem-link sessions with their frame
+// protocols (Zol; Dax and Halk), the session window and the virtual keypads.
+//
+// This is the one place an engine is joined to the program. The receive
+// dispatch (serial_port.cpp), the response time-out (link_control.cpp), the
+// idle handler's on-line poll and the main window's commands (src/app/) all
+// call these functions directly; an engine that is built fills in the body
+// of its entry points here (or forwards from here to its own unit) and is
+// then reached from every caller at once.
+//
+// An engine that is not built yet leaves its action entry points writing one
+// trace line, "engine not built: <name>(<arguments>)", and doing nothing
+// else; its queries answer the value stated with them. So a command or a
+// reply that finds no engine shows in the link trace instead of vanishing.
+#include <QString>
+#include <climits>
+#include <cstdint>
+
+namespace zel {
+
+// Expected size of the reply being received, for the operation gauge G1
+// (the engines set it when they start an operation); no limit by default.
+extern int ProgressBlocks;
+inline constexpr int kNoProgressLimit = INT_MAX;
+
+// ---- Halk RS-232 command protocol (CommState 1, 2, 3) --------------------
+// Block 0..7 starts that block (0 a read, 4 the event read); 99 repeats it.
+void SendRsReadRequest(int block);
+void ReceiveRsReadReply();
+// Block 0..3 starts that block, 8 the end command; 99 repeats it.
+void SendRsWriteBlock(int block);
+void ReceiveRsWriteReply();
+// The program closes: the panel on RS-232 is told that we end.
+void SendEndOfCommunication();
+
+// ---- On-line mode on RS-232 (CommState 5, and while TFormRsCon shows) -----
+void SendRsOnlineRequest(int zone);
+void ReceiveRsOnlineReply();
+
+// ---- Modem initialisation and modem-link sessions (CommState 8..13, 15) ---
+void InitModemStep();           // a reply during the initialisation (LinkKind 1)
+void HandleModemReply();        // a reply of the ready modem (LinkKind 2)
+void HandleModemTimeout();      // the response time-out in CommState 8
+void HandleSessionReply();      // a reply in a session (LinkKind 3; 10, 11, 13)
+void HandleZolSessionReply();   // the same for PanelType 80
+void HandlePanelHeader();       // CommState 15: the local panel's header
+// Ends a session: disconnect command, CommState 8.
+void SendDisconnect();
+// Hands the session window the modem settings and starts the initialisation.
+void StartModemInit();
+void ClearSuspensionTime();
+// The session window's initialisation step (its tag); 0 while none runs.
+int ModemInitStep();
+void SetModemState(int state);
+
+// ---- Zol frame protocol ------------------------------------------------------
+// Unit 0 starts a read or a write, 32 the event read; 255 repeats the block.
+void SendZolReadRequest(int unit);
+void SendZolWriteRequest(int unit);
+void ZolOnlinePoll();
+
+// ---- Dax and Halk frame protocol ---------------------------------------------
+// (0, 3) data, (64, 3) events, (15, 0) the read that starts a Halk write;
+// (255, 15) reads the current unit again.
+void SendModemReadRequest(int unit, int windowExponent);
+// 0 starts a write; 255 repeats the current step.
+void SendModemWriteRequest(int unit);
+// Marks the read session's first read as pending (a Halk write in a session).
+void MarkFirstReadPending();
+void SendModemOnlineRequest(int zone);
+// The window size exponent for a mask of units still to write; writes the
+// worths text. 0 while the write engine is not built.
+int ChooseWindowSize(uint8_t mask, QString* worths);
+// Whether a 16-byte unit is still to be written (ChangedUnits); false while
+// the write engine is not built.
+bool UnitChanged(int unit);
+
+// ---- Session window (TFormModProc) -------------------------------------------
+void SessionClearMemo();
+void SessionLog(const QString& line);
+// Shown or minimised to the tray; false while the window is not built.
+bool SessionWindowVisibleOrInTray();
+void BringUpSessionWindow();
+void CloseSessionWindow();
+// A definition file was loaded: the showing window follows the new type.
+void SessionDefinitionLoaded();
+
+// ---- Virtual keypads ---------------------------------------------------------
+// The zone the Halk keypad shows (its CurrentZone) and the Dax keypad's; 0
+// while the keypads are not built.
+int HalkKeypadZone();
+int DaxKeypadZone();
+
+// Back to a fresh start (tests).
+void ResetEngines();
+
+} // namespace zel

@@ -1,0 +1,35 @@
+#pragma once
+// What the core (and the event log above it) needs of the program's shell:
+// the main window, its status bar and the commands that live in src/app/.
+// The shell implements it; the wiring routine binds it once at start-up.
+#include "core/host_binding.h"
+
+#include <QString>
+
+namespace zel {
+
+class ShellHost {
+public:
+    virtual ~ShellHost() = default;
+    // Message 0x590: the main window shows the pending message on the next
+    // tick of its TimerMSG.
+    virtual void ShowDeferredMessage() = 0;
+    // The Save command on the open data set (the save question's "Yes").
+    virtual void SaveOpenDataSet() = 0;
+    // A definition file was loaded, successfully or not: the session window
+    // follows the new type.
+    virtual void DefinitionLoaded() = 0;
+    // Panel 1 of the main window's status bar: the version text of the open data.
+    virtual QString StatusVersionText() const = 0;
+    // The modem list dialog (the configuration dialog's modem page opens it).
+    virtual void ShowModemList() = 0;
+};
+
+// The program's wiring binds the shell, and nothing else does (tests of the
+// lower layers bind a stand-in of their own).
+void BindShellHost(ShellHost* host);
+// The bound shell; nullptr, reported as a programming error, while unbound.
+ShellHost* Shell();
+bool ShellHostBound();
+
+} // namespace zel

@@ -1,4 +1,0 @@
-// Zelmont: the service program for installers of alarm control panels.
-#include "core/app_startup.h"
-
-int main(int argc, char** argv) { return zel::RunProgram(argc, argv); }

@@ -1,0 +1,36 @@
+#pragma once
+// File dialogs through one door, as the message boxes (dialogs.h): the
+// program asks for a file name, tests answer without a window.
+#include <QString>
+#include <functional>
+
+class QFileDialog;
+class QWidget;
+
+namespace zel {
+
+enum class FileDialogKind { Open, Save };
+
+struct FileDialogRequest {
+    FileDialogKind kind = FileDialogKind::Open;
+    QString title;
+    // "description|mask;mask|description|mask..."
+    QString filter;
+    QString folder;
+    QString proposedName;
+};
+
+// Runs the dialog (the caller's own QFileDialog, or a new one over parent
+// when dialog is null) and returns the chosen full path, empty on cancel.
+// Without a screen (the offscreen platform) nobody can answer: empty.
+QString AskFileName(const FileDialogRequest& request, QFileDialog* dialog = nullptr, QWidget* parent = nullptr);
+
+// "description|mask;mask|..." -> the dialog's name filters.
+QStringList FileDialogNameFilters(const QString& filter);
+
+// Tests: every request goes to the hook instead of the screen (pass an empty
+// function to show dialogs again).
+using FileDialogHook = std::function<QString(const FileDialogRequest&)>;
+void SetFileDialogHook(FileDialogHook hook);
+
+} // namespace zel

@@ -1,0 +1,264 @@
+#include "app/app_startup.h"
+#include "app/comm_commands.h"
+#include "core/data_files.h"
+#include "app/file_commands.h"
+#include "core/globals.h"
+#include "core/login_dialog.h"
+#include "app/main_window.h"
+#include "app/wiring.h"
+#include "comm/editor_link.h"
+#include "comm/link_control.h"
+#include "comm/link_host.h"
+#include "comm/module_link.h"
+#include "comm/serial_port.h"
+#include "core/config.h"
+#include "core/deferred_messages.h"
+#include "core/link_trace.h"
+#include "core/shell_host.h"
+#include "core/users.h"
+#include "modules/remote_learning_wizard.h"
+#include "app/splash_window.h"
+#include "core/window_tools.h"
+#include "platform/registry.h"
+#include "platform/single_instance.h"
+#include "platform/sounds.h"
+#include "test_support.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace zel {
+namespace {
+
+class StartupTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        WireProgram();
+        SetSoundSink([](const QString&) {});
+    }
+    // Answers the login dialog with an entry once it shows.
+    static void AnswerLogin(const QString& entry, int* asked)
+    {
+        QTimer::singleShot(0, [entry, asked] {
+            if (!FormHaslo || !FormHaslo->isVisible()) return;
+            ++*asked;
+            // Idle calls while the dialog is up return at once.
+            Form1->IdleTick();
+            FormHaslo->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(entry);
+            FormHaslo->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        });
+    }
+    void TearDown() override
+    {
+        if (Form1) DestroyPermanentForms();
+        WireProgram();
+        delete FormSplash;
+        FormSplash = nullptr;
+        ResetGlobals();
+        SetSoundSink({});
+    }
+};
+
+TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
+{
+    BindShellHost(nullptr);
+    BindLinkHost(nullptr);
+    BindEditorLink(nullptr);
+    BindModuleLink(nullptr);
+    EXPECT_EQ(UnboundInterfaces(),
+              (QStringList{QStringLiteral("ShellHost"), QStringLiteral("LinkHost"), QStringLiteral("EditorLink"),
+                           QStringLiteral("ModuleLink")}));
+    ClearTrace();
+    ShowDeferredMessage();
+    EXPECT_TRUE(TraceLines().contains(QStringLiteral("ShellHost is not bound"))) << "an unbound call is reported";
+
+    WireProgram(); // what RunProgram calls
+    EXPECT_TRUE(UnboundInterfaces().isEmpty()) << UnboundInterfaces().join(u' ').toStdString();
+
+    // Each binding reaches the program's own windows.
+    TForm1* main = CreatePermanentForms();
+    ASSERT_NE(SerialPort, nullptr);
+    ShowDeferredMessage();
+    EXPECT_TRUE(main->TimerMSG->isActive()) << "the shell: the main window's message timer";
+    main->TimerMSG->stop();
+    main->SetStatusPanelText(1, QStringLiteral("HalkV4"));
+    EXPECT_EQ(Shell()->StatusVersionText(), QStringLiteral("HalkV4"));
+
+    ClearTrace();
+    CommState = csLcdRead;
+    SerialPort->Ring().Append(QByteArrayLiteral("\x01xyz"));
+    SerialPort->DispatchReply();
+    EXPECT_TRUE(TraceLines().contains(QStringLiteral("engine not built: HandleLcdReply()")))
+        << "the editors: the Halk editor's LCD keypad link";
+    SerialPort->DropInput();
+
+    FormNewPlt->show();
+    CommState = csRsRead;
+    PanelType = 4;
+    ClearTrace();
+    TmrRsToutTimer(true);
+    EXPECT_TRUE(TraceLines().filter(QStringLiteral("Rs Timeout")).isEmpty())
+        << "the modules: the remote-learning wizard stops the time-out";
+    FormNewPlt->hide();
+    CommState = csIdle;
+}
+
+TEST_F(StartupTest, LinkStatusReachesTheGaugesAndTheFirstStatusPanel)
+{
+    test::PtyPair rs, modem;
+    TForm1* main = CreatePermanentForms();
+    test::UseDevice(RsPortSettings, 3, rs.SlavePath());
+    test::UseDevice(ModemPortSettings, 2, modem.SlavePath());
+    PanelType = 4;
+    OpenLink(RsPortSettings, true);
+    ASSERT_EQ(RsPortSettings.Open, 1);
+    EXPECT_EQ(main->StatusPanelText(0), QStringLiteral("Com3")) << "the panel names the open port";
+    EXPECT_EQ(main->G2->BackColor(), QColor(0, 128, 0));
+    EXPECT_EQ(main->G2->MaxValue(), 512);
+    EXPECT_EQ(main->G3->MaxValue(), 512);
+
+    SerialPort->Ring().Append(QByteArray(7, 'x'));
+    CommState = csRsRead;
+    LinkIndicators.G1Max = 100;
+    LinkIndicators.G1Tag = 50;
+    LinkIndicators.G1Progress = 0;
+    LinkStatus();
+    EXPECT_EQ(main->G3->Progress(), 7);
+    EXPECT_EQ(main->G1->Progress(), 7);
+    EXPECT_EQ(main->G1->Text(), QStringLiteral("Odczyt: "));
+    SerialPort->DropInput();
+    CommState = csIdle;
+
+    CloseLink(RsPortSettings);
+    OpenLink(ModemPortSettings, true);
+    ASSERT_EQ(ModemPortSettings.Open, 1);
+    EXPECT_EQ(main->StatusPanelText(0), QStringLiteral("Modem na Com2"));
+    EXPECT_EQ(main->G2->MaxValue(), 64);
+    EXPECT_EQ(main->G2->ForeColor(), QColor(255, 255, 0));
+    CloseLink(ModemPortSettings);
+    EXPECT_EQ(main->StatusPanelText(0), QStringLiteral("Com3"));
+    EXPECT_EQ(main->G2->BackColor(), QColor(128, 128, 128)) << "closed: grey";
+    ResetConfig();
+}
+
+TEST_F(StartupTest, PermanentFormsAreCreatedInTheirOrderMainWindowFirst)
+{
+    TForm1* main = CreatePermanentForms();
+    ASSERT_EQ(main, Form1);
+    QStringList classes{QStringLiteral("TForm1")};
+    for (QObject* child : main->children())
+        if (auto* d = qobject_cast<QDialog*>(child); d && d->objectName() != QLatin1String("OpenDialog1") &&
+                                                    d->objectName() != QLatin1String("SaveDialog1"))
+            classes << QString::fromLatin1(d->metaObject()->className()).remove(QStringLiteral("zel::"));
+    EXPECT_EQ(classes, PermanentFormClasses());
+    EXPECT_EQ(classes.size(), 25);
+    EXPECT_NE(FormHaslo, nullptr);
+    DestroyPermanentForms();
+    EXPECT_EQ(Form1, nullptr);
+    EXPECT_EQ(FormHaslo, nullptr);
+}
+
+TEST_F(StartupTest, FirstIdleClosesTheSplashLogsInAndOpensANewLargestFamilyDataSet)
+{
+    int asked = 0;
+    FormSplash = new TFormSplash;
+    FormSplash->show();
+    TForm1* main = CreatePermanentForms();
+    // After the main window's start-up, which loads the stored user table.
+    UserTable[3] = ProgramUser{QStringLiteral("trzeci"), QStringLiteral("Trzeci"), rtRead};
+    EXPECT_EQ(LoggedUser, -1);
+    AnswerLogin(QStringLiteral("trzeci"), &asked);
+    main->IdleTick();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(LoggedUser, 3);
+    EXPECT_EQ(FormSplash, nullptr);
+    main->IdleTick();
+    EXPECT_EQ(asked, 1) << "the login runs once";
+}
+
+TEST_F(StartupTest, FailedLoginEndsTheProgramWithoutStoringAnything)
+{
+    TForm1* main = CreatePermanentForms();
+    main->show();
+    QFile::remove(Registry::FilePath());
+    test::MessageRecorder rec(MsgResult::Yes);
+    // The login dialog closed without a right entry.
+    QTimer::singleShot(0, [] {
+        if (FormHaslo && FormHaslo->isVisible()) FormHaslo->reject();
+    });
+    main->IdleTick();
+    EXPECT_TRUE(main->Closing());
+    EXPECT_FALSE(main->isVisible());
+    EXPECT_FALSE(QFile::exists(Registry::FilePath())) << "neither the configuration nor the placement is written";
+    // The program asked the message loop to end; a loop run to its end
+    // clears that request for the tests that follow.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
+    EXPECT_TRUE(rec.Messages().empty()) << "no closing question";
+    Registry reg(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")});
+    EXPECT_FALSE(reg.ValueExists(ProgramBaseName()));
+}
+
+TEST_F(StartupTest, SplashShowsVersionBuildDateAndTime)
+{
+    TFormSplash s;
+    EXPECT_TRUE(s.Label1->text().startsWith(QStringLiteral("Wersja: ")));
+    const QString stamp = BuildStamp();
+    ASSERT_EQ(stamp.size(), 19);
+    EXPECT_EQ(s.Label2->text(), SplashOwnerText(QStringLiteral("PL")) + stamp.left(10) + u' ');
+    EXPECT_EQ(s.Label4->text(), stamp.mid(11, 8) + u' ');
+    EXPECT_TRUE(s.Label3->text().contains(QStringLiteral("central alarmowych")));
+    EXPECT_EQ(s.size(), QSize(298, 210));
+    s.show();
+    QTest::keyClick(&s, Qt::Key_Escape);
+    EXPECT_FALSE(s.isVisible());
+}
+
+// A second start while the program runs: the running copy holds the lock in
+// its runtime folder and the start check of another copy refuses.
+TEST(ProgramStart, SecondStartWhileTheFirstRunsIsRefused)
+{
+    const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/zelmont");
+    if (!QFile::exists(program)) GTEST_SKIP() << "program not built";
+    QTemporaryDir home;
+    const QString run = home.path() + QStringLiteral("/run");
+    QDir().mkpath(run);
+    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(program, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    const QString lockFile = run + QStringLiteral("/zelmont.lock");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(lockFile) || first.state() == QProcess::NotRunning; }, 20000));
+    ASSERT_EQ(first.state(), QProcess::Running) << first.readAllStandardError().toStdString();
+
+    SingleInstanceLock second(QStringLiteral("zelmont"), run);
+    test::MessageRecorder rec;
+    EXPECT_FALSE(StartCheck(QStringLiteral("PL"), second, 24, QStringLiteral("zelmont")));
+    ASSERT_EQ(rec.Messages().size(), 1u);
+    EXPECT_TRUE(rec.Messages()[0].text.endsWith(QStringLiteral("jest już uruchomiony")));
+    EXPECT_EQ(first.state(), QProcess::Running) << "the first copy is untouched";
+    first.kill();
+    first.waitForFinished(10000);
+}
+
+} // namespace
+} // namespace zel

@@ -1,0 +1,416 @@
+#include "commands_fixture.h"
+
+#include "app/main_window.h"
+#include <QTimer>
+#include "comm/dax_keypad_window.h"
+#include "comm/halk_keypad_window.h"
+#include "comm/rs_connection_dialog.h"
+#include "comm/serial_port.h"
+#include "comm/session_window.h"
+#include "comm/zol_keypad_window.h"
+#include "core/config.h"
+#include "core/format_profile.h"
+#include "core/link_trace.h"
+#include "events/event_list_window.h"
+
+#include <sstream>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+// The commands on the program's own serial link (two pseudo-terminals for
+// the RS-232 and the modem port) and permanent windows; the engines are
+// their entry points (comm/engines.h), read back from the trace.
+struct CommCommandsTest : CommandsFixture {
+    std::vector<std::string> log; // what the module window doubles were asked
+    PtyPair rsPty, modemPty;
+    std::unique_ptr<TSerialPort> port;
+    std::unique_ptr<TFormKeypad> halk;
+    std::unique_ptr<TFormKeypadDax> dax;
+    std::unique_ptr<TFormKeypadZol> zol;
+    std::unique_ptr<TFormModProc> session;
+    std::unique_ptr<TFormRsCon> rsCon;
+    std::unique_ptr<TFormEV> events;
+    ModalCloser modals;
+
+    void SetUp() override
+    {
+        CommandsFixture::SetUp();
+        ClearTrace();
+        port = std::make_unique<TSerialPort>();
+        SerialPort = port.get();
+        UseDevice(RsPortSettings, 1, rsPty.SlavePath());
+        UseDevice(ModemPortSettings, 2, modemPty.SlavePath());
+        halk = std::make_unique<TFormKeypad>();
+        FormKeypad = halk.get();
+        dax = std::make_unique<TFormKeypadDax>();
+        FormKeypadDax = dax.get();
+        zol = std::make_unique<TFormKeypadZol>();
+        FormKeypadZol = zol.get();
+        session = std::make_unique<TFormModProc>();
+        FormModProc = session.get();
+        rsCon = std::make_unique<TFormRsCon>();
+        FormRsCon = rsCon.get();
+    }
+    void TearDown() override
+    {
+        CloseLink(RsPortSettings);
+        CloseLink(ModemPortSettings);
+        FormKeypad = nullptr;
+        FormKeypadDax = nullptr;
+        FormKeypadZol = nullptr;
+        FormModProc = nullptr;
+        FormRsCon = nullptr;
+        halk.reset();
+        dax.reset();
+        zol.reset();
+        session.reset();
+        rsCon.reset();
+        delete FormEV;
+        port.reset();
+        ResetConfig();
+        CommandsFixture::TearDown();
+    }
+    // The engine entry points called since the last ClearTrace, as
+    // "Name(arguments)", without the session window's log lines.
+    std::string Calls() const
+    {
+        std::string r;
+        for (const auto& l : log) r += (r.empty() ? "" : ";") + l;
+        const QString prefix = QStringLiteral("engine not built: ");
+        for (const QString& line : TraceLines()) {
+            if (!line.startsWith(prefix)) continue;
+            const QString call = line.mid(prefix.size());
+            if (call.startsWith(QLatin1String("Session"))) continue;
+            r += (r.empty() ? "" : ";") + call.toStdString();
+        }
+        return r;
+    }
+    void Clear()
+    {
+        log.clear();
+        ClearTrace();
+    }
+    static bool MemoHas(const char* line)
+    {
+        return TraceCount(QStringLiteral("engine not built: SessionLog(") + QString::fromUtf8(line) + u')') > 0;
+    }
+    bool RsOpen() const { return RsPortSettings.Open == 1; }
+    bool ModemOpen() const { return ModemPortSettings.Open == 1; }
+    static bool Showing(QWidget* w) { return w && w->isVisible(); }
+};
+
+enum class Cmd { Read, Write, Events };
+
+} // namespace
+
+TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
+{
+    struct Case {
+        Cmd cmd;
+        int state;
+        int type;
+        int after;
+        const char* calls;
+        bool writeRequested;
+    };
+    const Case cases[] = {
+        // Read
+        {Cmd::Read, 9, 80, 10, "SendZolReadRequest(0)", false},
+        {Cmd::Read, 9, 4, 10, "SendModemReadRequest(0,3)", false},
+        {Cmd::Read, 9, 100, 10, "SendModemReadRequest(0,3)", false},
+        {Cmd::Read, 0, 4, 1, "SendRsReadRequest(0)", false},
+        {Cmd::Read, 0, 2, 1, "SendRsReadRequest(0)", false},
+        {Cmd::Read, 0, 80, 0, "", false},
+        {Cmd::Read, 0, 100, 0, "", false},
+        {Cmd::Read, 10, 4, 10, "", false}, // a transfer runs: refused
+        // Write
+        {Cmd::Write, 9, 80, 11, "SendZolWriteRequest(0)", false},
+        {Cmd::Write, 9, 100, 11, "SendModemWriteRequest(0)", false},
+        {Cmd::Write, 9, 98, 11, "SendModemWriteRequest(0)", false},
+        {Cmd::Write, 9, 4, 10, "MarkFirstReadPending();SendModemReadRequest(15,0)", true},
+        {Cmd::Write, 0, 4, 1, "SendRsReadRequest(0)", true},
+        {Cmd::Write, 0, 80, 0, "", false},
+        {Cmd::Write, 0, 100, 0, "", false},
+        {Cmd::Write, 1, 4, 1, "", false},
+        // Read events
+        {Cmd::Events, 9, 80, 10, "SendZolReadRequest(32)", false},
+        {Cmd::Events, 9, 4, 10, "SendModemReadRequest(64,3)", false},
+        {Cmd::Events, 9, 100, 10, "SendModemReadRequest(64,3)", false},
+        {Cmd::Events, 0, 4, 3, "SendRsReadRequest(4)", false},
+        {Cmd::Events, 0, 80, 3, "SendRsReadRequest(4)", false},
+        {Cmd::Events, 0, 100, 3, "SendRsReadRequest(4)", false},
+    };
+    int shownEventLists = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.cmd) << " state " << c.state << " type " << c.type);
+        Clear();
+        CommState = uint8_t(c.state);
+        PanelType = uint8_t(c.type);
+        WriteRequested = !c.writeRequested && c.cmd == Cmd::Write && c.state == 1; // must stay as it was when refused
+        DataFileName = QStringLiteral("obiekt.C04");
+        switch (c.cmd) {
+        case Cmd::Read: ToolButtonRdClick(); break;
+        case Cmd::Write: ToolButtonWRClick(); break;
+        case Cmd::Events: ToolButtonRdEvClick(); break;
+        }
+        EXPECT_EQ(CommState, c.after);
+        EXPECT_EQ(Calls(), std::string(c.calls));
+        if (*c.calls)
+            EXPECT_EQ(WriteRequested, c.writeRequested);
+        if (Showing(FormEV)) {
+            ++shownEventLists;
+            FormEV->hide();
+        }
+    }
+    EXPECT_EQ(shownEventLists, 6);
+}
+
+TEST_F(CommCommandsTest, SessionLogLinesOfTheCommands)
+{
+    CommState = csSessionIdle;
+    PanelType = 4;
+    ToolButtonRdClick();
+    EXPECT_TRUE(MemoHas("Start odczytu."));
+    CommState = csSessionIdle;
+    DataFileName = QStringLiteral("x.C04");
+    ToolButtonRdEvClick();
+    EXPECT_TRUE(MemoHas("Start odczytu zdarzeń. "));
+}
+
+TEST_F(CommCommandsTest, CancelGoesBackToTheIdleOfItsLink)
+{
+    PanelType = 4;
+    CommState = csRsRead;
+    halk->show();
+    ToolButtonCancelClick();
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_FALSE(Showing(FormKeypad)) << "the on-line windows close";
+
+    Clear();
+    ASSERT_TRUE(OpenLink(CommLink::Modem, true)) << qPrintable(TraceLines().join(u"\n")) << qPrintable(messages->Texts());
+    CommState = csSessionRead;
+    ToolButtonCancelClick();
+    EXPECT_EQ(CommState, csSessionIdle);
+    EXPECT_TRUE(MemoHas("Przerwano transmisję."));
+
+    Clear();
+    CloseLink(CommLink::Modem);
+    LocalSession = true;
+    CommState = csSessionWrite;
+    ToolButtonCancelClick();
+    EXPECT_EQ(CommState, csSessionIdle);
+}
+
+TEST_F(CommCommandsTest, ModuleDataGoToTheirWindows)
+{
+    new FakeRadioBase(&log);
+    PanelType = 225;
+    ToolButtonRdClick();
+    ToolButtonWRClick();
+    ToolButtonCancelClick();
+    ToolButtonRdEvClick();
+    EXPECT_EQ(Calls(), "rbz read;rbz write;rbz cancel");
+    EXPECT_EQ(CommState, csIdle);
+    CloseServiceWindow(FormRbz);
+
+    // GSM data without a window: nothing starts.
+    Clear();
+    PanelType = 244;
+    ToolButtonRdClick();
+    ToolButtonWRClick();
+    ToolButtonRdEvClick();
+    EXPECT_EQ(Calls(), "");
+}
+
+TEST_F(CommCommandsTest, RightsAreCheckedWhereTheCommandsRun)
+{
+    PanelType = 4;
+    UserTable[1].Rights = 4; // read only
+    ToolButtonWRClick();     // also the write the new-codes dialog starts
+    EXPECT_EQ(CommState, csIdle);
+    ToolButtonRdClick();
+    EXPECT_EQ(CommState, csRsRead);
+
+    Clear();
+    CommState = csIdle;
+    UserTable[1].Rights = 0;
+    messages->Clear();
+    ToolButtonRdClick();
+    Zolv1RS2321Click();
+    Daxv4RS2321Click();
+    Pol_HalkHClick();
+    Modem1Click();
+    EXPECT_EQ(Calls(), "");
+    EXPECT_FALSE(RsOpen());
+    EXPECT_FALSE(ModemOpen());
+    EXPECT_TRUE(modals.shown.isEmpty());
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_EQ(messages->Messages().size(), 5u);
+}
+
+TEST_F(CommCommandsTest, EventReadNeedsASavedDataSet)
+{
+    ASSERT_TRUE(NewDataSet(4));
+    Clear();
+    messages->QueueAnswer(MsgResult::Cancel);
+    ToolButtonRdEvClick();
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_EQ(Calls(), "");
+    EXPECT_FALSE(Showing(FormEV));
+
+    messages->QueueAnswer(MsgResult::Yes);
+    SaveDialogReturns(data + QStringLiteral("zdarzenia.c"));
+    ToolButtonRdEvClick();
+    EXPECT_EQ(DataFileName, QStringLiteral("zdarzenia.C04"));
+    EXPECT_EQ(CommState, csRsEvents);
+    EXPECT_EQ(Calls(), "SendRsReadRequest(4)");
+}
+
+TEST_F(CommCommandsTest, ModemAndRsCommands)
+{
+    ASSERT_TRUE(OpenLink(CommLink::Rs, true));
+    Clear();
+    Modem1Click();
+    EXPECT_FALSE(RsOpen()) << "the RS-232 link closes";
+    EXPECT_TRUE(ModemOpen());
+    EXPECT_EQ(CommState, csLinkOpen);
+    EXPECT_EQ(Calls(), "StartModemInit()");
+    EXPECT_FALSE(LocalSession);
+
+    Clear();
+    RS2321Click(); // modem port open: the session window comes up
+    EXPECT_TRUE(Showing(FormModProc));
+    EXPECT_FALSE(RsOpen());
+    session->hide();
+
+    CloseLink(CommLink::Modem);
+    ComDevicePaths[1] = QStringLiteral("/dev/zelmont-missing");
+    CommState = csIdle;
+    Modem1Click(); // the port cannot be opened: the state stays
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_FALSE(ModemOpen());
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Port:Com2 niedostępny")));
+
+    SetLinkTimeoutInterval(700);
+    RS2321Click();
+    EXPECT_TRUE(RsOpen());
+    EXPECT_EQ(TmrRsTout().interval(), 2000);
+    RS2321Click(); // already open
+    EXPECT_TRUE(RsOpen());
+    ShStanMouseDown();
+    EXPECT_FALSE(RsOpen()) << "a click on the link indicator closes the open link";
+    ShStanMouseDown();
+    EXPECT_TRUE(RsOpen()) << "and opens the closed one";
+}
+
+TEST_F(CommCommandsTest, LocalConnections)
+{
+    // Zol with a Dax data set open: a new Zol data set first. Without a
+    // screen nobody can wait for the panel: the wait counts as aborted.
+    ASSERT_TRUE(NewDataSet(100));
+    Zolv1RS2321Click();
+    EXPECT_TRUE(RsOpen());
+    EXPECT_EQ(PanelType, 80);
+    EXPECT_EQ(CommState, csIdle); // aborted
+    EXPECT_EQ(RsPortSettings.Speed, 3);
+    EXPECT_EQ(DaxLocalBaud, 3);
+    EXPECT_EQ(port->Comm().BaudRate(), cbr2400);
+
+    // Cancelling the save question keeps the data set.
+    SaveDialogReturns(data + QStringLiteral("dax.c"));
+    ASSERT_TRUE(NewDataSet(100));
+    ASSERT_TRUE(SaveAsCommand());
+    PanelData[400] ^= 0xFF; // a change, so the save question is asked
+    messages->QueueAnswer(MsgResult::Cancel);
+    Zolv1RS2321Click();
+    EXPECT_EQ(PanelType, 100);
+
+    // Dax from a Halk data set: a new Dax data set.
+    PanelType = 4;
+    messages->QueueAnswer(MsgResult::No);
+    Daxv4RS2321Click();
+    EXPECT_EQ(PanelType, 100);
+
+    // The port cannot be opened: nothing else happens.
+    CloseLink(CommLink::Rs);
+    ComDevicePaths[0] = QStringLiteral("/dev/zelmont-missing");
+    PanelType = 4;
+    CommState = csIdle;
+    messages->Clear();
+    Daxv4RS2321Click();
+    EXPECT_EQ(PanelType, 4);
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("niedostępny")));
+
+    Clear();
+    LocalSession = true;
+    CommState = csSessionIdle;
+    Zakocz1Click();
+    EXPECT_EQ(Calls(), "SendDisconnect()");
+    EXPECT_EQ(CommState, csIdle);
+}
+
+TEST_F(CommCommandsTest, OnLineChoosesTheKeypadOfTheFamily)
+{
+    const std::pair<int, QWidget*> cases[] = {{80, zol.get()}, {100, dax.get()}, {4, halk.get()}, {6, halk.get()}};
+    for (const auto& [t, keypad] : cases) {
+        PanelType = uint8_t(t);
+        ToolButtonOnLnClick();
+        EXPECT_TRUE(Showing(keypad)) << t;
+        for (QWidget* w : {static_cast<QWidget*>(zol.get()), static_cast<QWidget*>(dax.get()), static_cast<QWidget*>(halk.get())})
+            if (w != keypad) EXPECT_FALSE(Showing(w)) << t;
+        keypad->hide();
+    }
+}
+
+TEST_F(CommCommandsTest, StatusVersionTexts)
+{
+    struct Case { int type; const char* header; const char* zolText; const char* expected; };
+    const Case cases[] = {{4, "VER.04", "", "HalkV4"},   {6, "VER.06", "", "HalkV6"},
+                          {100, "VER.64", "", "DaxV4"},  {98, "VER.62", "", "DaxV2"},
+                          {80, "Zolv10", "1.05", "ZolV1.05"}, {80, "Zolv10", "", "Zol"},
+                          {225, "", "", "Kelvora"},   {244, "", "", "Trevo/Paskor"},
+                          {50, "", "", "???"}};
+    TForm1 w; // the status bar's panel 1 shows the text
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        PanelData.fill(0);
+        std::memcpy(PanelData.data(), c.header, std::strlen(c.header));
+        SetImageZolVersionText(DataFileImage.data(), QString::fromLatin1(c.zolText));
+        PanelType = uint8_t(c.type);
+        EXPECT_EQ(StatusVersionTextFor(), QString::fromLatin1(c.expected));
+        RefreshAfterLoad();
+        EXPECT_EQ(w.StatusPanelText(1), QString::fromLatin1(c.expected));
+    }
+}
+
+TEST_F(CommCommandsTest, AZolSessionStoresTheConnectedPanelsVersion)
+{
+    ASSERT_TRUE(NewDataSet(80));
+    FormatProfile p = Profile();
+    const FormatProfile saved = p;
+    p.zolVersionTable[3][24] = '1';
+    p.zolVersionTable[3][25] = '0';
+    p.zolVersionTable[3][26] = '3';
+    SetProfile(p);
+    ZolVersion = 3;
+    LinkKind = 3;
+    RefreshAfterLoad();
+    EXPECT_EQ(ImageZolVersionText(DataFileImage.data()), QStringLiteral("1.03"));
+    EXPECT_EQ(StatusVersionTextFor(), QStringLiteral("ZolV1.03"));
+    SetProfile(saved);
+}
+
+TEST_F(CommCommandsTest, RadioBaseDataReopenTheRsLink)
+{
+    auto* base = new FakeRadioBase(&log);
+    PanelType = 225;
+    RefreshAfterLoad();
+    EXPECT_EQ(Calls(), "rbz devices;rbz settings;rbz show");
+    EXPECT_TRUE(RsOpen()) << "the radio base's link is opened";
+    EXPECT_EQ(FormRbz, base);
+    CloseServiceWindow(base);
+}

@@ -1,0 +1,537 @@
+#include "commands_fixture.h"
+
+#include "app/app_startup.h"
+#include "app/main_window.h"
+#include "core/my_tools.h"
+#include "core/link_trace.h"
+#include "core/record_scrambler.h"
+#include "platform/folders.h"
+
+#include "platform/sounds.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QProcess>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+struct FileCommandsTest : CommandsFixture {};
+
+// A plain DOS data file: ten 51-byte information lines at 2, the image at 512.
+void WriteDosFile(const QString& path, const QByteArray& header, const QList<QByteArray>& lines)
+{
+    QByteArray b(kDosFileSize, '\0');
+    for (int i = 0; i < lines.size() && i < 10; ++i) {
+        const QByteArray& l = lines[i];
+        b[kDosLines + i * kLineSlot] = char(l.size());
+        b.replace(kDosLines + i * kLineSlot + 1, l.size(), l);
+    }
+    b.replace(kDosImage, header.size(), header);
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(b);
+}
+
+} // namespace
+
+// --- templates -------------------------------------------------------------
+
+TEST_F(FileCommandsTest, EveryTemplateMakesItsTypeAndSurvivesSaveAndOpen)
+{
+    struct Case { int tag; int type; const char* header; const char* ext; };
+    const Case cases[] = {{2, 2, "VER.02", "C02"},  {3, 3, "VER.03", "C03"},   {4, 4, "VER.04", "C04"},
+                          {5, 5, "VER.05", "C05"},  {6, 6, "VER.06", "C06"},   {80, 80, "Zolv10", "C50"},
+                          {98, 98, "VER.62", "C62"}, {100, 100, "VER.64", "C64"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        ASSERT_TRUE(NewDataSet(c.tag));
+        EXPECT_EQ(PanelType, c.type);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()), 6), QByteArray(c.header));
+        EXPECT_TRUE(DataFileName.isEmpty());
+        EXPECT_EQ(PanelData, PanelDataCopy); // a new data set shows no changes
+        EXPECT_TRUE(PendingErrorMessage.isEmpty()) << PendingErrorMessage.toStdString();
+
+        PanelData[200] = uint8_t(c.tag);
+        InfoText[1] = 'X';
+        SaveDialogReturns(data + QStringLiteral("obiekt") + QString::number(c.tag) + QStringLiteral(".c"));
+        ASSERT_TRUE(SaveAsCommand());
+        const QString name = QStringLiteral("obiekt%1.%2").arg(c.tag).arg(QLatin1String(c.ext));
+        EXPECT_EQ(DataFileName, name);
+        ASSERT_TRUE(QFileInfo::exists(data + name));
+
+        const auto saved = PanelData;
+        PanelData.fill(0);
+        InfoText.fill(0);
+        PanelType = 4;
+        ASSERT_TRUE(OpenDataFile(data + name));
+        EXPECT_EQ(PanelType, c.type);
+        EXPECT_EQ(PanelData, saved);
+        EXPECT_EQ(InfoText[1], 'X');
+        EXPECT_EQ(EventFileName, QStringLiteral("obiekt%1.E%2").arg(c.tag).arg(QLatin1String(c.ext + 1)));
+    }
+}
+
+TEST_F(FileCommandsTest, GsmTemplateKeepsItsModuleTagWithTheWindowClosed)
+{
+    ASSERT_TRUE(ModuTrevo1Click());
+    EXPECT_EQ(PanelType, 244);
+    EXPECT_TRUE(DataFileName.isEmpty());
+    SaveDialogReturns(data + QStringLiteral("modul.c"));
+    ASSERT_TRUE(SaveAsCommand());
+    EXPECT_EQ(DataFileName, QStringLiteral("modul.CF4"));
+    PanelType = 4;
+    ASSERT_TRUE(OpenDataFile(data + QStringLiteral("modul.CF4")));
+    EXPECT_EQ(PanelType, 244);
+    EXPECT_TRUE(ImageModuleTag(DataFileImage.data()).startsWith(QStringLiteral("GSM")));
+}
+
+TEST_F(FileCommandsTest, ZolVersionsOfTheNewMenu)
+{
+    ASSERT_TRUE(NewDataSet(88));
+    EXPECT_EQ(ZolVersion, 8);
+    EXPECT_EQ(ImageZolVersionText(DataFileImage.data()), QStringLiteral("1.08"));
+    EXPECT_EQ(StatusVersionTextFor(), QStringLiteral("ZolV1.08"));
+    ASSERT_TRUE(NewDataSet(80));
+    EXPECT_EQ(ZolVersion, 1);
+    EXPECT_EQ(ImageZolVersionText(DataFileImage.data()), QStringLiteral("1.01"));
+}
+
+TEST_F(FileCommandsTest, GeneratorReproducesTheShippedTemplates)
+{
+    const QString source = QStringLiteral(ZELMONT_SOURCE_DIR);
+    const QString out = tmp.path() + QStringLiteral("/generated");
+    QProcess p;
+    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/gen_templates"),
+            {source + QStringLiteral("/src/resources/program/zelmont.profile"),
+             source + QStringLiteral("/tools/gen_templates/sources"), out});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    for (int type : {2, 3, 4, 5, 6, 80, 98, 100, 244}) {
+        const QString name = TemplateFileName(type);
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray shipped = ReadAll(source + QStringLiteral("/src/resources/program/") + name);
+        ASSERT_EQ(shipped.size(), kDataFileSize);
+        EXPECT_EQ(ReadAll(out + QLatin1Char('/') + name), shipped);
+    }
+}
+
+TEST_F(FileCommandsTest, MissingTemplateLeavesTheClearedImageWithItsHeader)
+{
+    QFile::remove(prog + QStringLiteral("/halkv5.wzr"));
+    NewDataSet(5);
+    EXPECT_EQ(PanelType, 5);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()), 6), QByteArray("VER.05"));
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("halkv5.wzr"))) << messages->Texts().toStdString();
+}
+
+// --- open --------------------------------------------------------------------
+
+TEST_F(FileCommandsTest, OpenFailuresLeaveTheOpenDataSetAsItWas)
+{
+    MakeDataFile(4, data + QStringLiteral("stary.c"), 0x11);
+    const auto image = PanelData;
+    const QString name = DataFileName;
+
+    // Missing file.
+    EXPECT_FALSE(OpenDataFile(data + QStringLiteral("brak.C04")));
+    // Damaged file: the right size, no key fits.
+    QFile damaged(data + QStringLiteral("zly.C04"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(QByteArray(kDataFileSize, '\x5C'));
+    damaged.close();
+    EXPECT_FALSE(OpenDataFile(damaged.fileName()));
+    // A truncated file.
+    QFile cut(data + QStringLiteral("krotki.C04"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(ReadAll(data + name).left(5000));
+    cut.close();
+    EXPECT_FALSE(OpenDataFile(cut.fileName()));
+
+    EXPECT_EQ(PanelData, image);
+    EXPECT_EQ(DataFileName, name);
+    EXPECT_EQ(PanelType, 4);
+    EXPECT_GE(messages->Messages().size(), 3u);
+}
+
+TEST_F(FileCommandsTest, UnsupportedVersionsAreRefusedWithTheirVersionText)
+{
+    struct Case { const char* header; const char* tag; const char* text; };
+    const Case cases[] = {{"VER.07", "", "w wersji Halkv7"},
+                          {"VER.61", "", "w wersji Daxv1"},
+                          {"ABCDXY", "", "w wersji X.Y"},
+                          {"VER.0G", "", "w wersji Halkv"}};
+    ASSERT_TRUE(NewDataSet(4));
+    PanelData[100] = 0x77;
+    const auto before = PanelData;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        DataFileBuffer img{};
+        std::memcpy(img.data() + kDfPanelData, c.header, 6);
+        SetImageModuleTag(img.data(), QString::fromLatin1(c.tag));
+        const QString path = data + QStringLiteral("obcy.C07");
+        QFile::remove(path);
+        ASSERT_TRUE(WriteDataFile(path, img.data(), DataFileKey));
+        PendingErrorMessage.clear();
+        EXPECT_FALSE(OpenDataFile(path));
+        EXPECT_TRUE(PendingErrorMessage.contains(QString::fromLatin1(c.text))) << PendingErrorMessage.toStdString();
+        EXPECT_TRUE(PendingErrorMessage.contains(U("PROGRAM NIE OBSŁUGUJE TEJ WERSJI CENTRALI")));
+        EXPECT_EQ(PanelData, before);
+        EXPECT_EQ(PanelType, 4);
+    }
+}
+
+TEST_F(FileCommandsTest, AFileWhoseDefinitionCannotBeLoadedIsRefused)
+{
+    MakeDataFile(100, data + QStringLiteral("dax.c"));
+    ASSERT_TRUE(NewDataSet(4));
+    PanelData[300] = 0x42;
+    const auto before = PanelData;
+    QFile::remove(prog + QStringLiteral("/dax62.dfc"));
+    PendingErrorMessage.clear();
+    EXPECT_FALSE(OpenDataFile(data + QStringLiteral("dax.C64")));
+    EXPECT_TRUE(PendingErrorMessage.contains(QStringLiteral("Nie znaleziono pliku definicji"))) << PendingErrorMessage.toStdString();
+    EXPECT_EQ(PanelType, 4);
+    EXPECT_EQ(PanelData, before);
+    EXPECT_TRUE(DataFileName.isEmpty());
+}
+
+TEST_F(FileCommandsTest, OpeningABackupNamesTheDataFile)
+{
+    MakeDataFile(4, data + QStringLiteral("kopia.c"), 1);
+    ASSERT_TRUE(SaveCommand()); // keeps kopia.C04.BAK
+    ASSERT_TRUE(QFileInfo::exists(data + QStringLiteral("kopia.C04.BAK")));
+    ASSERT_TRUE(OpenDataFile(data + QStringLiteral("kopia.C04.BAK")));
+    EXPECT_EQ(DataFileName, QStringLiteral("kopia.C04"));
+    EXPECT_EQ(EventFileName, QStringLiteral("kopia.E04"));
+}
+
+TEST_F(FileCommandsTest, OpenRestoresTheWholeKeypadData)
+{
+    ASSERT_TRUE(NewDataSet(4));
+    for (auto& b : LcdData) b.fill(0xA5);
+    SaveDialogReturns(data + QStringLiteral("lcd.c"));
+    ASSERT_TRUE(SaveAsCommand());
+    for (auto& b : LcdData) b.fill(0x00);
+    ASSERT_TRUE(OpenDataFile(data + QStringLiteral("lcd.C04")));
+    for (const auto& b : LcdData)
+        EXPECT_TRUE(std::all_of(b.begin(), b.end(), [](uint8_t x) { return x == 0xA5; }));
+}
+
+TEST_F(FileCommandsTest, ZolVersionFromAFile)
+{
+    ASSERT_TRUE(NewDataSet(85));
+    SaveDialogReturns(data + QStringLiteral("zol.c"));
+    ASSERT_TRUE(SaveAsCommand());
+    ASSERT_EQ(ImageZolVersionText(DataFileImage.data()), QStringLiteral("1.05"));
+
+    // The disconnect command goes to the session engine's entry point.
+    ClearTrace();
+    const auto disconnects = [] { return TraceCount(QStringLiteral("engine not built: SendDisconnect()")); };
+    // No link up: no disconnect command, the version follows the file.
+    ZolVersion = 8;
+    CommState = csIdle;
+    ASSERT_TRUE(OpenDataFile(data + QStringLiteral("zol.C50")));
+    EXPECT_EQ(ZolVersion, 5);
+    EXPECT_EQ(disconnects(), 0);
+    // A session up: it is ended before the version changes.
+    ZolVersion = 8;
+    CommState = csSessionIdle;
+    LocalSession = true;
+    ASSERT_TRUE(OpenDataFile(data + QStringLiteral("zol.C50")));
+    EXPECT_EQ(disconnects(), 1);
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_EQ(ZolVersion, 5);
+
+    // A minor version the program has no frame row for is refused.
+    SetImageZolVersionText(DataFileImage.data(), QStringLiteral("1.15"));
+    ASSERT_TRUE(WriteDataFile(data + QStringLiteral("zol15.C50"), DataFileImage.data(), DataFileKey));
+    PendingErrorMessage.clear();
+    EXPECT_FALSE(OpenDataFile(data + QStringLiteral("zol15.C50")));
+    EXPECT_EQ(ZolVersion, 5);
+    EXPECT_TRUE(PendingErrorMessage.contains(QStringLiteral("1.15")));
+}
+
+TEST_F(FileCommandsTest, OpenCommandAddsDataDirectoryFilesToTheRecentList)
+{
+    MakeDataFile(4, data + QStringLiteral("a.c"));
+    MakeDataFile(4, data + QStringLiteral("b.c"));
+    RecentFiles.clear();
+    OpenDialogReturns(data + QStringLiteral("a.C04"));
+    OpenCommand();
+    EXPECT_EQ(DataFileName, QStringLiteral("a.C04"));
+    ASSERT_EQ(RecentFiles.size(), 1);
+    EXPECT_TRUE(ExternalDataFolder.isEmpty());
+
+    // Cancel of the dialog: nothing changes.
+    OpenDialogReturns(QString());
+    OpenCommand();
+    EXPECT_EQ(DataFileName, QStringLiteral("a.C04"));
+}
+
+// --- save ---------------------------------------------------------------------
+
+TEST_F(FileCommandsTest, SaveWithoutANameWritesNothing)
+{
+    ASSERT_TRUE(NewDataSet(4));
+    EXPECT_FALSE(SaveCommand());
+    EXPECT_TRUE(QDir(data).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(messages->Messages().empty());
+}
+
+TEST_F(FileCommandsTest, FailedWritesKeepTheNameAndTheFile)
+{
+    MakeDataFile(4, data + QStringLiteral("dane.c"), 1);
+    const QByteArray stored = ReadAll(data + QStringLiteral("dane.C04"));
+
+    // A refused save (the fault injection of the safe save) reports and
+    // leaves the file as it was.
+    PanelData[100] = 2;
+    messages->Clear();
+    SetSaveFaultForTests(SaveFault::Rename);
+    EXPECT_FALSE(SaveCommand());
+    SetSaveFaultForTests(SaveFault::None);
+    EXPECT_FALSE(messages->Messages().empty());
+    EXPECT_EQ(ReadAll(data + QStringLiteral("dane.C04")), stored);
+
+    // Save as into a folder that cannot be written: the name stays.
+    const QString locked = tmp.path() + QStringLiteral("/zamkniety/");
+    QDir().mkpath(locked);
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    const bool reallyLocked = !QFile(locked + QStringLiteral("probe")).open(QIODevice::WriteOnly);
+    if (reallyLocked) {
+        messages->Clear();
+        SaveDialogReturns(locked + QStringLiteral("inny.c"));
+        EXPECT_FALSE(SaveAsCommand());
+        EXPECT_EQ(DataFileName, QStringLiteral("dane.C04"));
+        EXPECT_TRUE(ExternalDataFolder.isEmpty());
+        EXPECT_FALSE(messages->Messages().empty());
+    }
+    QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // A folder no one can write into, whatever the user's privileges: its
+    // path names a plain file.
+    QFile notAFolder(tmp.path() + QStringLiteral("/plik"));
+    ASSERT_TRUE(notAFolder.open(QIODevice::WriteOnly));
+    notAFolder.close();
+    messages->Clear();
+    SaveDialogReturns(notAFolder.fileName() + QStringLiteral("/inny.c"));
+    EXPECT_FALSE(SaveAsCommand());
+    EXPECT_EQ(DataFileName, QStringLiteral("dane.C04"));
+    EXPECT_TRUE(ExternalDataFolder.isEmpty());
+    EXPECT_FALSE(messages->Messages().empty());
+
+    // No save right: nothing written, the name stays.
+    LoggedUser = 2;
+    SaveDialogReturns(data + QStringLiteral("bez_prawa.c"));
+    EXPECT_FALSE(SaveAsCommand());
+    EXPECT_EQ(DataFileName, QStringLiteral("dane.C04"));
+    EXPECT_FALSE(QFileInfo::exists(data + QStringLiteral("bez_prawa.C04")));
+}
+
+TEST_F(FileCommandsTest, ADataSetFromAnotherFolderIsSavedWhereItCameFrom)
+{
+    const QString foreign = tmp.path() + QStringLiteral("/obcy/");
+    QDir().mkpath(foreign);
+    MakeDataFile(4, data + QStringLiteral("sklep.c"), 0x10);
+    const QByteArray ours = ReadAll(data + QStringLiteral("sklep.C04"));
+    MakeDataFile(4, foreign + QStringLiteral("sklep.c"), 0x20);
+    EXPECT_EQ(ExternalDataFolder, foreign); // save as into that folder moved the data set there
+
+    ASSERT_TRUE(OpenDataFile(foreign + QStringLiteral("sklep.C04")));
+    EXPECT_EQ(ExternalDataFolder, foreign);
+    EXPECT_EQ(PanelData[100], 0x20);
+    PanelData[100] = 0x21;
+    ASSERT_TRUE(SaveCommand());
+    EXPECT_EQ(ReadAll(data + QStringLiteral("sklep.C04")), ours); // the data directory's data set is untouched
+    PanelData.fill(0);
+    ASSERT_TRUE(OpenDataFile(foreign + QStringLiteral("sklep.C04")));
+    EXPECT_EQ(PanelData[100], 0x21);
+
+    // Opening a data directory file again points saves back there.
+    ASSERT_TRUE(OpenDataFile(data + QStringLiteral("sklep.C04")));
+    EXPECT_TRUE(ExternalDataFolder.isEmpty());
+}
+
+TEST_F(FileCommandsTest, SaveQuestionForADataSetFromAnotherFolderChecksThatFolder)
+{
+    const QString foreign = tmp.path() + QStringLiteral("/obcy/");
+    QDir().mkpath(foreign);
+    MakeDataFile(4, data + QStringLiteral("sklep.c"), 0x10);
+    MakeDataFile(4, foreign + QStringLiteral("sklep.c"), 0x20);
+    ASSERT_TRUE(OpenDataFile(foreign + QStringLiteral("sklep.C04")));
+    ASSERT_EQ(ExternalDataFolder, foreign);
+
+    // Unchanged since it was opened: nothing to ask, although the data
+    // directory's file of that name differs.
+    messages->Clear();
+    EXPECT_EQ(AskSaveChanges(DataFileName), MsgResult::Yes);
+    EXPECT_TRUE(messages->Messages().empty());
+
+    // Changed: asked once; "No" leaves both files as they were.
+    const QByteArray stored = ReadAll(foreign + QStringLiteral("sklep.C04"));
+    PanelData[100] = 0x21;
+    EXPECT_EQ(AskSaveChanges(DataFileName), MsgResult::No);
+    ASSERT_EQ(messages->Messages().size(), 1u);
+    EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Zapisać zmiany do pliku \"sklep.C04\"?"));
+    EXPECT_EQ(ReadAll(foreign + QStringLiteral("sklep.C04")), stored);
+}
+
+TEST_F(FileCommandsTest, SaveAsCopiesTheEventFile)
+{
+    MakeDataFile(4, data + QStringLiteral("stara.c"));
+    QFile ev(data + QStringLiteral("stara.E04"));
+    ASSERT_TRUE(ev.open(QIODevice::WriteOnly));
+    ev.write("zdarzenia");
+    ev.close();
+    SaveDialogReturns(data + QStringLiteral("nowa.c"));
+    ASSERT_TRUE(SaveAsCommand());
+    EXPECT_EQ(DataFileName, QStringLiteral("nowa.C04"));
+    EXPECT_EQ(EventFileName, QStringLiteral("nowa.E04"));
+    EXPECT_EQ(ReadAll(data + QStringLiteral("nowa.E04")), QByteArray("zdarzenia"));
+    EXPECT_TRUE(RecentFiles.contains(data + QStringLiteral("nowa.C04")));
+
+    const QString foreign = tmp.path() + QStringLiteral("/inny/");
+    QDir().mkpath(foreign);
+    SaveDialogReturns(foreign + QStringLiteral("trzecia.c"));
+    ASSERT_TRUE(SaveAsCommand());
+    EXPECT_EQ(ReadAll(foreign + QStringLiteral("trzecia.E04")), QByteArray("zdarzenia"));
+}
+
+// --- menu and recent files -------------------------------------------------------
+
+TEST_F(FileCommandsTest, FileMenuShowsTheRecentFilesThatExist)
+{
+    for (const char* n : {"r1", "r2", "r3", "r4"})
+        MakeDataFile(4, data + QLatin1String(n) + QStringLiteral(".c"));
+    RecentFiles << data + QStringLiteral("zniknal.C04") << RecentFiles.value(0);
+    auto* editor = new FakeHalkEditor;
+    const FileMenuState s = FileMenuOpens();
+    EXPECT_EQ(editor->memoCommits, 1);
+    EXPECT_TRUE(s.saveEnabled);
+    ASSERT_EQ(s.recentCaptions.size(), 4);
+    EXPECT_EQ(s.recentCaptions[0], QStringLiteral("&1 : r4.C04"));
+    EXPECT_EQ(s.recentHints[0], data + QStringLiteral("r4.C04"));
+    EXPECT_TRUE(s.separatorVisible);
+    editor->CloseWindow();
+
+    messages->Clear();
+    OpenRecentFile(3);
+    EXPECT_EQ(DataFileName, QStringLiteral("r1.C04"));
+    EXPECT_EQ(RecentFiles.value(0), data + QStringLiteral("r1.C04"));
+    OpenRecentFile(17); // out of range: nothing
+    EXPECT_EQ(DataFileName, QStringLiteral("r1.C04"));
+}
+
+// --- DOS import -----------------------------------------------------------------
+
+TEST_F(FileCommandsTest, DosImportNamesFilesSafely)
+{
+    const QString dos = tmp.path() + QStringLiteral("/dos/");
+    QDir().mkpath(dos);
+    WriteDosFile(dos + QStringLiteral("a.vdf"), "VER.04", {"Bank", "ul. Dluga 5"});
+    WriteDosFile(dos + QStringLiteral("b.VDF"), "VER.04", {"Bank"});
+    WriteDosFile(dos + QStringLiteral("c.vdf"), "VER.04", {"../../etc/passwd"});
+    WriteDosFile(dos + QStringLiteral("d.vdf"), "VER.04", {QByteArray("Ko\x01\x1b\x7fsz\tyk", 10)});
+    WriteDosFile(dos + QStringLiteral("e.vdf"), "VER.04", {"\x01\x02   "});      // nothing left: refused
+    WriteDosFile(dos + QStringLiteral("f.vdf"), "VER.2/", {"Obcy typ"});        // not two hex digits
+    WriteDosFile(dos + QStringLiteral("g.vdf"), "VER.09", {"Nieznany"});        // no such type
+    WriteDosFile(dos + QStringLiteral("h.vdf"), "VER.04", {QByteArray("C:\\Windows\\x")});
+    WriteDosFile(dos + QStringLiteral("i.vdf"), "VER.04", {QByteArray("\x9b\x9c", 2)}); // Mazovia letters
+    QFile junk(dos + QStringLiteral("z.vdf"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a data file");
+    junk.close();
+
+    SetFolderBrowserHook([&](const QString&) { return dos; });
+    ImportDosCommand();
+    SetFolderBrowserHook({});
+    ASSERT_FALSE(messages->Messages().empty());
+    EXPECT_EQ(messages->Messages().back().text, U("Przepisano 6 plików"));
+
+    QStringList made = QDir(data).entryList(QDir::Files, QDir::Name);
+    EXPECT_TRUE(made.contains(QStringLiteral("Bank.C04")));
+    EXPECT_TRUE(made.contains(QStringLiteral("Bank~1.C04")));
+    EXPECT_TRUE(made.contains(QStringLiteral("______etc_passwd.C04"))) << made.join(u' ').toStdString();
+    EXPECT_TRUE(made.contains(QStringLiteral("Koszyk.C04"))) << made.join(u' ').toStdString();
+    EXPECT_TRUE(made.contains(QStringLiteral("C__Windows_x.C04"))) << made.join(u' ').toStdString();
+    EXPECT_EQ(made.size(), 6) << made.join(u' ').toStdString();
+    // Nothing landed outside the data directory.
+    EXPECT_FALSE(QFileInfo::exists(tmp.path() + QStringLiteral("/etc")));
+    for (const QString& f : made)
+        EXPECT_FALSE(f.contains(QLatin1Char('/')) || f.contains(QLatin1Char('\x01')));
+
+    // The information text in the current layout: the lines joined, byte 0 zero.
+    PanelType = 4;
+    ASSERT_TRUE(OpenDataFile(data + QStringLiteral("Bank.C04")));
+    EXPECT_EQ(InfoText[0], 0);
+    const QByteArray text(reinterpret_cast<const char*>(InfoText.data()) + 1);
+    EXPECT_TRUE(text.startsWith("Bank\r\nul. Dluga 5\r\n")) << text.toStdString();
+}
+
+TEST_F(FileCommandsTest, DosNameRules)
+{
+    EXPECT_EQ(DosDataSetName("Sklep"), QStringLiteral("Sklep"));
+    EXPECT_EQ(DosDataSetName("  "), QString());
+    EXPECT_EQ(DosDataSetName(".."), QStringLiteral("__"));
+    EXPECT_EQ(DosDataSetName("a/b\\c"), QStringLiteral("a_b_c"));
+    EXPECT_EQ(DosDataSetName(QByteArray("x\ny\rz", 5)), QStringLiteral("xyz"));
+}
+
+// --- through the main window ---------------------------------------------------
+
+TEST_F(FileCommandsTest, ClosingTheProgramClosesTheRadioBaseWindowWhenShowing)
+{
+    SetSoundSink([](const QString&) {});
+    std::vector<std::string> log;
+    {
+        TForm1 w;
+        auto* hidden = new FakeRadioBase(&log);
+        messages->QueueAnswer(MsgResult::Yes); // "close the program?"
+        EXPECT_TRUE(w.FormClose());
+        EXPECT_EQ(FormRbz, hidden); // not showing: left alone
+        hidden->showing = true;
+        messages->QueueAnswer(MsgResult::Yes);
+        EXPECT_TRUE(w.FormClose());
+        EXPECT_EQ(FormRbz, nullptr);
+    }
+    SetSoundSink({});
+}
+
+TEST_F(FileCommandsTest, MainWindowHandlersRunTheCommands)
+{
+    SetSoundSink([](const QString&) {});
+    {
+        TForm1 w;
+        DataDirectory = data; // the window's start-up read the configuration
+        RecentFiles.clear();
+        LoggedUser = 1;
+        w.HalkV4plus1Click(w.HalkV4plus1);
+        EXPECT_EQ(PanelType, 4);
+        EXPECT_EQ(w.StatusPanelText(1), QStringLiteral("HalkV4"));
+
+        SaveDialogReturns(data + QStringLiteral("okno.c"));
+        w.Zapiszjako1Click();
+        EXPECT_EQ(DataFileName, QStringLiteral("okno.C04"));
+
+        w.Plik1Click();
+        EXPECT_TRUE(w.Zapisz1->isEnabled());
+        EXPECT_EQ(w.f1->text(), QStringLiteral("&1 : okno.C04"));
+        EXPECT_FALSE(w.F2->isVisible());
+
+        w.HalkV4plus1Click(w.Zol1);
+        EXPECT_EQ(PanelType, 80);
+        w.PopupMenuPrnPopup();
+        EXPECT_FALSE(w.ManipulatoryLCD1->isVisible());
+        EXPECT_EQ(w.Opcjestrefy1->text(), QString::fromUtf8("Opcje / Wejścia / Wyjścia"));
+
+        w.f1Click(w.f1);
+        EXPECT_EQ(DataFileName, QStringLiteral("okno.C04"));
+        EXPECT_EQ(PanelType, 4);
+    }
+    SetSoundSink({});
+}

@@ -1,0 +1,249 @@
+#include "comm/new_codes_dialog.h"
+#include "app/app_startup.h"
+#include "app/wiring.h"
+#include "comm/halk_keypad_window.h"
+#include "comm/dax_keypad_window.h"
+#include "comm/link_control.h"
+#include "comm/zol_keypad_window.h"
+#include "core/link_trace.h"
+#include "test_support.h"
+#include "core/config.h"
+#include "core/globals.h"
+#include "app/idle_handler.h"
+#include "app/main_window.h"
+#include "core/users.h"
+
+#include <QAction>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace zel;
+
+namespace {
+
+class IdleHandlerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        ResetConfig();
+        ResetUsers();
+        WireProgram();
+        ClearTrace();
+        form = std::make_unique<TForm1>();
+        if (auto* idle = form->findChild<QTimer*>(QStringLiteral("IdleTimer"))) idle->stop();
+        UserTable[2] = ProgramUser{QStringLiteral("czyt"), QStringLiteral("Czytelnik"), rtRead};
+    }
+    void TearDown() override
+    {
+        form.reset();
+        ResetConfig();
+        ResetUsers();
+        ResetGlobals();
+    }
+    bool Enabled(const char* name) const
+    {
+        QObject* o = form->findChild<QObject*>(QLatin1String(name));
+        EXPECT_TRUE(o) << name;
+        return o && o->property("enabled").toBool();
+    }
+    bool Visible(const char* name) const
+    {
+        auto* a = form->findChild<QAction*>(QLatin1String(name));
+        return a && a->isVisible();
+    }
+    std::unique_ptr<TForm1> form;
+};
+
+} // namespace
+
+TEST_F(IdleHandlerTest, ControlsFollowStateTypeAndRights)
+{
+    struct {
+        const char* what;
+        int user;
+        uint8_t state;
+        uint8_t type;
+        bool read, write, events, cancel, konf, print;
+    } cases[] = {
+        {"main user, idle", 1, 0, 4, true, true, true, false, true, true},
+        {"main user, reading", 1, 1, 4, false, false, false, true, false, true},
+        {"main user, session idle", 1, 9, 4, true, true, true, true, false, true},
+        {"main user, modem up", 1, 8, 4, false, false, false, false, false, true},
+        {"reader only", 2, 0, 4, true, false, false, false, false, false},
+        {"GSM data", 1, 0, 244, true, true, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        LoggedUser = c.user;
+        CommState = c.state;
+        PanelType = c.type;
+        ApplicationIdle(*form);
+        ApplicationIdle(*form); // the event list button follows on the next call
+        EXPECT_EQ(Enabled("ToolButtonRd"), c.read) << c.what;
+        EXPECT_EQ(Enabled("Odczyt1"), c.read) << c.what;
+        EXPECT_EQ(Enabled("ToolButtonWR"), c.write) << c.what;
+        EXPECT_EQ(Enabled("Zapis1"), c.write) << c.what;
+        EXPECT_EQ(Enabled("ToolButtonRdEv"), c.events) << c.what;
+        EXPECT_EQ(Enabled("TB_events"), c.events) << c.what;
+        EXPECT_EQ(Enabled("ToolButtonCancel"), c.cancel) << c.what;
+        EXPECT_EQ(Enabled("ToolButtonKonf"), c.konf) << c.what;
+        EXPECT_EQ(Enabled("Konfiguracja2"), c.konf) << c.what;
+        EXPECT_EQ(Enabled("ToolButton7"), c.print) << c.what;
+    }
+}
+
+TEST_F(IdleHandlerTest, OpensTheRsPortOnceAndFallsBackFromOnline)
+{
+    // A port that cannot be opened stays closed, silently, and is tried once.
+    test::MessageRecorder rec;
+    ComDevicePaths[0] = QStringLiteral("/dev/zelmont-missing");
+    RsPortSettings.SetPortName(QStringLiteral("Com1"));
+    const auto tries = [] { return test::TraceCount(QStringLiteral("Port Com1: ")); };
+    LoggedUser = 1;
+    form->Tag = 6666;
+    PanelType = 80; // Zol: the RS-232 item is disabled, the port waits
+    ApplicationIdle(*form);
+    EXPECT_EQ(tries(), 0);
+    EXPECT_FALSE(Enabled("RS2321"));
+    PanelType = 4;
+    ApplicationIdle(*form);
+    ApplicationIdle(*form);
+    EXPECT_EQ(tries(), 1);
+    EXPECT_EQ(form->Tag, 0);
+    EXPECT_EQ(RsPortSettings.Open, 0);
+    EXPECT_TRUE(rec.Messages().empty());
+
+    // A port that opens: the idle handler's opening is the program's own link.
+    test::PtyPair pty;
+    test::UseDevice(RsPortSettings, 1, pty.SlavePath());
+    form->Tag = 6666;
+    ApplicationIdle(*form);
+    EXPECT_EQ(RsPortSettings.Open, 1);
+    CloseLink(RsPortSettings);
+
+    CommState = csSessionOnline; // no keypad shows
+    ApplicationIdle(*form);
+    EXPECT_EQ(CommState, csSessionIdle);
+    CommState = csRsOnline;
+    ApplicationIdle(*form);
+    EXPECT_EQ(CommState, csIdle);
+    LocalSession = true;
+    ApplicationIdle(*form);
+    EXPECT_FALSE(LocalSession); // a local session ends with the idle state
+}
+
+TEST_F(IdleHandlerTest, NewCodesRequestIsClearedBeforeTheDialogRuns)
+{
+    // The request a session leaves in the shared flag.
+    ProposeNewCodes = true;
+    LoggedUser = 1;
+    TFormNewPswd dialog;
+    FormNewPswd = &dialog;
+    int shown = 0;
+    bool flagWhileShown = true;
+    QObject::connect(&dialog, &QDialog::finished, [] {});
+    form->Tag = 0; // the port's opening is not what this test is about
+    QTimer::singleShot(0, &dialog, [&] {
+        if (dialog.isVisible()) {
+            ++shown;
+            flagWhileShown = ProposeNewCodes;
+            // A new idle call while the dialog shows must not open it again.
+            ApplicationIdle(*form);
+        }
+        dialog.reject();
+    });
+    ApplicationIdle(*form);
+    FormNewPswd = nullptr;
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(flagWhileShown);
+    EXPECT_FALSE(ProposeNewCodes);
+}
+
+TEST_F(IdleHandlerTest, TitleAndMenus)
+{
+    LoggedUser = 1;
+    DataFileName = QStringLiteral("Sklep.C04");
+    ApplicationIdle(*form);
+    EXPECT_EQ(form->windowTitle(), ProgramBaseName() + QStringLiteral(" - Sklep"));
+
+    struct {
+        uint8_t type;
+        bool up, down;
+        const char* upText;
+    } cases[] = {{3, true, false, "4"}, {4, true, true, "5"}, {5, true, true, "6"}, {6, false, true, ""}, {2, false, false, ""}};
+    for (const auto& c : cases) {
+        PanelType = c.type;
+        System1Click(*form);
+        EXPECT_EQ(Visible("KonwertujdowersjiA1"), c.up) << int(c.type);
+        EXPECT_EQ(Visible("KonwertujdowersjiB1"), c.down) << int(c.type);
+        EXPECT_EQ(Visible("N12"), c.up || c.down) << int(c.type);
+        if (c.up)
+            EXPECT_EQ(form->findChild<QAction*>(QStringLiteral("KonwertujdowersjiA1"))->text(),
+                      QStringLiteral("Konwertuj wersję danych do HalkV") + QLatin1String(c.upText));
+    }
+
+    // A session that identified its panel: no conversion of the data.
+    PanelType = 4;
+    SessionConnected = true;
+    System1Click(*form);
+    EXPECT_FALSE(Enabled("KonwertujdowersjiA1"));
+    EXPECT_FALSE(Enabled("KonwertujdowersjiB1"));
+    SessionConnected = false;
+    System1Click(*form);
+    EXPECT_TRUE(Enabled("KonwertujdowersjiA1"));
+
+    PanelType = 4;
+    RsPortSettings.Open = 1;
+    Komunikacja1Click(*form);
+    EXPECT_TRUE(Enabled("Pol_HalkH"));
+    EXPECT_TRUE(Enabled("Daxv4RS2321"));
+    EXPECT_FALSE(Visible("Zakocz1"));
+    ModemPortSettings.Open = 1;
+    LocalSession = true;
+    Komunikacja1Click(*form);
+    EXPECT_FALSE(Enabled("Zolv1RS2321"));
+    EXPECT_TRUE(Visible("Zakocz1"));
+}
+
+TEST_F(IdleHandlerTest, OnlinePollAndTimeOutCallTheSameEngineEntries)
+{
+    LoggedUser = 1;
+    TFormKeypad halk;
+    TFormKeypadDax dax;
+    TFormKeypadZol zol;
+    FormKeypad = &halk;
+    FormKeypadDax = &dax;
+    FormKeypadZol = &zol;
+    struct Case {
+        uint8_t type;
+        QWidget* keypad;
+        uint8_t idleState, onlineState;
+        const char* call;
+    } cases[] = {
+        {4, &halk, csIdle, csRsOnline, "SendRsOnlineRequest(0)"},
+        {4, &halk, csSessionIdle, csSessionOnline, "SendModemOnlineRequest(0)"},
+        {100, &dax, csSessionIdle, csSessionOnline, "SendModemOnlineRequest(0)"},
+        {80, &zol, csSessionIdle, csSessionOnline, "ZolOnlinePoll()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        ClearTrace();
+        PanelType = c.type;
+        c.keypad->show();
+        const QString line = QStringLiteral("engine not built: ") + QLatin1String(c.call);
+        CommState = c.idleState;
+        ApplicationIdle(*form); // the idle handler starts the poll
+        EXPECT_EQ(TraceLines().count(line), 1);
+        CommState = c.onlineState;
+        TmrRsToutTimer(true); // the time-out repeats it
+        EXPECT_EQ(TraceLines().count(line), 2);
+        c.keypad->hide();
+    }
+    StopLinkTimeout();
+    FormKeypad = nullptr;
+    FormKeypadDax = nullptr;
+    FormKeypadZol = nullptr;
+}
