@@ -121,9 +121,13 @@ public:
     }
 
     // Every declared cell from the image; returns the number of failed bounds.
-    int Refresh(GridCell skip = {-1, -1})
+    // The cell whose editor is open is left alone (a change of its text
+    // would reset what is being typed); it is drawn again when the editor
+    // closes.
+    int Refresh()
     {
         if (!g_) return 0;
+        const GridCell skip = editing_;
         int failures = 0;
         const QPalette& pal = g_->palette();
         for (const GridRange& range : decl_.ranges) {
@@ -166,6 +170,7 @@ public:
     }
     QString CellEditText(int col, int row) override
     {
+        editing_ = {col, row};
         const CellCodec* c = CodecOf(col, row);
         const QString text = g_->Cells(col, row);
         return c && c->editText ? c->editText({col, row}, text) : text;
@@ -183,9 +188,13 @@ public:
     {
         const CellCodec* c = CodecOf(col, row);
         if (!c || !c->store || Failed(col, row)) return;
-        Act({col, row}, [&] { c->store({col, row}, value); }, /*editing=*/true);
+        Act({col, row}, [&] { c->store({col, row}, value); });
     }
-    void EditorClosed(int, int) override { Refresh(); }
+    void EditorClosed(int, int) override
+    {
+        editing_ = {-1, -1};
+        Refresh();
+    }
     bool CellKey(int col, int row, QChar key) override
     {
         const CellCodec* c = CodecOf(col, row);
@@ -277,7 +286,7 @@ private:
     // One user action on a cell: the store, the cells again, the page's own
     // behaviour. A failed bound ends it with the error box.
     template <typename F>
-    void Act(GridCell cell, F&& store, bool editing = false)
+    void Act(GridCell cell, F&& store)
     {
         try {
             store();
@@ -285,8 +294,7 @@ private:
             ShowRangeError();
             return;
         }
-        // The open editor's own cell is drawn again when it closes.
-        Refresh(editing ? cell : GridCell{-1, -1});
+        Refresh();
         if (decl_.after) {
             try {
                 decl_.after(cell);
@@ -338,6 +346,7 @@ private:
     GridRows decl_;
     QPointer<QListWidget> list_;
     GridCell pickCell_{-1, -1};
+    GridCell editing_{-1, -1};
     std::set<std::pair<int, int>> failed_;
 };
 

@@ -425,6 +425,19 @@ void StringGridDelegate::setModelData(QWidget*, QAbstractItemModel*, const QMode
     // stored value, not the editor's text.
 }
 
+bool StringGridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (auto* e = qobject_cast<QLineEdit*>(object); e && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            emit commitData(e);
+            emit closeEditor(e, QAbstractItemDelegate::NoHint);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
 void StringGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
 {
     grid_->Handler()->EditorClosed(index.column(), index.row());

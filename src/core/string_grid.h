@@ -145,6 +145,11 @@ public:
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
+protected:
+    // Enter leaves the cell also while a mask position is still blank: what
+    // was typed is stored already.
+    bool eventFilter(QObject* object, QEvent* event) override;
+
 private:
     TStringGrid* grid_;
 };
