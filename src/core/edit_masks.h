@@ -1,6 +1,6 @@
 #pragma once
-// Edit masks of the editors' typed fields. The editors write their masks in
-// the panel tools' own notation: "mask;saveLiterals;blank", where '0' is a
+// Edit masks of the editors' typed fields. The editors' masks are written
+// as "mask;saveLiterals;blank", where '0' is a
 // required digit and '9' an optional one, 'L'/'l' a letter, 'A'/'a' a letter
 // or digit, 'C'/'c' any character (upper case required, lower case
 // optional), '#' a digit or sign, '>' and '<' switch to upper or lower case
@@ -23,7 +23,7 @@ struct EditMaskSlot {
 };
 
 struct ParsedEditMask {
-    QString qtMask;                 // the mask for QLineEdit::setInputMask
+    QString qtMask;                      // the mask for QLineEdit::setInputMask
     std::vector<EditMaskSlot> positions; // one per character position
     bool saveLiterals = true;
     QChar blank = u'_';

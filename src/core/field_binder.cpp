@@ -95,8 +95,7 @@ void SetPlaceholder(QWidget* w)
 
 class FieldBinder::BoundGrid : public QObject, public StringGridHandler {
 public:
-    BoundGrid(FieldBinder* owner, TStringGrid* g, GridRows decl, QListWidget* list)
-        : owner_(owner), g_(g), decl_(std::move(decl)), list_(list)
+    BoundGrid(TStringGrid* g, GridRows decl, QListWidget* list) : g_(g), decl_(std::move(decl)), list_(list)
     {
         g_->SetHandler(this);
         if (list_) {
@@ -341,7 +340,6 @@ private:
         return ok;
     }
 
-    FieldBinder* owner_;
     QPointer<TStringGrid> g_;
     GridRows decl_;
     QPointer<QListWidget> list_;
@@ -374,7 +372,7 @@ FieldBinder::FieldBinder(QWidget* page, std::vector<ControlRow> rows, std::vecto
         if (!grid) qFatal("FieldBinder: no grid %s", qPrintable(g.grid));
         QListWidget* list = g.pickList.isEmpty() ? nullptr : page->findChild<QListWidget*>(g.pickList);
         if (!g.pickList.isEmpty() && !list) qFatal("FieldBinder: no pick list %s", qPrintable(g.pickList));
-        grids_.push_back(std::make_unique<BoundGrid>(this, grid, std::move(g), list));
+        grids_.push_back(std::make_unique<BoundGrid>(grid, std::move(g), list));
     }
 }
 

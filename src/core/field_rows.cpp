@@ -122,6 +122,23 @@ private:
     BitRef bit_;
 };
 
+class TaggedFlagCodec : public IntCodec {
+public:
+    TaggedFlagCodec(std::function<int()> tag, std::function<BitRef(int)> place)
+        : tag_(std::move(tag)), place_(std::move(place))
+    {
+    }
+    bool Present() const override { return Bit().field.Present(); }
+    int Read() const override { return Bit().Set() ? 1 : 0; }
+    void Write(int v) const override { Bit().Write(v != 0); }
+    bool Changed() const override { return Bit().Changed(); }
+
+private:
+    BitRef Bit() const { return place_(tag_()); }
+    std::function<int()> tag_;
+    std::function<BitRef(int)> place_;
+};
+
 class MaskedChoiceCodec : public IntCodec {
 public:
     MaskedChoiceCodec(FieldRef f, uint8_t mask, std::vector<uint8_t> values, int fallback)
@@ -250,6 +267,11 @@ private:
 } // namespace
 
 FieldCodecPtr BitFlag(FieldRef field, int bit) { return std::make_shared<BitFlagCodec>(std::move(field), bit); }
+
+FieldCodecPtr TaggedFlag(std::function<int()> tag, std::function<BitRef(int tag)> place)
+{
+    return std::make_shared<TaggedFlagCodec>(std::move(tag), std::move(place));
+}
 
 FieldCodecPtr MaskedChoice(FieldRef field, uint8_t mask, std::vector<uint8_t> values, int fallback)
 {

@@ -9,6 +9,24 @@
 // Every access goes through FieldRef, which bounds the location to the
 // image: a parameter the open version does not define, or a byte outside
 // 0..1023, throws RangeError and nothing is written.
+//
+// A page declares its rows and hands them to one FieldBinder:
+//
+//   std::vector<ControlRow> rows = {
+//       {"CheckBox1", TaggedFlag([] { return 20; }, HalkOptionBit)},
+//       {"RG_PA", MaskedChoice(FieldRef::Param(ee_swtch1), 0x03, {0, 2, 3}), {}, kFillStores},
+//       {"SE_dz", NumberBits(FieldRef::Param(ee_ilrng), 0, 0x07, 0xFF, 0xFF), {}, kFillStores},
+//       {"TelDwnlPC", PhoneNumber(FieldRef::Param(tel_dwnl), HalkEscapedPhoneNumbers), {}, kFillStores},
+//   };
+//   GridRows inputs{"SG_we",
+//                   {{1, 4, 1, 16, BitCells(zoneBitOfCell)},
+//                    {9, 9, 1, 16, ValueCells(byteOfRow, DecimalFormat("990", 255, "sek."))}},
+//                   "ChListBox"};
+//   auto* binder = new FieldBinder(page, rows, {inputs});
+//   binder->Fill(); // on every fill of the page
+//
+// Code goes only where a page does what no row can say (the outputs page's
+// trigger buttons, for one).
 #include "core/param_dictionary.h"
 
 #include <QColor>
@@ -102,6 +120,11 @@ using FieldCodecPtr = std::shared_ptr<const FieldCodec>;
 
 // A check box over one bit.
 FieldCodecPtr BitFlag(FieldRef field, int bit);
+// An option check box whose Tag names its option byte and bit: `place`
+// turns a tag into the bit by the family's rule (a field that is absent
+// when the open data have no such byte); `tag` gives the box's tag each
+// time it is used, since a family may re-tag its boxes by version.
+FieldCodecPtr TaggedFlag(std::function<int()> tag, std::function<BitRef(int tag)> place);
 // A radio group over masked bits: item i stores values[i]; bits that match
 // no item show `fallback`.
 FieldCodecPtr MaskedChoice(FieldRef field, uint8_t mask, std::vector<uint8_t> values, int fallback = 0);

@@ -45,6 +45,11 @@ TStringGrid::TStringGrid(int cols, int rows, int fixedCols, int fixedRows, QWidg
     SetSize(cols, rows);
 }
 
+TStringGrid::~TStringGrid()
+{
+    if (auto* d = qobject_cast<StringGridDelegate*>(itemDelegate())) d->Detach();
+}
+
 void TStringGrid::SetHandler(StringGridHandler* handler)
 {
     handler_ = handler ? handler : &defaultHandler_;
@@ -351,6 +356,7 @@ StringGridDelegate::StringGridDelegate(TStringGrid* grid) : QStyledItemDelegate(
 
 void StringGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
+    if (!grid_) return;
     const int col = index.column(), row = index.row();
     const QRect r = option.rect;
     p->save();
@@ -391,11 +397,13 @@ QWidget* StringGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QStringLiteral("InplaceEdit"));
+    if (!grid_) return e;
     e->setFrame(false);
     const int col = index.column(), row = index.row();
     const QString mask = grid_->Handler()->CellEditMask(col, row);
     if (!mask.isEmpty()) e->setInputMask(QtInputMask(mask));
     connect(e, &QLineEdit::textEdited, e, [this, e, col, row, mask] {
+        if (!grid_) return;
         StringGridHandler* h = grid_->Handler();
         const QString value = mask.isEmpty() ? e->text() : MaskedEditValue(mask, e->displayText());
         if (!h->AcceptsEditText(col, row, value)) {
@@ -413,7 +421,7 @@ QWidget* StringGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
 void StringGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     auto* e = qobject_cast<QLineEdit*>(editor);
-    if (!e) return;
+    if (!e || !grid_) return;
     e->setText(grid_->Handler()->CellEditText(index.column(), index.row()));
     e->setProperty("lastText", e->text());
     e->selectAll();
@@ -440,7 +448,7 @@ bool StringGridDelegate::eventFilter(QObject* object, QEvent* event)
 
 void StringGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
 {
-    grid_->Handler()->EditorClosed(index.column(), index.row());
+    if (grid_) grid_->Handler()->EditorClosed(index.column(), index.row());
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 

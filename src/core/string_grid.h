@@ -51,6 +51,7 @@ class TStringGrid : public QTableWidget {
     Q_OBJECT
 public:
     TStringGrid(int cols, int rows, int fixedCols, int fixedRows, QWidget* parent = nullptr);
+    ~TStringGrid() override;
 
     void SetHandler(StringGridHandler* handler);
     StringGridHandler* Handler() const { return handler_; }
@@ -138,6 +139,8 @@ class StringGridDelegate : public QStyledItemDelegate {
     Q_OBJECT
 public:
     explicit StringGridDelegate(TStringGrid* grid);
+    // The grid is going: an editor closed from now on tells nobody.
+    void Detach() { grid_ = nullptr; }
     void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
                           const QModelIndex& index) const override;

@@ -84,6 +84,27 @@ TEST_F(FieldRowsTest, ControlCodecsReadWriteAndCompareOnlyTheirBits)
     EXPECT_EQ(PanelData[5], 0x25);
 }
 
+TEST_F(FieldRowsTest, ATaggedBoxFollowsItsTagAndItsFamilysRule)
+{
+    // A rule like the middle family's: Tag div 10 selects byte 100 + n, Tag
+    // mod 10 the bit; selector 9 names a byte the data do not have.
+    auto place = [](int tag) {
+        const int selector = tag / 10;
+        return BitRef{selector == 9 ? FieldRef() : FieldRef::Fixed(100 + selector), tag % 10};
+    };
+    int tag = 13;
+    const auto box = TaggedFlag([&tag] { return tag; }, place);
+    Int(box).Write(1);
+    EXPECT_EQ(PanelData[101], 0x08);
+    EXPECT_TRUE(box->Changed());
+    tag = 21; // re-tagged by the version
+    EXPECT_EQ(Int(box).Read(), 0);
+    Int(box).Write(1);
+    EXPECT_EQ(PanelData[102], 0x02);
+    tag = 95;
+    EXPECT_FALSE(box->Present());
+}
+
 TEST(KeyRules, KeepAndPhoneKeys)
 {
     const KeyRule hex = KeepOnly(QStringLiteral("0123456789ABCDEF"), true);

@@ -91,6 +91,8 @@ FieldRef HalkOptionByte(int selector)
     }
 }
 
+BitRef HalkOptionBit(int tag) { return BitRef{HalkOptionByte(tag >> 4), tag & 7}; }
+
 int ClockCorrectionValue(uint8_t stored)
 {
     const int magnitude = int(NumberValue(HexText(std::min<uint8_t>(stored & 0x1F, 0x19))));
@@ -203,7 +205,8 @@ std::vector<ControlRow> HalkOptionRows()
                     kFillStores});
 
     for (const HalkOptionBox& b : kBoxes)
-        rows.push_back({QString::fromLatin1(b.name), BitFlag(HalkOptionByte(b.tag >> 4), b.tag & 7), FromType(b.fromType)});
+        rows.push_back({QString::fromLatin1(b.name), TaggedFlag([tag = b.tag] { return tag; }, HalkOptionBit),
+                        FromType(b.fromType)});
 
     rows.push_back({QStringLiteral("RG_TP"), MaskedChoice(FieldRef::Param(ee_swtch2), 0x40, {0, 0x40}), {}, kFillStores});
     rows.push_back({QStringLiteral("RG_PRatio"), MaskedChoice(FieldRef::Param(ee_swtch4), 0x20, {0, 0x20}),

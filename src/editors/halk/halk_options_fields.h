@@ -25,6 +25,8 @@ std::span<const HalkOptionBox> HalkOptionBoxes();
 // 5 bytes after _zd_str0 for PanelType 5, none below; any other selector
 // none.
 FieldRef HalkOptionByte(int selector);
+// The bit of an option box's Tag: Tag shr 4 the option byte, Tag and 7 the bit.
+BitRef HalkOptionBit(int tag);
 
 // Clock correction kor_RTC: bit 7 negative, bits 0..4 two BCD digits 00..19.
 int ClockCorrectionValue(uint8_t stored);

@@ -86,18 +86,23 @@ void HalkOutputsPage::ShowOutputTrigger(int row, bool select)
     if (select) buttons_[int(StoredOutputTrigger(row))]->setChecked(true);
 }
 
-void HalkOutputsPage::RowSelected(int row)
+void HalkOutputsPage::ShowTriggerOf(int row)
 {
-    if (row < 1 || row > kHalkOutputs || row == tag_) return;
     tag_ = row;
     wy_->setProperty("Tag", tag_);
     try {
         EnableTriggerButtons(row);
         ShowOutputTrigger(row, true);
     } catch (const RangeError&) {
-        // The row's fields failed their bound when the page was filled.
+        // The row's fields failed their bound when the page was filled,
+        // which said so.
     }
     binder_->RefreshGrid(QStringLiteral("SG_wzw"));
+}
+
+void HalkOutputsPage::RowSelected(int row)
+{
+    if (row >= 1 && row <= kHalkOutputs && row != tag_) ShowTriggerOf(row);
 }
 
 void HalkOutputsPage::CellEdited(GridCell cell)
@@ -122,15 +127,7 @@ void HalkOutputsPage::TriggerButtonClicked(OutputTrigger chosen)
 void HalkOutputsPage::Fill()
 {
     binder_->Fill();
-    tag_ = wy_->Row() >= 1 ? wy_->Row() : 1;
-    wy_->setProperty("Tag", tag_);
-    try {
-        EnableTriggerButtons(tag_);
-        ShowOutputTrigger(tag_, true);
-    } catch (const RangeError&) {
-        // Already reported by the fill.
-    }
-    binder_->RefreshGrid(QStringLiteral("SG_wzw"));
+    ShowTriggerOf(wy_->Row() >= 1 ? wy_->Row() : 1);
 }
 
 } // namespace zel

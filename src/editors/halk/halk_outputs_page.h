@@ -32,6 +32,8 @@ private:
     // The trigger column of the row and, with `select`, the button its
     // fields give.
     void ShowOutputTrigger(int row, bool select);
+    // The group shows the row's triggering (the row becomes the Tag).
+    void ShowTriggerOf(int row);
     void RowSelected(int row);
     void CellEdited(GridCell cell);
     void TriggerButtonClicked(OutputTrigger chosen);

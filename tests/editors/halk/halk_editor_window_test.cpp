@@ -172,3 +172,20 @@ TEST_F(HalkEditorWindowTest, EditionMasksAreSetOnTheirEdits)
     EXPECT_EQ(Find<QLineEdit>("MaskEdit2")->inputMask(), QtInputMask(HalkRadioTestPeriodMask(QStringLiteral("PL"))));
     EXPECT_EQ(Find<QLineEdit>("ME_OMtest")->inputMask(), QtInputMask(HalkTestPeriodMask(QStringLiteral("PL"))));
 }
+
+TEST_F(HalkEditorWindowTest, ClosingWhileACellIsBeingTypedInto)
+{
+    UseVersion(6);
+    Open(QStringLiteral("TabSheetWe"));
+    TStringGrid* grid = Grid("SG_we");
+    Select(grid, 9, 1);
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_TRUE(grid->CellEditor());
+    QTest::keyClicks(grid->CellEditor(), QStringLiteral("7"));
+    EXPECT_EQ(PanelData[t_nar_max.a], 7);
+    FormDn->CloseWindow();
+    EXPECT_EQ(FormDn, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    form = nullptr;
+    EXPECT_EQ(PanelData[t_nar_max.a], 7);
+}
