@@ -250,8 +250,25 @@ void TStringGrid::keyPressEvent(QKeyEvent* e)
     QTableWidget::keyPressEvent(e);
 }
 
+int TStringGrid::ColumnEdgeAt(const QPoint& pos) const
+{
+    if (!columnSizing_ || fixedRows_ == 0 || pos.y() >= rowViewportPosition(0) + rowHeight(0)) return -1;
+    for (int c = 0; c < columnCount(); ++c) {
+        const int right = columnViewportPosition(c) + columnWidth(c);
+        if (std::abs(pos.x() - right) <= 3) return c;
+    }
+    return -1;
+}
+
 void TStringGrid::mousePressEvent(QMouseEvent* e)
 {
+    if (const int edge = ColumnEdgeAt(e->position().toPoint()); edge >= 0 && e->button() == Qt::LeftButton) {
+        sizingCol_ = edge;
+        sizingStartX_ = e->position().toPoint().x();
+        sizingStartWidth_ = columnWidth(edge);
+        e->accept();
+        return;
+    }
     const GridCell c = CellAt(e->position().toPoint());
     if (c.col < 0) {
         QTableWidget::mousePressEvent(e);
@@ -293,12 +310,30 @@ void TStringGrid::mouseDoubleClickEvent(QMouseEvent* e)
 
 void TStringGrid::mouseMoveEvent(QMouseEvent* e)
 {
-    const GridCell c = CellAt(e->position().toPoint());
+    const QPoint pos = e->position().toPoint();
+    if (sizingCol_ >= 0) {
+        setColumnWidth(sizingCol_, std::max(8, sizingStartWidth_ + pos.x() - sizingStartX_));
+        e->accept();
+        return;
+    }
+    viewport()->setCursor(ColumnEdgeAt(pos) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
+    const GridCell c = CellAt(pos);
     if (!(c == hovered_)) {
         QToolTip::hideText();
         hovered_ = c;
     }
     QTableWidget::mouseMoveEvent(e);
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (sizingCol_ >= 0) {
+        sizingCol_ = -1;
+        PlaceGroupHeadings();
+        e->accept();
+        return;
+    }
+    QTableWidget::mouseReleaseEvent(e);
 }
 
 bool TStringGrid::viewportEvent(QEvent* e)

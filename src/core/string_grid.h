@@ -79,6 +79,8 @@ public:
     void SetColWidths(std::initializer_list<int> widths);
     // A fixed size that shows every cell without scroll bars.
     void FitToCells();
+    // The user may drag a column's right edge in the heading row.
+    void SetColumnSizing(bool on) { columnSizing_ = on; }
     // A separator line drawn below each of these rows.
     void SetSeparatorRows(std::set<int> rows) { separators_ = std::move(rows); }
     const std::set<int>& SeparatorRows() const { return separators_; }
@@ -108,6 +110,7 @@ protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     bool viewportEvent(QEvent* e) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
@@ -124,7 +127,14 @@ private:
     int fixedCols_ = 0;
     int fixedRows_ = 0;
     std::set<int> separators_;
+    // The column whose right edge is under the point of the heading row, -1.
+    int ColumnEdgeAt(const QPoint& viewportPos) const;
+
     GridCell hovered_{-1, -1};
+    bool columnSizing_ = false;
+    int sizingCol_ = -1;
+    int sizingStartX_ = 0;
+    int sizingStartWidth_ = 0;
     struct Heading {
         QPointer<QWidget> label;
         int first, last;

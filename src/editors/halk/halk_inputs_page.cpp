@@ -17,6 +17,7 @@ HalkInputsPage::HalkInputsPage(QWidget* parent) : QWidget(parent)
     grid_->setProperty("HelpContext", 1030);
     grid_->SetColWidths({120, 17, 17, 17, 17, 55, 82, 120, 58, 50, 50, 20, 20, 20, 20, 20, 20, 20, 20});
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    grid_->SetColumnSizing(true);
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     const QStringList headings = HalkInputsHeadings();
     for (int c = 0; c < kSgWeCols; ++c) grid_->SetCells(c, 0, headings[c]);

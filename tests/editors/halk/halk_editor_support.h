@@ -65,6 +65,14 @@ protected:
         form->ShowPage(tabSheet);
         form->PC1Change(); // the same page again: what a refresh after a read does
     }
+    // Closes the editor, so that the next Open makes it anew (data of
+    // another version opened).
+    void CloseEditor()
+    {
+        if (form) form->CloseWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        form = nullptr;
+    }
     template <typename T>
     T* Find(const char* name) const
     {

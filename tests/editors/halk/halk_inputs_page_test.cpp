@@ -2,6 +2,8 @@
 #include "core/value_texts.h"
 #include "halk_editor_support.h"
 
+#include <QLabel>
+
 using namespace zel;
 using namespace zel::test;
 
@@ -151,4 +153,25 @@ TEST_F(HalkInputsPageTest, AnInputParameterTheVersionLacksFailsOnceAndStoresNoth
     QTest::keyClick(grid, Qt::Key_F2);
     EXPECT_EQ(grid->CellEditor(), nullptr);
     EXPECT_EQ(PanelData[kPanelDataSize - 1], 0x33);
+}
+
+TEST_F(HalkInputsPageTest, ColumnsAreSizedInTheHeadingRowAndTheLabelsFollow)
+{
+    OpenInputs();
+    auto* options = Find<QLabel>("StaticText6");
+    const int labelLeft = options->x();
+    const int edge = grid->columnViewportPosition(5) + grid->columnWidth(5);
+    const int y = grid->rowHeight(0) / 2;
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(grid->viewport(), QPoint(edge + 20, y));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, QPoint(edge + 20, y));
+    EXPECT_EQ(grid->columnWidth(5), 75);
+    EXPECT_EQ(options->x(), labelLeft + 20);
+
+    // A double click on the heading of a value column fits its width.
+    PanelData[t_braku_max.a] = 255;
+    form->PC1Change();
+    const QPoint heading(grid->columnViewportPosition(10) + 10, y);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, heading);
+    EXPECT_EQ(grid->columnWidth(10), grid->fontMetrics().horizontalAdvance(QStringLiteral("255 godz.")) + 5);
 }

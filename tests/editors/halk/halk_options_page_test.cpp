@@ -23,9 +23,7 @@ protected:
     }
     void Reopen(int panelType)
     {
-        if (form) form->CloseWindow();
-        QApplication::processEvents();
-        form = nullptr;
+        CloseEditor();
         OpenOptions(panelType);
     }
     static void TypeInto(QLineEdit* e, const QString& text)

@@ -86,9 +86,7 @@ TEST_F(HalkOutputsPageTest, EditsOfTheOutputsGrid)
 TEST_F(HalkOutputsPageTest, PickListEndsAtTheVersionsLastFunction)
 {
     for (auto [type, last] : {std::pair{1, 30}, std::pair{2, 38}, std::pair{6, 41}}) {
-        if (form) form->CloseWindow();
-        QApplication::processEvents();
-        form = nullptr;
+        CloseEditor();
         OpenOutputs(type);
         Key(wy, 1, 1, Qt::Key_Menu);
         ASSERT_TRUE(list->isVisible());
@@ -99,9 +97,7 @@ TEST_F(HalkOutputsPageTest, PickListEndsAtTheVersionsLastFunction)
         EXPECT_EQ(wy->Cells(1, 1), OutputFunctionText(uint8_t(last), true));
     }
     // A code beyond the version's list is not let in.
-    form->CloseWindow();
-    QApplication::processEvents();
-    form = nullptr;
+    CloseEditor();
     OpenOutputs(1);
     Type(wy, 1, 2, QStringLiteral("35"));
     EXPECT_EQ(PanelData[At(2, 0)], 0x03);

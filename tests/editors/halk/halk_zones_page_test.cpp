@@ -116,9 +116,7 @@ TEST_F(HalkZonesPageTest, NoExitRowsAreGreyAndPassedOverBeforeVersionThree)
     EXPECT_EQ(PanelData[we_blks_s0.a], 0xFF);
 
     // From version 3 the rows behave like the others.
-    form->CloseWindow();
-    QApplication::processEvents();
-    form = nullptr;
+    CloseEditor();
     OpenZones(3);
     EXPECT_TRUE(str->SelectCell(1, 3));
     Key(str, 1, 3, Qt::Key_Space);
