@@ -1,0 +1,117 @@
+#include "core/edit_controls.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace zel {
+
+// --- TRadioGroup -------------------------------------------------------
+
+TRadioGroup::TRadioGroup(const QString& objectName, const QString& caption, const QStringList& items,
+                         QWidget* parent)
+    : QGroupBox(caption, parent), group_(new QButtonGroup(this))
+{
+    setObjectName(objectName);
+    group_->setExclusive(true);
+    new QVBoxLayout(this);
+    layout()->setContentsMargins(6, 2, 6, 2);
+    layout()->setSpacing(0);
+    SetItems(items);
+    connect(group_, &QButtonGroup::idClicked, this, &TRadioGroup::Clicked);
+}
+
+void TRadioGroup::SetItems(const QStringList& items)
+{
+    for (int i = 0; i < int(items.size()); ++i) {
+        if (i < Count()) {
+            buttons_[size_t(i)]->setText(items[i]);
+            continue;
+        }
+        auto* b = new QRadioButton(items[i], this);
+        b->setObjectName(objectName() + QLatin1Char('_') + QString::number(i));
+        group_->addButton(b, i);
+        layout()->addWidget(b);
+        buttons_.push_back(b);
+    }
+}
+
+int TRadioGroup::ItemIndex() const { return group_->checkedId(); }
+
+void TRadioGroup::SetItemIndex(int index)
+{
+    if (index < 0 || index >= Count()) {
+        group_->setExclusive(false);
+        for (QRadioButton* b : buttons_) b->setChecked(false);
+        group_->setExclusive(true);
+        return;
+    }
+    buttons_[size_t(index)]->setChecked(true);
+}
+
+QRadioButton* TRadioGroup::Item(int index) const
+{
+    return index >= 0 && index < Count() ? buttons_[size_t(index)] : nullptr;
+}
+
+void TRadioGroup::Click(int index)
+{
+    if (QRadioButton* b = Item(index)) b->click();
+}
+
+// --- KeyFilter ---------------------------------------------------------
+
+KeyFilter::KeyFilter(QLineEdit* edit, KeyRule rule) : QObject(edit), edit_(edit), rule_(std::move(rule))
+{
+    edit->installEventFilter(this);
+}
+
+bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != edit_ || event->type() != QEvent::KeyPress) return false;
+    auto* k = static_cast<QKeyEvent*>(event);
+    const QString typed = k->text();
+    if (typed.size() != 1 || typed[0].unicode() < 32 || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+        return false;
+    const QChar c = rule_(typed[0]);
+    if (c.isNull()) return true;
+    if (c == typed[0]) return false;
+    QKeyEvent changed(QEvent::KeyPress, k->key(), k->modifiers(), QString(c), k->isAutoRepeat(), ushort(k->count()));
+    edit_->event(&changed);
+    return true;
+}
+
+KeyRule KeepOnly(const QString& allowed, bool upperCase)
+{
+    return [allowed, upperCase](QChar c) {
+        const QChar u = upperCase ? c.toUpper() : c;
+        return allowed.contains(u) ? u : QChar();
+    };
+}
+
+KeyRule PhoneNumberKeys()
+{
+    return [](QChar c) {
+        const char16_t u = c.unicode();
+        const bool ok = u <= 20 || u >= 123 || u == u'#' || u == u'*' || (u >= u'0' && u <= u'9') ||
+                        (u >= u'B' && u <= u'F') || (u >= u'a' && u <= u'd');
+        return ok ? c : QChar();
+    };
+}
+
+// --- reveal buttons ----------------------------------------------------
+
+void MakeRevealButton(QAbstractButton* button, QLineEdit* edit, std::function<bool()> allowed)
+{
+    edit->setEchoMode(QLineEdit::Password);
+    QObject::connect(button, &QAbstractButton::pressed, edit, [edit, allowed] {
+        if (allowed && allowed()) edit->setEchoMode(QLineEdit::Normal);
+    });
+    QObject::connect(button, &QAbstractButton::released, edit,
+                     [edit] { edit->setEchoMode(QLineEdit::Password); });
+}
+
+} // namespace zel

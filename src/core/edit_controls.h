@@ -1,0 +1,70 @@
+#pragma once
+// Controls the editors and module windows have in common: the radio group
+// (a framed list of choices with one item index), the key filter of an
+// edit (a typed character kept, changed or dropped as the field says) and
+// the reveal-while-pressed button of a code edit.
+#include <QGroupBox>
+#include <QObject>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+class QAbstractButton;
+class QButtonGroup;
+class QLineEdit;
+class QRadioButton;
+
+namespace zel {
+
+class TRadioGroup : public QGroupBox {
+    Q_OBJECT
+public:
+    TRadioGroup(const QString& objectName, const QString& caption, const QStringList& items,
+                QWidget* parent = nullptr);
+
+    // -1 when no item is selected.
+    int ItemIndex() const;
+    // Selects the item without a click.
+    void SetItemIndex(int index);
+    int Count() const { return int(buttons_.size()); }
+    QRadioButton* Item(int index) const;
+    void SetItems(const QStringList& items);
+    // The user's click on an item (not a programmatic selection).
+    void Click(int index);
+
+signals:
+    void Clicked(int index);
+
+private:
+    QButtonGroup* group_;
+    std::vector<QRadioButton*> buttons_;
+};
+
+// A typed character through the field's rule: the character to insert, or
+// a null QChar to drop the key. Keys that type no text pass untouched.
+using KeyRule = std::function<QChar(QChar)>;
+
+// Filters the keys typed into an edit (installed as its event filter).
+class KeyFilter : public QObject {
+public:
+    KeyFilter(QLineEdit* edit, KeyRule rule);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QLineEdit* edit_;
+    KeyRule rule_;
+};
+
+// While the button is held down the edit shows its text in clear, when
+// `allowed` says so; releasing it always shows '*' again.
+void MakeRevealButton(QAbstractButton* button, QLineEdit* edit, std::function<bool()> allowed);
+
+// Key rules shared by the editors.
+// A printable character other than the given ones is dropped (after
+// upper-casing when asked); control characters pass.
+KeyRule KeepOnly(const QString& allowed, bool upperCase);
+// Only these characters (and codes 0..20 and 123 upward) are let in: the
+// telephone-number edits of the larger families.
+KeyRule PhoneNumberKeys();
+
+} // namespace zel

@@ -1,0 +1,489 @@
+#include "core/field_binder.h"
+
+#include "core/edit_controls.h"
+#include "core/field_grids.h"
+#include "core/globals.h"
+#include "core/my_tools.h"
+#include "core/range_error.h"
+#include "core/window_tools.h"
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+namespace zel {
+
+QString RangeErrorText() { return QStringLiteral("Range check error"); }
+
+void ShowRangeError() { ShowError(RangeErrorText()); }
+
+namespace {
+
+bool OnButtonFace(const QWidget* w)
+{
+    return qobject_cast<const QCheckBox*>(w) || qobject_cast<const QGroupBox*>(w) ||
+           qobject_cast<const QAbstractButton*>(w);
+}
+
+QPalette::ColorRole MarkRole(const QWidget* w) { return OnButtonFace(w) ? QPalette::Window : QPalette::Base; }
+
+} // namespace
+
+// --- controls ----------------------------------------------------------
+
+struct FieldBinder::BoundControl {
+    ControlRow row;
+    QPointer<QWidget> widget;
+    bool failed = false;
+};
+
+void FieldBinder::MarkControl(QWidget* w, bool changed)
+{
+    if (!w) return;
+    const QPalette::ColorRole role = MarkRole(w);
+    const QColor colour = changed ? ChangedColor : QApplication::palette(w).color(role);
+    QPalette p = w->palette();
+    if (p.color(role) == colour && (role != QPalette::Window || w->autoFillBackground())) return;
+    p.setColor(role, colour);
+    if (qobject_cast<QComboBox*>(w)) p.setColor(QPalette::Button, colour);
+    w->setPalette(p);
+    if (role == QPalette::Window) w->setAutoFillBackground(true);
+}
+
+QColor FieldBinder::MarkColour(const QWidget* w) { return w ? w->palette().color(MarkRole(w)) : QColor(); }
+
+namespace {
+
+const IntCodec* AsInt(const FieldCodecPtr& c) { return dynamic_cast<const IntCodec*>(c.get()); }
+const TextCodec* AsText(const FieldCodecPtr& c) { return dynamic_cast<const TextCodec*>(c.get()); }
+
+// Puts a value into a control without running its edit handler.
+void SetControlValue(QWidget* w, const FieldCodecPtr& codec)
+{
+    const QSignalBlocker block(w);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(AsText(codec)->Read());
+    } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
+        b->setChecked(AsInt(codec)->Read() != 0);
+    } else if (auto* g = qobject_cast<TRadioGroup*>(w)) {
+        g->SetItemIndex(AsInt(codec)->Read());
+    } else if (auto* s = qobject_cast<QSpinBox*>(w)) {
+        s->setValue(AsInt(codec)->Read());
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        c->setCurrentIndex(AsInt(codec)->Read());
+    }
+}
+
+void SetPlaceholder(QWidget* w)
+{
+    const QSignalBlocker block(w);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(kFieldPlaceholder);
+    else if (auto* b = qobject_cast<QCheckBox*>(w)) b->setChecked(false);
+    else if (auto* g = qobject_cast<TRadioGroup*>(w)) g->SetItemIndex(-1);
+    else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(-1);
+}
+
+} // namespace
+
+// --- grids -------------------------------------------------------------
+
+class FieldBinder::BoundGrid : public QObject, public StringGridHandler {
+public:
+    BoundGrid(TStringGrid* g, GridRows decl, QListWidget* list) : g_(g), decl_(std::move(decl)), list_(list)
+    {
+        g_->SetHandler(this);
+        if (list_) {
+            list_->hide();
+            list_->installEventFilter(this);
+            connect(list_, &QListWidget::itemDoubleClicked, this, [this] { AcceptPick(); });
+        }
+    }
+    ~BoundGrid() override
+    {
+        if (g_ && g_->Handler() == this) g_->SetHandler(nullptr);
+    }
+
+    TStringGrid* Widget() const { return g_; }
+    const QString& Name() const { return decl_.grid; }
+
+    const CellCodec* CodecOf(int col, int row) const
+    {
+        for (const GridRange& r : decl_.ranges)
+            if (col >= r.col0 && col <= r.col1 && row >= r.row0 && row <= r.row1) return &r.codec;
+        return nullptr;
+    }
+
+    // Every declared cell from the image; returns the number of failed bounds.
+    // The cell whose editor is open is left alone (a change of its text
+    // would reset what is being typed); it is drawn again when the editor
+    // closes.
+    int Refresh()
+    {
+        if (!g_) return 0;
+        const GridCell skip = editing_;
+        int failures = 0;
+        const QPalette& pal = g_->palette();
+        for (const GridRange& range : decl_.ranges) {
+            for (int row = range.row0; row <= range.row1; ++row) {
+                for (int col = range.col0; col <= range.col1; ++col) {
+                    const GridCell cell{col, row};
+                    if (cell == skip || !g_->Contains(col, row)) continue;
+                    if (!RefreshCell(range.codec, cell, pal)) ++failures;
+                }
+            }
+        }
+        g_->viewport()->update();
+        return failures;
+    }
+
+    void EnsureCurrentCell()
+    {
+        if (!g_) return;
+        if (g_->Contains(g_->Col(), g_->Row()) && CanSelectCell(g_->Col(), g_->Row())) return;
+        for (int row = g_->FixedRows(); row < g_->RowCount(); ++row)
+            for (int col = g_->FixedCols(); col < g_->ColCount(); ++col)
+                if (g_->SelectCell(col, row)) return;
+    }
+
+    // StringGridHandler
+    bool CanSelectCell(int col, int row) override
+    {
+        const CellCodec* c = CodecOf(col, row);
+        return c && (!c->usable || c->usable({col, row}));
+    }
+    bool CanEditCell(int col, int row) override
+    {
+        const CellCodec* c = CodecOf(col, row);
+        return c && c->kind == CellKind::Value && c->store && CanSelectCell(col, row) && !Failed(col, row);
+    }
+    QString CellEditMask(int col, int row) override
+    {
+        const CellCodec* c = CodecOf(col, row);
+        return c && c->editMask ? c->editMask({col, row}) : QString();
+    }
+    QString CellEditText(int col, int row) override
+    {
+        editing_ = {col, row};
+        const CellCodec* c = CodecOf(col, row);
+        const QString text = g_->Cells(col, row);
+        return c && c->editText ? c->editText({col, row}, text) : text;
+    }
+    bool AcceptsEditText(int col, int row, const QString& value) override
+    {
+        const CellCodec* c = CodecOf(col, row);
+        try {
+            return !c || !c->accepts || c->accepts({col, row}, value);
+        } catch (const RangeError&) {
+            return false;
+        }
+    }
+    void CellEdited(int col, int row, const QString& value) override
+    {
+        const CellCodec* c = CodecOf(col, row);
+        if (!c || !c->store || Failed(col, row)) return;
+        Act({col, row}, [&] { c->store({col, row}, value); });
+    }
+    void EditorClosed(int, int) override
+    {
+        editing_ = {-1, -1};
+        Refresh();
+    }
+    bool CellKey(int col, int row, QChar key) override
+    {
+        const CellCodec* c = CodecOf(col, row);
+        if (!c || c->kind != CellKind::Bit) return false;
+        if (key == u' ' && c->toggle && CanSelectCell(col, row) && !Failed(col, row))
+            Act({col, row}, [&] { c->toggle({col, row}); });
+        return true;
+    }
+    bool CellDoubleClicked(int col, int row) override { return CellKey(col, row, u' '); }
+    void PickListRequested(int col, int row) override
+    {
+        const CellCodec* c = CodecOf(col, row);
+        if (!list_ || !c || !c->pickItems || !c->pickStore || !CanSelectCell(col, row) || Failed(col, row)) return;
+        const QStringList items = c->pickItems({col, row});
+        if (items.isEmpty()) return; // an empty list is not shown
+        g_->SelectCell(col, row);
+        int index = 0;
+        try {
+            index = c->pickIndex ? c->pickIndex({col, row}, g_->Cells(col, row))
+                                 : int(NumberValue(g_->Cells(col, row)));
+        } catch (const RangeError&) {
+            index = 0;
+        }
+        list_->clear();
+        list_->addItems(items);
+        int itemHeight = list_->sizeHintForRow(0);
+        if (itemHeight <= 0) itemHeight = list_->fontMetrics().height();
+        pickCell_ = {col, row};
+        ShowPickList(list_, g_->CellRect(col, row), g_, itemHeight * int(items.size()),
+                     std::clamp(index, 0, int(items.size()) - 1));
+    }
+    void HeadingDoubleClicked(int col) override
+    {
+        for (int row = g_->FixedRows(); row < g_->RowCount(); ++row)
+            if (const CellCodec* c = CodecOf(col, row); c && c->kind == CellKind::Value) {
+                FitColumnWidth(g_, col);
+                return;
+            }
+    }
+    QString CellHint(int col, int row) override
+    {
+        const CellCodec* c = CodecOf(col, row);
+        if (!c || !c->hint) return {};
+        try {
+            return c->hint({col, row});
+        } catch (const RangeError&) {
+            return {};
+        }
+    }
+
+    // Pick list box.
+    bool PickListOpen() const { return list_ && list_->isVisible(); }
+    void AcceptPick()
+    {
+        if (!PickListOpen()) return;
+        const CellCodec* c = CodecOf(pickCell_.col, pickCell_.row);
+        const int index = list_->currentRow();
+        if (c && c->pickStore && index >= 0) Act(pickCell_, [&] { c->pickStore(pickCell_, index); });
+        ClosePick();
+    }
+    void ClosePick()
+    {
+        if (!list_ || !list_->isVisible()) return;
+        list_->hide();
+        if (g_) g_->setFocus();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != list_) return false;
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                AcceptPick();
+                return true;
+            }
+            if (key == Qt::Key_Escape) {
+                ClosePick();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            ClosePick();
+        }
+        return false;
+    }
+
+private:
+    bool Failed(int col, int row) const { return failed_.count({col, row}) > 0; }
+
+    // One user action on a cell: the store, the cells again, the page's own
+    // behaviour. A failed bound ends it with the error box.
+    template <typename F>
+    void Act(GridCell cell, F&& store)
+    {
+        try {
+            store();
+        } catch (const RangeError&) {
+            ShowRangeError();
+            return;
+        }
+        Refresh();
+        if (decl_.after) {
+            try {
+                decl_.after(cell);
+            } catch (const RangeError&) {
+                ShowRangeError();
+            }
+        }
+    }
+
+    bool RefreshCell(const CellCodec& c, GridCell cell, const QPalette& pal)
+    {
+        QString text, shown;
+        bool changed = false, greyed = false, dimmed = false, bold = false;
+        CellShade shade;
+        bool ok = true;
+        try {
+            text = c.text ? c.text(cell) : QString();
+            shown = c.display ? c.display(cell) : text;
+            changed = c.changed && c.changed(cell);
+            greyed = c.greyed && c.greyed(cell);
+            dimmed = c.dimmed && c.dimmed(cell);
+            bold = c.bold && c.bold(cell);
+            if (c.shade) shade = c.shade(cell);
+        } catch (const RangeError&) {
+            text = shown = kFieldPlaceholder;
+            changed = greyed = dimmed = bold = false;
+            shade = {};
+            ok = false;
+        }
+        if (ok) failed_.erase({cell.col, cell.row});
+        else failed_.insert({cell.col, cell.row});
+        g_->SetCells(cell.col, cell.row, text);
+        g_->SetShownText(cell.col, cell.row, shown);
+        if (g_->IsFixed(cell.col, cell.row)) return ok; // headings keep their own look
+        QColor background;
+        if (greyed) background = pal.color(QPalette::Button);
+        else if (changed) background = ChangedColor;
+        else if (shade.kind == CellShade::ButtonFace) background = pal.color(QPalette::Button);
+        else if (shade.kind == CellShade::Colour) background = shade.colour;
+        else background = pal.color(QPalette::Base);
+        g_->SetCellColor(cell.col, cell.row, background);
+        g_->SetCellTextColor(cell.col, cell.row, greyed || dimmed ? pal.color(QPalette::Button) : pal.color(QPalette::Text));
+        g_->SetCellBold(cell.col, cell.row, bold);
+        return ok;
+    }
+
+    QPointer<TStringGrid> g_;
+    GridRows decl_;
+    QPointer<QListWidget> list_;
+    GridCell pickCell_{-1, -1};
+    GridCell editing_{-1, -1};
+    std::set<std::pair<int, int>> failed_;
+};
+
+// --- FieldBinder -------------------------------------------------------
+
+FieldBinder::FieldBinder(QWidget* page, std::vector<ControlRow> rows, std::vector<GridRows> grids)
+    : QObject(page), page_(page)
+{
+    for (ControlRow& r : rows) {
+        auto b = std::make_unique<BoundControl>();
+        b->widget = page->findChild<QWidget*>(r.control);
+        // A row naming no control, or a codec of the wrong kind, is a slip
+        // in a page's declaration: stop at once rather than show a page
+        // that stores nothing.
+        if (!b->widget) qFatal("FieldBinder: no control %s", qPrintable(r.control));
+        const bool text = qobject_cast<QLineEdit*>(b->widget.data()) != nullptr;
+        if (text ? AsText(r.codec) == nullptr : AsInt(r.codec) == nullptr)
+            qFatal("FieldBinder: the codec does not suit %s", qPrintable(r.control));
+        b->row = std::move(r);
+        Connect(*b);
+        controls_.push_back(std::move(b));
+    }
+    for (GridRows& g : grids) {
+        auto* grid = page->findChild<TStringGrid*>(g.grid);
+        if (!grid) qFatal("FieldBinder: no grid %s", qPrintable(g.grid));
+        QListWidget* list = g.pickList.isEmpty() ? nullptr : page->findChild<QListWidget*>(g.pickList);
+        if (!g.pickList.isEmpty() && !list) qFatal("FieldBinder: no pick list %s", qPrintable(g.pickList));
+        grids_.push_back(std::make_unique<BoundGrid>(grid, std::move(g), list));
+    }
+}
+
+FieldBinder::~FieldBinder() = default;
+
+void FieldBinder::Connect(BoundControl& b)
+{
+    QWidget* w = b.widget;
+    auto edited = [this, &b] { Edited(b); };
+    if (auto* e = qobject_cast<QLineEdit*>(w)) connect(e, &QLineEdit::textEdited, this, edited);
+    else if (auto* c = qobject_cast<QCheckBox*>(w)) connect(c, &QCheckBox::clicked, this, edited);
+    else if (auto* g = qobject_cast<TRadioGroup*>(w)) connect(g, &TRadioGroup::Clicked, this, edited);
+    else if (auto* s = qobject_cast<QSpinBox*>(w)) connect(s, &QSpinBox::valueChanged, this, edited);
+    else if (auto* cb = qobject_cast<QComboBox*>(w)) connect(cb, &QComboBox::activated, this, edited);
+}
+
+void FieldBinder::StoreValue(BoundControl& b)
+{
+    QWidget* w = b.widget;
+    if (auto* e = qobject_cast<QLineEdit*>(w)) AsText(b.row.codec)->Write(e->text());
+    else if (auto* c = qobject_cast<QCheckBox*>(w)) AsInt(b.row.codec)->Write(c->isChecked() ? 1 : 0);
+    else if (auto* g = qobject_cast<TRadioGroup*>(w)) AsInt(b.row.codec)->Write(g->ItemIndex());
+    else if (auto* s = qobject_cast<QSpinBox*>(w)) AsInt(b.row.codec)->Write(s->value());
+    else if (auto* cb = qobject_cast<QComboBox*>(w)) AsInt(b.row.codec)->Write(cb->currentIndex());
+}
+
+void FieldBinder::Edited(BoundControl& b)
+{
+    if (filling_ || !b.widget || b.failed || !b.row.codec->Present()) return;
+    try {
+        StoreValue(b);
+        if (!(b.row.flags & kNoMark)) MarkControl(b.widget, b.row.codec->Changed());
+        if (b.row.after) b.row.after();
+    } catch (const RangeError&) {
+        ShowRangeError();
+    }
+}
+
+void FieldBinder::FillOne(BoundControl& b, int* failures)
+{
+    QWidget* w = b.widget;
+    if (!w) return;
+    if (b.row.enabled) w->setEnabled(b.row.enabled());
+    if (!w->isEnabled() && !(b.row.flags & kFillDisabled)) return;
+    if (!b.row.codec->Present()) return;
+    try {
+        SetControlValue(w, b.row.codec);
+        if (b.row.flags & kFillStores) StoreValue(b);
+        b.failed = false;
+        if (!(b.row.flags & kNoMark)) MarkControl(w, b.row.codec->Changed());
+    } catch (const RangeError&) {
+        b.failed = true;
+        SetPlaceholder(w);
+        if (!(b.row.flags & kNoMark)) MarkControl(w, false);
+        if (failures) ++*failures;
+    }
+}
+
+void FieldBinder::Fill()
+{
+    filling_ = true;
+    int failures = 0;
+    for (auto& b : controls_) FillOne(*b, &failures);
+    for (auto& g : grids_) {
+        g->ClosePick();
+        failures += g->Refresh();
+        g->EnsureCurrentCell();
+    }
+    filling_ = false;
+    fillFailures_ = failures;
+    if (failures > 0) ShowRangeError();
+}
+
+void FieldBinder::FillControl(const QString& control)
+{
+    filling_ = true;
+    for (auto& b : controls_)
+        if (b->row.control == control) FillOne(*b, nullptr);
+    filling_ = false;
+}
+
+void FieldBinder::Refresh()
+{
+    for (auto& b : controls_) {
+        if (!b->widget || b->failed || (b->row.flags & kNoMark) || !b->row.codec->Present()) continue;
+        try {
+            MarkControl(b->widget, b->row.codec->Changed());
+        } catch (const RangeError&) {
+        }
+    }
+    for (auto& g : grids_) g->Refresh();
+}
+
+void FieldBinder::RefreshGrid(const QString& grid)
+{
+    for (auto& g : grids_)
+        if (g->Name() == grid) g->Refresh();
+}
+
+TStringGrid* FieldBinder::Grid(const QString& name) const
+{
+    for (const auto& g : grids_)
+        if (g->Name() == name) return g->Widget();
+    return nullptr;
+}
+
+QWidget* FieldBinder::Control(const QString& name) const
+{
+    for (const auto& b : controls_)
+        if (b->row.control == name) return b->widget;
+    return nullptr;
+}
+
+} // namespace zel

@@ -1,0 +1,234 @@
+#pragma once
+// What a page of a panel editor or module window shows, written as rows:
+// which control shows which field of the data image through which codec.
+// The binder (field_binder.h) fills the controls from PanelData, writes
+// every edit back through the bounded access and compares with
+// PanelDataCopy for ChangedColor; the rows here only say what a value
+// means and what it writes, and include no widget header.
+//
+// Every access goes through FieldRef, which bounds the location to the
+// image: a parameter the open version does not define, or a byte outside
+// 0..1023, throws RangeError and nothing is written.
+//
+// A page declares its rows and hands them to one FieldBinder:
+//
+//   std::vector<ControlRow> rows = {
+//       {"CheckBox1", TaggedFlag([] { return 20; }, HalkOptionBit)},
+//       {"RG_PA", MaskedChoice(FieldRef::Param(ee_swtch1), 0x03, {0, 2, 3}), {}, kFillStores},
+//       {"SE_dz", NumberBits(FieldRef::Param(ee_ilrng), 0, 0x07, 0xFF, 0xFF), {}, kFillStores},
+//       {"TelDwnlPC", PhoneNumber(FieldRef::Param(tel_dwnl), HalkEscapedPhoneNumbers), {}, kFillStores},
+//   };
+//   GridRows inputs{"SG_we",
+//                   {{1, 4, 1, 16, BitCells(zoneBitOfCell)},
+//                    {9, 9, 1, 16, ValueCells(byteOfRow, DecimalFormat("990", 255, "sek."))}},
+//                   "ChListBox"};
+//   auto* binder = new FieldBinder(page, rows, {inputs});
+//   binder->Fill(); // on every fill of the page
+//
+// Code goes only where a page does what no row can say (the outputs page's
+// trigger buttons, for one).
+#include "core/param_dictionary.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace zel {
+
+// ---------------------------------------------------------------------------
+// A field's place in the image.
+
+class FieldRef {
+public:
+    // No field: the open version has no such byte (reads nothing, writes nothing).
+    FieldRef() = default;
+    static FieldRef Param(const ParamDef& p, int offset = 0);
+    static FieldRef Fixed(int location);
+    // A place that depends on the open data (PanelType), found on each use.
+    static FieldRef Resolved(std::function<FieldRef()> resolve);
+
+    // The same field `offset` bytes further on.
+    FieldRef At(int offset) const;
+
+    // False for "no field"; a parameter the version leaves undefined is
+    // present (and fails the bound when used).
+    bool Present() const;
+    // Location of byte `index` of the field; throws RangeError.
+    int Location(int index = 0) const;
+
+    uint8_t Byte(int index = 0) const;     // PanelData
+    uint8_t CopyByte(int index = 0) const; // PanelDataCopy
+    void SetByte(int index, uint8_t value) const;
+    uint16_t Word(int index = 0) const; // two bytes, low byte first
+    uint16_t CopyWord(int index = 0) const;
+    void SetWord(int index, uint16_t value) const;
+    // Any of `count` bytes differs from PanelDataCopy.
+    bool BytesChanged(int count) const;
+
+private:
+    enum class Kind { None, Param, Fixed, Resolved };
+    FieldRef Resolve() const;
+    Kind kind_ = Kind::None;
+    const ParamDef* param_ = nullptr;
+    int location_ = 0; // the fixed location, or the offset added to the parameter's
+    std::shared_ptr<const std::function<FieldRef()>> resolve_;
+};
+
+// One bit of a byte (bits 0..7) or of a 16-bit word (bits 0..15).
+struct BitRef {
+    FieldRef field;
+    int bit = 0;
+    bool word = false;
+
+    bool Set() const;
+    bool CopySet() const;
+    void Write(bool on) const;
+    bool Changed() const { return Set() != CopySet(); }
+};
+
+// ---------------------------------------------------------------------------
+// Codecs of single controls (check boxes, radio groups, spin edits, combo
+// boxes: IntCodec; edits: TextCodec).
+
+class FieldCodec {
+public:
+    virtual ~FieldCodec() = default;
+    // False when the field does not exist for the open data: the control is
+    // neither filled, nor stored, nor marked.
+    virtual bool Present() const { return true; }
+    // The bits the control edits differ from PanelDataCopy.
+    virtual bool Changed() const = 0;
+};
+
+class IntCodec : public FieldCodec {
+public:
+    virtual int Read() const = 0;
+    virtual void Write(int value) const = 0;
+};
+
+class TextCodec : public FieldCodec {
+public:
+    virtual QString Read() const = 0;
+    virtual void Write(const QString& text) const = 0;
+};
+
+using FieldCodecPtr = std::shared_ptr<const FieldCodec>;
+
+// A check box over one bit.
+FieldCodecPtr BitFlag(FieldRef field, int bit);
+// An option check box whose Tag names its option byte and bit: `place`
+// turns a tag into the bit by the family's rule (a field that is absent
+// when the open data have no such byte); `tag` gives the box's tag each
+// time it is used, since a family may re-tag its boxes by version.
+FieldCodecPtr TaggedFlag(std::function<int()> tag, std::function<BitRef(int tag)> place);
+// A radio group over masked bits: item i stores values[i]; bits that match
+// no item show `fallback`.
+FieldCodecPtr MaskedChoice(FieldRef field, uint8_t mask, std::vector<uint8_t> values, int fallback = 0);
+// A number in some bits of a byte: shown as (byte & readMask) >> shift;
+// stored into the bits of writeMask (value << shift); marked by the bits
+// of compareMask.
+FieldCodecPtr NumberBits(FieldRef field, int shift, uint8_t readMask, uint8_t writeMask, uint8_t compareMask);
+// A whole byte as a plain number.
+FieldCodecPtr ByteNumber(FieldRef field);
+// A byte that holds two decimal digits as BCD, shown and typed as a decimal
+// number (25 is stored as 0x25).
+FieldCodecPtr BcdNumber(FieldRef field);
+// A telephone number of 8 bytes, low nibble first; `escaped` says whether
+// the open version escapes the special keys.
+FieldCodecPtr PhoneNumber(FieldRef field, std::function<bool()> escaped);
+// A codec written out by a page: its own read, write and change test.
+FieldCodecPtr CustomInt(std::function<int()> read, std::function<void(int)> write, std::function<bool()> changed,
+                        std::function<bool()> present = {});
+FieldCodecPtr CustomText(std::function<QString()> read, std::function<void(const QString&)> write,
+                         std::function<bool()> changed = {});
+
+// ---------------------------------------------------------------------------
+// Cells of string grids. A grid's declaration is a list of cell ranges,
+// each with one codec; cells are addressed (column, row) as the grid shows
+// them, heading row and column included.
+
+struct GridCell {
+    int col = 0;
+    int row = 0;
+    bool operator==(const GridCell&) const = default;
+};
+
+enum class CellKind {
+    Text,  // shown only
+    Value, // typed in place
+    Bit,   // " X" or empty; space and a double click toggle it
+};
+
+// The background of a cell that shows no change.
+struct CellShade {
+    enum Kind { Window, ButtonFace, Colour };
+    Kind kind = Window;
+    QColor colour;
+};
+
+struct CellCodec {
+    CellKind kind = CellKind::Text;
+    // The cell's text from PanelData (may throw RangeError).
+    std::function<QString(GridCell)> text;
+    // The field behind the cell differs from PanelDataCopy.
+    std::function<bool(GridCell)> changed;
+    // What the cell shows when that differs from its text.
+    std::function<QString(GridCell)> display;
+    // The cell may be selected, typed into or toggled (default: yes).
+    std::function<bool(GridCell)> usable;
+    // Drawn in the button-face colour with its text hidden.
+    std::function<bool(GridCell)> greyed;
+    // Text drawn in the button-face colour (a setting that does not apply).
+    std::function<bool(GridCell)> dimmed;
+    std::function<CellShade(GridCell)> shade;
+    std::function<bool(GridCell)> bold;
+    // Typed cells: the mask in the panel notation (edit_masks.h), the text
+    // the editor opens with (default: the cell text), whether a typed text
+    // is let in at all, and the store of a typed text.
+    std::function<QString(GridCell)> editMask;
+    std::function<QString(GridCell, const QString& cellText)> editText;
+    std::function<bool(GridCell, const QString& value)> accepts;
+    std::function<void(GridCell, const QString& value)> store;
+    // Bit cells.
+    std::function<void(GridCell)> toggle;
+    // Pick lists: the lines, the line to select (default: the number at
+    // the start of the cell text), and the store of a chosen line.
+    std::function<QStringList(GridCell)> pickItems;
+    std::function<int(GridCell, const QString& cellText)> pickIndex;
+    std::function<void(GridCell, int index)> pickStore;
+    std::function<QString(GridCell)> hint;
+};
+
+// Flag bits: the cell is " X" when the bit is set.
+CellCodec BitCells(std::function<BitRef(GridCell)> locate);
+
+// How a one-byte value is shown, typed and stored.
+struct ByteFormat {
+    QString mask;                                  // panel notation
+    std::function<QString(uint8_t)> show;          // the cell text
+    std::function<uint8_t(const QString&)> parse;  // a typed text to the byte
+    bool numberEditText = false;                   // edit the number at the start of the text
+    std::function<bool(const QString&)> accepts;   // refuse a typed text
+    std::function<QStringList()> pickItems;
+    std::function<uint8_t(int)> pickValue;         // byte of a chosen line
+};
+CellCodec ValueCells(std::function<FieldRef(GridCell)> locate, ByteFormat format);
+
+// Decimal 0..max (typed values above are stored as max), a blank and the unit.
+ByteFormat DecimalFormat(const QString& mask, unsigned max, const QString& unit = QString());
+// Two decimal digits stored as BCD and shown as the byte's two hexadecimal
+// digits, a blank and the unit (typed digits are the two BCD digits).
+ByteFormat BcdFormat(const QString& mask, const QString& unit = QString());
+
+// Text computed from the image, not edited.
+CellCodec TextCells(std::function<QString(GridCell)> text, std::function<bool(GridCell)> changed = {});
+
+// The "n: text" lines of a value table (LineTypeText and the like) for
+// the values first..last.
+QStringList NumberedItems(int first, int last, const std::function<QString(uint8_t, bool)>& text);
+
+} // namespace zel

@@ -1,0 +1,490 @@
+#include "core/string_grid.h"
+
+#include "core/edit_masks.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolTip>
+
+namespace zel {
+
+namespace {
+
+constexpr int kShownTextRole = Qt::UserRole + 1;
+constexpr int kTextColorRole = Qt::UserRole + 2;
+constexpr int kDefaultRowHeight = 18;
+
+} // namespace
+
+QString StringGridHandler::CellEditText(int col, int row) { return grid ? grid->Cells(col, row) : QString(); }
+
+// --- TStringGrid -------------------------------------------------------
+
+TStringGrid::TStringGrid(int cols, int rows, int fixedCols, int fixedRows, QWidget* parent)
+    : QTableWidget(parent), fixedCols_(fixedCols), fixedRows_(fixedRows)
+{
+    horizontalHeader()->hide();
+    verticalHeader()->hide();
+    verticalHeader()->setMinimumSectionSize(8);
+    verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
+    horizontalHeader()->setMinimumSectionSize(8);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setTabKeyNavigation(false);
+    setWordWrap(false);
+    setMouseTracking(true);
+    setItemDelegate(new StringGridDelegate(this));
+    SetHandler(nullptr);
+    SetSize(cols, rows);
+}
+
+TStringGrid::~TStringGrid()
+{
+    if (auto* d = qobject_cast<StringGridDelegate*>(itemDelegate())) d->Detach();
+}
+
+void TStringGrid::SetHandler(StringGridHandler* handler)
+{
+    handler_ = handler ? handler : &defaultHandler_;
+    handler_->grid = this;
+}
+
+void TStringGrid::SetSize(int cols, int rows)
+{
+    const int oldCols = columnCount(), oldRows = rowCount();
+    setColumnCount(cols);
+    setRowCount(rows);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < cols; ++c) {
+            if (r < oldRows && c < oldCols && item(r, c)) continue;
+            auto* it = new QTableWidgetItem;
+            if (IsFixed(c, r)) {
+                it->setFlags(Qt::ItemIsEnabled);
+                it->setBackground(palette().button());
+            } else {
+                it->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+            }
+            setItem(r, c, it);
+        }
+    }
+}
+
+QTableWidgetItem* TStringGrid::Item(int col, int row) const { return Contains(col, row) ? item(row, col) : nullptr; }
+
+QString TStringGrid::Cells(int col, int row) const
+{
+    const QTableWidgetItem* it = Item(col, row);
+    return it ? it->text() : QString();
+}
+
+void TStringGrid::SetCells(int col, int row, const QString& text)
+{
+    if (QTableWidgetItem* it = Item(col, row); it && it->text() != text) it->setText(text);
+}
+
+QString TStringGrid::ShownText(int col, int row) const
+{
+    const QTableWidgetItem* it = Item(col, row);
+    if (!it) return QString();
+    const QString shown = it->data(kShownTextRole).toString();
+    return shown.isNull() ? it->text() : shown;
+}
+
+void TStringGrid::SetShownText(int col, int row, const QString& text)
+{
+    QTableWidgetItem* it = Item(col, row);
+    if (!it) return;
+    const QVariant v = text == it->text() ? QVariant() : QVariant(text);
+    if (it->data(kShownTextRole) != v) it->setData(kShownTextRole, v);
+}
+
+QColor TStringGrid::CellColor(int col, int row) const
+{
+    const QTableWidgetItem* it = Item(col, row);
+    if (!it) return QColor();
+    const QVariant v = it->data(Qt::BackgroundRole);
+    if (v.isValid()) return v.value<QBrush>().color();
+    return IsFixed(col, row) ? palette().color(QPalette::Button) : palette().color(QPalette::Base);
+}
+
+void TStringGrid::SetCellColor(int col, int row, const QColor& background)
+{
+    if (QTableWidgetItem* it = Item(col, row); it && CellColor(col, row) != background)
+        it->setBackground(background);
+}
+
+QColor TStringGrid::CellTextColor(int col, int row) const
+{
+    const QTableWidgetItem* it = Item(col, row);
+    const QVariant v = it ? it->data(kTextColorRole) : QVariant();
+    return v.isValid() ? v.value<QColor>() : palette().color(QPalette::Text);
+}
+
+void TStringGrid::SetCellTextColor(int col, int row, const QColor& text)
+{
+    if (QTableWidgetItem* it = Item(col, row); it && CellTextColor(col, row) != text)
+        it->setData(kTextColorRole, text);
+}
+
+void TStringGrid::SetCellBold(int col, int row, bool bold)
+{
+    QTableWidgetItem* it = Item(col, row);
+    if (!it || it->font().bold() == bold) return;
+    QFont f = it->font();
+    f.setBold(bold);
+    it->setFont(f);
+}
+
+void TStringGrid::SetColWidths(std::initializer_list<int> widths)
+{
+    int c = 0;
+    for (int w : widths) setColumnWidth(c++, w);
+}
+
+void TStringGrid::AttachGroupHeading(QWidget* label, int firstCol, int lastCol)
+{
+    if (headings_.empty()) {
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceGroupHeadings(); });
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceGroupHeadings(); });
+    }
+    headings_.push_back({label, firstCol, lastCol});
+    PlaceGroupHeadings();
+}
+
+void TStringGrid::PlaceGroupHeadings()
+{
+    const int origin = x() + viewport()->x();
+    for (const Heading& h : headings_) {
+        if (!h.label) continue;
+        int left = origin + columnViewportPosition(h.first) + 1;
+        const int right = origin + columnViewportPosition(h.last) + columnWidth(h.last);
+        left = std::max(left, origin + 1);
+        if (columnViewportPosition(h.last) < 0 || right <= left) {
+            h.label->hide();
+            continue;
+        }
+        h.label->setGeometry(left, y() - h.label->height(), right - left + 2, h.label->height());
+        h.label->show();
+    }
+}
+
+void TStringGrid::moveEvent(QMoveEvent* e)
+{
+    QTableWidget::moveEvent(e);
+    PlaceGroupHeadings();
+}
+
+void TStringGrid::resizeEvent(QResizeEvent* e)
+{
+    QTableWidget::resizeEvent(e);
+    PlaceGroupHeadings();
+}
+
+void TStringGrid::FitToCells()
+{
+    int w = 2 * frameWidth(), h = 2 * frameWidth();
+    for (int c = 0; c < columnCount(); ++c) w += columnWidth(c);
+    for (int r = 0; r < rowCount(); ++r) h += rowHeight(r);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFixedSize(w, h);
+}
+
+bool TStringGrid::Selectable(int col, int row) const
+{
+    return Contains(col, row) && !IsFixed(col, row) && handler_->CanSelectCell(col, row);
+}
+
+bool TStringGrid::SelectCell(int col, int row)
+{
+    if (!Selectable(col, row)) return false;
+    setCurrentCell(row, col);
+    return true;
+}
+
+bool TStringGrid::EditCurrentCell()
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() && edit(i, QAbstractItemView::EditKeyPressed, nullptr);
+}
+
+QLineEdit* TStringGrid::CellEditor() const
+{
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? qobject_cast<QLineEdit*>(indexWidget(i)) : nullptr;
+}
+
+GridCell TStringGrid::CellAt(const QPoint& viewportPos) const
+{
+    const QModelIndex i = indexAt(viewportPos);
+    return i.isValid() ? GridCell{i.column(), i.row()} : GridCell{-1, -1};
+}
+
+QRect TStringGrid::CellRect(int col, int row) const
+{
+    if (!Contains(col, row)) return QRect();
+    return visualRect(model()->index(row, col)).translated(viewport()->pos());
+}
+
+void TStringGrid::keyPressEvent(QKeyEvent* e)
+{
+    const int col = currentColumn(), row = currentRow();
+    const bool cell = Contains(col, row);
+    if (e->key() == Qt::Key_Menu || (e->key() == Qt::Key_Down && (e->modifiers() & Qt::AltModifier))) {
+        if (cell) handler_->PickListRequested(col, row);
+        e->accept();
+        return;
+    }
+    if (cell && e->key() == Qt::Key_Space && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+        handler_->CellKey(col, row, u' ')) {
+        e->accept();
+        return;
+    }
+    QTableWidget::keyPressEvent(e);
+}
+
+int TStringGrid::ColumnEdgeAt(const QPoint& pos) const
+{
+    if (!columnSizing_ || fixedRows_ == 0 || pos.y() >= rowViewportPosition(0) + rowHeight(0)) return -1;
+    for (int c = 0; c < columnCount(); ++c) {
+        const int right = columnViewportPosition(c) + columnWidth(c);
+        if (std::abs(pos.x() - right) <= 3) return c;
+    }
+    return -1;
+}
+
+void TStringGrid::mousePressEvent(QMouseEvent* e)
+{
+    if (const int edge = ColumnEdgeAt(e->position().toPoint()); edge >= 0 && e->button() == Qt::LeftButton) {
+        sizingCol_ = edge;
+        sizingStartX_ = e->position().toPoint().x();
+        sizingStartWidth_ = columnWidth(edge);
+        e->accept();
+        return;
+    }
+    const GridCell c = CellAt(e->position().toPoint());
+    if (c.col < 0) {
+        QTableWidget::mousePressEvent(e);
+        return;
+    }
+    if (!Selectable(c.col, c.row)) {
+        e->accept();
+        return;
+    }
+    if (e->button() == Qt::RightButton) {
+        setCurrentCell(c.row, c.col);
+        handler_->PickListRequested(c.col, c.row);
+        e->accept();
+        return;
+    }
+    QTableWidget::mousePressEvent(e);
+}
+
+void TStringGrid::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    const GridCell c = CellAt(e->position().toPoint());
+    if (c.col < 0) return;
+    if (c.row < fixedRows_) {
+        handler_->HeadingDoubleClicked(c.col);
+        e->accept();
+        return;
+    }
+    // Only the cell the first click made current counts.
+    if (c.col != currentColumn() || c.row != currentRow()) {
+        e->accept();
+        return;
+    }
+    if (handler_->CellDoubleClicked(c.col, c.row)) {
+        e->accept();
+        return;
+    }
+    QTableWidget::mouseDoubleClickEvent(e);
+}
+
+void TStringGrid::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPoint pos = e->position().toPoint();
+    if (sizingCol_ >= 0) {
+        setColumnWidth(sizingCol_, std::max(8, sizingStartWidth_ + pos.x() - sizingStartX_));
+        e->accept();
+        return;
+    }
+    viewport()->setCursor(ColumnEdgeAt(pos) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
+    const GridCell c = CellAt(pos);
+    if (!(c == hovered_)) {
+        QToolTip::hideText();
+        hovered_ = c;
+    }
+    QTableWidget::mouseMoveEvent(e);
+}
+
+void TStringGrid::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (sizingCol_ >= 0) {
+        sizingCol_ = -1;
+        PlaceGroupHeadings();
+        e->accept();
+        return;
+    }
+    QTableWidget::mouseReleaseEvent(e);
+}
+
+bool TStringGrid::viewportEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const GridCell c = CellAt(help->pos());
+        const QString hint = c.col >= 0 ? handler_->CellHint(c.col, c.row) : QString();
+        if (hint.isEmpty()) {
+            QToolTip::hideText();
+            e->ignore();
+        } else {
+            QToolTip::showText(help->globalPos(), hint, viewport(), visualRect(model()->index(c.row, c.col)));
+        }
+        return true;
+    }
+    return QTableWidget::viewportEvent(e);
+}
+
+QModelIndex TStringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    QModelIndex next = QTableWidget::moveCursor(action, modifiers);
+    if (!next.isValid() || Selectable(next.column(), next.row())) return next;
+    int dc = 0, dr = 0;
+    switch (action) {
+    case MoveUp: dr = -1; break;
+    case MoveDown: dr = 1; break;
+    case MoveLeft: dc = -1; break;
+    case MoveRight: dc = 1; break;
+    default: break;
+    }
+    if (dc || dr) {
+        for (int c = next.column() + dc, r = next.row() + dr; Contains(c, r); c += dc, r += dr)
+            if (Selectable(c, r)) return model()->index(r, c);
+    }
+    if (current.isValid() && Selectable(current.column(), current.row())) return current;
+    for (int r = 0; r < rowCount(); ++r)
+        for (int c = 0; c < columnCount(); ++c)
+            if (Selectable(c, r)) return model()->index(r, c);
+    return current;
+}
+
+bool TStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (index.isValid() && trigger != QAbstractItemView::NoEditTriggers &&
+        (IsFixed(index.column(), index.row()) || !handler_->CanEditCell(index.column(), index.row())))
+        return false;
+    return QTableWidget::edit(index, trigger, event);
+}
+
+// --- StringGridDelegate ------------------------------------------------
+
+StringGridDelegate::StringGridDelegate(TStringGrid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
+
+void StringGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (!grid_) return;
+    const int col = index.column(), row = index.row();
+    const QRect r = option.rect;
+    p->save();
+    p->fillRect(r, grid_->CellColor(col, row));
+    const QPalette& pal = grid_->palette();
+    if (grid_->IsFixed(col, row)) {
+        p->setPen(pal.color(QPalette::Light));
+        p->drawLine(r.topLeft(), r.topRight());
+        p->drawLine(r.topLeft(), r.bottomLeft());
+        p->setPen(pal.color(QPalette::Dark));
+        p->drawLine(r.bottomLeft(), r.bottomRight());
+        p->drawLine(r.topRight(), r.bottomRight());
+    }
+    QFont font = option.font;
+    if (const QVariant f = index.data(Qt::FontRole); f.isValid()) font = f.value<QFont>();
+    p->setFont(font);
+    p->setPen(grid_->IsFixed(col, row) ? pal.color(QPalette::ButtonText) : grid_->CellTextColor(col, row));
+    p->drawText(r.adjusted(2, 2, -1, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                grid_->ShownText(col, row));
+    const auto& seps = grid_->SeparatorRows();
+    if (seps.count(row)) {
+        p->setPen(Qt::white);
+        p->drawLine(r.left(), r.bottom() - 2, r.right(), r.bottom() - 2);
+        p->fillRect(QRect(r.left(), r.bottom() - 1, r.width(), 2), pal.color(QPalette::Button));
+    }
+    if (seps.count(row - 1)) {
+        p->setPen(pal.color(QPalette::Dark));
+        p->drawLine(r.topLeft(), r.topRight());
+    }
+    if ((option.state & QStyle::State_HasFocus) && !grid_->IsFixed(col, row)) {
+        p->setPen(QPen(pal.color(QPalette::Text), 1, Qt::DotLine));
+        p->drawRect(r.adjusted(0, 0, -1, -1));
+    }
+    p->restore();
+}
+
+QWidget* StringGridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(QStringLiteral("InplaceEdit"));
+    if (!grid_) return e;
+    e->setFrame(false);
+    const int col = index.column(), row = index.row();
+    const QString mask = grid_->Handler()->CellEditMask(col, row);
+    if (!mask.isEmpty()) e->setInputMask(QtInputMask(mask));
+    connect(e, &QLineEdit::textEdited, e, [this, e, col, row, mask] {
+        if (!grid_) return;
+        StringGridHandler* h = grid_->Handler();
+        const QString value = mask.isEmpty() ? e->text() : MaskedEditValue(mask, e->displayText());
+        if (!h->AcceptsEditText(col, row, value)) {
+            const int pos = e->cursorPosition();
+            e->setText(e->property("lastText").toString());
+            e->setCursorPosition(std::max(0, pos - 1));
+            return;
+        }
+        e->setProperty("lastText", e->text());
+        h->CellEdited(col, row, value);
+    });
+    return e;
+}
+
+void StringGridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    auto* e = qobject_cast<QLineEdit*>(editor);
+    if (!e || !grid_) return;
+    e->setText(grid_->Handler()->CellEditText(index.column(), index.row()));
+    e->setProperty("lastText", e->text());
+    e->selectAll();
+}
+
+void StringGridDelegate::setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const
+{
+    // Every keystroke is stored as it is typed; the cell then shows the
+    // stored value, not the editor's text.
+}
+
+bool StringGridDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (auto* e = qobject_cast<QLineEdit*>(object); e && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+            emit commitData(e);
+            emit closeEditor(e, QAbstractItemDelegate::NoHint);
+            return true;
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}
+
+void StringGridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    if (grid_) grid_->Handler()->EditorClosed(index.column(), index.row());
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+} // namespace zel

@@ -1,0 +1,170 @@
+#pragma once
+// The editors' string grid: a table of text cells addressed (column, row)
+// the way the editors count them, the heading row and column being cells
+// of the grid (painted as headings, never selected). What a cell may do
+// (be selected, typed into, toggled, open a pick list, show a hint) is
+// asked of its handler, the field binder of the page.
+//
+// Keys: space on a cell goes to the handler (bit cells toggle); the
+// context-menu key and Alt+Down ask for the cell's pick list, as does a
+// right click; a double click on the current cell goes to the handler, and
+// on a heading cell asks to fit the column. Arrow keys pass over cells the
+// handler does not let be selected.
+#include "core/field_rows.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <set>
+#include <vector>
+
+class QLineEdit;
+
+namespace zel {
+
+class StringGridHandler {
+public:
+    virtual ~StringGridHandler() = default;
+    virtual bool CanSelectCell(int col, int row) { return true; }
+    virtual bool CanEditCell(int col, int row) { return false; }
+    // In the panel mask notation (edit_masks.h).
+    virtual QString CellEditMask(int col, int row) { return {}; }
+    virtual QString CellEditText(int col, int row);
+    // A typed text may stand (else the editor keeps its last text).
+    virtual bool AcceptsEditText(int col, int row, const QString& value) { return true; }
+    // Every change of the in-place editor's text, as the mask gives it.
+    virtual void CellEdited(int col, int row, const QString& value) {}
+    virtual void EditorClosed(int col, int row) {}
+    // A key on the current cell; true when it was used.
+    virtual bool CellKey(int col, int row, QChar key) { return false; }
+    // A double click on the current cell; true when it was used.
+    virtual bool CellDoubleClicked(int col, int row) { return false; }
+    virtual void PickListRequested(int col, int row) {}
+    virtual void HeadingDoubleClicked(int col) {}
+    virtual QString CellHint(int col, int row) { return {}; }
+
+    class TStringGrid* grid = nullptr;
+};
+
+class TStringGrid : public QTableWidget {
+    Q_OBJECT
+public:
+    TStringGrid(int cols, int rows, int fixedCols, int fixedRows, QWidget* parent = nullptr);
+    ~TStringGrid() override;
+
+    void SetHandler(StringGridHandler* handler);
+    StringGridHandler* Handler() const { return handler_; }
+
+    int ColCount() const { return columnCount(); }
+    int RowCount() const { return rowCount(); }
+    int FixedCols() const { return fixedCols_; }
+    int FixedRows() const { return fixedRows_; }
+    bool IsFixed(int col, int row) const { return col < fixedCols_ || row < fixedRows_; }
+    bool Contains(int col, int row) const { return col >= 0 && row >= 0 && col < columnCount() && row < rowCount(); }
+    // Row and column counts; new cells are empty.
+    void SetSize(int cols, int rows);
+
+    QString Cells(int col, int row) const;
+    void SetCells(int col, int row, const QString& text);
+    // The text drawn in the cell when it differs from the cell's text
+    // (empty: the cell's text).
+    QString ShownText(int col, int row) const;
+    void SetShownText(int col, int row, const QString& text);
+    QColor CellColor(int col, int row) const;
+    void SetCellColor(int col, int row, const QColor& background);
+    QColor CellTextColor(int col, int row) const;
+    void SetCellTextColor(int col, int row, const QColor& text);
+    void SetCellBold(int col, int row, bool bold);
+    void SetColWidths(std::initializer_list<int> widths);
+    // A fixed size that shows every cell without scroll bars.
+    void FitToCells();
+    // The user may drag a column's right edge in the heading row.
+    void SetColumnSizing(bool on) { columnSizing_ = on; }
+    // A separator line drawn below each of these rows.
+    void SetSeparatorRows(std::set<int> rows) { separators_ = std::move(rows); }
+    const std::set<int>& SeparatorRows() const { return separators_; }
+
+    // A framed label over a group of columns ("Strefy", "Opcje"): it stands
+    // just above the grid, follows the columns when they scroll or are
+    // resized, and hides when the group is out of view. The label shares the
+    // grid's parent.
+    void AttachGroupHeading(QWidget* label, int firstCol, int lastCol);
+    void PlaceGroupHeadings();
+
+    // The current cell, (-1, -1) when none.
+    int Col() const { return currentColumn(); }
+    int Row() const { return currentRow(); }
+    // Makes the cell current when the handler lets it be selected.
+    bool SelectCell(int col, int row);
+    // Opens the in-place editor of the current cell (as F2 does).
+    bool EditCurrentCell();
+    QLineEdit* CellEditor() const;
+
+    // The cell of a point of the viewport, (-1, -1) outside the cells.
+    GridCell CellAt(const QPoint& viewportPos) const;
+    QRect CellRect(int col, int row) const; // in the grid widget's coordinates
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void moveEvent(QMoveEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    friend class StringGridDelegate;
+    QTableWidgetItem* Item(int col, int row) const;
+    bool Selectable(int col, int row) const;
+
+    StringGridHandler* handler_ = nullptr;
+    StringGridHandler defaultHandler_;
+    int fixedCols_ = 0;
+    int fixedRows_ = 0;
+    std::set<int> separators_;
+    // The column whose right edge is under the point of the heading row, -1.
+    int ColumnEdgeAt(const QPoint& viewportPos) const;
+
+    GridCell hovered_{-1, -1};
+    bool columnSizing_ = false;
+    int sizingCol_ = -1;
+    int sizingStartX_ = 0;
+    int sizingStartWidth_ = 0;
+    struct Heading {
+        QPointer<QWidget> label;
+        int first, last;
+    };
+    std::vector<Heading> headings_;
+};
+
+// Draws the cells (text 2 pixels in from the top-left corner, the shown
+// text in place of the cell's own when set, separator lines) and makes the
+// masked in-place editor.
+class StringGridDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    explicit StringGridDelegate(TStringGrid* grid);
+    // The grid is going: an editor closed from now on tells nobody.
+    void Detach() { grid_ = nullptr; }
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+
+protected:
+    // Enter leaves the cell also while a mask position is still blank: what
+    // was typed is stored already.
+    bool eventFilter(QObject* object, QEvent* event) override;
+
+private:
+    TStringGrid* grid_;
+};
+
+} // namespace zel

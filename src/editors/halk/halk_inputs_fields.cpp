@@ -1,0 +1,127 @@
+#include "editors/halk/halk_inputs_fields.h"
+
+#include "core/field_codecs.h"
+#include "core/globals.h"
+#include "core/my_tools.h"
+#include "core/value_texts.h"
+#include "editors/halk/halk_texts.h"
+#include "editors/halk/halk_versions.h"
+
+#include <algorithm>
+
+namespace zel {
+
+QStringList HalkInputsHeadings()
+{
+    return {QStringLiteral("Wejście"),      QStringLiteral("A"),          QStringLiteral("B"),
+            QStringLiteral("C"),            QStringLiteral("D"),          QStringLiteral("Czułość"),
+            QStringLiteral("Typ linii"),    QStringLiteral("Typ Reakcji"), QStringLiteral("Opóźnienie"),
+            QStringLiteral("Maks. czas nar."), QStringLiteral("Maks. czas braku nar."),
+            QStringLiteral("P"),            QStringLiteral("CH"),         QStringLiteral("A1"),
+            QStringLiteral("A3"),           QStringLiteral("AD"),         QStringLiteral("PU"),
+            QStringLiteral("RB"),           QStringLiteral("RD")};
+}
+
+QString HalkInputOptionHint(int col)
+{
+    static const char* const kHints[8][2] = {
+        {"Kontrolowana przy zał. czuwania", "(PRIORITY)"},
+        {"Sygnalizuje GONG w manipulatorze ", "(CHIME)"},
+        {"Automatycznie blokowana po 1 alarmie", "(AUTORESET 1)"},
+        {"Automatycznie blokowana po 3 alarmach", "(AUTORESET 3)"},
+        {"Nie monitoruj, gdy naruszono w czasie na wejście", "(ABORT DELAY)"},
+        {"Bez alarmów przez 120 sek. po zał. zasilania", "(POWER UP DELAY)"},
+        {"Kod powrotu po alarmowaniu", "(RESTORE AFTER BELL)"},
+        {"Kod powrotu po skasowaniu alarmu", "(REATORE AFTER DISARM)"},
+    };
+    if (col < 11 || col > 18) return {};
+    const auto& h = kHints[col - 11];
+    return QString::fromUtf8(h[0]) + u'\n' + QString::fromUtf8(h[1]);
+}
+
+uint8_t SensitivityFromText(const QString& typed)
+{
+    const uint32_t ms = std::clamp<uint32_t>(NumberValue(typed), 16, 4080);
+    return uint8_t((ms + 8) / 16);
+}
+
+QString SensitivityText(uint8_t stored) { return QString::number((stored ? stored : 1) * 16); }
+
+namespace {
+
+// Element `row - 1` of a per-input parameter.
+std::function<FieldRef(GridCell)> PerInput(const ParamDef& p)
+{
+    return [&p](GridCell c) { return FieldRef::Param(p, c.row - 1); };
+}
+
+QString JoinedHint(const QStringList& items) { return items.join(u'\n'); }
+
+QStringList LineTypeItems() { return NumberedItems(0, 5, LineTypeText); }
+QStringList ReactionItems() { return NumberedItems(0, HalkLastReactionType(), ReactionTypeText); }
+
+} // namespace
+
+GridRows HalkInputsGrid()
+{
+    GridRows g{QStringLiteral("SG_we"), {}, QStringLiteral("ChListBox")};
+
+    g.ranges.push_back({0, 0, 1, kHalkInputs, TextCells([](GridCell c) {
+                            return QString::number(c.row) + QStringLiteral(": ") +
+                                   LcdNameText(LcdData[0], LcdInputNamesOffset, c.row);
+                        })});
+
+    // Zones A..D: bit r - 1 of the zone's membership word.
+    g.ranges.push_back({1, 4, 1, kHalkInputs, BitCells([](GridCell c) {
+                            return BitRef{FieldRef::Param(we_strefy0, 2 * (c.col - 1)), c.row - 1, true};
+                        })});
+
+    ByteFormat sensitivity;
+    sensitivity.mask = QStringLiteral("9990");
+    sensitivity.show = [](uint8_t b) { return SensitivityText(b) + u' ' + HalkUnitMs(); };
+    sensitivity.parse = SensitivityFromText;
+    sensitivity.numberEditText = true;
+    g.ranges.push_back({5, 5, 1, kHalkInputs, ValueCells(PerInput(czulosc_we), sensitivity)});
+
+    ByteFormat line;
+    line.mask = QStringLiteral("0");
+    line.show = [](uint8_t b) { return LineTypeText(b, true); };
+    line.parse = [](const QString& t) { return uint8_t(std::min<uint32_t>(NumberValue(t), 5)); };
+    line.numberEditText = true;
+    line.pickItems = LineTypeItems;
+    line.pickValue = [](int i) { return ByteToBcd(unsigned(i)); };
+    CellCodec lineCells = ValueCells(PerInput(typ_czujnik), line);
+    lineCells.hint = [](GridCell) { return JoinedHint(LineTypeItems()); };
+    g.ranges.push_back({6, 6, 1, kHalkInputs, lineCells});
+
+    // Reaction types as packed BCD; a type the version does not offer is
+    // refused as it is typed.
+    ByteFormat reaction;
+    reaction.mask = QStringLiteral("90");
+    reaction.show = [](uint8_t b) { return ReactionTypeText(uint8_t(std::min(BcdToByte(b), 255u)), true); };
+    reaction.parse = [](const QString& t) {
+        return ByteToBcd(std::min<uint32_t>(NumberValue(t), uint32_t(HalkLastReactionType())));
+    };
+    reaction.numberEditText = true;
+    reaction.accepts = [](const QString& t) { return NumberValue(t) <= uint32_t(HalkLastReactionType()); };
+    reaction.pickItems = ReactionItems;
+    reaction.pickValue = [](int i) { return ByteToBcd(unsigned(i)); };
+    CellCodec reactionCells = ValueCells(PerInput(typ_wejscia), reaction);
+    reactionCells.hint = [](GridCell) { return JoinedHint(ReactionItems()); };
+    g.ranges.push_back({7, 7, 1, kHalkInputs, reactionCells});
+
+    g.ranges.push_back({8, 8, 1, kHalkInputs, ValueCells(PerInput(czas_na_we), BcdFormat(QStringLiteral("90"),
+                                                                                        HalkUnitSeconds()))});
+    g.ranges.push_back({9, 9, 1, kHalkInputs,
+                        ValueCells(PerInput(t_nar_max), DecimalFormat(QStringLiteral("990"), 255, HalkUnitSeconds()))});
+    g.ranges.push_back({10, 10, 1, kHalkInputs,
+                        ValueCells(PerInput(t_braku_max), DecimalFormat(QStringLiteral("990"), 255, HalkUnitHours()))});
+
+    // Options: column 11 is bit 7 .. column 18 bit 0 of opcje_we.
+    CellCodec options = BitCells([](GridCell c) { return BitRef{FieldRef::Param(opcje_we, c.row - 1), 18 - c.col}; });
+    options.hint = [](GridCell c) { return HalkInputOptionHint(c.col); };
+    g.ranges.push_back({11, 18, 1, kHalkInputs, options});
+    return g;
+}
+
+} // namespace zel

@@ -1,0 +1,22 @@
+#pragma once
+// The inputs page of the Halk editor as rows: the grid SG_we, one row per
+// input 1..16, one column per field (zones, sensitivity, line and reaction
+// types, delays, the eight option bits). Widget-free.
+#include "core/field_binder.h"
+
+namespace zel {
+
+inline constexpr int kHalkInputs = 16;
+inline constexpr int kSgWeCols = 19;
+
+// Column headings of SG_we (column 0 .. 18).
+QStringList HalkInputsHeadings();
+// The two hint lines of option column 11..18 (bit 7 .. bit 0 of opcje_we).
+QString HalkInputOptionHint(int col);
+// Sensitivity: the stored v is (ms + 8) div 16 (1..255); 0 shows as 16 ms.
+uint8_t SensitivityFromText(const QString& typed);
+QString SensitivityText(uint8_t stored);
+
+GridRows HalkInputsGrid();
+
+} // namespace zel

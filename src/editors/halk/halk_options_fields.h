@@ -1,0 +1,62 @@
+#pragma once
+// The options page of the Halk editor as rows: the 28 option check boxes
+// (each box's Tag names its option byte and bit), the radio groups over the
+// remaining option bits, the global times, counting inputs, timers, clock
+// correction, keypad addresses, download numbers, communication codes and
+// the service password. Widget-free.
+#include "core/field_binder.h"
+
+#include <span>
+
+namespace zel {
+
+// One option check box: Tag shr 4 selects the option byte 1..5, Tag and 7
+// the bit; the box is enabled from the PanelType given (1: always).
+struct HalkOptionBox {
+    const char* name;
+    int tag;
+    int fromType;
+    const char* caption;
+};
+// The form's table of option boxes, in its order (CheckBox1..27, CB_vis).
+std::span<const HalkOptionBox> HalkOptionBoxes();
+
+// Option byte 1..4 (ee_swtch1..4); option byte 5 at 816 from PanelType 6,
+// 5 bytes after _zd_str0 for PanelType 5, none below; any other selector
+// none.
+FieldRef HalkOptionByte(int selector);
+// The bit of an option box's Tag: Tag shr 4 the option byte, Tag and 7 the bit.
+BitRef HalkOptionBit(int tag);
+
+// Clock correction kor_RTC: bit 7 negative, bits 0..4 two BCD digits 00..19.
+int ClockCorrectionValue(uint8_t stored);
+uint8_t ClockCorrectionByte(int seconds);
+
+// RG_56 ("Transmisja na OUT5/6") from option bytes 2 and 3.
+int OutputTransmissionItem(uint8_t optionByte2, uint8_t optionByte3);
+
+// The two communication codes: six hexadecimal digits, the first of each
+// pair in the low nibble. A text of other than 6 characters stores nothing.
+QString CommunicationCodeText(const ParamDef& code);
+void WriteCommunicationCode(const ParamDef& code, const QString& text);
+
+// The service password: up to 6 digits; from PanelType 4 packed two a byte
+// (first digit high, 0xA no digit), below one digit a byte (10 no digit).
+QString ServicePasswordText();
+void WriteServicePassword(const QString& text);
+
+// Timer n (1..4): its function nibble of tim_fun and the function cell's text.
+int TimerFunction(int timer);
+void SetTimerFunction(int timer, int function);
+QString TimerFunctionCellText(int timer, int function);
+
+// A cell of SG_ADR (keypad line 1..4, column 1..4 for A..D).
+QString KeypadAddressCell(int line, int col);
+
+std::vector<ControlRow> HalkOptionRows();
+std::vector<GridRows> HalkOptionGrids();
+
+// Row headings of SG_T and SG_L, titles of SG_TMR.
+QStringList HalkGlobalTimeTitles();
+
+} // namespace zel

@@ -1,0 +1,323 @@
+// The binder shared by the editors, tested once on a page of its own: every
+// kind of control and cell it binds, the marking against PanelDataCopy, the
+// store of every edit, the keys and pick lists of the grids, and the
+// bound failures.
+#include "core/edit_controls.h"
+#include "core/field_binder.h"
+#include "core/field_codecs.h"
+#include "core/globals.h"
+#include "core/my_tools.h"
+#include "core/param_dictionary.h"
+#include "core/value_texts.h"
+#include "test_support.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace zel;
+
+namespace {
+
+constexpr int kFlags = 10, kChoice = 11, kCount = 12, kPhone = 20, kBits = 40, kValues = 50;
+
+class BinderPage : public QWidget {
+public:
+    BinderPage()
+    {
+        box = new QCheckBox(QStringLiteral("bit 3"), this);
+        box->setObjectName(QStringLiteral("CB"));
+        group = new TRadioGroup(QStringLiteral("RG"), QStringLiteral("Parity"),
+                                {QStringLiteral("none"), QStringLiteral("odd"), QStringLiteral("even")}, this);
+        spin = new QSpinBox(this);
+        spin->setObjectName(QStringLiteral("SE"));
+        spin->setRange(0, 7);
+        edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("ED"));
+        gated = new QCheckBox(this);
+        gated->setObjectName(QStringLiteral("CBgated"));
+        missing = new QLineEdit(this);
+        missing->setObjectName(QStringLiteral("EDmissing"));
+        grid = new TStringGrid(3, 9, 1, 1, this);
+        grid->setObjectName(QStringLiteral("SG"));
+        grid->setGeometry(0, 100, 300, 200);
+        list = new QListWidget(this);
+        list->setObjectName(QStringLiteral("LB"));
+    }
+    QCheckBox* box;
+    TRadioGroup* group;
+    QSpinBox* spin;
+    QLineEdit* edit;
+    QCheckBox* gated;
+    QLineEdit* missing;
+    TStringGrid* grid;
+    QListWidget* list;
+};
+
+class FieldBinderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        undefined.a = kParamUndefined;
+        page = std::make_unique<BinderPage>();
+        page->resize(400, 400);
+
+        ByteFormat line;
+        line.mask = QStringLiteral("0");
+        line.show = [](uint8_t b) { return LineTypeText(b, true); };
+        line.parse = [](const QString& t) { return uint8_t(std::min<uint32_t>(NumberValue(t), 5)); };
+        line.numberEditText = true;
+        line.accepts = [](const QString& t) { return NumberValue(t) <= 5; };
+        line.pickItems = [] { return NumberedItems(0, 5, LineTypeText); };
+        CellCodec bits = BitCells([](GridCell c) { return BitRef{FieldRef::Fixed(kBits), c.row - 1}; });
+        bits.usable = [](GridCell c) { return c.row != 4; };
+        CellCodec values = ValueCells([](GridCell c) { return FieldRef::Fixed(kValues + c.row - 1); }, line);
+        values.hint = [](GridCell) { return QStringLiteral("line types"); };
+
+        binder = new FieldBinder(
+            page.get(),
+            {
+                {QStringLiteral("CB"), BitFlag(FieldRef::Fixed(kFlags), 3)},
+                {QStringLiteral("RG"), MaskedChoice(FieldRef::Fixed(kChoice), 0x03, {0, 2, 3}), {}, kFillStores},
+                {QStringLiteral("SE"), NumberBits(FieldRef::Fixed(kCount), 0, 0x07, 0xFF, 0xFF), {}, kFillStores},
+                {QStringLiteral("ED"), PhoneNumber(FieldRef::Fixed(kPhone), [] { return true; }), {}, kFillStores},
+                {QStringLiteral("CBgated"), BitFlag(FieldRef::Fixed(kFlags), 0), [] { return gateOpen; }},
+                {QStringLiteral("EDmissing"), PhoneNumber(FieldRef::Param(undefined, 0), {})},
+            },
+            {GridRows{QStringLiteral("SG"),
+                      {{1, 1, 1, 8, bits}, {2, 2, 1, 8, values}},
+                      QStringLiteral("LB"),
+                      [this](GridCell c) { edits.push_back(c); }}});
+        page->show();
+        page->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(page.get()));
+    }
+    void TearDown() override
+    {
+        page.reset();
+        ResetGlobals();
+    }
+    // Fills with one error box expected for the undefined field.
+    void Fill()
+    {
+        test::MessageRecorder boxes;
+        binder->Fill();
+        ASSERT_EQ(boxes.Messages().size(), 1u);
+        EXPECT_EQ(boxes.Messages()[0].kind, MsgKind::Error);
+        EXPECT_TRUE(boxes.Messages()[0].text.startsWith(RangeErrorText()));
+    }
+    static bool Marked(QWidget* w) { return FieldBinder::MarkColour(w) == ChangedColor; }
+    bool CellMarked(int c, int r) const { return page->grid->CellColor(c, r) == ChangedColor; }
+    void KeyOnCell(int c, int r, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        page->grid->setFocus();
+        ASSERT_TRUE(page->grid->SelectCell(c, r));
+        QTest::keyClick(page->grid, key, mods);
+    }
+
+    static inline bool gateOpen = true;
+    ParamDef undefined{QStringLiteral("undefined_param"), kParamUndefined};
+    std::unique_ptr<BinderPage> page;
+    FieldBinder* binder = nullptr;
+    std::vector<GridCell> edits;
+};
+
+} // namespace
+
+TEST_F(FieldBinderTest, FillShowsTheImageAndMarksWhatDiffersFromTheCopy)
+{
+    PanelData[kFlags] = PanelDataCopy[kFlags] = 0x08;
+    PanelData[kChoice] = 0x02; // "odd"; the copy holds "none"
+    PanelData[kCount] = PanelDataCopy[kCount] = 5;
+    PanelData[kBits] = 0x01;
+    PanelDataCopy[kBits] = 0x03;
+    PanelData[kValues + 2] = PanelDataCopy[kValues + 2] = 3;
+    Fill();
+
+    EXPECT_TRUE(page->box->isChecked());
+    EXPECT_FALSE(Marked(page->box));
+    EXPECT_EQ(FieldBinder::MarkColour(page->box), QApplication::palette(page->box).color(QPalette::Window));
+    EXPECT_EQ(page->group->ItemIndex(), 1);
+    EXPECT_TRUE(Marked(page->group));
+    EXPECT_EQ(page->spin->value(), 5);
+    EXPECT_FALSE(Marked(page->spin));
+    EXPECT_EQ(page->grid->Cells(1, 1), kFlagCellText);
+    EXPECT_EQ(page->grid->Cells(1, 2), QString());
+    EXPECT_FALSE(CellMarked(1, 1));
+    EXPECT_TRUE(CellMarked(1, 2)); // bit 1 only in the copy
+    EXPECT_EQ(page->grid->Cells(2, 3), LineTypeText(3, true));
+    EXPECT_EQ(page->missing->text(), kFieldPlaceholder);
+}
+
+TEST_F(FieldBinderTest, EveryEditIsStoredAtOnceAndEditedBackIsUnmarked)
+{
+    for (int i = 0; i < 8; ++i) PanelData[kPhone + i] = PanelDataCopy[kPhone + i] = 0xAA; // no number
+    Fill();
+    page->box->click();
+    EXPECT_EQ(PanelData[kFlags], 0x08);
+    EXPECT_TRUE(Marked(page->box));
+    page->box->click();
+    EXPECT_EQ(PanelData[kFlags], 0x00);
+    EXPECT_FALSE(Marked(page->box));
+
+    page->group->Click(2);
+    EXPECT_EQ(PanelData[kChoice], 0x03);
+    EXPECT_TRUE(Marked(page->group));
+    page->group->Click(0);
+    EXPECT_EQ(PanelData[kChoice], 0x00);
+    EXPECT_FALSE(Marked(page->group));
+
+    page->spin->setValue(6); // a spin edit stores on every change
+    EXPECT_EQ(PanelData[kCount], 6);
+    EXPECT_TRUE(Marked(page->spin));
+
+    page->edit->setFocus();
+    page->edit->selectAll();
+    QTest::keyClicks(page->edit, QStringLiteral("12*"));
+    EXPECT_EQ(PanelData[kPhone], 0x21);
+    EXPECT_EQ(PanelData[kPhone + 1], 0x0A); // "*" is A0, low nibble first
+    EXPECT_TRUE(Marked(page->edit));
+    QTest::keyClick(page->edit, Qt::Key_Backspace);
+    QTest::keyClick(page->edit, Qt::Key_Backspace);
+    QTest::keyClick(page->edit, Qt::Key_Backspace);
+    EXPECT_FALSE(Marked(page->edit)); // back to the copy's empty number
+}
+
+TEST_F(FieldBinderTest, FillStoresOnlyWhereTheRowSaysAndDisabledControlsKeepTheirState)
+{
+    PanelData[kChoice] = PanelDataCopy[kChoice] = 0x01; // bit 0 alone shows "none"
+    PanelData[kCount] = PanelDataCopy[kCount] = 0xF3;
+    PanelData[kFlags] = PanelDataCopy[kFlags] = 0x01;
+    gateOpen = false;
+    page->gated->setChecked(false);
+    Fill();
+    gateOpen = true;
+
+    EXPECT_EQ(PanelData[kChoice], 0x00);
+    EXPECT_TRUE(Marked(page->group));
+    EXPECT_EQ(PanelData[kCount], 0x03); // the spin keeps the low three bits
+    EXPECT_EQ(page->spin->value(), 3);
+    EXPECT_TRUE(Marked(page->spin));
+    EXPECT_FALSE(page->gated->isEnabled());
+    EXPECT_FALSE(page->gated->isChecked()); // not filled while disabled
+    EXPECT_EQ(PanelData[kFlags], 0x01);
+}
+
+TEST_F(FieldBinderTest, AnUndefinedParameterShowsAPlaceholderOnceAndTakesNoEdit)
+{
+    PanelData[kPanelDataSize - 1] = 0x5A;
+    Fill(); // one box for the fill, whatever fails
+    EXPECT_EQ(binder->FillFailures(), 1);
+
+    test::MessageRecorder boxes;
+    binder->Refresh();
+    page->missing->setFocus();
+    QTest::keyClicks(page->missing, QStringLiteral("123"));
+    EXPECT_TRUE(boxes.Messages().empty());
+    EXPECT_EQ(PanelData[kPanelDataSize - 1], 0x5A); // offset 1023 is left alone
+}
+
+TEST_F(FieldBinderTest, SpaceAndDoubleClickToggleABitCell)
+{
+    Fill();
+    KeyOnCell(1, 2, Qt::Key_Space);
+    EXPECT_EQ(PanelData[kBits], 0x02);
+    EXPECT_EQ(page->grid->Cells(1, 2), kFlagCellText);
+    EXPECT_TRUE(CellMarked(1, 2));
+    ASSERT_FALSE(edits.empty());
+    EXPECT_EQ(edits.back(), (GridCell{1, 2}));
+
+    const QPoint centre = page->grid->visualRect(page->grid->model()->index(2, 1)).center();
+    QTest::mouseDClick(page->grid->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(PanelData[kBits], 0x00);
+    EXPECT_FALSE(CellMarked(1, 2));
+
+    // A cell that cannot be selected is passed over by the arrows and a
+    // double click on it toggles nothing.
+    KeyOnCell(1, 3, Qt::Key_Down);
+    EXPECT_EQ(page->grid->Row(), 5);
+    const QPoint blocked = page->grid->visualRect(page->grid->model()->index(4, 1)).center();
+    QTest::mouseDClick(page->grid->viewport(), Qt::LeftButton, {}, blocked);
+    EXPECT_EQ(PanelData[kBits], 0x00);
+    EXPECT_EQ(page->grid->Row(), 5);
+}
+
+TEST_F(FieldBinderTest, TypedValuesAreStoredAsTypedAndRefusedValuesStayOut)
+{
+    Fill();
+    KeyOnCell(2, 1, Qt::Key_F2);
+    QLineEdit* e = page->grid->CellEditor();
+    ASSERT_TRUE(e);
+    EXPECT_EQ(e->text(), QStringLiteral("0"));
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("3"));
+    EXPECT_EQ(PanelData[kValues], 3);
+    e->selectAll();
+    QTest::keyClicks(e, QStringLiteral("8")); // above the list: refused
+    EXPECT_EQ(PanelData[kValues], 3);
+    EXPECT_EQ(e->text(), QStringLiteral("3"));
+    QTest::keyClick(e, Qt::Key_Return);
+    QApplication::processEvents(); // the editor closes from the event loop
+    EXPECT_EQ(page->grid->CellEditor(), nullptr);
+    EXPECT_EQ(page->grid->Cells(2, 1), LineTypeText(3, true));
+    EXPECT_TRUE(CellMarked(2, 1));
+}
+
+TEST_F(FieldBinderTest, PickListOpensFromKeysAndStoresOnlyOnEnter)
+{
+    PanelData[kValues + 1] = 2;
+    Fill();
+    KeyOnCell(2, 2, Qt::Key_Menu);
+    ASSERT_TRUE(page->list->isVisible());
+    EXPECT_EQ(page->list->count(), 6);
+    EXPECT_EQ(page->list->currentRow(), 2);
+    QTest::keyClick(page->list, Qt::Key_Down);
+    QTest::keyClick(page->list, Qt::Key_Escape);
+    EXPECT_FALSE(page->list->isVisible());
+    EXPECT_EQ(PanelData[kValues + 1], 2);
+
+    KeyOnCell(2, 2, Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(page->list->isVisible());
+    QTest::keyClick(page->list, Qt::Key_Down);
+    QTest::keyClick(page->list, Qt::Key_Return);
+    EXPECT_FALSE(page->list->isVisible());
+    EXPECT_EQ(PanelData[kValues + 1], 3);
+    EXPECT_EQ(page->grid->Cells(2, 2), LineTypeText(3, true));
+
+    // A bit column has no list; a right click on a value cell opens it.
+    KeyOnCell(1, 2, Qt::Key_Menu);
+    EXPECT_FALSE(page->list->isVisible());
+    const QPoint cell = page->grid->visualRect(page->grid->model()->index(5, 2)).center();
+    QTest::mouseClick(page->grid->viewport(), Qt::RightButton, {}, cell);
+    EXPECT_TRUE(page->list->isVisible());
+    EXPECT_EQ(page->grid->Row(), 5);
+    EXPECT_EQ(page->grid->Handler()->CellHint(2, 5), QStringLiteral("line types"));
+}
+
+TEST_F(FieldBinderTest, AGridCellOutsideTheImageShowsAPlaceholderAndTheBoxComesOnce)
+{
+    auto grid = std::make_unique<TStringGrid>(2, 3, 1, 1, page.get());
+    grid->setObjectName(QStringLiteral("SGfar"));
+    FieldBinder far(page.get(), {},
+                    {GridRows{QStringLiteral("SGfar"),
+                              {{1, 1, 1, 2, BitCells([](GridCell c) {
+                                    return BitRef{FieldRef::Fixed(kPanelDataSize - 3 + c.row), 0, true};
+                                })}}}});
+    test::MessageRecorder boxes;
+    far.Fill();
+    EXPECT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(grid->Cells(1, 1), QString()); // the word at 1022..1023
+    EXPECT_EQ(grid->Cells(1, 2), kFieldPlaceholder);
+    far.Refresh();
+    grid->setFocus();
+    grid->SelectCell(1, 2);
+    QTest::keyClick(grid.get(), Qt::Key_Space);
+    EXPECT_EQ(boxes.Messages().size(), 1u);
+}

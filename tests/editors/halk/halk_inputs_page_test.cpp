@@ -1,0 +1,177 @@
+#include "core/field_codecs.h"
+#include "core/value_texts.h"
+#include "halk_editor_support.h"
+
+#include <QLabel>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+class HalkInputsPageTest : public HalkEditorTest {
+protected:
+    void OpenInputs(int panelType = 6)
+    {
+        UseVersion(panelType);
+        Open(QStringLiteral("TabSheetWe"));
+        grid = Grid("SG_we");
+        list = Find<QListWidget>("ChListBox");
+    }
+    TStringGrid* grid = nullptr;
+    QListWidget* list = nullptr;
+};
+
+} // namespace
+
+TEST_F(HalkInputsPageTest, EditsStoreAtTheParametersOffsetAndMarkTheCell)
+{
+    // One row per case: what the user types (or toggles) in a cell, the byte
+    // at the parameter's offset afterwards, and the cell's text.
+    struct Case {
+        int col, row;
+        const char* typed; // nullptr: space on a bit cell
+        const ParamDef* param;
+        int offset;
+        int expected;
+        const char* shown;
+    } cases[] = {
+        {5, 1, "4095", &czulosc_we, 0, 255, "4080 ms."},
+        {5, 2, "10", &czulosc_we, 1, 1, "16 ms."},
+        {5, 3, "100", &czulosc_we, 2, 6, "96 ms."},
+        {6, 4, "3", &typ_czujnik, 3, 3, "3: EOL"},
+        {6, 5, "9", &typ_czujnik, 4, 5, "5: 2EOL/NO"},
+        {7, 6, "17", &typ_wejscia, 5, 0x17, nullptr},
+        {8, 7, "45", &czas_na_we, 6, 0x45, "45 sek."},
+        {9, 8, "300", &t_nar_max, 7, 255, "255 sek."},
+        {10, 9, "12", &t_braku_max, 8, 12, "12 godz."},
+        {11, 10, nullptr, &opcje_we, 9, 0x80, " X"},
+        {18, 11, nullptr, &opcje_we, 10, 0x01, " X"},
+    };
+    OpenInputs();
+    for (const Case& c : cases) {
+        if (c.typed) {
+            Type(grid, c.col, c.row, QString::fromLatin1(c.typed));
+        } else {
+            Key(grid, c.col, c.row, Qt::Key_Space);
+        }
+        EXPECT_EQ(PanelData[c.param->a + c.offset], c.expected) << c.col << "," << c.row;
+        if (c.shown) {
+            EXPECT_EQ(grid->Cells(c.col, c.row), U(c.shown)) << c.col << "," << c.row;
+        }
+        EXPECT_TRUE(Marked(grid, c.col, c.row)) << c.col << "," << c.row;
+    }
+    EXPECT_EQ(grid->Cells(7, 6), ReactionTypeText(17, true));
+}
+
+TEST_F(HalkInputsPageTest, ShowsTheStoredValuesWithTheirUnits)
+{
+    UseVersion(6);
+    PanelData[czulosc_we.a] = 0;
+    PanelData[typ_wejscia.a + 1] = 0x15;
+    PanelData[czas_na_we.a + 2] = 0x30;
+    PanelData[opcje_we.a + 3] = 0x81;
+    LcdData[0][LcdInputNamesOffset + 16 * 4] = 'D';
+    PanelDataCopy = PanelData;
+    OpenInputs();
+    EXPECT_EQ(grid->Cells(5, 1), U("16 ms."));
+    EXPECT_EQ(grid->Cells(7, 2), ReactionTypeText(15, true));
+    EXPECT_EQ(grid->Cells(8, 3), U("30 sek."));
+    EXPECT_EQ(grid->Cells(11, 4), kFlagCellText);
+    EXPECT_EQ(grid->Cells(18, 4), kFlagCellText);
+    EXPECT_EQ(grid->Cells(12, 4), QString());
+    EXPECT_TRUE(grid->Cells(0, 5).startsWith(QStringLiteral("5: D")));
+    EXPECT_FALSE(Marked(grid, 5, 1));
+    EXPECT_EQ(grid->height(), 17 * 18 + 20);
+}
+
+TEST_F(HalkInputsPageTest, ZoneCellOfAnInputIsOneBitOfTheZoneWord)
+{
+    OpenInputs();
+    Key(grid, 3, 9, Qt::Key_Space); // zone C, input 9
+    EXPECT_EQ(PanelData[we_strefy0.a + 4], 0x00);
+    EXPECT_EQ(PanelData[we_strefy0.a + 5], 0x01); // bit 8 of the third word
+    EXPECT_TRUE(Marked(grid, 3, 9));
+    EXPECT_FALSE(Marked(grid, 3, 8));
+    EXPECT_FALSE(Marked(grid, 2, 9));
+    // Edited back: unmarked, as the data say.
+    const QPoint cell = grid->visualRect(grid->model()->index(9, 3)).center();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(PanelData[we_strefy0.a + 5], 0x00);
+    EXPECT_FALSE(Marked(grid, 3, 9));
+}
+
+TEST_F(HalkInputsPageTest, PickListsOfLineAndReactionTypes)
+{
+    OpenInputs(6);
+    Pick(grid, 7, 1, list, 12);
+    EXPECT_EQ(PanelData[typ_wejscia.a], 0x12);
+    EXPECT_EQ(grid->Cells(7, 1), ReactionTypeText(12, true));
+    Key(grid, 7, 2, Qt::Key_Menu);
+    EXPECT_EQ(list->count(), 21);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(grid->Handler()->CellHint(7, 2).endsWith(ReactionTypeText(20, true)));
+
+    Pick(grid, 6, 3, list, 4);
+    EXPECT_EQ(PanelData[typ_czujnik.a + 2], 4);
+    EXPECT_EQ(grid->Handler()->CellHint(6, 3).split(u'\n').size(), 6);
+    EXPECT_EQ(grid->Handler()->CellHint(13, 3), U("Automatycznie blokowana po 1 alarmie\n(AUTORESET 1)"));
+    EXPECT_EQ(grid->Handler()->CellHint(5, 3), QString());
+
+    // Bit and value columns other than the two types open no list.
+    for (int col : {1, 5, 8, 11}) {
+        Key(grid, col, 4, Qt::Key_Menu);
+        EXPECT_FALSE(list->isVisible()) << col;
+    }
+}
+
+TEST_F(HalkInputsPageTest, VersionFiveOffersReactionsUpToNineteen)
+{
+    OpenInputs(5);
+    Key(grid, 7, 1, Qt::Key_Menu);
+    EXPECT_EQ(list->count(), 20);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(grid->Handler()->CellHint(7, 1).split(u'\n').size(), 20);
+    // Reaction 20 does not exist before version 6: it is refused as typed.
+    Type(grid, 7, 1, QStringLiteral("20"));
+    EXPECT_EQ(PanelData[typ_wejscia.a], 0x02);
+}
+
+TEST_F(HalkInputsPageTest, AnInputParameterTheVersionLacksFailsOnceAndStoresNothing)
+{
+    UseVersion(4);
+    czas_na_we.a = kParamUndefined; // as a definition file that does not name it
+    PanelData[kPanelDataSize - 1] = 0x33;
+    MessageRecorder boxes;
+    Open(QStringLiteral("TabSheetWe"));
+    grid = Grid("SG_we");
+    EXPECT_EQ(boxes.Messages().size(), 2u); // the fill of Open and the refresh: one box each
+    EXPECT_EQ(grid->Cells(8, 1), kFieldPlaceholder);
+    EXPECT_EQ(grid->Cells(8, 16), kFieldPlaceholder);
+    Select(grid, 8, 1);
+    QTest::keyClick(grid, Qt::Key_F2);
+    EXPECT_EQ(grid->CellEditor(), nullptr);
+    EXPECT_EQ(PanelData[kPanelDataSize - 1], 0x33);
+}
+
+TEST_F(HalkInputsPageTest, ColumnsAreSizedInTheHeadingRowAndTheLabelsFollow)
+{
+    OpenInputs();
+    auto* options = Find<QLabel>("StaticText6");
+    const int labelLeft = options->x();
+    const int edge = grid->columnViewportPosition(5) + grid->columnWidth(5);
+    const int y = grid->rowHeight(0) / 2;
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+    QTest::mouseMove(grid->viewport(), QPoint(edge + 20, y));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, QPoint(edge + 20, y));
+    EXPECT_EQ(grid->columnWidth(5), 75);
+    EXPECT_EQ(options->x(), labelLeft + 20);
+
+    // A double click on the heading of a value column fits its width.
+    PanelData[t_braku_max.a] = 255;
+    form->PC1Change();
+    const QPoint heading(grid->columnViewportPosition(10) + 10, y);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, heading);
+    EXPECT_EQ(grid->columnWidth(10), grid->fontMetrics().horizontalAdvance(QStringLiteral("255 godz.")) + 5);
+}
