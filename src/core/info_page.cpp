@@ -1,6 +1,6 @@
 #include "core/info_page.h"
 
-#include "core/file_commands.h"
+#include "core/globals.h"
 #include "core/info_memo.h"
 
 #include <QEvent>

@@ -1,5 +1,5 @@
 #include "core/edit_masks.h"
-#include "core/file_commands.h"
+#include "core/globals.h"
 #include "editors/halk/halk_texts.h"
 #include "halk_editor_support.h"
 
