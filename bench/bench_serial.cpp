@@ -103,6 +103,8 @@ void BM_EchoThroughSimulator(benchmark::State& state)
         {
             if (changed) changed();
         }
+        bool OpenDataFile(const QString&) override { return false; }
+        void RefreshAfterLoad() override {}
     } host;
     BindLinkHost(&host);
     double ratio = 0;

@@ -18,6 +18,7 @@
 #include "core/globals.h"
 #include "core/string_table.h"
 #include "core/version_conversion.h"
+#include "editors/halk/halk_editor_window.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/help.h"
@@ -28,10 +29,13 @@ namespace zel {
 
 PrintPopupState PrintPopup;
 
-// The on-demand windows are made here once their units are built (a new
-// TFormDn on the main window's MDI area, ...); until then the one that
-// exists is used.
-HalkEditorServices* EnsureHalkEditor() { return FormDn; }
+// The on-demand windows: made on the main window's MDI area when they do not
+// exist yet. Windows whose units are not built yet give the one that exists.
+HalkEditorServices* EnsureHalkEditor()
+{
+    if (FormDn || !Form1) return FormDn;
+    return CreateHalkEditor(Form1->MdiArea());
+}
 ZolEditorServices* EnsureZolEditor() { return FormZol; }
 DaxEditorServices* EnsureDaxEditor() { return FormDax; }
 RadioReceiverServices* EnsureRadioReceiver() { return FormRadio; }

@@ -1,5 +1,6 @@
 #include "app/wiring.h"
 
+#include "app/comm_commands.h"
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "comm/editor_link.h"
@@ -42,6 +43,8 @@ public:
     {
         if (Form1) Form1->ShowLinkIndicators();
     }
+    bool OpenDataFile(const QString& path) override { return zel::OpenDataFile(path); }
+    void RefreshAfterLoad() override { zel::RefreshAfterLoad(); }
 };
 
 ProgramShell g_shell;

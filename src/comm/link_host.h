@@ -1,9 +1,13 @@
 #pragma once
 // What the serial link needs of the program's shell above it: whether the
-// main window exists, whether its local-connection waiting dialog shows, and
-// the repaint of its link indicators (the gauges G1, G2, G3 and the first
-// status-bar panel) whenever LinkStatus has recomputed LinkIndicators. The
-// shell implements it; the wiring routine binds it once at start-up.
+// main window exists, whether its local-connection waiting dialog shows, the
+// repaint of its link indicators (the gauges G1, G2, G3 and the first
+// status-bar panel) whenever LinkStatus has recomputed LinkIndicators, and
+// the two routines of the shell every read session ends with (making a data
+// file the open data set, and the refresh after a load or read). The shell
+// implements it; the wiring routine binds it once at start-up.
+#include <QString>
+
 namespace zel {
 
 class LinkHost {
@@ -15,6 +19,13 @@ public:
     virtual bool LocalWaitDialogShowing() const = 0;
     // LinkIndicators changed: show them on the main window.
     virtual void LinkIndicatorsChanged() = 0;
+    // Makes the data file at path the open data set (the file commands'
+    // OpenDataFile); false, after its message, when it cannot be read.
+    virtual bool OpenDataFile(const QString& path) = 0;
+    // After a read or a load: the status bar's version text, the open
+    // editor or module window refreshed, the windows of other families
+    // closed, the editor for PanelType shown (RefreshAfterLoad).
+    virtual void RefreshAfterLoad() = 0;
 };
 
 // The program's wiring binds the host, and nothing else does (the serial

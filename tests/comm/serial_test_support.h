@@ -35,6 +35,14 @@ struct TestLinkHost : LinkHost {
     bool MainWindowExists() const override { return mainWindow; }
     bool LocalWaitDialogShowing() const override { return localWait; }
     void LinkIndicatorsChanged() override { ++indicatorChanges; }
+    QStringList opened;
+    int refreshes = 0;
+    bool OpenDataFile(const QString& path) override
+    {
+        opened << path;
+        return true;
+    }
+    void RefreshAfterLoad() override { ++refreshes; }
 };
 struct TestEditorLink : EditorLink {
     QStringList calls;
