@@ -1,7 +1,10 @@
 #include "test_support.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 namespace zel::test {
 
@@ -26,6 +29,16 @@ QString MessageRecorder::Texts() const
     for (const auto& m : messages_) r += m.text + u'\n';
     return r;
 }
+
+int FileMode(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 07777);
+}
+
+NoUmask::NoUmask() : old_(::umask(0)) {}
+NoUmask::~NoUmask() { ::umask(mode_t(old_)); }
 
 QString TestDataDir() { return QStringLiteral(ZELMONT_TEST_DATA); }
 
