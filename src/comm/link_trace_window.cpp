@@ -10,6 +10,7 @@
 #include "core/link_trace.h"
 #include "core/my_tools.h"
 #include "core/param_dictionary.h"
+#include "platform/private_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +26,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -51,10 +51,7 @@ bool ConvertBinaryToHexList(const QString& binaryFile, const QString& textFile)
     const QByteArray bytes = in.readAll();
     QString line;
     for (char b : bytes) line += u'$' + HexText(uint8_t(b)) + u',';
-    QSaveFile out(textFile);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    out.write(line.toLatin1() + "\r\n");
-    return out.commit();
+    return WritePrivateFile(textFile, line.toLatin1() + "\r\n");
 }
 
 bool ConvertListingToDefinition(const QString& listingFile)
@@ -63,30 +60,28 @@ bool ConvertListingToDefinition(const QString& listingFile)
     if (!in.open(QIODevice::ReadOnly)) return false;
     // Beside the listing, with the extension ".dfc".
     const QFileInfo info(listingFile);
-    QSaveFile out(info.dir().filePath(FileNameNoExt(listingFile) + QStringLiteral(".dfc")));
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    QByteArray out;
     while (!in.atEnd()) {
         QByteArray line = in.readLine();
         while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-        out.write(ScrambleDefinitionLine(line) + "\r\n");
+        out += ScrambleDefinitionLine(line) + "\r\n";
     }
-    return out.commit();
+    if (in.error() != QFileDevice::NoError) return false;
+    return WritePrivateFile(info.dir().filePath(FileNameNoExt(listingFile) + QStringLiteral(".dfc")), out);
 }
 
 bool SavePanelDataBinary(const QString& binaryFile, const QString& textFile)
 {
-    QSaveFile bin(binaryFile);
-    if (!bin.open(QIODevice::WriteOnly)) return false;
-    bin.write(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize);
-    if (!bin.commit()) return false;
-    QSaveFile text(textFile);
-    if (!text.open(QIODevice::WriteOnly)) return false;
+    // The image holds the panel's codes: both files are private.
+    const QByteArray image(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize);
+    if (!WritePrivateFile(binaryFile, image)) return false;
+    QByteArray text;
     for (int row = 0; row < 64; ++row) {
         QString line;
         for (int i = 0; i < 16; ++i) line += u'$' + HexText(PanelData[size_t(row * 16 + i)]) + u',';
-        text.write(line.toLatin1() + "\r\n");
+        text += line.toLatin1() + "\r\n";
     }
-    return text.commit();
+    return WritePrivateFile(textFile, text);
 }
 
 int WindowTestMask(const QStringList& cells, int* start)
