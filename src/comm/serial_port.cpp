@@ -210,7 +210,7 @@ void TSerialPort::OnRxChars(int count)
         if (FormRbz && FormRbz->IsShowing()) {
             while (ring_.RxAvailable() > 2 && !(ring_.RxPeekAt(1) == 0xFF && ring_.RxPeekAt(2) == 0xFF))
                 ring_.RxSkip(1);
-            TraceLine(QStringLiteral("Rx: ") + HexDump(ring_.Unread()));
+            TraceFrame(QStringLiteral("Rx: "), ring_.Unread());
             if (ring_.RxAvailable() > 4) ReceiveBaseFrame();
             LinkStatus();
             return;
