@@ -59,6 +59,12 @@ PtyPair::~PtyPair()
     if (master_ >= 0) ::close(master_);
 }
 
+void PtyPair::CloseMaster()
+{
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+}
+
 void PtyPair::Write(const QByteArray& bytes)
 {
     [[maybe_unused]] ssize_t w = ::write(master_, bytes.constData(), size_t(bytes.size()));

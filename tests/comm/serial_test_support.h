@@ -34,6 +34,8 @@ public:
     void Write(const QByteArray& bytes);
     QByteArray ReadAvailable(int waitMs = 0);
     int MasterFd() const { return master_; }
+    // The far end goes away, as an unplugged adapter or a killed simulator.
+    void CloseMaster();
 
 private:
     int master_ = -1;
