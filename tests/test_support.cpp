@@ -1,5 +1,6 @@
 #include "test_support.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -15,6 +16,7 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <sys/stat.h>
 
 namespace zel::test {
 
@@ -63,6 +65,12 @@ PtyPair::~PtyPair()
 {
     if (heldSlave_ >= 0) ::close(heldSlave_);
     if (master_ >= 0) ::close(master_);
+}
+
+void PtyPair::CloseMaster()
+{
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
 }
 
 void PtyPair::Write(const QByteArray& bytes)
@@ -138,6 +146,16 @@ QString MessageRecorder::Texts() const
     for (const auto& m : messages_) r += m.text + u'\n';
     return r;
 }
+
+int FileMode(const QString& path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return -1;
+    return int(st.st_mode & 07777);
+}
+
+NoUmask::NoUmask() : old_(::umask(0)) {}
+NoUmask::~NoUmask() { ::umask(mode_t(old_)); }
 
 QString TestDataDir() { return QStringLiteral(ZELMONT_TEST_DATA); }
 

@@ -38,6 +38,22 @@ QString TestHome();
 // Folder of tests/data in the source tree.
 QString TestDataDir();
 
+// Mode bits of a file (07777), -1 when it does not exist.
+int FileMode(const QString& path);
+// While it lives the process creates files with no umask at all, so that a
+// file that is not created private shows it (group and others get every bit
+// the creator asked for).
+class NoUmask {
+public:
+    NoUmask();
+    ~NoUmask();
+    NoUmask(const NoUmask&) = delete;
+    NoUmask& operator=(const NoUmask&) = delete;
+
+private:
+    unsigned old_;
+};
+
 // Text of a PDF file through pdftotext -layout (all pages, or one page);
 // "<pdftotext failed>" when it cannot be read. Pages are ended by '\f'.
 QString PdfText(const QString& path, int page = 0);
@@ -61,6 +77,8 @@ public:
     void Write(const QByteArray& bytes);
     QByteArray ReadAvailable(int waitMs = 0);
     int MasterFd() const { return master_; }
+    // The far end goes away, as an unplugged adapter or a killed simulator.
+    void CloseMaster();
 
 private:
     int master_ = -1;

@@ -18,6 +18,7 @@
 #include "core/window_tools.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "platform/private_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,8 +122,7 @@ void CopyEventFile(const QString& oldFolder, const QString& oldDataFileName, con
     const QString target = WithFinalSlash(targetFolder) + newName + ext;
     if (!QFileInfo::exists(source) || QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
         return;
-    QFile::remove(target);
-    if (!QFile::copy(source, target))
+    if (!CopyPrivateFile(source, target))
         ShowError(QStringLiteral("Nie można skopiować pliku zdarzeń do ") + target);
 }
 

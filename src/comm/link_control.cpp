@@ -167,7 +167,7 @@ void TmrRsToutTimer(bool fromTimer)
     }
 
     const auto noReply = [&] {
-        if (SerialPort && SerialPort->RxAvailable() > 0) TraceLine(EscapedText(SerialPort->Ring().Unread()));
+        if (SerialPort && SerialPort->RxAvailable() > 0) TraceFrame(QString(), SerialPort->Ring().Unread(), {}, FrameForm::Text);
         SessionLog(QStringLiteral("Brak odpowiedzi."));
     };
     if (CommState >= 8 && CommState <= 13 && DisconnectSent) {

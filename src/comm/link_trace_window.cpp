@@ -14,6 +14,7 @@
 #include "events/event_files.h"
 #include "events/event_list_window.h"
 #include "platform/file_dialogs.h"
+#include "platform/private_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,7 +29,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -48,10 +48,7 @@ bool ConvertBinaryToHexList(const QString& binaryFile, const QString& textFile)
     const QByteArray bytes = in.readAll();
     QString line;
     for (char b : bytes) line += u'$' + HexText(uint8_t(b)) + u',';
-    QSaveFile out(textFile);
-    if (!out.open(QIODevice::WriteOnly)) return false;
-    out.write(line.toLatin1() + "\r\n");
-    return out.commit();
+    return WritePrivateFile(textFile, line.toLatin1() + "\r\n");
 }
 
 bool ConvertListingToDefinition(const QString& listingFile)
@@ -60,30 +57,28 @@ bool ConvertListingToDefinition(const QString& listingFile)
     if (!in.open(QIODevice::ReadOnly)) return false;
     // Beside the listing, with the extension ".dfc".
     const QFileInfo info(listingFile);
-    QSaveFile out(info.dir().filePath(FileNameNoExt(listingFile) + QStringLiteral(".dfc")));
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    QByteArray out;
     while (!in.atEnd()) {
         QByteArray line = in.readLine();
         while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-        out.write(ScrambleDefinitionLine(line) + "\r\n");
+        out += ScrambleDefinitionLine(line) + "\r\n";
     }
-    return out.commit();
+    if (in.error() != QFileDevice::NoError) return false;
+    return WritePrivateFile(info.dir().filePath(FileNameNoExt(listingFile) + QStringLiteral(".dfc")), out);
 }
 
 bool SavePanelDataBinary(const QString& binaryFile, const QString& textFile)
 {
-    QSaveFile bin(binaryFile);
-    if (!bin.open(QIODevice::WriteOnly)) return false;
-    bin.write(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize);
-    if (!bin.commit()) return false;
-    QSaveFile text(textFile);
-    if (!text.open(QIODevice::WriteOnly)) return false;
+    // The image holds the panel's codes: both files are private.
+    const QByteArray image(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize);
+    if (!WritePrivateFile(binaryFile, image)) return false;
+    QByteArray text;
     for (int row = 0; row < 64; ++row) {
         QString line;
         for (int i = 0; i < 16; ++i) line += u'$' + HexText(PanelData[size_t(row * 16 + i)]) + u',';
-        text.write(line.toLatin1() + "\r\n");
+        text += line.toLatin1() + "\r\n";
     }
-    return text.commit();
+    return WritePrivateFile(textFile, text);
 }
 
 bool ImportEventRing(const QByteArray& rawRing)

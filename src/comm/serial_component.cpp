@@ -189,12 +189,16 @@ private:
             if (fds[2].revents) DrainEventFd(lineFd_);
             if (fds[2].revents || sampleLines_) mask |= LineEvents();
             if (watchInput && fds[3].revents) {
+                // A device that went away reports input together with the
+                // hang-up, and there is nothing to read: the input is not
+                // watched again, and the event says so once.
+                if (fds[3].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                    hungUp = true;
+                    mask |= kEvHangUp;
+                }
                 if (fds[3].revents & POLLIN) {
                     mask |= kEvRxChar;
                     armed = false;
-                } else if (fds[3].revents & (POLLHUP | POLLERR | POLLNVAL)) {
-                    hungUp = true;
-                    mask |= kEvHangUp;
                 }
             }
             if (mask) post_(mask);
@@ -552,10 +556,8 @@ void TComm64::DispatchCommEvents(uint32_t mask)
     const uint32_t monitored = PlatformEventMask(MonitorEvents);
     if (errors & (kCeFrame | kCeRxParity | kCeOverrun)) mask |= kEvErr & monitored;
     if (errors & kCeBreak) mask |= kEvBreak & monitored;
-    if (mask & kEvHangUp) {
-        TraceLine(QStringLiteral("Port %1: urządzenie się rozłączyło").arg(path_));
-        mask &= ~kEvHangUp;
-    }
+    const bool hungUp = (mask & kEvHangUp) != 0;
+    mask &= ~kEvHangUp;
 
     if (mask & kEvRxChar) {
         if (OnRxCharSignal) {
@@ -580,6 +582,14 @@ void TComm64::DispatchCommEvents(uint32_t mask)
     if ((mask & kEvRlsd) && OnRLSDSignal) OnRLSDSignal(*this);
     if ((mask & kEvTxEmpty) && OnTxEmptySignal) OnTxEmptySignal(*this);
     Tag = mask;
+    ++dispatchedEvents_;
+    if (hungUp && IsOpen()) {
+        // What was still waiting has been read above; the port is closed
+        // (its thread ends) and the user of the port is told.
+        TraceLine(QStringLiteral("Port %1: urządzenie się rozłączyło").arg(path_));
+        Close();
+        if (OnDeviceLost) OnDeviceLost(*this);
+    }
 }
 
 } // namespace zel

@@ -119,10 +119,17 @@ public:
     std::function<void(TComm64&)> OnRingSignal;
     std::function<void(TComm64&)> OnRLSDSignal;
     std::function<void(TComm64&)> OnTxEmptySignal;
+    // The device went away (unplugged, its far end closed): the port has
+    // been closed when this runs.
+    std::function<void(TComm64&)> OnDeviceLost;
 
     // Event mask of the last dispatched line event.
     uint32_t Tag = 0;
     void DispatchCommEvents(uint32_t mask);
+    // Line events dispatched since the component was made, and whether the
+    // line-event thread runs (tests and benchmarks).
+    uint64_t DispatchedEvents() const { return dispatchedEvents_; }
+    bool EventThreadRunning() const { return waitThread_ != nullptr; }
 
     // Modem lines through another control (tests; nullptr = the tty ioctls).
     void SetLineControl(LineControl* control);
@@ -146,6 +153,7 @@ private:
     std::shared_ptr<PortHandle> handle_;
     std::unique_ptr<TC32Thread> waitThread_;
     uint64_t generation_ = 0;
+    uint64_t dispatchedEvents_ = 0;
     std::optional<int> lastModemStatus_;
     int lastErrorCounts_[4] = {0, 0, 0, 0};
 };

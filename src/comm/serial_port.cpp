@@ -7,6 +7,7 @@
 #include "comm/module_link.h"
 #include "comm/rs_connection_dialog.h"
 #include "core/config.h"
+#include "core/deferred_messages.h"
 #include "core/editor_services.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
@@ -34,6 +35,7 @@ TSerialPort::TSerialPort(QObject* parent) : QObject(parent), txBuffer_(kTxBuffer
 {
     comm_.OnRxCharSignal = [this](TComm64&, int count) { OnRxChars(count); };
     comm_.OnCTSSignal = [this](TComm64&, bool state) { OnCtsChange(state); };
+    comm_.OnDeviceLost = [this](TComm64&) { OnDeviceLost(); };
     comm_.MonitorEvents = EventBit(evCTS) | EventBit(evRxChar) | EventBit(evRxFlag);
     comm_.ReadBufferSize = 1024;
     comm_.WriteBufferSize = 1024;
@@ -139,6 +141,7 @@ void TSerialPort::OpenPort(PortSettings& settings)
         return;
     }
     settings.Open = 1;
+    openSettings_ = &settings;
     const bool dtr = comm_.SetDtr(settings.DTR);
     const bool rts = comm_.SetRts(settings.RTS);
     if ((!dtr || !rts) && !comm_.HasModemLines())
@@ -148,6 +151,20 @@ void TSerialPort::OpenPort(PortSettings& settings)
 void TSerialPort::ClosePort()
 {
     if (comm_.IsOpen()) comm_.Close();
+    openSettings_ = nullptr;
+}
+
+void TSerialPort::OnDeviceLost()
+{
+    // The port has been closed under the link: its record says so, and the
+    // operation in progress ends here rather than in a row of time-outs.
+    if (openSettings_) openSettings_->Open = 0;
+    openSettings_ = nullptr;
+    StopLinkTimeout();
+    CommState = csIdle;
+    PendingErrorMessage = QStringLiteral("Port ") + comm_.DeviceName + QStringLiteral(" został odłączony.");
+    ShowDeferredMessage();
+    LinkStatus();
 }
 
 void TSerialPort::HangUp()
@@ -210,7 +227,7 @@ void TSerialPort::OnRxChars(int count)
         if (FormRbz && FormRbz->IsShowing()) {
             while (ring_.RxAvailable() > 2 && !(ring_.RxPeekAt(1) == 0xFF && ring_.RxPeekAt(2) == 0xFF))
                 ring_.RxSkip(1);
-            TraceLine(QStringLiteral("Rx: ") + HexDump(ring_.Unread()));
+            TraceFrame(QStringLiteral("Rx: "), ring_.Unread());
             if (ring_.RxAvailable() > 4) ReceiveBaseFrame();
             LinkStatus();
             return;

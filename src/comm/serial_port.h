@@ -62,6 +62,8 @@ public:
     void SetPortParity(int parity);
     void SetPortBaud(int speed);
     void OnCtsChange(bool state) { CtsOn = state; }
+    // The device went away: the link ends with "Port <name> został odłączony."
+    void OnDeviceLost();
 
     // Received-characters handler and the dispatch to the engines.
     void OnRxChars(int count);
@@ -95,6 +97,7 @@ private:
     uint64_t txSeq_ = 0;
 
     uint64_t sendSeq_ = 0;
+    PortSettings* openSettings_ = nullptr; // the record of the open port
     std::thread thread_;
 };
 

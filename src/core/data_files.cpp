@@ -9,6 +9,7 @@
 #include "core/record_scrambler.h"
 #include "core/shell_host.h"
 #include "platform/folders.h"
+#include "platform/private_files.h"
 #include "platform/sounds.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -85,82 +87,50 @@ QStringList KeysForSize(int size, const QString& key)
     return keys;
 }
 
-bool WriteAllFd(int fd, const char* data, size_t n)
-{
-    while (n > 0) {
-        const ssize_t w = ::write(fd, data, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += w;
-        n -= size_t(w);
-    }
-    return true;
-}
-
-// A new file of mode 0600 holding the bytes, flushed to disk; its name is
-// returned in *created. False leaves nothing behind.
-bool WriteNewFile(const QString& dir, const QString& baseName, const char* data, size_t n, QByteArray* created)
-{
-    QByteArray tmpl = QFile::encodeName(dir + QStringLiteral("/.") + baseName + QStringLiteral(".tmpXXXXXX"));
-    const int fd = ::mkstemp(tmpl.data());
-    if (fd < 0) return false;
-    bool ok = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
-    ok = ok && WriteAllFd(fd, data, n);
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok) {
-        ::unlink(tmpl.constData());
-        return false;
-    }
-    *created = tmpl;
-    return true;
-}
-
-void SyncFolder(const QString& dir)
-{
-    const int fd = ::open(QFile::encodeName(dir).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
-}
-
 // Replaces the file at path by the bytes without a moment in which neither
 // the old nor the new contents exist. With keepBackup the old file becomes
-// path + ".BAK" (the one backup) before the new one takes its name.
-bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepBackup)
+// path + ".BAK" (the one backup) before the new one takes its name. With
+// sweep, the temporaries an interrupted save of this file left are removed
+// first (a walk over the whole folder has swept them already).
+enum class Sweep { No, Yes };
+bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepBackup, Sweep sweep)
 {
     const QFileInfo info(path);
     const QString dir = info.absolutePath();
+    const QString name = info.fileName();
+    if (sweep == Sweep::Yes) {
+        RemoveStaleTemporaries(dir, [&](const QString& owner) {
+            return owner == name || owner == name + QStringLiteral(".BAK");
+        });
+    }
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    QByteArray tmp;
     if (g_saveFault == SaveFault::TemporaryFile) return false;
-    if (!WriteNewFile(dir, info.fileName(), reinterpret_cast<const char*>(data), size_t(n), &tmp)) return false;
+    PrivateTemporary tmp(path);
+    if (!tmp.WriteAndSync(reinterpret_cast<const char*>(data), size_t(n))) return false;
 
     struct stat st {};
     const QByteArray backup = target + ".BAK";
-    // What the backup name held before, to put back should the last step fail.
+    // What the backup name held before, to put back should the last step
+    // fail. Links of the save are named after its temporary and removed
+    // before it, so that one outliving it is always stale.
     QByteArray oldBackup;
     bool hadBackup = false;
+    bool backupMade = false;
+    std::optional<PrivateTemporary> copy;
     if (keepBackup && ::lstat(target.constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) {
-            ::unlink(tmp.constData());
-            return false;
-        }
+        if (!S_ISREG(st.st_mode)) return false;
         // The previous version goes to a name of its own first, so that the
         // old backup is only replaced by a complete one.
-        QByteArray previous = tmp + ".b";
+        QByteArray previous = tmp.Name() + ".b";
         bool kept = ::link(target.constData(), previous.constData()) == 0;
         if (!kept) {
             QFile old(info.absoluteFilePath());
             if (old.open(QIODevice::ReadOnly)) {
                 const QByteArray bytes = old.readAll();
                 old.close();
-                QByteArray copy;
-                if (bytes.size() == old.size()
-                    && WriteNewFile(dir, info.fileName(), bytes.constData(), size_t(bytes.size()), &copy)) {
-                    previous = copy;
+                copy.emplace(path);
+                if (bytes.size() == old.size() && copy->WriteAndSync(bytes.constData(), size_t(bytes.size()))) {
+                    previous = copy->Name();
                     kept = true;
                 }
             }
@@ -168,30 +138,28 @@ bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepB
         struct stat bst {};
         hadBackup = ::lstat(backup.constData(), &bst) == 0;
         if (hadBackup && S_ISREG(bst.st_mode)) {
-            oldBackup = tmp + ".o";
+            oldBackup = tmp.Name() + ".o";
             if (::link(backup.constData(), oldBackup.constData()) != 0) oldBackup.clear();
         }
-        if (!kept || g_saveFault == SaveFault::Backup
-            || ::rename(previous.constData(), backup.constData()) != 0) {
-            if (kept) ::unlink(previous.constData());
+        if (!kept || g_saveFault == SaveFault::Backup || ::rename(previous.constData(), backup.constData()) != 0) {
+            if (kept && !copy) ::unlink(previous.constData());
             if (!oldBackup.isEmpty()) ::unlink(oldBackup.constData());
-            ::unlink(tmp.constData());
             return false;
         }
+        if (copy) copy->Release();
         // A backup that already was the same file leaves the rename nothing to do.
-        ::unlink(previous.constData());
-        keepBackup = true;
-    } else {
-        keepBackup = false;
+        else ::unlink(previous.constData());
+        backupMade = true;
     }
-    if (g_saveFault == SaveFault::Rename || ::rename(tmp.constData(), target.constData()) != 0) {
-        ::unlink(tmp.constData());
-        if (keepBackup) {
+    if (g_saveFault == SaveFault::Rename || ::rename(tmp.Name().constData(), target.constData()) != 0) {
+        // The backup is put back while the temporary still stands.
+        if (backupMade) {
             if (!oldBackup.isEmpty()) ::rename(oldBackup.constData(), backup.constData());
             else if (!hadBackup) ::unlink(backup.constData());
         }
         return false;
     }
+    tmp.Release();
     if (!oldBackup.isEmpty()) ::unlink(oldBackup.constData());
     SyncFolder(dir);
     return true;
@@ -207,6 +175,29 @@ const QRegularExpression& BackupPattern()
 {
     static const QRegularExpression re(QStringLiteral("^.*\\.C..\\.BAK$"), QRegularExpression::CaseInsensitiveOption);
     return re;
+}
+
+// Monitoring-code files: data files of the same format under ".prd".
+const QRegularExpression& MonitoringCodesPattern()
+{
+    static const QRegularExpression re(QStringLiteral("^.*\\.prd(\\.BAK)?$"), QRegularExpression::CaseInsensitiveOption);
+    return re;
+}
+
+// Event files of the data sets ("N.E" + the type in two hex digits, and
+// the one of an unnamed data set).
+bool IsEventFileName(const QString& name)
+{
+    static const QRegularExpression re(QStringLiteral("^.*\\.E[0-9A-F]{2}$"), QRegularExpression::CaseInsensitiveOption);
+    return re.match(name).hasMatch() || name == QStringLiteral("tmp.ev");
+}
+
+// The files of the data directory the program writes itself: only their
+// temporaries are ever swept away.
+bool IsOwnDataDirectoryFile(const QString& name)
+{
+    return IsDataFileName(name) || IsDataFileBackupName(name) || IsMonitoringCodesFileName(name) ||
+           IsEventFileName(name);
 }
 
 QString FolderWithSlash(QString dir)
@@ -242,6 +233,15 @@ void SetSaveFaultForTests(SaveFault fault) { g_saveFault = fault; }
 
 bool IsDataFileName(const QString& fileName) { return DataFilePattern().match(fileName).hasMatch(); }
 bool IsDataFileBackupName(const QString& fileName) { return BackupPattern().match(fileName).hasMatch(); }
+bool IsMonitoringCodesFileName(const QString& fileName)
+{
+    return MonitoringCodesPattern().match(fileName).hasMatch();
+}
+
+int RemoveStaleDataTemporaries(const QString& folder)
+{
+    return RemoveStaleTemporaries(folder, IsOwnDataDirectoryFile);
+}
 
 QString NamesFilePath(const QString& dataFilePath)
 {
@@ -400,8 +400,10 @@ bool WriteDataFile(const QString& path, const uint8_t* image, const QString& key
     std::memcpy(work.data(), image, kDataFileSize);
     const bool allowed = UserMayRun(UserCommand::Save);
     if (!allowed) return false;
-    PackRecord(work.data(), kDataFileSize, key);
-    if (!SafeReplaceFile(path, work.data(), kDataFileSize, true)) {
+    // A key the scrambler refuses has been reported by it; the record is
+    // still plain and must not reach the disk.
+    if (!PackRecord(work.data(), kDataFileSize, key)) return false;
+    if (!SafeReplaceFile(path, work.data(), kDataFileSize, true, Sweep::Yes)) {
         ShowMessage(MsgKind::Error, Quoted(QStringLiteral("Błąd zapisu pliku"), path));
         return false;
     }
@@ -499,6 +501,7 @@ void ScanDataDirectory(QStringList& list)
     BusyCursor busy;
     list.clear();
     const QString dir = DataDirectoryPath();
+    RemoveStaleDataTemporaries(dir);
     const QDir d(dir);
     for (const QString& name : d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
         if (IsDataFileName(name)) BuildIdListEntry(list, dir + name);
@@ -511,12 +514,13 @@ void RescrambleDataFiles(const QString& oldKey, const QString& newKey)
 {
     BusyCursor busy;
     const QString dir = DataDirectoryPath();
+    RemoveStaleDataTemporaries(dir);
     const QDir d(dir);
     const QByteArray packKey = UnicodeToCp1250(newKey);
     const bool newKeyUsable = packKey.size() >= kMinKeyLength && packKey.size() <= kMaxKeyLength;
     int found = 0, recoded = 0;
     for (const QString& name : d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
-        if (!IsDataFileName(name) && !IsDataFileBackupName(name)) continue;
+        if (!IsDataFileName(name) && !IsDataFileBackupName(name) && !IsMonitoringCodesFileName(name)) continue;
         ++found;
         const QString path = dir + name;
         QFile f(path);
@@ -533,7 +537,7 @@ void RescrambleDataFiles(const QString& oldKey, const QString& newKey)
             for (const QString& k : KeysForSize(int(size), oldKey)) {
                 if (!TryUnpack(bytes, work.data(), k)) continue;
                 PackRecordBytes(work.data(), int(size), packKey);
-                done = SafeReplaceFile(path, work.data(), int(size), false);
+                done = SafeReplaceFile(path, work.data(), int(size), false, Sweep::No);
                 break;
             }
         }

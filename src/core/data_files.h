@@ -83,8 +83,9 @@ void ScanDataDirectory(QStringList& list);
 // Appends the entry of one data file (nothing when it cannot be read or is
 // of a type that is not listed).
 void BuildIdListEntry(QStringList& list, const QString& path);
-// Re-packs every data file of the data directory (backups included) that
-// opens under the old key or a built-in key, under the new key.
+// Re-packs every data file and monitoring-code file of the data directory
+// (backups included) that opens under the old key or a built-in key, under
+// the new key.
 void RescrambleDataFiles(const QString& oldKey, const QString& newKey);
 
 // Conversion steps of the older formats.
@@ -101,9 +102,15 @@ QString NamesFilePath(const QString& dataFilePath);
 // hexadecimal digits, "Zolv" (0x50 + the digit in byte 5), module tag
 // "RBZ1.01" (225); 0 otherwise.
 int ListedImageType(const uint8_t* image);
-// The data-file name patterns: "*.C??" and, for the re-scrambling, its backups.
+// The data-file name patterns: "*.C??" and, for the re-scrambling, its
+// backups and the monitoring-code files ("*.prd" and their backups).
 bool IsDataFileName(const QString& fileName);
 bool IsDataFileBackupName(const QString& fileName);
+bool IsMonitoringCodesFileName(const QString& fileName);
+// Removes from the folder the temporaries that saves cut off by a crash or
+// a kill left there for the program's own files (data files, backups,
+// monitoring codes, event files); see platform/private_files.h.
+int RemoveStaleDataTemporaries(const QString& folder);
 
 // The data directory with its final "/" (DataDirectory, or the default data
 // folder before the configuration has been read).

@@ -7,6 +7,7 @@
 #include "core/param_dictionary.h"
 #include "core/shell_host.h"
 #include "platform/folders.h"
+#include "platform/private_files.h"
 
 #include <QFile>
 
@@ -175,7 +176,7 @@ bool GenerateParamSource(const QString& listingFile)
     QFile in(listingFile);
     if (!in.open(QIODevice::ReadOnly)) return false;
     QFile out(listingFile + u'#');
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (!OpenPrivateFile(out, QIODevice::WriteOnly | QIODevice::Truncate)) return false;
 
     auto readLines = [&in](const std::function<void(const ListingLine&)>& each) {
         if (!in.seek(0)) return false;

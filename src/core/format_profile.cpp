@@ -13,16 +13,26 @@ namespace {
 
 std::optional<FormatProfile> g_profile;
 
+int HexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    return -1;
+}
+
+// Bytes written as pairs of hexadecimal digits and nothing else: no sign,
+// no "0x", no blank between or inside the pairs.
 std::optional<QByteArray> ParseHexBytes(const QString& v)
 {
     if (v.size() % 2) return std::nullopt;
     QByteArray out;
     out.reserve(v.size() / 2);
     for (int i = 0; i < v.size(); i += 2) {
-        bool ok = false;
-        const uint b = v.mid(i, 2).toUInt(&ok, 16);
-        if (!ok) return std::nullopt;
-        out += char(b);
+        const int hi = HexDigitValue(v[i]), lo = HexDigitValue(v[i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        out += char(hi * 16 + lo);
     }
     return out;
 }

@@ -1,5 +1,8 @@
 #include "core/link_trace.h"
 
+#include "core/my_tools.h"
+
+#include <algorithm>
 #include <deque>
 
 namespace zel {
@@ -31,6 +34,37 @@ QStringList TraceLines(TraceMemo memo)
 }
 
 void ClearTrace(TraceMemo memo) { MemoOf(memo).clear(); }
+
+QString FrameTraceText(const QString& prefix, const QByteArray& frame, const MaskedRanges& masked, FrameForm form)
+{
+    const int n = int(frame.size());
+    std::vector<bool> hidden(size_t(n), false);
+    for (const MaskedBytes& r : masked) {
+        if (r.length <= 0) continue;
+        const int from = std::max(0, r.offset);
+        const int to = int(std::min<qint64>(n, qint64(r.offset) + r.length));
+        for (int i = from; i < to; ++i) hidden[size_t(i)] = true;
+    }
+    QString line = prefix;
+    line.reserve(prefix.size() + n * (form == FrameForm::Hex ? 3 : 4));
+    for (int i = 0; i < n; ++i) {
+        const auto b = uint8_t(frame[i]);
+        if (form == FrameForm::Hex) {
+            line += hidden[size_t(i)] ? QStringLiteral("**") : HexText(b);
+            line += u' ';
+        } else if (hidden[size_t(i)]) {
+            line += QStringLiteral("[**]");
+        } else {
+            line += EscapedText(&b, 1);
+        }
+    }
+    return line;
+}
+
+void TraceFrame(const QString& prefix, const QByteArray& frame, const MaskedRanges& masked, FrameForm form)
+{
+    TraceLine(FrameTraceText(prefix, frame, masked, form));
+}
 
 void SetTraceListener(TraceListener listener) { g_listener = std::move(listener); }
 

@@ -3,6 +3,7 @@
 #include "core/globals.h"
 #include "core/my_tools.h"
 #include "platform/folders.h"
+#include "platform/private_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -130,9 +131,7 @@ bool AppendLogLine(const QString& fileName, const QString& line)
     const QString path = QFileInfo(fileName).isAbsolute() ? fileName : LogFolder() + u'/' + fileName;
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    }
+    if (!OpenPrivateFile(f, QIODevice::WriteOnly | QIODevice::Append)) return false;
     f.write(UnicodeToCp1250(line) + "\r\n"); // a failed write is not reported
     f.close();
     return true;

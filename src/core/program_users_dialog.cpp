@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/users.h"
+#include "platform/dialogs.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -103,7 +104,8 @@ void TFormProgUser::showEvent(QShowEvent* e)
 
 void TFormProgUser::done(int r)
 {
-    SaveUserTable(UserTable);
+    QString why;
+    if (!SaveUserTable(UserTable, &why)) ShowMessage(MsgKind::Error, why);
     QDialog::done(r);
 }
 

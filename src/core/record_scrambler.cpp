@@ -85,9 +85,9 @@ void CrcPackError(const QString& reason)
     ShowMessage(MsgKind::Error, QStringLiteral("CRCpack call error: ") + reason);
 }
 
-void PackRecordBytes(uint8_t* record, int n, const QByteArray& key)
+bool PackRecordBytes(uint8_t* record, int n, const QByteArray& key)
 {
-    if (!CallIsValid(record, n, key)) return;
+    if (!CallIsValid(record, n, key)) return false;
     const ScramblerConstants& c = Profile().scrambler;
     const Check ck = ComputeCheck(record, n, c);
     record[0] = ck.a;
@@ -95,6 +95,7 @@ void PackRecordBytes(uint8_t* record, int n, const QByteArray& key)
     record[2] = ck.c;
     record[3] = ck.d;
     ApplyKeystream(record, n, key, true, c);
+    return true;
 }
 
 bool UnpackRecordBytes(uint8_t* record, int n, const QByteArray& key)
@@ -106,9 +107,9 @@ bool UnpackRecordBytes(uint8_t* record, int n, const QByteArray& key)
     return record[0] == ck.a && record[1] == ck.b && record[2] == ck.c && record[3] == ck.d;
 }
 
-void PackRecord(uint8_t* record, int n, const QString& key)
+bool PackRecord(uint8_t* record, int n, const QString& key)
 {
-    PackRecordBytes(record, n, UnicodeToCp1250(key));
+    return PackRecordBytes(record, n, UnicodeToCp1250(key));
 }
 
 bool UnpackRecord(uint8_t* record, int n, const QString& key)

@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QGuiApplication>
 #include <QCursor>
 
@@ -102,11 +103,15 @@ bool LoadUserTable(UserTableType& table)
     return true;
 }
 
-void SaveUserTable(const UserTableType& table)
+bool SaveUserTable(const UserTableType& table, QString* why)
 {
     Registry reg;
     reg.WriteBinary(kDataValue, PackUserTable(table, DaysSince1899(QDateTime::currentDateTime())));
-    reg.Flush();
+    if (reg.Flush()) return true;
+    if (why)
+        *why = QStringLiteral("Nie można zapisać tabeli użytkowników w pliku ustawień \"") +
+               QDir::toNativeSeparators(Registry::FilePath()) + QStringLiteral("\".");
+    return false;
 }
 
 void ApplyMainUserDefaults(UserTableType& table)
@@ -169,6 +174,7 @@ void ChangePassword()
     const bool main = LoggedUserIsMain();
     const QString oldKey = main ? UserTable[1].Password : QString();
     const int user = LoggedUser;
+    const QString oldPassword = user >= 1 && user <= kUserCount ? UserTable[size_t(user)].Password : QString();
 
     bool changed = false;
     if (user >= 1 && user <= kUserCount && AskPassword(QString(), 0) == user) {
@@ -187,10 +193,25 @@ void ChangePassword()
         RescrambleDataFiles(oldKey, newPassword);
         DataFileKey = newPassword;
     }
-    SaveUserTable(UserTable);
+    QString why;
+    const bool stored = SaveUserTable(UserTable, &why);
+    if (!stored) {
+        // After a restart the program would know only the old password: the
+        // change is undone and the data files are coded back under it.
+        UserTable[size_t(user)].Password = oldPassword;
+        if (main) {
+            RescrambleDataFiles(newPassword, oldKey);
+            DataFileKey = oldKey;
+        }
+    }
     PanelIdList.clear();
     ScanDataDirectory(PanelIdList);
     QGuiApplication::restoreOverrideCursor();
+    if (!stored) {
+        PlaySoundOrBeep(QStringLiteral("Ding"));
+        ShowMessage(MsgKind::Error, QStringLiteral("Nie zmieniono hasła.") + u'\r' + why);
+        return;
+    }
 
     ShowMessage(MsgKind::Information, QStringLiteral("Zmieniono hasło.") + u'\r' + QStringLiteral("Użytkownik: ") +
                                           UserTable[size_t(user)].Name);

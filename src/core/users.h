@@ -46,8 +46,9 @@ QString MainUserDefaultName();
 // value is missing or damaged; the table then holds the defaults: only the
 // main user, with every right (his password and name still empty).
 bool LoadUserTable(UserTableType& table);
-// Stores users 1..16 and the time of saving as "Data".
-void SaveUserTable(const UserTableType& table);
+// Stores users 1..16 and the time of saving as "Data". False when the
+// settings file could not be written; *why then says so.
+bool SaveUserTable(const UserTableType& table, QString* why = nullptr);
 // The stored record and back (the record is 720 bytes, packed).
 QByteArray PackUserTable(const UserTableType& table, double savedAt);
 bool UnpackUserTable(const QByteArray& record, UserTableType& table);

@@ -8,11 +8,11 @@
 #include "events/event_strings.h"
 #include "events/event_texts.h"
 #include "platform/dialogs.h"
+#include "platform/private_files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 #include <cstring>
 
@@ -137,21 +137,9 @@ bool MergeEventsIntoFile(const QString& fileName, std::span<const uint8_t> buffe
     }
     for (int i = p; i >= 0; --i) stored.push_back(BufferRecord(buffer, i));
 
-    // Unbuffered, so that a short write (a full disk) shows in write()'s
-    // count: a buffered QSaveFile commits a short file as a success.
-    QSaveFile out(path);
+    // Written whole beside the old file and renamed over it, private.
     QString why;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        why = out.errorString();
-    } else {
-        const QByteArray bytes = EventFileBytes(stored);
-        if (out.write(bytes) != bytes.size())
-            why = out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("zapis niepełny");
-        else if (!out.commit())
-            why = out.errorString();
-    }
-    if (!why.isEmpty()) {
-        out.cancelWriting();
+    if (!WritePrivateFile(path, EventFileBytes(stored), &why)) {
         TraceLine(QStringLiteral("ZDARZENIA: błąd zapisu: ") + why);
         ShowError(LoadStr(evstr::kMergeFailed) + QStringLiteral(" ") + QDir::toNativeSeparators(path) +
                   QStringLiteral(":\n") + why);

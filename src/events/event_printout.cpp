@@ -4,12 +4,12 @@
 #include "core/string_table.h"
 #include "events/event_strings.h"
 #include "events/event_texts.h"
+#include "platform/private_files.h"
 
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPainter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace zel {
@@ -219,18 +219,7 @@ bool WriteEventTextFile(const QString& path, const QStringList& lines, QString* 
 {
     QByteArray bytes;
     for (const QString& l : lines) bytes += UnicodeToCp1250(l) + "\r\n";
-    QSaveFile f(path);
-    QString why;
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        why = f.errorString();
-    else if (f.write(bytes) != bytes.size())
-        why = f.error() != QFileDevice::NoError ? f.errorString() : QStringLiteral("zapis niepełny");
-    else if (!f.commit())
-        why = f.errorString();
-    if (why.isEmpty()) return true;
-    f.cancelWriting();
-    if (error) *error = why;
-    return false;
+    return WritePrivateFile(path, bytes, error);
 }
 
 } // namespace zel

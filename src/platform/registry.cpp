@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include "platform/folders.h"
+#include "platform/private_files.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -58,7 +59,7 @@ void Registry::Open(const QString& fullKey)
     // Create the file private before anything is written to it.
     if (!QFile::exists(path)) {
         QFile f(path);
-        if (f.open(QIODevice::WriteOnly)) f.close();
+        if (OpenPrivateFile(f, QIODevice::WriteOnly)) f.close();
     }
     KeepPrivate(path);
     settings_ = std::make_unique<QSettings>(path, QSettings::IniFormat);

@@ -388,11 +388,14 @@ TEST_F(FileCommandsTest, SaveAsCopiesTheEventFile)
     ASSERT_TRUE(ev.open(QIODevice::WriteOnly));
     ev.write("zdarzenia");
     ev.close();
+    // An event file an older build left readable by others: its copy is private.
+    ASSERT_TRUE(QFile::setPermissions(ev.fileName(), QFileDevice::Permissions(0x6644)));
     SaveDialogReturns(data + QStringLiteral("nowa.c"));
     ASSERT_TRUE(SaveAsCommand());
     EXPECT_EQ(DataFileName, QStringLiteral("nowa.C04"));
     EXPECT_EQ(EventFileName, QStringLiteral("nowa.E04"));
     EXPECT_EQ(ReadAll(data + QStringLiteral("nowa.E04")), QByteArray("zdarzenia"));
+    EXPECT_EQ(FileMode(data + QStringLiteral("nowa.E04")), 0600);
     EXPECT_TRUE(RecentFiles.contains(data + QStringLiteral("nowa.C04")));
 
     const QString foreign = tmp.path() + QStringLiteral("/inny/");

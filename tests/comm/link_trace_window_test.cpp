@@ -194,7 +194,15 @@ TEST_F(TraceWindow, FileTools)
 
     PanelData[0] = 0xAB;
     PanelData[1023] = 0x01;
-    ASSERT_TRUE(SavePanelDataBinary(dir + QStringLiteral("/Data.BIN"), dir + QStringLiteral("/BinData.BIN")));
+    {
+        // The image holds the panel's codes: both dumps are private.
+        const test::NoUmask open;
+        ASSERT_TRUE(SavePanelDataBinary(dir + QStringLiteral("/Data.BIN"), dir + QStringLiteral("/BinData.BIN")));
+    }
+    EXPECT_EQ(test::FileMode(dir + QStringLiteral("/Data.BIN")), 0600);
+    EXPECT_EQ(test::FileMode(dir + QStringLiteral("/BinData.BIN")), 0600);
+    EXPECT_EQ(test::FileMode(dir + QStringLiteral("/kl.txt")), 0600);
+    EXPECT_EQ(test::FileMode(dir + QStringLiteral("/zol.dfc")), 0600);
     QFile b(dir + QStringLiteral("/Data.BIN"));
     ASSERT_TRUE(b.open(QIODevice::ReadOnly));
     const QByteArray image = b.readAll();

@@ -47,6 +47,48 @@ TEST_F(SerialLink, NewerRequestReplacesOneNotYetTaken)
     EXPECT_FALSE(port->SerialSend(QByteArray(32768, 'x'))) << "longer than the transmit buffer";
 }
 
+TEST_F(SerialLink, DeviceThatGoesAwayEndsTheOperationAndClosesThePort)
+{
+    OpenOnPty();
+    QString shown;
+    shell->out = &shown;
+    PanelType = 4;
+    CommState = csRsRead;
+    int written = 0;
+    port->OnRequestWritten = [&](uint64_t, int) { ++written; };
+    port->SerialSend(QByteArrayLiteral("request"));
+    ASSERT_TRUE(WaitFor([&] { return written == 1; }));
+    ASSERT_TRUE(TmrRsTout().isActive()) << "a request is waiting for its reply";
+    const uint64_t before = port->Comm().DispatchedEvents();
+
+    pty.CloseMaster(); // the adapter is pulled out
+    ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
+    EXPECT_EQ(shown, QStringLiteral("Port Com1 został odłączony."));
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_FALSE(TmrRsTout().isActive());
+    EXPECT_FALSE(port->Comm().IsOpen());
+    EXPECT_EQ(RsPortSettings.Open, 0);
+    EXPECT_FALSE(port->Comm().EventThreadRunning());
+    EXPECT_EQ(TraceCount(QStringLiteral("Port ") + pty.SlavePath() + QStringLiteral(": urządzenie się rozłączyło")), 1);
+
+    // Nothing more comes from the dead port: the events delivered stay
+    // those of the hang-up while the event loop runs on.
+    const uint64_t after = port->Comm().DispatchedEvents();
+    EXPECT_LE(after - before, 2u);
+    WaitFor([] { return false; }, 300);
+    EXPECT_EQ(port->Comm().DispatchedEvents(), after);
+    EXPECT_EQ(TraceCount(QStringLiteral("Port ") + pty.SlavePath() + QStringLiteral(": urządzenie się rozłączyło")), 1);
+    LinkStatus();
+    EXPECT_EQ(LinkIndicators.G2Pie, QColor(128, 128, 128)) << "the indicator shows the port closed";
+
+    // The link opens again once the device is back.
+    PtyPair again;
+    UsePort(again.SlavePath(), 4, 2);
+    port->OpenPort(RsPortSettings);
+    EXPECT_EQ(RsPortSettings.Open, 1);
+    EXPECT_TRUE(port->Comm().EventThreadRunning());
+}
+
 TEST_F(SerialLink, TimeOutStartsForAWrittenRequestUnlessItsReplyCameFirst)
 {
     OpenOnPty();

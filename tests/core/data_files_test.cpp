@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/link_trace.h"
 #include "core/record_scrambler.h"
+#include "platform/private_files.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -316,6 +317,25 @@ TEST_F(DataFilesTest, SavingTwiceKeepsOneBackupOfThePreviousVersion)
     EXPECT_TRUE(std::equal(third.begin() + 4, third.end(), back.begin() + 4));
 }
 
+TEST_F(DataFilesTest, SaveIntoAReadOnlyFolderKeepsTheFileAndItsBackup)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "file modes do not stop the super-user from writing";
+    const QString path = Path(QStringLiteral("Dom.C04"));
+    const DataFileBuffer first = CurrentImage(8), second = CurrentImage(9), third = CurrentImage(10);
+    ASSERT_TRUE(WriteDataFile(path, first.data(), kKey));
+    ASSERT_TRUE(WriteDataFile(path, second.data(), kKey));
+    const QByteArray file = ReadAll(path), backup = ReadAll(path + QStringLiteral(".BAK"));
+
+    ASSERT_TRUE(QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    test::MessageRecorder rec;
+    EXPECT_FALSE(WriteDataFile(path, third.data(), kKey));
+    QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    ASSERT_EQ(rec.Messages().size(), 1u);
+    EXPECT_EQ(rec.Messages()[0].text, QStringLiteral("Błąd zapisu pliku \"%1\".").arg(path));
+    EXPECT_EQ(ReadAll(path), file);
+    EXPECT_EQ(ReadAll(path + QStringLiteral(".BAK")), backup);
+}
+
 TEST_F(DataFilesTest, FailedSaveKeepsTheFileAndItsBackup)
 {
     const QString path = Path(QStringLiteral("Dom.C04"));
@@ -324,17 +344,6 @@ TEST_F(DataFilesTest, FailedSaveKeepsTheFileAndItsBackup)
     ASSERT_TRUE(WriteDataFile(path, second.data(), kKey));
     const QByteArray file = ReadAll(path), backup = ReadAll(path + QStringLiteral(".BAK"));
 
-    // A folder that cannot be written to (skipped for a user that ignores modes).
-    if (::geteuid() != 0) {
-        ASSERT_TRUE(QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        test::MessageRecorder rec;
-        EXPECT_FALSE(WriteDataFile(path, third.data(), kKey));
-        QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        ASSERT_EQ(rec.Messages().size(), 1u);
-        EXPECT_EQ(rec.Messages()[0].text, QStringLiteral("Błąd zapisu pliku \"%1\".").arg(path));
-        EXPECT_EQ(ReadAll(path), file);
-        EXPECT_EQ(ReadAll(path + QStringLiteral(".BAK")), backup);
-    }
     // Each step of the save failing as a full disk or a refused rename would.
     for (SaveFault fault : {SaveFault::TemporaryFile, SaveFault::Backup, SaveFault::Rename}) {
         SetSaveFaultForTests(fault);
@@ -387,6 +396,77 @@ TEST_F(DataFilesTest, FailedSaveKeepsTheFileAndItsBackup)
     EXPECT_EQ(ReadAll(path), file);
     EXPECT_EQ(ReadAll(path + QStringLiteral(".BAK")), backup);
     EXPECT_EQ(QDir(folder_).entryList(QDir::Files | QDir::Hidden).size(), 2); // no temporary left
+}
+
+TEST_F(DataFilesTest, KeyTheScramblerRefusesFailsTheSaveWithItsMessage)
+{
+    const QString path = Path(QStringLiteral("Dom.C04"));
+    const DataFileBuffer first = CurrentImage(20), second = CurrentImage(21);
+    ASSERT_TRUE(WriteDataFile(path, first.data(), kKey));
+    ASSERT_TRUE(WriteDataFile(path, first.data(), kKey));
+    const QByteArray file = ReadAll(path), backup = ReadAll(path + QStringLiteral(".BAK"));
+
+    const struct {
+        QString key;
+        const char* reason;
+    } cases[] = {
+        {QStringLiteral("x"), "Password length is not greater then 2 !"},
+        {QString(), "Password length is not greater then 2 !"},
+        {QString(256, u'k'), "Password length is greater then 255 !"},
+    };
+    for (const auto& c : cases) {
+        test::MessageRecorder rec;
+        EXPECT_FALSE(WriteDataFile(path, second.data(), c.key)) << c.reason;
+        ASSERT_EQ(rec.Messages().size(), 1u) << c.reason;
+        EXPECT_EQ(rec.Messages()[0].kind, MsgKind::Error);
+        EXPECT_EQ(rec.Messages()[0].text, QStringLiteral("CRCpack call error: ") + QString::fromLatin1(c.reason));
+        // Nothing reached the disk: no plain record, the old file and its backup as they were.
+        EXPECT_EQ(ReadAll(path), file);
+        EXPECT_EQ(ReadAll(path + QStringLiteral(".BAK")), backup);
+        EXPECT_EQ(QDir(folder_).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
+}
+
+TEST_F(DataFilesTest, SavesAndScansSweepTheTemporariesOfInterruptedSaves)
+{
+    const QString path = Path(QStringLiteral("Dom.C04"));
+    const DataFileBuffer img = CurrentImage(22);
+    ASSERT_TRUE(WriteDataFile(path, img.data(), kKey));
+    auto make = [&](const QString& name) {
+        QFile f(Path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << name.toStdString();
+        f.write(QByteArray(kDataFileSize, '\x5A'));
+    };
+    // What saves killed at each step leave: the temporary, the link of the
+    // previous version, the link of the old backup (its temporary gone).
+    const QStringList stale = {QStringLiteral(".Dom.C04.tmpK3jX9a"), QStringLiteral(".Dom.C04.tmpK3jX9a.b"),
+                               QStringLiteral(".Dom.C04.tmp0PqRsT"), QStringLiteral(".Dom.C04.tmpZz8Yy7.o"),
+                               QStringLiteral(".Dom.C04.BAK.tmpAbCdEf")};
+    // Not the program's: other names, other patterns, other files.
+    const QStringList foreign = {QStringLiteral(".notatki.txt.tmpK3jX9a"), QStringLiteral("Dom.C04.tmpK3jX9a"),
+                                 QStringLiteral(".Dom.C04.tmp12345"), QStringLiteral(".Dom.C04.tmpK3jX9a.bak"),
+                                 QStringLiteral(".Dom.C04.tmpK3j-9a"), QStringLiteral("Dom.tmp")};
+    for (const QString& n : stale + foreign) make(n);
+    // A save in progress (another copy of the program) holds its temporary.
+    PrivateTemporary live(path);
+    ASSERT_TRUE(live.IsOpen());
+    const QString liveName = QFileInfo(QFile::decodeName(live.Name())).fileName();
+
+    ASSERT_TRUE(WriteDataFile(path, img.data(), kKey));
+    QStringList left = QDir(folder_).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    QStringList expected = foreign;
+    expected << QStringLiteral("Dom.C04") << QStringLiteral("Dom.C04.BAK") << liveName;
+    expected.sort();
+    EXPECT_EQ(left, expected);
+
+    // A scan of the data directory sweeps every data set's leftovers.
+    for (const QString& n : {QStringLiteral(".Zol.c50.tmpAAAAAA"), QStringLiteral(".Kody.prd.tmpBBBBBB"),
+                             QStringLiteral(".Dom.E04.tmpCCCCCC")})
+        make(n);
+    ScanDataDirectory(PanelIdList);
+    left = QDir(folder_).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    EXPECT_EQ(left, expected);
+    EXPECT_EQ(PanelIdList.size(), 1);
 }
 
 TEST_F(DataFilesTest, SaveWithoutTheRightTouchesNothing)
@@ -566,11 +646,13 @@ TEST_F(DataFilesTest, RescramblingReKeysEveryReadableFileAndNamesTheRest)
     const Bytes odd(1000, 3);
     WriteRaw(Path(QStringLiteral("Zly.C04")), odd.data(), 1000);
     WritePacked(Path(QStringLiteral("Inny.txt")), cur, kKey);
+    WritePacked(Path(QStringLiteral("Kody.prd")), cur, kKey);
+    WritePacked(Path(QStringLiteral("Kody.PRD.BAK")), cur, Profile().defaultMainPassword);
     const QByteArray foreign = ReadAll(Path(QStringLiteral("Obcy.C04")));
 
     RescrambleDataFiles(kKey, newKey);
 
-    for (const char* name : {"A.C04", "A.C04.BAK", "B.C04", "C.C04", "D.C03", "E.C04"}) {
+    for (const char* name : {"A.C04", "A.C04.BAK", "B.C04", "C.C04", "D.C03", "E.C04", "Kody.prd", "Kody.PRD.BAK"}) {
         EXPECT_TRUE(UnpacksWith(Path(QString::fromLatin1(name)), newKey)) << name;
         EXPECT_EQ(QFileInfo(Path(QString::fromLatin1(name))).permissions() & QFileDevice::ReadOther,
                   QFileDevice::Permissions())
@@ -584,11 +666,11 @@ TEST_F(DataFilesTest, RescramblingReKeysEveryReadableFileAndNamesTheRest)
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("B.C04.BAK"))));
 
     const QStringList trace = TraceLines();
-    EXPECT_TRUE(trace.contains(QStringLiteral("Re-code: 6/8")));
+    EXPECT_TRUE(trace.contains(QStringLiteral("Re-code: 8/10")));
     EXPECT_TRUE(trace.contains(QStringLiteral("Re-code failed: Obcy.C04")));
     EXPECT_TRUE(trace.contains(QStringLiteral("Re-code failed: Zly.C04")));
     const QString all = trace.join(u'\n');
     EXPECT_FALSE(all.contains(kKey));
     EXPECT_FALSE(all.contains(newKey));
-    EXPECT_EQ(QDir(folder_).entryList(QDir::Files | QDir::Hidden).size(), 9); // no temporaries left
+    EXPECT_EQ(QDir(folder_).entryList(QDir::Files | QDir::Hidden).size(), 11); // no temporaries left
 }

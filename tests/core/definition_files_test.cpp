@@ -383,7 +383,11 @@ TEST_F(DefinitionFiles, GenerateParamSourceWritesDeclarationsAndTable)
 {
     const QString listing = Path("sample.lst");
     ASSERT_TRUE(QFile::copy(test::TestDataDir() + QStringLiteral("/dictionary/sample.lst"), listing));
-    ASSERT_TRUE(GenerateParamSource(listing));
+    {
+        const test::NoUmask open; // the generated source is private all the same
+        ASSERT_TRUE(GenerateParamSource(listing));
+    }
+    EXPECT_EQ(test::FileMode(listing + u'#'), 0600);
     QFile out(listing + u'#');
     ASSERT_TRUE(out.open(QIODevice::ReadOnly));
     const QString text = QString::fromLatin1(out.readAll());

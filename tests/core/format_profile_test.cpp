@@ -56,6 +56,53 @@ TEST(FormatProfile, MalformedProfilesAreRefusedWithTheKeyNamed)
     }
 }
 
+TEST(FormatProfile, HexValuesAreDigitPairsAndNothingElse)
+{
+    const QByteArray good = ShippedProfile();
+    const QByteArray table = "frame_key_table = ";
+    const int at = int(good.indexOf(table)) + int(table.size());
+    ASSERT_GT(at, int(table.size()));
+    struct Case {
+        const char* what;
+        QByteArray text;
+        const char* named;
+    };
+    auto byte = [&](const char* value) {
+        QByteArray t = good;
+        return t.replace("A0 = 5A", QByteArray("A0 = ") + value);
+    };
+    auto inTable = [&](int offset, const char* pair) {
+        QByteArray t = good;
+        return t.replace(at + offset, 2, pair);
+    };
+    const Case cases[] = {
+        {"signed byte", byte("+5"), "scrambler.A0"},
+        {"negative byte", byte("-5"), "scrambler.A0"},
+        {"0x byte", byte("0x5"), "scrambler.A0"},
+        {"0x and two digits", byte("0x5A"), "scrambler.A0"},
+        {"blank inside", byte("5 A"), "scrambler.A0"},
+        {"one digit", byte("5"), "scrambler.A0"},
+        {"signed pair in a table", inTable(0, "+2"), "frames.frame_key_table"},
+        {"blank first in a pair", inTable(2, " C"), "frames.frame_key_table"},
+        {"blank last in a pair", inTable(4, "C "), "frames.frame_key_table"},
+        {"0x in a table", inTable(6, "0x"), "frames.frame_key_table"},
+        {"letter beyond F", inTable(8, "G1"), "frames.frame_key_table"},
+    };
+    for (const auto& c : cases) {
+        FormatProfile p;
+        QString why;
+        EXPECT_FALSE(ParseFormatProfile(c.text, p, &why)) << c.what;
+        EXPECT_TRUE(why.contains(QString::fromLatin1(c.named))) << c.what << ": " << why.toStdString();
+    }
+    // Both cases of the digits are taken.
+    QByteArray lower = good;
+    lower.replace("A0 = 5A", "A0 = 5a");
+    FormatProfile p;
+    QString why;
+    ASSERT_TRUE(ParseFormatProfile(lower, p, &why)) << why.toStdString();
+    EXPECT_EQ(p.scrambler.A0, 0x5A);
+}
+
 TEST(FormatProfile, MissingFileIsReported)
 {
     QString why;

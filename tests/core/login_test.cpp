@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/link_trace.h"
 #include "core/login_dialog.h"
+#include "core/record_scrambler.h"
 #include "core/program_users_dialog.h"
 #include "core/users.h"
 #include "platform/registry.h"
@@ -161,6 +162,8 @@ TEST_F(LoginTest, MainPasswordChangeRescramblesTheDataFiles)
     DataFileBuffer image{};
     image[kDfPanelData] = 0x5A;
     ASSERT_TRUE(WriteDataFile(DataDirectory + QStringLiteral("A.C04"), image.data(), oldKey));
+    // Monitoring codes are data files under another name.
+    ASSERT_TRUE(WriteDataFile(DataDirectory + QStringLiteral("Kody.prd"), image.data(), oldKey));
 
     test::MessageRecorder boxes;
     {
@@ -174,12 +177,63 @@ TEST_F(LoginTest, MainPasswordChangeRescramblesTheDataFiles)
     DataFileBuffer back{};
     EXPECT_TRUE(ReadDataFile(DataDirectory + QStringLiteral("A.C04"), back.data(), QStringLiteral("nowe1234"), false));
     EXPECT_EQ(back[kDfPanelData], 0x5A);
+    for (const char* name : {"A.C04", "Kody.prd"}) {
+        QFile f(DataDirectory + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray raw = f.readAll();
+        EXPECT_TRUE(UnpackRecord(reinterpret_cast<uint8_t*>(raw.data()), int(raw.size()), QStringLiteral("nowe1234")))
+            << name << ": packed under the new password itself";
+    }
 
     // The stored table holds the new password.
     UserTableType stored;
     ASSERT_TRUE(LoadUserTable(stored));
     EXPECT_EQ(stored[1].Password, QStringLiteral("nowe1234"));
     // No password in the trace.
+    EXPECT_FALSE(TraceLines().join(u'\n').contains(QStringLiteral("nowe1234")));
+}
+
+TEST_F(LoginTest, PasswordChangeThatCannotStoreTheTableIsUndone)
+{
+    QTemporaryDir data;
+    DataDirectory = data.path() + u'/';
+    LoggedUser = 1;
+    LoadUsersAtStart();
+    const QString oldKey = DataFileKey;
+    DataFileBuffer image{};
+    image[kDfPanelData] = 0x5A;
+    for (const char* name : {"A.C04", "Kody.prd"})
+        ASSERT_TRUE(WriteDataFile(DataDirectory + QString::fromLatin1(name), image.data(), oldKey));
+
+    // The settings file lies below a plain file: no one, the super-user
+    // included, can write it.
+    const QString settings = Registry::FilePath();
+    QFile blocker(data.path() + QStringLiteral("/plik"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString unwritable = blocker.fileName() + QStringLiteral("/zelmont.ini");
+    Registry::SetFilePathForTests(unwritable);
+    test::MessageRecorder boxes;
+    {
+        PasswordTyper typer({oldKey, QStringLiteral("nowe1234"), QStringLiteral("nowe1234")});
+        ChangePassword();
+    }
+    Registry::SetFilePathForTests(settings);
+
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].kind, MsgKind::Error);
+    EXPECT_EQ(boxes.Messages()[0].text,
+              QStringLiteral("Nie zmieniono hasła.\rNie można zapisać tabeli użytkowników w pliku ustawień \"") +
+                  unwritable + QStringLiteral("\"."));
+    EXPECT_EQ(DataFileKey, oldKey);
+    EXPECT_EQ(UserTable[1].Password, oldKey);
+    // Every file opens under the password the program still knows.
+    for (const char* name : {"A.C04", "Kody.prd"}) {
+        QFile f(DataDirectory + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        QByteArray raw = f.readAll();
+        EXPECT_TRUE(UnpackRecord(reinterpret_cast<uint8_t*>(raw.data()), int(raw.size()), oldKey)) << name;
+    }
     EXPECT_FALSE(TraceLines().join(u'\n').contains(QStringLiteral("nowe1234")));
 }
 

@@ -200,7 +200,11 @@ TEST(LogLines, AppendsWithCrLfAndCreatesTheFile)
     const QString folder = test::TestHome() + QStringLiteral("/logs");
     SetLogFolder(folder);
     QFile::remove(folder + QStringLiteral("/dev1.txt"));
-    EXPECT_TRUE(AppendLogLine(QStringLiteral("dev1.txt"), QStringLiteral("pierwsza")));
+    {
+        const test::NoUmask open; // the log is private all the same
+        EXPECT_TRUE(AppendLogLine(QStringLiteral("dev1.txt"), QStringLiteral("pierwsza")));
+    }
+    EXPECT_EQ(test::FileMode(folder + QStringLiteral("/dev1.txt")), 0600);
     EXPECT_TRUE(AppendLogLine(QStringLiteral("dev1.txt"), QStringLiteral("żółw")));
     QFile f(folder + QStringLiteral("/dev1.txt"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

@@ -107,7 +107,11 @@ TEST_F(EventFilesTest, MergeIntoMissingFileStartsWithSeparator)
 {
     test::MessageRecorder boxes;
     const Buffer b = PanelLog(1, 5);
-    ASSERT_TRUE(MergeEventsIntoFile(QStringLiteral("obiekt.E04"), b.bytes));
+    {
+        const test::NoUmask open; // the event file is private all the same
+        ASSERT_TRUE(MergeEventsIntoFile(QStringLiteral("obiekt.E04"), b.bytes));
+    }
+    EXPECT_EQ(test::FileMode(Path()), 0600);
     EXPECT_EQ(Stored(), Cat({Sep()}, Run(1, 5)));
     EXPECT_EQ(QFile(Path()).size(), 6 * 6);
     EXPECT_TRUE(boxes.Messages().empty());

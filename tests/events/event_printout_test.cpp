@@ -140,7 +140,11 @@ TEST_F(EventPrintoutTest, TextFileIsWindows1250WithCrLf)
 {
     const QString path = dir.filePath(QStringLiteral("lista.txt"));
     QString why;
-    ASSERT_TRUE(WriteEventTextFile(path, {QStringLiteral("Zdarzenia: łódź"), QStringLiteral("x")}, &why));
+    {
+        const test::NoUmask open; // the list is private all the same
+        ASSERT_TRUE(WriteEventTextFile(path, {QStringLiteral("Zdarzenia: łódź"), QStringLiteral("x")}, &why));
+    }
+    EXPECT_EQ(test::FileMode(path), 0600);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), QByteArray("Zdarzenia: \xB3\xF3" "d\x9F\r\nx\r\n"));
