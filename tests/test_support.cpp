@@ -4,7 +4,10 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "core/editor_services.h"
+#include "core/globals.h"
 #include "core/link_trace.h"
+#include "core/users.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,6 +22,14 @@
 #include <sys/stat.h>
 
 namespace zel::test {
+
+void ResetSharedState()
+{
+    ResetGlobals();
+    ResetConfig();
+    ResetUsers();
+    ResetEditorServices();
+}
 
 bool WaitFor(const std::function<bool()>& condition, int limitMs)
 {

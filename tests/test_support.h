@@ -32,6 +32,11 @@ private:
     std::vector<MessageRequest> messages_;
 };
 
+// The core's shared state back to a fresh start (globals, configuration,
+// program users, the editor and module window variables): what every test
+// that touches it puts back at its end.
+void ResetSharedState();
+
 // The private folder the test program runs in (HOME and the XDG folders
 // point below it).
 QString TestHome();

@@ -1,5 +1,6 @@
 #include "core/globals.h"
 
+#include "core/deferred_messages.h"
 #include "core/panel_data_routines.h"
 #include "core/range_error.h"
 
@@ -69,6 +70,8 @@ void ResetGlobals()
     WriteRequested = false;
     SessionConnected = false;
     ProposeNewCodes = false;
+    PendingInfoMessage.clear();
+    PendingErrorMessage.clear();
 }
 
 } // namespace zel

@@ -48,11 +48,13 @@ protected:
         WireProgram();
         SetSoundSink([](const QString&) {});
     }
-    // Answers the login dialog with an entry once it shows.
+    // Answers the login dialog with an entry once it shows (the answer goes
+    // with the dialog when it never shows).
     static void AnswerLogin(const QString& entry, int* asked)
     {
-        QTimer::singleShot(0, [entry, asked] {
-            if (!FormHaslo || !FormHaslo->isVisible()) return;
+        ASSERT_NE(FormHaslo, nullptr);
+        QTimer::singleShot(0, FormHaslo, [entry, asked] {
+            if (!FormHaslo->isVisible()) return;
             ++*asked;
             // Idle calls while the dialog is up return at once.
             Form1->IdleTick();
@@ -66,7 +68,7 @@ protected:
         WireProgram();
         delete FormSplash;
         FormSplash = nullptr;
-        ResetGlobals();
+        test::ResetSharedState();
         SetSoundSink({});
     }
 };
@@ -195,8 +197,8 @@ TEST_F(StartupTest, FailedLoginEndsTheProgramWithoutStoringAnything)
     QFile::remove(Registry::FilePath());
     test::MessageRecorder rec(MsgResult::Yes);
     // The login dialog closed without a right entry.
-    QTimer::singleShot(0, [] {
-        if (FormHaslo && FormHaslo->isVisible()) FormHaslo->reject();
+    QTimer::singleShot(0, FormHaslo, [] {
+        if (FormHaslo->isVisible()) FormHaslo->reject();
     });
     main->IdleTick();
     EXPECT_TRUE(main->Closing());

@@ -51,7 +51,7 @@ TEST(LanguageModule, ReplacesStringsAndFormTextsByName)
     }
     ASSERT_TRUE(LoadBuiltInStringTable(&why));
     EXPECT_EQ(LoadStr(65271), ownRunning);
-    ResetGlobals();
+    test::ResetSharedState();
 }
 
 TEST(LanguageModule, MalformedModulesAreRefused)

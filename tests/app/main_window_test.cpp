@@ -67,9 +67,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        UnsavedRead = false;
-        ResetConfig();
-        ResetGlobals();
+        test::ResetSharedState();
         SetSoundSink({});
         Registry::SetKeyPath(QString());
     }

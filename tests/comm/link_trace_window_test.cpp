@@ -36,7 +36,8 @@ protected:
     {
         SetFileDialogHook({});
         delete FormEV;
-        ResetGlobals();
+        ResetLinkControl();
+        test::ResetSharedState();
     }
 };
 
