@@ -190,6 +190,44 @@ TEST_F(StartupTest, FirstIdleClosesTheSplashLogsInAndOpensANewLargestFamilyDataS
     EXPECT_EQ(asked, 1) << "the login runs once";
 }
 
+// Types an entry into the login dialog whenever it shows.
+class LoginAnswer : public QObject {
+public:
+    explicit LoginAnswer(QString entry) : entry_(std::move(entry)) { FormHaslo->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            ++shown;
+            QTimer::singleShot(0, this, [this] {
+                FormHaslo->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(entry_);
+                FormHaslo->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+            });
+        }
+        return false;
+    }
+
+private:
+    QString entry_;
+};
+
+TEST_F(StartupTest, TheLoginComesUpAsSoonAsTheMainWindowShows)
+{
+    TForm1* main = CreatePermanentForms();
+    UserTable[3] = ProgramUser{QStringLiteral("trzeci"), QStringLiteral("Trzeci"), rtRead};
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->IdleCalls(), 0) << "no idle call before the window shows";
+    LoginAnswer answer(QStringLiteral("trzeci"));
+    main->show();
+    EXPECT_TRUE(test::WaitFor([] { return LoggedUser >= 0; }));
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(LoggedUser, 3);
+    EXPECT_EQ(PanelType, 4) << "a new largest-family data set follows the login";
+    main->hide();
+}
+
 TEST_F(StartupTest, FailedLoginEndsTheProgramWithoutStoringAnything)
 {
     TForm1* main = CreatePermanentForms();
