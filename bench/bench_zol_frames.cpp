@@ -20,12 +20,11 @@
 #include "core/globals.h"
 #include "core/param_dictionary.h"
 #include "core/shell_host.h"
+#include "sim_process_support.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -33,47 +32,6 @@
 namespace {
 
 using namespace zel;
-
-class ZolSim {
-public:
-    ZolSim()
-    {
-        proc_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zelmont_sim"),
-                    {QStringLiteral("--device"), QStringLiteral("zol"), QStringLiteral("--zol-version"), QStringLiteral("8")});
-        if (proc_.waitForStarted(5000)) slave_ = Line(QStringLiteral("PTY ")).mid(4);
-    }
-    ~ZolSim()
-    {
-        proc_.write("quit\n");
-        proc_.closeWriteChannel();
-        if (!proc_.waitForFinished(3000)) proc_.kill();
-    }
-    QString Slave() const { return slave_; }
-    QString Command(const QByteArray& line, const QString& answer)
-    {
-        proc_.write(line + '\n');
-        return Line(answer);
-    }
-
-private:
-    QString Line(const QString& prefix)
-    {
-        QDeadlineTimer deadline(5000);
-        for (;;) {
-            int nl;
-            while ((nl = buf_.indexOf('\n')) >= 0) {
-                const QString l = QString::fromLocal8Bit(buf_.left(nl));
-                buf_.remove(0, nl + 1);
-                if (l.startsWith(prefix)) return l;
-            }
-            if (deadline.hasExpired() || !proc_.waitForReadyRead(int(deadline.remainingTime()))) return {};
-            buf_ += proc_.readAllStandardOutput();
-        }
-    }
-    QProcess proc_;
-    QByteArray buf_;
-    QString slave_;
-};
 
 // The shell's and the main window's side: a session's end is its deferred message.
 struct BenchShell : ShellHost {
@@ -129,8 +87,8 @@ void BM_ZolSessionThroughSimulator(benchmark::State& state)
 {
     const bool local = state.range(0) != 0;
     const bool write = state.range(1) != 0;
-    ZolSim sim;
-    if (sim.Slave().isEmpty()) {
+    test::SimProcess sim({QStringLiteral("--device"), QStringLiteral("zol"), QStringLiteral("--zol-version"), QStringLiteral("8")});
+    if (!sim.Started()) {
         state.SkipWithError("simulator did not start");
         return;
     }
@@ -144,7 +102,7 @@ void BM_ZolSessionThroughSimulator(benchmark::State& state)
     TSerialPort port;
     SerialPort = &port;
     SetActiveLink(&port);
-    ComDevicePaths[0] = sim.Slave();
+    ComDevicePaths[0] = sim.SlavePath();
     RsPortSettings.SetPortName(QStringLiteral("Com1"));
     RsPortSettings.Speed = 4; // 4800
     RsPortSettings.Parity = 0;
@@ -153,7 +111,7 @@ void BM_ZolSessionThroughSimulator(benchmark::State& state)
     RsPortSettings.Open = 0;
     port.OpenPort(RsPortSettings);
     int baud = 0;
-    const double bits = BitsPerChar(sim.Command("settings", QStringLiteral("SETTINGS ")), &baud);
+    const double bits = BitsPerChar(sim.Command(QStringLiteral("settings"), QStringLiteral("SETTINGS ")), &baud);
     if (RsPortSettings.Open != 1 || bits <= 0 || baud <= 0) {
         state.SkipWithError("port did not open");
         SerialPort = nullptr;

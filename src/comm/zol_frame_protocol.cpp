@@ -123,27 +123,23 @@ void RefreshEditors()
 }
 
 // The gauge full, the pause the panel is given, the session idle again and
-// the result in the session log.
-void EndSession(const QString& info)
+// the result (an information or an error text) in the session log.
+void EndSession(const QString& text, bool failed = false)
 {
     LinkIndicators.G1Progress = LinkIndicators.G1Max;
     LinkStatus();
     QThread::msleep(kEndPauseMs);
     CommState = csSessionIdle;
-    PendingInfoMessage = info;
+    (failed ? PendingErrorMessage : PendingInfoMessage) = text;
     SessionClearMemo();
-    SessionLog(info);
+    SessionLog(text);
 }
 
-void EndSessionWithError(const QString& error)
+// Takes a reply of n bytes at the read index; false while fewer are there.
+bool TakeReply(uint8_t* b, int n)
 {
-    LinkIndicators.G1Progress = LinkIndicators.G1Max;
-    LinkStatus();
-    QThread::msleep(kEndPauseMs);
-    CommState = csSessionIdle;
-    PendingErrorMessage = error;
-    SessionClearMemo();
-    SessionLog(error);
+    LinkPort* link = ActiveLink();
+    return link && link->RxAvailable() >= n && link->RxRead(b, n);
 }
 
 // After a read or a write of the data: new codes are proposed when the
@@ -220,8 +216,9 @@ void EndEventRead()
     if (!found && !none) {
         // A memory without an end marker cannot be put in order: nothing of
         // it, nor of an earlier read, goes into the event file.
-        EndSessionWithError(QStringLiteral("Nie odnaleziono końca listy zdarzeń w pamięci centrali.") + u'\r' +
-                            QStringLiteral("Lista zdarzeń nie została zmieniona."));
+        EndSession(QStringLiteral("Nie odnaleziono końca listy zdarzeń w pamięci centrali.") + u'\r' +
+                       QStringLiteral("Lista zdarzeń nie została zmieniona."),
+                   true);
         ShowDeferredMessage();
         return;
     }
@@ -233,7 +230,7 @@ void EndEventRead()
         if (FormEV) FormEV->SGEVTopLeftChanged();
     }
     if (stored) EndSession(done);
-    else EndSessionWithError(done + u'\r' + QStringLiteral("Nie zapisano zdarzeń w pliku ") + EventFileName + u'.');
+    else EndSession(done + u'\r' + QStringLiteral("Nie zapisano zdarzeń w pliku ") + EventFileName + u'.', true);
     ShowDeferredMessage();
 }
 
@@ -363,10 +360,8 @@ void ZolReadRetry()
 
 void ZolReadReply()
 {
-    LinkPort* link = ActiveLink();
-    if (!link || link->RxAvailable() < kZolReadReplySize) return;
     uint8_t b[kZolReadReplySize];
-    link->RxRead(b, kZolReadReplySize);
+    if (!TakeReply(b, kZolReadReplySize)) return;
     const bool online = CommState == csSessionOnline;
     // A late reply after its session ended changes nothing.
     if (CommState != csSessionRead && !online) return;
@@ -502,10 +497,8 @@ void ZolWriteRetry()
 
 void ZolWriteReply()
 {
-    LinkPort* link = ActiveLink();
-    if (!link || link->RxAvailable() < kZolWriteReplySize) return;
     uint8_t b[kZolWriteReplySize];
-    link->RxRead(b, kZolWriteReplySize);
+    if (!TakeReply(b, kZolWriteReplySize)) return;
     // A late reply after its session ended changes nothing.
     if (CommState != csSessionWrite) return;
 
