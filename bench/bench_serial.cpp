@@ -1,9 +1,19 @@
 // Serial link speed through the paced simulator (zelmont_sim, echo device):
 //  - throughput: bytes sent by the program and echoed back by the device
 //    (both directions at once, full duplex), against the wire time of one
-//    direction (bytes x 10 bits / baud at 8N1): the limit is 1.05. At 4800
+//    direction (bytes x the bits of the line's frame / baud; the echo device
+//    takes the program's line, 8N1, 10 bits): the limit is 1.05. At 4800
 //    baud 4 KiB are moved (8.5 s of wire time) instead of 64 KiB (136 s),
 //    to keep the run practical; at 115200 baud the full 64 KiB.
+//  - request and reply: the program's serial link (its transmit thread, with
+//    the 50 ms it waits before every write) against the Halk panel simulator
+//    at 4800 8E1, a short request and its reply at a time (the connection
+//    probe "?" and its 9-character answer, a block read of 9 characters and
+//    its 266), the next request when the reply is complete. Scored against
+//    the wire time at 11 bits a character plus the 50 ms of every request:
+//    the limit is 1.10 (a short exchange is mostly the 50 ms and the two
+//    turn-arounds, the device's own included); overhead_ms is what each
+//    exchange costs beyond the wire and the delay.
 //  - idle: CPU time of the program while a port is open and idle for 10 s,
 //    as a percentage of the wall time: the limit is 1 %.
 #include "comm/link_control.h"
@@ -11,6 +21,8 @@
 #include "comm/serial_port.h"
 #include "core/config.h"
 #include "core/globals.h"
+#include "line_frame.h"
+#include "sim_process_support.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -19,6 +31,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <sys/resource.h>
 
 namespace {
@@ -56,12 +69,26 @@ private:
     QByteArray buf_;
 };
 
-bool OpenOn(TSerialPort& port, const QString& path, int speed)
+// The main window's side: the link indicators are refreshed after every
+// receive event; the bench takes the received bytes there.
+struct BenchHost : LinkHost {
+    std::function<void()> changed;
+    bool MainWindowExists() const override { return true; }
+    bool LocalWaitDialogShowing() const override { return false; }
+    void LinkIndicatorsChanged() override
+    {
+        if (changed) changed();
+    }
+    bool OpenDataFile(const QString&) override { return false; }
+    void RefreshAfterLoad() override {}
+};
+
+bool OpenOn(TSerialPort& port, const QString& path, int speed, int parity = 0)
 {
     ComDevicePaths[0] = path;
     RsPortSettings.SetPortName(QStringLiteral("Com1"));
     RsPortSettings.Speed = uint8_t(speed);
-    RsPortSettings.Parity = 0;
+    RsPortSettings.Parity = uint8_t(parity);
     RsPortSettings.DataBits = 4;
     RsPortSettings.StopBits = 0;
     RsPortSettings.Open = 0;
@@ -88,24 +115,13 @@ void BM_EchoThroughSimulator(benchmark::State& state)
         SerialPort = nullptr;
         return;
     }
+    const double bits = bench::BitsPerChar(RsPortSettings);
     // A local session: the link state with no framing and no modem pause.
     CommState = csLinkOpen;
     LocalSession = true;
     LinkKind = 0; // no engine is handed the bytes: the bench takes them
     int received = 0;
-    // The main window's side: the link indicators are refreshed after every
-    // receive event; the bench takes the received bytes there.
-    struct BenchHost : LinkHost {
-        std::function<void()> changed;
-        bool MainWindowExists() const override { return true; }
-        bool LocalWaitDialogShowing() const override { return false; }
-        void LinkIndicatorsChanged() override
-        {
-            if (changed) changed();
-        }
-        bool OpenDataFile(const QString&) override { return false; }
-        void RefreshAfterLoad() override {}
-    } host;
+    BenchHost host;
     BindLinkHost(&host);
     double ratio = 0;
     for (auto _ : state) {
@@ -142,12 +158,12 @@ void BM_EchoThroughSimulator(benchmark::State& state)
         pump();
         loop.exec();
         const double elapsed = t.nsecsElapsed() / 1e9;
-        const double wire = double(total) * 10.0 / baud;
+        const double wire = double(total) * bits / baud;
         ratio = elapsed / wire;
         state.SetIterationTime(elapsed);
     }
     state.counters["bytes_each_way"] = total;
-    state.counters["wire_s"] = double(total) * 10.0 / baud;
+    state.counters["wire_s"] = double(total) * bits / baud;
     state.counters["ratio_to_wire"] = ratio;
     if (ratio > 1.05) state.SkipWithError("more than 1.05 times the wire time");
     BindLinkHost(nullptr);
@@ -157,6 +173,89 @@ void BM_EchoThroughSimulator(benchmark::State& state)
     CommState = csIdle;
 }
 BENCHMARK(BM_EchoThroughSimulator)->Args({4, 4096})->Args({9, 65536})->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+void BM_RequestAndReplyThroughSimulator(benchmark::State& state)
+{
+    const bool block = state.range(0) != 0;
+    const int exchanges = int(state.range(1));
+    const QByteArray request = block ? QByteArray("\x01RD.PCF0\r", 9) : QByteArray("?");
+    const int replySize = block ? 266 : 9;
+    test::SimProcess sim({QStringLiteral("--device"), QStringLiteral("halk-rs")});
+    if (!sim.Started()) {
+        state.SkipWithError("simulator did not start");
+        return;
+    }
+    ResetGlobals();
+    TSerialPort port;
+    SerialPort = &port;
+    if (!OpenOn(port, sim.SlavePath(), 4, 2)) {
+        state.SkipWithError("port did not open");
+        SerialPort = nullptr;
+        return;
+    }
+    const double bits = bench::BitsPerChar(RsPortSettings);
+    const int baud = BaudRateOf(RsPortSettings.Speed);
+    // The device paces by its own line; the program's must be the same.
+    const QString settings = sim.Command(QStringLiteral("settings"), QStringLiteral("SETTINGS "));
+    // A local session: no framing of the received bytes, no modem pause.
+    CommState = csLinkOpen;
+    LocalSession = true;
+    LinkKind = 0;
+    BenchHost host;
+    BindLinkHost(&host);
+    double ratio = 0, overheadMs = 0, wire = 0, delays = 0;
+    int complete = 0;
+    for (auto _ : state) {
+        QEventLoop loop;
+        int done = 0;
+        const auto next = [&] {
+            if (done == exchanges) {
+                loop.quit();
+                return;
+            }
+            port.SerialSend(request);
+        };
+        host.changed = [&] {
+            if (port.RxAvailable() < replySize) return;
+            complete += port.RxAvailable() == replySize;
+            port.DropInput();
+            ++done;
+            next();
+        };
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        QElapsedTimer t;
+        t.start();
+        next();
+        loop.exec();
+        const double elapsed = t.nsecsElapsed() / 1e9;
+        wire = exchanges * double(request.size() + replySize) * bits / baud;
+        delays = exchanges * TSerialPort::kSendDelayMs / 1000.0;
+        ratio = elapsed / (wire + delays);
+        overheadMs = 1000.0 * (elapsed - wire - delays) / exchanges;
+        state.SetIterationTime(elapsed);
+    }
+    std::fprintf(stderr, "%s x %d at 4800 8E1: wire=%.3f s delays=%.3f s ratio=%.4f overhead=%.2f ms an exchange\n",
+                 block ? "block read" : "probe", exchanges, wire, delays, ratio, overheadMs);
+    state.counters["wire_s"] = wire;
+    state.counters["delays_s"] = delays;
+    state.counters["ratio_to_wire_and_delays"] = ratio;
+    state.counters["overhead_ms"] = overheadMs;
+    BindLinkHost(nullptr);
+    port.ClosePort();
+    SerialPort = nullptr;
+    LocalSession = false;
+    CommState = csIdle;
+    if (settings.contains(QLatin1String("MISMATCH"))) state.SkipWithError("the program's line is not the device's");
+    else if (complete != exchanges) state.SkipWithError("a reply was missing or longer than it should be");
+    else if (ratio < 1.0) state.SkipWithError("faster than the wire and the delays");
+    else if (ratio > 1.10) state.SkipWithError("more than 1.10 times the wire time and the delays");
+}
+BENCHMARK(BM_RequestAndReplyThroughSimulator)
+    ->Args({0, 40})
+    ->Args({1, 8})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 double CpuSeconds()
 {
