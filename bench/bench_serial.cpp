@@ -98,105 +98,113 @@ bool OpenOn(TSerialPort& port, const QString& path, int speed)
     return RsPortSettings.Open == 1;
 }
 
+// The program's serial link open on the simulator's echo device; closed
+// again when it goes.
+class EchoLink {
+public:
+    // False (and the benchmark told why) when the device or the port fails.
+    bool Open(benchmark::State& state, int speed)
+    {
+        if (sim.slave_.isEmpty()) {
+            state.SkipWithError("simulator did not start");
+            return false;
+        }
+        ResetGlobals();
+        SerialPort = &port;
+        if (!OpenOn(port, sim.slave_, speed)) {
+            state.SkipWithError("port did not open");
+            return false;
+        }
+        return true;
+    }
+    ~EchoLink()
+    {
+        port.ClosePort();
+        SerialPort = nullptr;
+    }
+    Sim sim;
+    TSerialPort port;
+};
+
+// Streams total bytes through the echo device in chunks, event driven as the
+// program runs: the next chunk goes out when the last one is written and the
+// device is less than a chunk behind. The link is in a local session (the
+// link state, no framing, no modem pause). Returns the bytes that came back.
+int StreamThroughEcho(TSerialPort& port, int total, int chunkSize)
+{
+    CommState = csLinkOpen;
+    LocalSession = true;
+    LinkKind = 2;
+    int sent = 0, received = 0, written = 0, requests = 0;
+    const QByteArray chunk(chunkSize, '\x55');
+    QEventLoop loop;
+    const auto pump = [&] {
+        if (received + port.RxAvailable() >= total) {
+            loop.quit();
+            return;
+        }
+        if (written == requests && sent < total && sent - received <= chunkSize) {
+            const int n = std::min(chunkSize, total - sent);
+            port.SerialSend(chunk.left(n));
+            sent += n;
+            ++requests;
+        }
+    };
+    port.OnRequestWritten = [&](uint64_t, int) {
+        ++written;
+        pump();
+    };
+    LinkHandlers().HandleModemReply = [&] {
+        received += port.RxAvailable();
+        port.DropInput();
+        pump();
+    };
+    // A receive event of one or two bytes is not dispatched; the link
+    // indicators are refreshed after every receive event.
+    LinkHandlers().LinkIndicatorsChanged = pump;
+    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    pump();
+    loop.exec();
+    // Bytes of a receive event too short to dispatch are still in the ring.
+    received += port.RxAvailable();
+    port.DropInput();
+    port.OnRequestWritten = {};
+    LinkHandlers().HandleModemReply = {};
+    LinkHandlers().LinkIndicatorsChanged = {};
+    LocalSession = false;
+    CommState = csIdle;
+    return received;
+}
+
 void BM_EchoThroughSimulator(benchmark::State& state)
 {
     const int speed = int(state.range(0));
     const int total = int(state.range(1));
     const int baud = speed == 4 ? 4800 : 115200;
     const int chunk = baud <= 4800 ? 128 : 1024;
-    Sim sim;
-    if (sim.slave_.isEmpty()) {
-        state.SkipWithError("simulator did not start");
-        return;
-    }
-    ResetGlobals();
-    TSerialPort port;
-    SerialPort = &port;
-    if (!OpenOn(port, sim.slave_, speed)) {
-        state.SkipWithError("port did not open");
-        SerialPort = nullptr;
-        return;
-    }
-    // A local session: the link state with no framing and no modem pause.
-    CommState = csLinkOpen;
-    LocalSession = true;
-    LinkKind = 2;
-    int received = 0;
-    LinkHandlers().HandleModemReply = [&] {
-        received += port.RxAvailable();
-        port.DropInput();
-    };
+    EchoLink link;
+    if (!link.Open(state, speed)) return;
+    TSerialPort& port = link.port;
     double ratio = 0;
     for (auto _ : state) {
-        received = 0;
-        int sent = 0, written = 0, requests = 0;
-        QByteArray data(chunk, '\x55');
-        QEventLoop loop;
-        // Event driven, as the program runs: the next chunk goes out when the
-        // last one is written and the device is less than a chunk behind.
-        const auto pump = [&] {
-            if (received + port.RxAvailable() >= total) {
-                loop.quit();
-                return;
-            }
-            if (written == requests && sent < total && sent - received <= chunk) {
-                const int n = std::min(chunk, total - sent);
-                port.SerialSend(data.left(n));
-                sent += n;
-                ++requests;
-            }
-        };
-        port.OnRequestWritten = [&](uint64_t, int) {
-            ++written;
-            pump();
-        };
-        LinkHandlers().HandleModemReply = [&] {
-            received += port.RxAvailable();
-            port.DropInput();
-            pump();
-        };
-        // A receive event of one or two bytes is not dispatched; the link
-        // indicators are refreshed after every receive event.
-        LinkHandlers().LinkIndicatorsChanged = pump;
-        QTimer::singleShot(600000, &loop, &QEventLoop::quit);
         QElapsedTimer t;
         t.start();
-        pump();
-        loop.exec();
+        StreamThroughEcho(port, total, chunk);
         const double elapsed = t.nsecsElapsed() / 1e9;
-        const double wire = double(total) * 10.0 / baud;
-        ratio = elapsed / wire;
+        ratio = elapsed / (double(total) * 10.0 / baud);
         state.SetIterationTime(elapsed);
     }
     state.counters["bytes_each_way"] = total;
     state.counters["wire_s"] = double(total) * 10.0 / baud;
     state.counters["ratio_to_wire"] = ratio;
     if (ratio > 1.05) state.SkipWithError("more than 1.05 times the wire time");
-    LinkHandlers().HandleModemReply = {};
-    LinkHandlers().LinkIndicatorsChanged = {};
-    port.ClosePort();
-    SerialPort = nullptr;
-    LocalSession = false;
-    CommState = csIdle;
 }
 BENCHMARK(BM_EchoThroughSimulator)->Args({4, 4096})->Args({9, 65536})->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-
 void BM_IdleOpenPortCpu(benchmark::State& state)
 {
-    Sim sim;
-    if (sim.slave_.isEmpty()) {
-        state.SkipWithError("simulator did not start");
-        return;
-    }
-    ResetGlobals();
-    TSerialPort port;
-    SerialPort = &port;
-    if (!OpenOn(port, sim.slave_, 4)) {
-        state.SkipWithError("port did not open");
-        SerialPort = nullptr;
-        return;
-    }
+    EchoLink link;
+    if (!link.Open(state, 4)) return;
     double percent = 0;
     for (auto _ : state) {
         const double cpu0 = CpuSeconds();
@@ -211,8 +219,6 @@ void BM_IdleOpenPortCpu(benchmark::State& state)
     }
     state.counters["cpu_percent"] = percent;
     if (percent >= 1.0) state.SkipWithError("idle port uses 1 % of the CPU or more");
-    port.ClosePort();
-    SerialPort = nullptr;
 }
 BENCHMARK(BM_IdleOpenPortCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -222,19 +228,9 @@ void BM_RequestResponse(benchmark::State& state)
     const int length = int(state.range(1));
     const int rounds = int(state.range(2));
     const int baud = BaudOfSpeed(speed);
-    Sim sim;
-    if (sim.slave_.isEmpty()) {
-        state.SkipWithError("simulator did not start");
-        return;
-    }
-    ResetGlobals();
-    TSerialPort port;
-    SerialPort = &port;
-    if (!OpenOn(port, sim.slave_, speed)) {
-        state.SkipWithError("port did not open");
-        SerialPort = nullptr;
-        return;
-    }
+    EchoLink link;
+    if (!link.Open(state, speed)) return;
+    TSerialPort& port = link.port;
     // An RS-232 read, as the Halk engine runs it: no modem pause, the
     // reply taken whole by the receive handler, which sends the next request.
     PanelType = 4;
@@ -271,8 +267,6 @@ void BM_RequestResponse(benchmark::State& state)
     if (ratio > 1.25) state.SkipWithError("more than 1.25 times the wire time and the prescribed pauses");
     LinkHandlers().ReceiveRsReadReply = {};
     StopLinkTimeout();
-    port.ClosePort();
-    SerialPort = nullptr;
     CommState = csIdle;
 }
 BENCHMARK(BM_RequestResponse)
@@ -345,49 +339,11 @@ double ProgramCpuPerByte(const QString& slave, int speed, int total)
         SerialPort = nullptr;
         return -1;
     }
-    CommState = csLinkOpen;
-    LocalSession = true;
-    LinkKind = 2;
-    int sent = 0, received = 0, written = 0, requests = 0;
-    const QByteArray chunk(kStreamChunk, '\x55');
-    QEventLoop loop;
-    const auto pump = [&] {
-        if (received + port.RxAvailable() >= total) {
-            loop.quit();
-            return;
-        }
-        if (written == requests && sent < total && sent - received <= kStreamChunk) {
-            const int n = std::min(kStreamChunk, total - sent);
-            port.SerialSend(chunk.left(n));
-            sent += n;
-            ++requests;
-        }
-    };
-    port.OnRequestWritten = [&](uint64_t, int) {
-        ++written;
-        pump();
-    };
-    LinkHandlers().HandleModemReply = [&] {
-        received += port.RxAvailable();
-        port.DropInput();
-        pump();
-    };
-    // A receive event of one or two bytes is not dispatched; the link
-    // indicators are refreshed after every receive event.
-    LinkHandlers().LinkIndicatorsChanged = pump;
-    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
     const double cpu0 = CpuSeconds();
-    pump();
-    loop.exec();
-    // Bytes of a receive event too short to dispatch are still in the ring.
-    received += port.RxAvailable();
+    const int received = StreamThroughEcho(port, total, kStreamChunk);
     const double cpu = received >= total ? (CpuSeconds() - cpu0) / received : -1;
-    LinkHandlers().HandleModemReply = {};
-    LinkHandlers().LinkIndicatorsChanged = {};
     port.ClosePort();
     SerialPort = nullptr;
-    LocalSession = false;
-    CommState = csIdle;
     return cpu;
 }
 
