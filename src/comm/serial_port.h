@@ -71,6 +71,7 @@ public:
 
     // Number of the last request given to SerialSend (1, 2, ...).
     uint64_t LastRequestSeq() const { return sendSeq_; }
+    bool RequestPending() const override { return writtenSeq_ < sendSeq_; }
     // Written requests, told on the main thread: (request number, bytes
     // written or -1).
     std::function<void(uint64_t seq, int result)> OnRequestWritten;
@@ -97,6 +98,7 @@ private:
     uint64_t txSeq_ = 0;
 
     uint64_t sendSeq_ = 0;
+    uint64_t writtenSeq_ = 0; // the last request the transmit thread has written (main thread)
     PortSettings* openSettings_ = nullptr; // the record of the open port
     std::thread thread_;
 };
