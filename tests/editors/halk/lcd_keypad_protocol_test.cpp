@@ -165,6 +165,15 @@ protected:
         PendingInfoMessage.clear();
         PendingErrorMessage.clear();
     }
+    // A fresh start for the next case of a table.
+    void Fresh()
+    {
+        SetUp();
+        keypad = Keypad{};
+        port.ClearSent();
+        port.DropInput();
+        timeouts = 0;
+    }
     // The serial link's receive dispatch: frame start, then the engine.
     void Deliver(const QByteArray& bytes)
     {
@@ -303,11 +312,7 @@ TEST_F(LcdTransferTest, ReadSurvivesBadEarlySplitAndStrayReplies)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        keypad = Keypad{};
-        port.ClearSent();
-        port.DropInput();
-        timeouts = 0;
+        Fresh();
         ASSERT_TRUE(StartLcdTransfer(false, 1));
         Play(c.fault);
         EXPECT_EQ(Image(1, 0, 1552), keypad.image.left(1552));
@@ -345,10 +350,7 @@ TEST_F(LcdTransferTest, StrayFramesInTheWritePhaseNeverMoveTheWriteAddress)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        keypad = Keypad{};
-        port.ClearSent();
-        port.DropInput();
+        Fresh();
         for (int i = 0; i < kKeypadImageSize; ++i) LcdData[0][size_t(i)] = uint8_t(i + 3);
         ASSERT_TRUE(StartLcdTransfer(true, 1));
         Play(c.fault);
@@ -381,9 +383,7 @@ TEST_F(LcdTransferTest, ASilentKeypadEndsTheTransferAfterFiveRepeatsOfTheRequest
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        SetUp();
-        keypad = Keypad{};
-        port.ClearSent();
+        Fresh();
         ASSERT_TRUE(StartLcdTransfer(c.write, 4));
         Play([&](int n, const QByteArray& r) { return n <= c.answered ? Pieces{{r}} : Pieces{}; });
         EXPECT_EQ(CommState, csIdle);
