@@ -11,6 +11,7 @@
 #include "core/config.h"
 #include "core/format_profile.h"
 #include "core/link_trace.h"
+#include "core/param_dictionary.h"
 #include "events/event_list_window.h"
 
 #include <sstream>
@@ -81,6 +82,11 @@ struct CommCommandsTest : CommandsFixture {
         for (const auto& l : log) r += (r.empty() ? "" : ";") + l;
         const QString prefix = QStringLiteral("engine not built: ");
         for (const QString& line : TraceLines()) {
+            // The Dax/Halk frame engines are built: their request lines.
+            if (line.startsWith(QLatin1String("ODCZYT ")) || line.startsWith(QLatin1String("ModemWr: "))) {
+                r += (r.empty() ? "" : ";") + line.toStdString();
+                continue;
+            }
             if (!line.startsWith(prefix)) continue;
             const QString call = line.mid(prefix.size());
             if (call.startsWith(QLatin1String("Session"))) continue;
@@ -119,8 +125,8 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
     const Case cases[] = {
         // Read
         {Cmd::Read, 9, 80, 10, "SendZolReadRequest(0)", false},
-        {Cmd::Read, 9, 4, 10, "SendModemReadRequest(0,3)", false},
-        {Cmd::Read, 9, 100, 10, "SendModemReadRequest(0,3)", false},
+        {Cmd::Read, 9, 4, 10, "ODCZYT 1, NB=00 WB=3", false},
+        {Cmd::Read, 9, 100, 10, "ODCZYT 1, NB=00 WB=3", false},
         {Cmd::Read, 0, 4, 1, "SendRsReadRequest(0)", false},
         {Cmd::Read, 0, 2, 1, "SendRsReadRequest(0)", false},
         {Cmd::Read, 0, 80, 0, "", false},
@@ -128,17 +134,17 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
         {Cmd::Read, 10, 4, 10, "", false}, // a transfer runs: refused
         // Write
         {Cmd::Write, 9, 80, 11, "SendZolWriteRequest(0)", false},
-        {Cmd::Write, 9, 100, 11, "SendModemWriteRequest(0)", false},
-        {Cmd::Write, 9, 98, 11, "SendModemWriteRequest(0)", false},
-        {Cmd::Write, 9, 4, 10, "MarkFirstReadPending();SendModemReadRequest(15,0)", true},
+        {Cmd::Write, 9, 100, 11, "ModemWr: 1, NB=00 WB=0", false},
+        {Cmd::Write, 9, 98, 11, "ModemWr: 1, NB=00 WB=0", false},
+        {Cmd::Write, 9, 4, 10, "ODCZYT 1, NB=0F WB=0", true},
         {Cmd::Write, 0, 4, 1, "SendRsReadRequest(0)", true},
         {Cmd::Write, 0, 80, 0, "", false},
         {Cmd::Write, 0, 100, 0, "", false},
         {Cmd::Write, 1, 4, 1, "", false},
         // Read events
         {Cmd::Events, 9, 80, 10, "SendZolReadRequest(32)", false},
-        {Cmd::Events, 9, 4, 10, "SendModemReadRequest(64,3)", false},
-        {Cmd::Events, 9, 100, 10, "SendModemReadRequest(64,3)", false},
+        {Cmd::Events, 9, 4, 10, "ODCZYT 1, NB=40 WB=3", false},
+        {Cmd::Events, 9, 100, 10, "ODCZYT 1, NB=40 WB=3", false},
         {Cmd::Events, 0, 4, 3, "SendRsReadRequest(4)", false},
         {Cmd::Events, 0, 80, 3, "SendRsReadRequest(4)", false},
         {Cmd::Events, 0, 100, 3, "SendRsReadRequest(4)", false},
@@ -149,6 +155,12 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
         Clear();
         CommState = uint8_t(c.state);
         PanelType = uint8_t(c.type);
+        if (IsDaxType(c.type)) BuildDaxParamTable();
+        else BuildHalkParamTable();
+        // A session that knows the panel's data, with unit 0 changed: a
+        // Dax write sends that unit alone.
+        UnsavedRead = true;
+        PanelData[1] = uint8_t(PanelDataCopy[1] + 1);
         WriteRequested = !c.writeRequested && c.cmd == Cmd::Write && c.state == 1; // must stay as it was when refused
         DataFileName = QStringLiteral("obiekt.C04");
         switch (c.cmd) {

@@ -5,8 +5,10 @@
 #include "serial_test_support.h"
 #include "test_support.h"
 
+#include "comm/daxhalk_frames.h"
 #include "comm/rs_connection_dialog.h"
 #include "core/editor_services.h"
+#include "core/param_dictionary.h"
 
 #include <QTimer>
 #include <map>
@@ -115,15 +117,31 @@ TEST_F(SerialLink, ReceivedBytesAreSynchronisedAndDispatchedByState)
     ASSERT_TRUE(WaitFor([&] { return test::EngineCalls(QStringLiteral("ReceiveRsReadReply")) == 1; }));
     EXPECT_EQ(port->Ring().Unread().toHex(), QByteArray("014f4b")) << "read index on the 0x01 before dispatch";
 
+    // The session states stand on the last 0x01 of a run (the handshake's
+    // state 15 shows it, its engine leaving what it was handed).
     port->DropInput();
-    CommState = csSessionRead;
+    CommState = csWaitLocal;
     pty.Write(QByteArray::fromHex("01010153"));
     ASSERT_TRUE(WaitFor([&] { return port->RxAvailable() == 2; }));
     EXPECT_EQ(port->Ring().Unread().toHex(), QByteArray("0153")) << "on the last 0x01 of the run";
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("HandleSessionReply")), 0) << "two bytes are not dispatched yet";
+    EXPECT_EQ(test::EngineCalls(QStringLiteral("HandlePanelHeader")), 0) << "two bytes are not dispatched yet";
     pty.Write(QByteArray::fromHex("44"));
-    ASSERT_TRUE(WaitFor([&] { return test::EngineCalls(QStringLiteral("HandleSessionReply")) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return test::EngineCalls(QStringLiteral("HandlePanelHeader")) == 1; }));
     EXPECT_EQ(port->Ring().Unread().toHex(), QByteArray("015344"));
+}
+
+// A session reply "OK" to an operation no state expects (the session
+// dispatch traces it as "Rx ???" and steps over it).
+QByteArray UnexpectedSessionReply()
+{
+    QByteArray h(16, '\0');
+    h[0] = '\x01';
+    h[1] = 'O';
+    h[2] = 'K';
+    h[4] = '\x11';
+    h[8] = '\x00';
+    ScrambleFrame(h, 15, 4);
+    return h;
 }
 
 TEST_F(SerialLink, DispatchTable)
@@ -140,7 +158,7 @@ TEST_F(SerialLink, DispatchTable)
     const std::map<std::string, QString> entry = {
         {"read", QStringLiteral("ReceiveRsReadReply()")},    {"write", QStringLiteral("ReceiveRsWriteReply()")},
         {"online", QStringLiteral("ReceiveRsOnlineReply()")}, {"modem", QStringLiteral("HandleModemReply()")},
-        {"session", QStringLiteral("HandleSessionReply()")},  {"zol", QStringLiteral("HandleZolSessionReply()")},
+        {"zol", QStringLiteral("HandleZolSessionReply()")},
         {"header", QStringLiteral("HandlePanelHeader()")},
     };
     for (const auto& c : cases) {
@@ -149,11 +167,14 @@ TEST_F(SerialLink, DispatchTable)
         CommState = uint8_t(c.state);
         LinkKind = uint8_t(c.linkKind);
         PanelType = uint8_t(c.panelType);
-        port->Ring().Append(QByteArrayLiteral("\x01xyz"));
-        port->DispatchReply();
         const std::string expected = c.expected;
+        port->Ring().Append(expected == "session" ? UnexpectedSessionReply() : QByteArrayLiteral("\x01xyz"));
+        port->DispatchReply();
         SCOPED_TRACE(::testing::Message() << "state " << c.state << " kind " << c.linkKind);
-        if (expected == "lcd") {
+        if (expected == "session") {
+            EXPECT_EQ(TraceCount(QStringLiteral("Rx ???")), 1) << "the Dax/Halk session dispatch";
+            EXPECT_EQ(test::LastEngineCall(), QString());
+        } else if (expected == "lcd") {
             EXPECT_EQ(editors.calls, QStringList{QStringLiteral("reply")}) << "the Halk editor's LCD keypad link";
             EXPECT_EQ(test::LastEngineCall(), QString());
         } else {
@@ -346,10 +367,10 @@ TEST_F(TimeOut, OnlineStatesNeverGiveUpAndIdleStatesOnlyStop)
 TEST_F(TimeOut, SessionGiveUpReturnsToTheOpenLink)
 {
     PanelType = 98;
+    BuildDaxParamTable();
     CommState = csSessionRead;
     Fire(6);
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("SendModemReadRequest(255,15)")), 5);
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("SendModemReadRequest")), 5);
+    EXPECT_EQ(TraceCount(QStringLiteral("ODCZYT 1, NB=00 WB=3")), 5) << "the read engine repeats the current unit";
     EXPECT_EQ(test::EngineCalls(QStringLiteral("SessionLog(Brak odpowiedzi.)")), 5);
     EXPECT_EQ(CommState, csLinkOpen);
     EXPECT_EQ(shown, QStringLiteral("Centrala alarmowa nie odpowiada."));
