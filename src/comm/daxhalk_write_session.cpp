@@ -14,6 +14,7 @@
 #include "platform/dialogs.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace zel {
 
@@ -166,7 +167,7 @@ void VerifyReply(const ReplyHeader& h)
     if (!TakeReply(n, &reply)) return;
     const int first = WriteUnit * kUnitBytes;
     PanelByte(first + n - 1);
-    if (!std::equal(reply.begin() + kReplyHeaderBytes, reply.end(), PanelData.begin() + first)) {
+    if (std::memcmp(reply.constData() + kReplyHeaderBytes, PanelData.data() + first, size_t(n)) != 0) {
         TraceLine(QStringLiteral("RxRd: WR<>RD"));
         ModemWriteRetry();
         return;
