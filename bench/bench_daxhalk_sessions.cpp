@@ -28,6 +28,7 @@
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "platform/sounds.h"
+#include "sim_client.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -48,24 +49,10 @@ using namespace zel;
 // The message boxes of the run (all answered Yes).
 QStringList g_shown;
 
-class Sim {
+// The simulator with the panel's request history.
+class Sim : public bench::SimClient {
 public:
-    explicit Sim(const QStringList& args)
-    {
-        proc_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zelmont_sim"), args);
-        if (proc_.waitForStarted(5000)) slave_ = Line(QStringLiteral("PTY ")).mid(4);
-    }
-    ~Sim()
-    {
-        proc_.write("quit\n");
-        if (!proc_.waitForFinished(3000)) proc_.kill();
-    }
-    QString Slave() const { return slave_; }
-    QString Command(const QString& line, const QString& answer)
-    {
-        proc_.write(line.toLocal8Bit() + '\n');
-        return Line(answer);
-    }
+    using SimClient::SimClient;
     // The requests since the last call, "op:WB:NB".
     QStringList History()
     {
@@ -73,25 +60,6 @@ public:
         Command(QStringLiteral("history clear"), QStringLiteral("OK "));
         return h.mid(8).split(u' ', Qt::SkipEmptyParts);
     }
-
-private:
-    QString Line(const QString& prefix)
-    {
-        QDeadlineTimer deadline(5000);
-        for (;;) {
-            int nl;
-            while ((nl = buf_.indexOf('\n')) >= 0) {
-                const QString l = QString::fromLocal8Bit(buf_.left(nl));
-                buf_.remove(0, nl + 1);
-                if (l.startsWith(prefix)) return l;
-            }
-            if (deadline.hasExpired() || !proc_.waitForReadyRead(int(deadline.remainingTime()))) return {};
-            buf_ += proc_.readAllStandardOutput();
-        }
-    }
-    QProcess proc_;
-    QByteArray buf_;
-    QString slave_;
 };
 
 struct Case {

@@ -176,6 +176,16 @@ bool TakeReply(int dataBytes, QByteArray* out, uint8_t* error)
     return true;
 }
 
+void CountFailure(uint16_t& errorCount, uint16_t countLimit, uint16_t& maxWindow)
+{
+    if (errorCount < countLimit) {
+        ++errorCount;
+    } else {
+        errorCount = 0;
+        if (maxWindow > 0) --maxWindow;
+    }
+}
+
 QString PasswordRefusedText() { return QStringLiteral("Błędne hasło komputera."); }
 
 void AbandonSessionTransfer(const QString& error)

@@ -132,6 +132,38 @@ inline constexpr int kSessionEndPauseMs = 500;
 // sooner, with the password's message.
 inline constexpr int kFailuresAtSmallestWindow = 6;
 inline constexpr int kPasswordRefusalsToEnd = 3;
+// What bounds a session's retries: the failures since the last window that
+// moved the transfer on (its limit is the session's), and the refusals for
+// the computer password in a row.
+class TransferBounds {
+public:
+    explicit TransferBounds(int failureLimit) : limit_(failureLimit) {}
+    void Restart() { failures_ = passwords_ = 0; }
+    void Progress() { failures_ = 0; }
+    void Answered() { passwords_ = 0; }
+    // One more failure; false when it is the one that ends the transfer.
+    bool Failure() { return ++failures_ < limit_; }
+    // A refusal with the panel's error code; false when the computer
+    // password has now been refused too often.
+    bool Refusal(uint8_t code)
+    {
+        if (code != 4) {
+            passwords_ = 0;
+            return true;
+        }
+        return ++passwords_ < kPasswordRefusalsToEnd;
+    }
+    int Failures() const { return failures_; }
+
+private:
+    int limit_;
+    int failures_ = 0;
+    int passwords_ = 0;
+};
+// The sessions' own count of failures in a row: every (countLimit + 1)-th
+// lowers the largest window by one, down to a single unit.
+void CountFailure(uint16_t& errorCount, uint16_t countLimit, uint16_t& maxWindow);
+
 // Ends the read or write under way for good: the response time-out stops,
 // the session is idle again (CommState 9) and the error text is the deferred
 // message (and the session log's last line).

@@ -37,8 +37,7 @@ inline constexpr int kDataStopUnit = 255;
 inline constexpr int kWholeRingStop = 128;
 inline constexpr int kAdrManUnitStart = 15 * kUnitBytes;
 
-int g_failureRun = 0;       // failures since the last agreed window
-int g_passwordRefusals = 0; // refusals for the computer password in a row
+TransferBounds g_bounds(kReadFailureLimit); // failures since the last agreed window
 
 bool IsEventUnit(int nb) { return nb >= kFirstEventUnit && nb <= kLastEventUnit; }
 
@@ -101,8 +100,7 @@ void StartDataRead()
     LinkIndicators.G1Max = (LastUnit + 1) * 32;
     EventStopUnit = kDataStopUnit;
     NewestStoredEvent = -1;
-    g_failureRun = 0;
-    g_passwordRefusals = 0;
+    g_bounds.Restart();
 }
 
 void StartEventRead()
@@ -122,8 +120,7 @@ void StartEventRead()
     LinkIndicators.G1Progress = 0;
     LinkIndicators.G1Tag = 0;
     LinkIndicators.G1Max = 2048;
-    g_failureRun = 0;
-    g_passwordRefusals = 0;
+    g_bounds.Restart();
 }
 
 void SendReadRequest(int nb, int wb)
@@ -240,7 +237,7 @@ void ReadReply()
     const int n = WindowBytes(h.Wb());
     QByteArray reply;
     if (!TakeReply(n, &reply)) return;
-    g_passwordRefusals = 0;
+    g_bounds.Answered();
     if (h.Wb() != ReadWindow) {
         // A reply for another window than the one asked cannot be taken.
         TraceLine(QStringLiteral("ODCZYT ") + ReadPass() + QStringLiteral(" - inne okno w odpowiedzi: WB=") +
@@ -267,7 +264,7 @@ void ReadReply()
         return;
     }
     SessionLogAppend(QStringLiteral("OK."));
-    g_failureRun = 0;
+    g_bounds.Progress();
 
     if (PanelType < 80 && ReadUnit == 15 && ReadWindow == 0 && WriteRequested) {
         StartHalkWriteFrom(data);
@@ -317,8 +314,7 @@ void SendModemReadRequest(int nb, int wb)
 void MarkFirstReadPending()
 {
     FirstReadPending = 1;
-    g_failureRun = 0;
-    g_passwordRefusals = 0;
+    g_bounds.Restart();
 }
 
 void ModemReadReply()
@@ -330,13 +326,8 @@ void ModemReadReply()
 void ModemReadRetry()
 {
     SessionLog(QStringLiteral("Powtarzam."));
-    if (ReadErrorCount < 2) {
-        ++ReadErrorCount;
-    } else {
-        ReadErrorCount = 0;
-        if (MaxReadWindow > 0) --MaxReadWindow;
-    }
-    if (++g_failureRun >= kReadFailureLimit) {
+    CountFailure(ReadErrorCount, 2, MaxReadWindow);
+    if (!g_bounds.Failure()) {
         AbandonSessionTransfer(QStringLiteral("Odczyt przerwany: centrala wielokrotnie odrzuciła żądanie "
                                               "lub odpowiedzi były przekłamane."));
         return;
@@ -346,15 +337,12 @@ void ModemReadRetry()
 
 void ModemReadRefused(uint8_t errorCode)
 {
-    if (errorCode == 4 && ++g_passwordRefusals >= kPasswordRefusalsToEnd) {
+    if (!g_bounds.Refusal(errorCode)) {
         AbandonSessionTransfer(PasswordRefusedText());
         return;
     }
-    if (errorCode != 4) g_passwordRefusals = 0;
     ModemReadRetry();
 }
-
-int ReadFailureRun() { return g_failureRun; }
 
 void ResetReadSession()
 {
@@ -367,8 +355,7 @@ void ResetReadSession()
     EventStopUnit = 255;
     NewestStoredEvent = -1;
     ModemRawEventRing.fill(0);
-    g_failureRun = 0;
-    g_passwordRefusals = 0;
+    g_bounds.Restart();
 }
 
 } // namespace zel

@@ -56,9 +56,6 @@ void ModemReadRetry();
 // A refusal ("NG") of a read with the panel's error code.
 void ModemReadRefused(uint8_t errorCode);
 
-// Failures since the last agreed window (the session's give-up count).
-int ReadFailureRun();
-
 void ResetReadSession();
 
 } // namespace zel

@@ -32,8 +32,7 @@ inline constexpr int kGaugePerUnit = 48;
 // Halk from type 6 on: two image bytes a full write sends as "3" "3".
 inline constexpr int kFullWriteMarkAt = 826;
 
-int g_failureRun = 0;       // failures since the last verified window
-int g_passwordRefusals = 0; // refusals for the computer password in a row
+TransferBounds g_bounds(kWriteFailureLimit); // failures since the last verified window
 
 void RefreshShell()
 {
@@ -103,8 +102,7 @@ bool StartWrite()
     }
     WritePhase = 1;
     WriteErrorCount = 0;
-    g_failureRun = 0;
-    g_passwordRefusals = 0;
+    g_bounds.Restart();
     LinkIndicators.G1Progress = 0;
     LinkIndicators.G1Tag = 0;
     LinkIndicators.G1Max = kGaugePerUnit * CountChangedUnits();
@@ -177,7 +175,7 @@ void VerifyReply(const ReplyHeader& h)
     std::copy(PanelData.begin() + first, PanelData.begin() + first + n, PanelDataCopy.begin() + first);
     RefreshShell();
     if (WriteErrorCount > 0) --WriteErrorCount;
-    g_failureRun = 0;
+    g_bounds.Progress();
     WritePhase = 1;
     NextWriteWindow(WriteWindow, WriteUnit);
     if (WriteUnit > LastUnit) WritePhase = 4;
@@ -189,7 +187,7 @@ void WriteReply()
 {
     ReplyHeader h;
     if (!PeekReplyHeader(&h)) return;
-    g_passwordRefusals = 0;
+    g_bounds.Answered();
     switch (h.Op()) {
     case dhop::Write:
     case dhop::Commit: {
@@ -275,15 +273,10 @@ void ModemWriteReply()
 void ModemWriteRetry()
 {
     SessionLog(QStringLiteral("Powtarzam."));
-    if (WriteErrorCount < 3) {
-        ++WriteErrorCount;
-    } else {
-        WriteErrorCount = 0;
-        if (MaxWriteWindow > 0) --MaxWriteWindow;
-    }
+    CountFailure(WriteErrorCount, 3, MaxWriteWindow);
     WriteWindow = std::min(WriteWindow, MaxWriteWindow);
     if (WritePhase != 4) WritePhase = 1;
-    if (++g_failureRun >= kWriteFailureLimit) {
+    if (!g_bounds.Failure()) {
         AbandonSessionTransfer(QStringLiteral("Zapis przerwany: centrala wielokrotnie odrzuciła dane lub odczyt "
                                               "kontrolny się nie zgadzał. Część danych mogła zostać zapisana."));
         return;
@@ -293,15 +286,12 @@ void ModemWriteRetry()
 
 void ModemWriteRefused(uint8_t errorCode)
 {
-    if (errorCode == 4 && ++g_passwordRefusals >= kPasswordRefusalsToEnd) {
+    if (!g_bounds.Refusal(errorCode)) {
         AbandonSessionTransfer(PasswordRefusedText());
         return;
     }
-    if (errorCode != 4) g_passwordRefusals = 0;
     ModemWriteRetry();
 }
-
-int WriteFailureRun() { return g_failureRun; }
 
 void ResetWriteSession()
 {
@@ -311,8 +301,7 @@ void ResetWriteSession()
     MaxWriteWindow = 3;
     WriteErrorCount = 0;
     WritePhase = 1;
-    g_failureRun = 0;
-    g_passwordRefusals = 0;
+    g_bounds.Restart();
 }
 
 } // namespace zel

@@ -55,9 +55,6 @@ void ClearWrittenUnits(int wb, int nb);
 // Whether a unit is still to be written (the trace window's write table).
 bool UnitChanged(int unit);
 
-// Failures since the last verified window.
-int WriteFailureRun();
-
 void ResetWriteSession();
 
 } // namespace zel
