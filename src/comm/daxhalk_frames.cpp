@@ -3,6 +3,7 @@
 #include "comm/engines.h"
 #include "comm/link_control.h"
 #include "comm/link_port.h"
+#include "comm/receive_ring.h"
 #include "core/deferred_messages.h"
 #include "core/format_profile.h"
 #include "core/globals.h"
@@ -153,6 +154,7 @@ void SendRequestFrame(const QByteArray& frame, int timeoutMs)
 
 MaskedRanges RequestTraceMask() { return {{7, 3}, {14, 3}}; }
 MaskedRanges ReplyTraceMask() { return {{5, 3}}; }
+MaskedRanges PartialReplyTraceMask() { return {{5, 3}, {kReplyHeaderBytes, RingSize}}; }
 
 bool PeekReplyHeader(ReplyHeader* h)
 {

@@ -101,6 +101,9 @@ void SendRequestFrame(const QByteArray& frame, int timeoutMs);
 // a reply (bytes 5..7, where a panel's call header carries its identifier).
 MaskedRanges RequestTraceMask();
 MaskedRanges ReplyTraceMask();
+// The mask of what is left of a reply when its time runs out: bytes 5..7
+// and the memory data from byte 16 on (identifiers, codes, passwords).
+MaskedRanges PartialReplyTraceMask();
 
 // A reply header descrambled (with the byte past it).
 struct ReplyHeader {

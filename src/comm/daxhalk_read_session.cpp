@@ -253,7 +253,7 @@ void ReadReply()
         FirstReadData = data;
         SetGauge(before + n);
         FirstReadPending = 0;
-        SessionLogAppend(QStringLiteral("OK."));
+        SessionAppend(QStringLiteral("OK."));
         SendModemReadRequest(255, 15);
         return;
     }
@@ -263,7 +263,7 @@ void ReadReply()
         ModemReadRetry();
         return;
     }
-    SessionLogAppend(QStringLiteral("OK."));
+    SessionAppend(QStringLiteral("OK."));
     g_bounds.Progress();
 
     if (PanelType < 80 && ReadUnit == 15 && ReadWindow == 0 && WriteRequested) {

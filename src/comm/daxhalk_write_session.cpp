@@ -70,7 +70,7 @@ bool StartWrite()
         if (!AskYes(QStringLiteral("Wykonać zapis wszystkich danych?"))) return false;
         CommState = csSessionWrite;
     }
-    SessionLogAppend(QStringLiteral("Start zapisu. "));
+    SessionAppend(QStringLiteral("Start zapisu. "));
     SetLastUnitFromPanelType();
     if (PanelType >= 6 && PanelType <= 15 && !UnsavedRead) {
         PanelByte(kFullWriteMarkAt) = '3';
@@ -170,7 +170,7 @@ void VerifyReply(const ReplyHeader& h)
         ModemWriteRetry();
         return;
     }
-    SessionLogAppend(QStringLiteral("OK."));
+    SessionAppend(QStringLiteral("OK."));
     ClearWrittenUnits(h.Wb(), h.Nb());
     std::copy(PanelData.begin() + first, PanelData.begin() + first + n, PanelDataCopy.begin() + first);
     RefreshShell();
@@ -198,7 +198,7 @@ void WriteReply()
             return;
         }
         WritePhase = write ? 2 : 3;
-        SessionLogAppend(QStringLiteral("OK."));
+        SessionAppend(QStringLiteral("OK."));
         if (!write && WriteErrorCount > 0) --WriteErrorCount;
         SetGauge(UnitsDoneGauge() + WindowBytes(h.Wb()));
         SendModemWriteRequest(255);

@@ -30,17 +30,19 @@ void ReceiveRsOnlineReply() { NotBuilt("ReceiveRsOnlineReply"); }
 void InitModemStep() { NotBuilt("InitModemStep"); }
 void HandleModemReply() { NotBuilt("HandleModemReply"); }
 void HandleModemTimeout() { NotBuilt("HandleModemTimeout"); }
-void HandleZolSessionReply() { NotBuilt("HandleZolSessionReply"); }
+void HandleZolSessionReply() { ZolSessionDispatch(); }
 void HandlePanelHeader() { NotBuilt("HandlePanelHeader"); }
 void SendDisconnect() { NotBuilt("SendDisconnect"); }
 void StartModemInit() { NotBuilt("StartModemInit"); }
 void ClearSuspensionTime() {}
 int ModemInitStep() { return 0; }
 void SetModemState(int state) { NotBuilt("SetModemState", Args(state)); }
+void ZolSessionLevelReply(const QByteArray& letters) { NotBuilt("ZolSessionLevelReply", QString::fromLatin1(letters)); }
 
-void SendZolReadRequest(int unit) { NotBuilt("SendZolReadRequest", Args(unit)); }
-void SendZolWriteRequest(int unit) { NotBuilt("SendZolWriteRequest", Args(unit)); }
+// SendZolReadRequest, SendZolWriteRequest: comm/zol_frame_protocol.cpp.
 void ZolOnlinePoll() { NotBuilt("ZolOnlinePoll"); }
+void HandleZolOnlineReply() { NotBuilt("HandleZolOnlineReply"); }
+void ZolStatusBlock(int block, const uint8_t*) { NotBuilt("ZolStatusBlock", Args(block)); }
 
 void SendModemOnlineRequest(int zone) { NotBuilt("SendModemOnlineRequest", Args(zone)); }
 void OnlineStatusReply() { NotBuilt("OnlineStatusReply"); }
@@ -49,7 +51,7 @@ void OnlineClockReply() { NotBuilt("OnlineClockReply"); }
 
 void SessionClearMemo() { NotBuilt("SessionClearMemo"); }
 void SessionLog(const QString& line) { NotBuilt("SessionLog", line); }
-void SessionLogAppend(const QString& text) { NotBuilt("SessionLogAppend", text); }
+void SessionAppend(const QString& text) { NotBuilt("SessionAppend", text); }
 void SessionAccepted() { NotBuilt("SessionAccepted"); }
 void DisconnectAcknowledged() { NotBuilt("DisconnectAcknowledged"); }
 void SuspendAcknowledged() { NotBuilt("SuspendAcknowledged"); }
@@ -80,6 +82,7 @@ void ResetEngines()
     ResetDaxHalkFrames();
     ResetReadSession();
     ResetWriteSession();
+    ResetZolProtocol();
 }
 
 } // namespace zel

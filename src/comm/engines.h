@@ -16,7 +16,9 @@
 // reply that finds no engine shows in the link trace instead of vanishing.
 #include "comm/daxhalk_read_session.h"
 #include "comm/daxhalk_write_session.h"
+#include "comm/zol_frame_protocol.h"
 
+#include <QByteArray>
 #include <QString>
 #include <climits>
 #include <cstdint>
@@ -50,7 +52,7 @@ void HandleModemTimeout();      // the response time-out in CommState 8
 // dispatch (daxhalk_session_dispatch.cpp) hands the read, write and on-line
 // replies to their engines and the session's own replies to the window.
 void HandleSessionReply();
-void HandleZolSessionReply();   // the same for PanelType 80
+void HandleZolSessionReply();   // the same for PanelType 80 (comm/zol_frame_protocol.h)
 void HandlePanelHeader();       // CommState 15: the local panel's header
 // Ends a session: disconnect command, CommState 8.
 void SendDisconnect();
@@ -61,11 +63,23 @@ void ClearSuspensionTime();
 int ModemInitStep();
 void SetModemState(int state);
 
-// ---- Zol frame protocol ------------------------------------------------------
-// Unit 0 starts a read or a write, 32 the event read; 255 repeats the block.
+// A Zol session-level reply the session window acts on ("st" answering the
+// start frame, "sd", "sp", "sz"); the dispatch has stopped the time-out and
+// taken the reply.
+void ZolSessionLevelReply(const QByteArray& letters);
+
+// ---- Zol frame protocol (comm/zol_frame_protocol.h) -----------------------------
+// Read: 0 starts a data read, 32 an event read; 1..13, 15, 33..63 and the
+// on-line blocks 65, 67, 69, 71 name the block; 255 repeats it.
 void SendZolReadRequest(int unit);
+// Write: 0 starts a data write, 32 the clearing of the event memory; a block
+// up to the write's last names it; 255 repeats it.
 void SendZolWriteRequest(int unit);
+// The Zol keypad: one polling step; the "ol" reply at the read index; an
+// on-line status block (65, 67, 69, 71) and its 32 data bytes to store.
 void ZolOnlinePoll();
+void HandleZolOnlineReply();
+void ZolStatusBlock(int block, const uint8_t* data);
 
 // ---- Dax and Halk frame protocol ---------------------------------------------
 // The read and write sessions are comm/daxhalk_read_session.h and
@@ -83,9 +97,9 @@ void OnlineClockReply();
 
 // ---- Session window (TFormModProc) -------------------------------------------
 void SessionClearMemo();
+// A new line in the session log; text added to the end of its last line.
 void SessionLog(const QString& line);
-// Appends the text to the session log's last line ("OK." after a step).
-void SessionLogAppend(const QString& text);
+void SessionAppend(const QString& text);
 // The session's own replies, taken by the session dispatch: the panel
 // accepted the start ("ST"), acknowledged the disconnect or the suspension;
 // and any session reply, which the keep-alive counts as an answer.

@@ -42,6 +42,7 @@ struct CommCommandsTest : CommandsFixture {
         ClearTrace();
         port = std::make_unique<TSerialPort>();
         SerialPort = port.get();
+        SetActiveLink(port.get()); // as the main window does with its link
         UseDevice(RsPortSettings, 1, rsPty.SlavePath());
         UseDevice(ModemPortSettings, 2, modemPty.SlavePath());
         halk = std::make_unique<TFormKeypad>();
@@ -70,6 +71,7 @@ struct CommCommandsTest : CommandsFixture {
         session.reset();
         rsCon.reset();
         delete FormEV;
+        SetActiveLink(nullptr);
         port.reset();
         ResetConfig();
         CommandsFixture::TearDown();
@@ -83,7 +85,7 @@ struct CommCommandsTest : CommandsFixture {
         const QString prefix = QStringLiteral("engine not built: ");
         for (const QString& line : TraceLines()) {
             // The Dax/Halk frame engines are built: their request lines.
-            if (line.startsWith(QLatin1String("ODCZYT ")) || line.startsWith(QLatin1String("ModemWr: "))) {
+            if (line.startsWith(QLatin1String("ODCZYT 1, NB=")) || line.startsWith(QLatin1String("ModemWr: "))) {
                 r += (r.empty() ? "" : ";") + line.toStdString();
                 continue;
             }
@@ -91,6 +93,13 @@ struct CommCommandsTest : CommandsFixture {
             const QString call = line.mid(prefix.size());
             if (call.startsWith(QLatin1String("Session"))) continue;
             r += (r.empty() ? "" : ";") + call.toStdString();
+        }
+        // The Zol frame engine names the block it asks for.
+        for (const QString& line : TraceLines()) {
+            if (line.startsWith(QLatin1String("ODCZYT   , NB=")))
+                r += (r.empty() ? "" : ";") + ("ZolRead(" + line.mid(14) + u')').toStdString();
+            else if (line.startsWith(QLatin1String("ZAPIS, NB=")))
+                r += (r.empty() ? "" : ";") + ("ZolWrite(" + line.mid(10) + u')').toStdString();
         }
         return r;
     }
@@ -124,7 +133,7 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
     };
     const Case cases[] = {
         // Read
-        {Cmd::Read, 9, 80, 10, "SendZolReadRequest(0)", false},
+        {Cmd::Read, 9, 80, 10, "ZolRead(0)", false},
         {Cmd::Read, 9, 4, 10, "ODCZYT 1, NB=00 WB=3", false},
         {Cmd::Read, 9, 100, 10, "ODCZYT 1, NB=00 WB=3", false},
         {Cmd::Read, 0, 4, 1, "SendRsReadRequest(0)", false},
@@ -133,7 +142,8 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
         {Cmd::Read, 0, 100, 0, "", false},
         {Cmd::Read, 10, 4, 10, "", false}, // a transfer runs: refused
         // Write
-        {Cmd::Write, 9, 80, 11, "SendZolWriteRequest(0)", false},
+        // Data not read in this session: the question, answered No.
+        {Cmd::Write, 9, 80, 9, "", false},
         {Cmd::Write, 9, 100, 11, "ModemWr: 1, NB=00 WB=0", false},
         {Cmd::Write, 9, 98, 11, "ModemWr: 1, NB=00 WB=0", false},
         {Cmd::Write, 9, 4, 10, "ODCZYT 1, NB=0F WB=0", true},
@@ -142,7 +152,7 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
         {Cmd::Write, 0, 100, 0, "", false},
         {Cmd::Write, 1, 4, 1, "", false},
         // Read events
-        {Cmd::Events, 9, 80, 10, "SendZolReadRequest(32)", false},
+        {Cmd::Events, 9, 80, 10, "ZolRead(32)", false},
         {Cmd::Events, 9, 4, 10, "ODCZYT 1, NB=40 WB=3", false},
         {Cmd::Events, 9, 100, 10, "ODCZYT 1, NB=40 WB=3", false},
         {Cmd::Events, 0, 4, 3, "SendRsReadRequest(4)", false},
@@ -157,9 +167,9 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
         PanelType = uint8_t(c.type);
         if (IsDaxType(c.type)) BuildDaxParamTable();
         else BuildHalkParamTable();
-        // A session that knows the panel's data, with unit 0 changed: a
-        // Dax write sends that unit alone.
-        UnsavedRead = true;
+        // A Dax or Halk session that knows the panel's data, with unit 0
+        // changed: a Dax write sends that unit alone.
+        UnsavedRead = c.type != 80;
         PanelData[1] = uint8_t(PanelDataCopy[1] + 1);
         WriteRequested = !c.writeRequested && c.cmd == Cmd::Write && c.state == 1; // must stay as it was when refused
         DataFileName = QStringLiteral("obiekt.C04");

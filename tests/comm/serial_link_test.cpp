@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include "comm/daxhalk_frames.h"
+#include "comm/engines.h"
 #include "comm/rs_connection_dialog.h"
 #include "core/editor_services.h"
 #include "core/param_dictionary.h"
@@ -20,6 +21,16 @@ namespace {
 using test::PtyPair;
 using test::TraceCount;
 using test::WaitFor;
+
+// A Zol session-level reply ("st", "sp" ...) as the panel sends it: eight
+// zero bytes, the check, scrambled under key 7.
+QByteArray ZolSessionAnswer(const char* letters)
+{
+    QByteArray r = QByteArray(1, '\x01') + letters + char(7) + QByteArray(8, '\0');
+    r += char(XorCheck(r, 1, 11));
+    ScrambleFrameZol(r, 11, 3);
+    return r;
+}
 
 class SerialLink : public test::SerialFixture {
 protected:
@@ -158,7 +169,7 @@ TEST_F(SerialLink, DispatchTable)
     const std::map<std::string, QString> entry = {
         {"read", QStringLiteral("ReceiveRsReadReply()")},    {"write", QStringLiteral("ReceiveRsWriteReply()")},
         {"online", QStringLiteral("ReceiveRsOnlineReply()")}, {"modem", QStringLiteral("HandleModemReply()")},
-        {"zol", QStringLiteral("HandleZolSessionReply()")},
+        {"zol", QStringLiteral("ZolSessionLevelReply(sp)")},
         {"header", QStringLiteral("HandlePanelHeader()")},
     };
     for (const auto& c : cases) {
@@ -168,7 +179,11 @@ TEST_F(SerialLink, DispatchTable)
         LinkKind = uint8_t(c.linkKind);
         PanelType = uint8_t(c.panelType);
         const std::string expected = c.expected;
-        port->Ring().Append(expected == "session" ? UnexpectedSessionReply() : QByteArrayLiteral("\x01xyz"));
+        // The Zol dispatch is seen taking a panel's disconnect answer, the
+        // Dax/Halk one tracing a reply no state expects.
+        port->Ring().Append(expected == "zol"       ? ZolSessionAnswer("sp")
+                            : expected == "session" ? UnexpectedSessionReply()
+                                                    : QByteArrayLiteral("\x01xyz"));
         port->DispatchReply();
         SCOPED_TRACE(::testing::Message() << "state " << c.state << " kind " << c.linkKind);
         if (expected == "session") {
@@ -374,6 +389,19 @@ TEST_F(TimeOut, SessionGiveUpReturnsToTheOpenLink)
     EXPECT_EQ(test::EngineCalls(QStringLiteral("SessionLog(Brak odpowiedzi.)")), 5);
     EXPECT_EQ(CommState, csLinkOpen);
     EXPECT_EQ(shown, QStringLiteral("Centrala alarmowa nie odpowiada."));
+}
+
+TEST_F(TimeOut, WhatIsLeftOfADaxHalkReplyIsTracedWithItsDataMasked)
+{
+    PanelType = 98;
+    BuildDaxParamTable();
+    CommState = csSessionRead;
+    port->Ring().Append(QByteArray("\x01OK", 3) + QByteArray(30, 'A'));
+    TmrRsToutTimer(true);
+    const QStringList masked = TraceLines().filter(QStringLiteral("[**]"));
+    ASSERT_EQ(masked.size(), 1);
+    EXPECT_EQ(masked[0].count(QStringLiteral("[**]")), 3 + 17) << "bytes 5..7 and the data from byte 16";
+    EXPECT_TRUE(masked[0].startsWith(QStringLiteral("[01]OKAA"))) << qPrintable(masked[0]);
 }
 
 TEST_F(TimeOut, ModulesTimeTheirOwnLinks)
