@@ -15,7 +15,7 @@
 #include "core/format_profile.h"
 #include "core/users.h"
 #include "platform/registry.h"
-#include "sim_process_support.h"
+#include "sim_client.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,8 +101,8 @@ void BM_IdleProgramCpu(benchmark::State& state)
         state.SkipWithError("no private home or no format profile");
         return;
     }
-    test::SimProcess sim({QStringLiteral("--device"), QStringLiteral("halk-rs")});
-    if (!sim.Started()) {
+    bench::SimClient sim({QStringLiteral("--device"), QStringLiteral("halk-rs")});
+    if (sim.Slave().isEmpty()) {
         state.SkipWithError("the simulator did not start");
         return;
     }
@@ -120,7 +120,7 @@ void BM_IdleProgramCpu(benchmark::State& state)
     RsPortSettings.Parity = 2;
     RsPortSettings.DataBits = 4;
     RsPortSettings.StopBits = 0;
-    ComDevicePaths[0] = sim.SlavePath();
+    ComDevicePaths[0] = sim.Slave();
     DataDirectory = home.path() + QStringLiteral("/data/Zelmont/Dane/");
     QDir().mkpath(DataDirectory);
     WriteConfig();
@@ -159,7 +159,7 @@ void BM_IdleProgramCpu(benchmark::State& state)
         },
         20000);
     // The first idle call after the login opens the RS-232 port.
-    const bool portOpen = loggedIn && WaitUntil([&] { return HoldsOpen(pid, sim.SlavePath()); }, 10000);
+    const bool portOpen = loggedIn && WaitUntil([&] { return HoldsOpen(pid, sim.Slave()); }, 10000);
 
     double cpuPercent = -1, statPercent = -1, wakeups = -1;
     for (auto _ : state) {

@@ -24,13 +24,12 @@
 #include "core/config.h"
 #include "core/globals.h"
 #include "line_frame.h"
+#include "sim_client.h"
 
 #include <QFile>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QEventLoop>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -50,39 +49,14 @@ namespace {
 
 using namespace zel;
 
-class Sim {
+// The echo device, on a line of its own when the arguments give one
+// ("--line", "4800,8E1").
+class Sim : public bench::SimClient {
 public:
-    // The echo device, on a line of its own when the arguments give one
-    // ("--line", "4800,8E1").
     explicit Sim(const QStringList& lineArgs = {})
+        : SimClient(QStringList{QStringLiteral("--device"), QStringLiteral("echo")} + lineArgs)
     {
-        proc_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zelmont_sim"),
-                    QStringList{QStringLiteral("--device"), QStringLiteral("echo")} + lineArgs);
-        proc_.waitForStarted(5000);
-        QDeadlineTimer d(5000);
-        while (!d.hasExpired()) {
-            proc_.waitForReadyRead(50);
-            buf_ += proc_.readAllStandardOutput();
-            // Lines before the pseudo-terminal's (a line mismatch) are passed over.
-            int nl;
-            while (slave_.isEmpty() && (nl = buf_.indexOf('\n')) >= 0) {
-                if (buf_.startsWith("PTY ")) slave_ = QString::fromLocal8Bit(buf_.mid(4, nl - 4));
-                buf_.remove(0, nl + 1);
-            }
-            if (!slave_.isEmpty()) break;
-        }
     }
-    ~Sim()
-    {
-        proc_.write("quit\n");
-        proc_.closeWriteChannel();
-        if (!proc_.waitForFinished(3000)) proc_.kill();
-    }
-    QString slave_;
-
-private:
-    QProcess proc_;
-    QByteArray buf_;
 };
 
 double CpuSeconds()
@@ -135,14 +109,14 @@ public:
     // False (and the benchmark told why) when the device or the port fails.
     bool Open(benchmark::State& state, int speed)
     {
-        if (sim.slave_.isEmpty()) {
+        if (sim.Slave().isEmpty()) {
             state.SkipWithError("simulator did not start");
             return false;
         }
         ResetGlobals();
         SerialPort = &port;
         BindLinkHost(&host);
-        if (!OpenOn(port, sim.slave_, speed, parity_)) {
+        if (!OpenOn(port, sim.Slave(), speed, parity_)) {
             state.SkipWithError("port did not open");
             return false;
         }
@@ -400,7 +374,7 @@ void BM_ReceiveCpuPerByte(benchmark::State& state)
     const int runs = int(state.range(2));
     const int baud = BaudOfSpeed(speed);
     Sim sim;
-    if (sim.slave_.isEmpty()) {
+    if (sim.Slave().isEmpty()) {
         state.SkipWithError("simulator did not start");
         return;
     }
@@ -411,8 +385,8 @@ void BM_ReceiveCpuPerByte(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         for (int r = 0; r < runs; ++r) {
-            plain.push_back(PlainLoopCpuPerByte(sim.slave_, baud, total));
-            program.push_back(ProgramCpuPerByte(sim.slave_, speed, total));
+            plain.push_back(PlainLoopCpuPerByte(sim.Slave(), baud, total));
+            program.push_back(ProgramCpuPerByte(sim.Slave(), speed, total));
         }
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }

@@ -10,6 +10,7 @@
 //    exchange, as a percentage of the wall time: the limit is 0.5 %.
 //  - sim_idle_cpu_percent: the same while the port is open and idle for 3 s.
 #include "comm/serial_component.h"
+#include "sim_client.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -24,48 +25,13 @@ namespace {
 
 using namespace zel;
 
-// The simulator program and its command channel.
-class HalkSim {
+// The simulator playing a version-6 Halk panel.
+class HalkSim : public bench::SimClient {
 public:
     HalkSim()
+        : SimClient({QStringLiteral("--device"), QStringLiteral("halk-rs"), QStringLiteral("--version"), QStringLiteral("06")})
     {
-        proc_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zelmont_sim"),
-                    {QStringLiteral("--device"), QStringLiteral("halk-rs"), QStringLiteral("--version"), QStringLiteral("06")});
-        if (proc_.waitForStarted(5000)) slave_ = Line(QStringLiteral("PTY ")).mid(4);
     }
-    ~HalkSim()
-    {
-        proc_.write("quit\n");
-        if (!proc_.waitForFinished(3000)) proc_.kill();
-    }
-    QString Slave() const { return slave_; }
-    // The simulator's CPU time so far, in seconds (-1 when it does not say).
-    double CpuSeconds()
-    {
-        proc_.write("stats\n");
-        const QString s = Line(QStringLiteral("STATS "));
-        const int at = s.indexOf(QLatin1String("cpu_ns="));
-        return at < 0 ? -1 : s.mid(at + 7).section(u' ', 0, 0).toLongLong() / 1e9;
-    }
-
-private:
-    QString Line(const QString& prefix)
-    {
-        QDeadlineTimer deadline(5000);
-        for (;;) {
-            int nl;
-            while ((nl = buf_.indexOf('\n')) >= 0) {
-                const QString l = QString::fromLocal8Bit(buf_.left(nl));
-                buf_.remove(0, nl + 1);
-                if (l.startsWith(prefix)) return l;
-            }
-            if (deadline.hasExpired() || !proc_.waitForReadyRead(int(deadline.remainingTime()))) return {};
-            buf_ += proc_.readAllStandardOutput();
-        }
-    }
-    QProcess proc_;
-    QByteArray buf_;
-    QString slave_;
 };
 
 // The program's end: TComm64 at 4800 8E1, waiting on its events.

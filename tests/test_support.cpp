@@ -34,10 +34,13 @@ void ResetSharedState()
 bool WaitFor(const std::function<bool()>& condition, int limitMs)
 {
     QDeadlineTimer deadline(limitMs);
+    // The loop waits for events as the program's does (its idle work runs
+    // when the queue runs empty); the tick wakes it to look again.
+    QTimer tick;
+    tick.start(5);
     while (!condition()) {
         if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -15,7 +15,6 @@ void NotBuilt(const char* name, const QString& args = QString())
 }
 
 QString Args(int a) { return QString::number(a); }
-QString Args(int a, int b) { return QString::number(a) + u',' + QString::number(b); }
 
 } // namespace
 
@@ -31,7 +30,6 @@ void ReceiveRsOnlineReply() { NotBuilt("ReceiveRsOnlineReply"); }
 void InitModemStep() { NotBuilt("InitModemStep"); }
 void HandleModemReply() { NotBuilt("HandleModemReply"); }
 void HandleModemTimeout() { NotBuilt("HandleModemTimeout"); }
-void HandleSessionReply() { NotBuilt("HandleSessionReply"); }
 void HandleZolSessionReply() { ZolSessionDispatch(); }
 void HandlePanelHeader() { NotBuilt("HandlePanelHeader"); }
 void SendDisconnect() { NotBuilt("SendDisconnect"); }
@@ -46,19 +44,18 @@ void ZolOnlinePoll() { NotBuilt("ZolOnlinePoll"); }
 void HandleZolOnlineReply() { NotBuilt("HandleZolOnlineReply"); }
 void ZolStatusBlock(int block, const uint8_t*) { NotBuilt("ZolStatusBlock", Args(block)); }
 
-void SendModemReadRequest(int unit, int windowExponent)
-{
-    NotBuilt("SendModemReadRequest", Args(unit, windowExponent));
-}
-void SendModemWriteRequest(int unit) { NotBuilt("SendModemWriteRequest", Args(unit)); }
-void MarkFirstReadPending() { NotBuilt("MarkFirstReadPending"); }
 void SendModemOnlineRequest(int zone) { NotBuilt("SendModemOnlineRequest", Args(zone)); }
-int ChooseWindowSize(uint8_t, QString*) { return 0; }
-bool UnitChanged(int) { return false; }
+void OnlineStatusReply() { NotBuilt("OnlineStatusReply"); }
+void OnlineTroubleReply() { NotBuilt("OnlineTroubleReply"); }
+void OnlineClockReply() { NotBuilt("OnlineClockReply"); }
 
 void SessionClearMemo() { NotBuilt("SessionClearMemo"); }
 void SessionLog(const QString& line) { NotBuilt("SessionLog", line); }
 void SessionAppend(const QString& text) { NotBuilt("SessionAppend", text); }
+void SessionAccepted() { NotBuilt("SessionAccepted"); }
+void DisconnectAcknowledged() { NotBuilt("DisconnectAcknowledged"); }
+void SuspendAcknowledged() { NotBuilt("SuspendAcknowledged"); }
+void KeepAliveAnswered() {}
 bool SessionWindowVisibleOrInTray() { return false; }
 
 void BringUpSessionWindow()
@@ -82,6 +79,9 @@ int DaxKeypadZone() { return 0; }
 void ResetEngines()
 {
     ProgressBlocks = kNoProgressLimit;
+    ResetDaxHalkFrames();
+    ResetReadSession();
+    ResetWriteSession();
     ResetZolProtocol();
 }
 

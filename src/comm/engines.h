@@ -14,6 +14,8 @@
 // trace line, "engine not built: <name>(<arguments>)", and doing nothing
 // else; its queries answer the value stated with them. So a command or a
 // reply that finds no engine shows in the link trace instead of vanishing.
+#include "comm/daxhalk_read_session.h"
+#include "comm/daxhalk_write_session.h"
 #include "comm/zol_frame_protocol.h"
 
 #include <QByteArray>
@@ -46,7 +48,10 @@ void ReceiveRsOnlineReply();
 void InitModemStep();           // a reply during the initialisation (LinkKind 1)
 void HandleModemReply();        // a reply of the ready modem (LinkKind 2)
 void HandleModemTimeout();      // the response time-out in CommState 8
-void HandleSessionReply();      // a reply in a session (LinkKind 3; 10, 11, 13)
+// A reply in a Dax/Halk session (LinkKind 3; 10, 11, 13): the session
+// dispatch (daxhalk_session_dispatch.cpp) hands the read, write and on-line
+// replies to their engines and the session's own replies to the window.
+void HandleSessionReply();
 void HandleZolSessionReply();   // the same for PanelType 80 (comm/zol_frame_protocol.h)
 void HandlePanelHeader();       // CommState 15: the local panel's header
 // Ends a session: disconnect command, CommState 8.
@@ -77,26 +82,31 @@ void HandleZolOnlineReply();
 void ZolStatusBlock(int block, const uint8_t* data);
 
 // ---- Dax and Halk frame protocol ---------------------------------------------
-// (0, 3) data, (64, 3) events, (15, 0) the read that starts a Halk write;
-// (255, 15) reads the current unit again.
-void SendModemReadRequest(int unit, int windowExponent);
-// 0 starts a write; 255 repeats the current step.
-void SendModemWriteRequest(int unit);
-// Marks the read session's first read as pending (a Halk write in a session).
-void MarkFirstReadPending();
+// The read and write sessions are comm/daxhalk_read_session.h and
+// comm/daxhalk_write_session.h (included above): SendModemReadRequest
+// ((0, 3) data, (64, 3) events, (15, 0) the read that starts a Halk write,
+// (255, 15) the current unit again), SendModemWriteRequest (0 starts a write,
+// 255 repeats the current step), MarkFirstReadPending, and for the trace
+// window's write table ChooseWindowSize and UnitChanged.
 void SendModemOnlineRequest(int zone);
-// The window size exponent for a mask of units still to write; writes the
-// worths text. 0 while the write engine is not built.
-int ChooseWindowSize(uint8_t mask, QString* worths);
-// Whether a 16-byte unit is still to be written (ChangedUnits); false while
-// the write engine is not built.
-bool UnitChanged(int unit);
+// The on-line replies ("Y", "i", 150) the session dispatch hands over in
+// CommState 13.
+void OnlineStatusReply();
+void OnlineTroubleReply();
+void OnlineClockReply();
 
 // ---- Session window (TFormModProc) -------------------------------------------
 void SessionClearMemo();
 // A new line in the session log; text added to the end of its last line.
 void SessionLog(const QString& line);
 void SessionAppend(const QString& text);
+// The session's own replies, taken by the session dispatch: the panel
+// accepted the start ("ST"), acknowledged the disconnect or the suspension;
+// and any session reply, which the keep-alive counts as an answer.
+void SessionAccepted();
+void DisconnectAcknowledged();
+void SuspendAcknowledged();
+void KeepAliveAnswered();
 // Shown or minimised to the tray; false while the window is not built.
 bool SessionWindowVisibleOrInTray();
 void BringUpSessionWindow();

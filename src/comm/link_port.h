@@ -26,6 +26,10 @@ public:
         return SerialSend(QByteArray(reinterpret_cast<const char*>(bytes), length));
     }
 
+    // True while the last request handed to SerialSend has not been written
+    // to the line yet: bytes received meanwhile cannot be its answer.
+    virtual bool RequestPending() const { return false; }
+
     virtual ReceiveRing& Ring() = 0;
     const ReceiveRing& Ring() const { return const_cast<LinkPort*>(this)->Ring(); }
 
@@ -54,6 +58,9 @@ class MemoryLinkPort : public LinkPort {
 public:
     bool SerialSend(const QByteArray& bytes) override;
     ReceiveRing& Ring() override { return ring_; }
+    // Requests are written at once unless a test says the last one is not yet.
+    bool RequestPending() const override { return requestPending; }
+    bool requestPending = false;
 
     // Appends the bytes to the ring, then runs OnReceive (when set).
     void Feed(const QByteArray& bytes);

@@ -73,6 +73,7 @@ public:
 
     // Number of the last request given to SerialSend (1, 2, ...).
     uint64_t LastRequestSeq() const { return sendSeq_; }
+    bool RequestPending() const override { return writtenSeq_ < sendSeq_; }
     // Written requests, told on the main thread: (request number, bytes
     // written or -1).
     std::function<void(uint64_t seq, int result)> OnRequestWritten;
@@ -100,6 +101,7 @@ private:
 
     uint64_t sendSeq_ = 0;
     std::vector<uint8_t> rxBuffer_; // the bytes of one receive event
+    uint64_t writtenSeq_ = 0; // the last request the transmit thread has written (main thread)
     PortSettings* openSettings_ = nullptr; // the record of the open port
     std::thread thread_;
 };

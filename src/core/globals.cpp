@@ -24,6 +24,7 @@ bool UnsavedRead = false;
 bool WriteRequested = false;
 bool SessionConnected = false;
 bool ProposeNewCodes = false;
+bool KeepComputerCode = false;
 
 uint8_t& PanelByte(int location)
 {
@@ -70,6 +71,7 @@ void ResetGlobals()
     WriteRequested = false;
     SessionConnected = false;
     ProposeNewCodes = false;
+    KeepComputerCode = false;
     PendingInfoMessage.clear();
     PendingErrorMessage.clear();
 }

@@ -19,6 +19,8 @@
 #include "modules/remote_learning_wizard.h"
 #include "app/splash_window.h"
 #include "core/window_tools.h"
+#include "core/editor_services.h"
+#include "editors/halk/lcd_keypad_protocol.h"
 #include "platform/registry.h"
 #include "platform/single_instance.h"
 #include "platform/sounds.h"
@@ -98,13 +100,19 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     main->SetStatusPanelText(1, QStringLiteral("HalkV4"));
     EXPECT_EQ(Shell()->StatusVersionText(), QStringLiteral("HalkV4"));
 
-    ClearTrace();
+    // A keypad's data reply to the read of block 0 lands in the keypad's image.
     CommState = csLcdRead;
-    SerialPort->Ring().Append(QByteArrayLiteral("\x01xyz"));
+    LcdTransferAddress = 0;
+    LcdKeypadNumber = 2;
+    const QByteArray payload = QByteArrayLiteral("\x00" "312");
+    SerialPort->Ring().Append(QByteArray(1, char(kLcdPacketStart)) + char(kLcdData) + payload +
+                              char(LcdCheck(char(kLcdData) + payload)));
     SerialPort->DispatchReply();
-    EXPECT_TRUE(TraceLines().contains(QStringLiteral("engine not built: HandleLcdReply()")))
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(LcdData[1].data()), 4), payload)
         << "the editors: the Halk editor's LCD keypad link";
-    SerialPort->DropInput();
+    EXPECT_EQ(LcdTransferAddress, 4);
+    CommState = csIdle;
+    ResetLcdKeypadTransfer();
 
     FormNewPlt->show();
     CommState = csRsRead;

@@ -11,6 +11,7 @@
 #include "core/config.h"
 #include "core/format_profile.h"
 #include "core/link_trace.h"
+#include "core/param_dictionary.h"
 #include "events/event_list_window.h"
 
 #include <sstream>
@@ -83,6 +84,11 @@ struct CommCommandsTest : CommandsFixture {
         for (const auto& l : log) r += (r.empty() ? "" : ";") + l;
         const QString prefix = QStringLiteral("engine not built: ");
         for (const QString& line : TraceLines()) {
+            // The Dax/Halk frame engines are built: their request lines.
+            if (line.startsWith(QLatin1String("ODCZYT 1, NB=")) || line.startsWith(QLatin1String("ModemWr: "))) {
+                r += (r.empty() ? "" : ";") + line.toStdString();
+                continue;
+            }
             if (!line.startsWith(prefix)) continue;
             const QString call = line.mid(prefix.size());
             if (call.startsWith(QLatin1String("Session"))) continue;
@@ -128,8 +134,8 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
     const Case cases[] = {
         // Read
         {Cmd::Read, 9, 80, 10, "ZolRead(0)", false},
-        {Cmd::Read, 9, 4, 10, "SendModemReadRequest(0,3)", false},
-        {Cmd::Read, 9, 100, 10, "SendModemReadRequest(0,3)", false},
+        {Cmd::Read, 9, 4, 10, "ODCZYT 1, NB=00 WB=3", false},
+        {Cmd::Read, 9, 100, 10, "ODCZYT 1, NB=00 WB=3", false},
         {Cmd::Read, 0, 4, 1, "SendRsReadRequest(0)", false},
         {Cmd::Read, 0, 2, 1, "SendRsReadRequest(0)", false},
         {Cmd::Read, 0, 80, 0, "", false},
@@ -138,17 +144,17 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
         // Write
         // Data not read in this session: the question, answered No.
         {Cmd::Write, 9, 80, 9, "", false},
-        {Cmd::Write, 9, 100, 11, "SendModemWriteRequest(0)", false},
-        {Cmd::Write, 9, 98, 11, "SendModemWriteRequest(0)", false},
-        {Cmd::Write, 9, 4, 10, "MarkFirstReadPending();SendModemReadRequest(15,0)", true},
+        {Cmd::Write, 9, 100, 11, "ModemWr: 1, NB=00 WB=0", false},
+        {Cmd::Write, 9, 98, 11, "ModemWr: 1, NB=00 WB=0", false},
+        {Cmd::Write, 9, 4, 10, "ODCZYT 1, NB=0F WB=0", true},
         {Cmd::Write, 0, 4, 1, "SendRsReadRequest(0)", true},
         {Cmd::Write, 0, 80, 0, "", false},
         {Cmd::Write, 0, 100, 0, "", false},
         {Cmd::Write, 1, 4, 1, "", false},
         // Read events
         {Cmd::Events, 9, 80, 10, "ZolRead(32)", false},
-        {Cmd::Events, 9, 4, 10, "SendModemReadRequest(64,3)", false},
-        {Cmd::Events, 9, 100, 10, "SendModemReadRequest(64,3)", false},
+        {Cmd::Events, 9, 4, 10, "ODCZYT 1, NB=40 WB=3", false},
+        {Cmd::Events, 9, 100, 10, "ODCZYT 1, NB=40 WB=3", false},
         {Cmd::Events, 0, 4, 3, "SendRsReadRequest(4)", false},
         {Cmd::Events, 0, 80, 3, "SendRsReadRequest(4)", false},
         {Cmd::Events, 0, 100, 3, "SendRsReadRequest(4)", false},
@@ -159,6 +165,12 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
         Clear();
         CommState = uint8_t(c.state);
         PanelType = uint8_t(c.type);
+        if (IsDaxType(c.type)) BuildDaxParamTable();
+        else BuildHalkParamTable();
+        // A Dax or Halk session that knows the panel's data, with unit 0
+        // changed: a Dax write sends that unit alone.
+        UnsavedRead = c.type != 80;
+        PanelData[1] = uint8_t(PanelDataCopy[1] + 1);
         WriteRequested = !c.writeRequested && c.cmd == Cmd::Write && c.state == 1; // must stay as it was when refused
         DataFileName = QStringLiteral("obiekt.C04");
         switch (c.cmd) {

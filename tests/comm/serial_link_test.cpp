@@ -5,9 +5,11 @@
 #include "serial_test_support.h"
 #include "test_support.h"
 
+#include "comm/daxhalk_frames.h"
 #include "comm/engines.h"
 #include "comm/rs_connection_dialog.h"
 #include "core/editor_services.h"
+#include "core/param_dictionary.h"
 
 #include <QTimer>
 #include <map>
@@ -126,15 +128,31 @@ TEST_F(SerialLink, ReceivedBytesAreSynchronisedAndDispatchedByState)
     ASSERT_TRUE(WaitFor([&] { return test::EngineCalls(QStringLiteral("ReceiveRsReadReply")) == 1; }));
     EXPECT_EQ(port->Ring().Unread().toHex(), QByteArray("014f4b")) << "read index on the 0x01 before dispatch";
 
+    // The session states stand on the last 0x01 of a run (the handshake's
+    // state 15 shows it, its engine leaving what it was handed).
     port->DropInput();
-    CommState = csSessionRead;
+    CommState = csWaitLocal;
     pty.Write(QByteArray::fromHex("01010153"));
     ASSERT_TRUE(WaitFor([&] { return port->RxAvailable() == 2; }));
     EXPECT_EQ(port->Ring().Unread().toHex(), QByteArray("0153")) << "on the last 0x01 of the run";
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("HandleSessionReply")), 0) << "two bytes are not dispatched yet";
+    EXPECT_EQ(test::EngineCalls(QStringLiteral("HandlePanelHeader")), 0) << "two bytes are not dispatched yet";
     pty.Write(QByteArray::fromHex("44"));
-    ASSERT_TRUE(WaitFor([&] { return test::EngineCalls(QStringLiteral("HandleSessionReply")) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return test::EngineCalls(QStringLiteral("HandlePanelHeader")) == 1; }));
     EXPECT_EQ(port->Ring().Unread().toHex(), QByteArray("015344"));
+}
+
+// A session reply "OK" to an operation no state expects (the session
+// dispatch traces it as "Rx ???" and steps over it).
+QByteArray UnexpectedSessionReply()
+{
+    QByteArray h(16, '\0');
+    h[0] = '\x01';
+    h[1] = 'O';
+    h[2] = 'K';
+    h[4] = '\x11';
+    h[8] = '\x00';
+    ScrambleFrame(h, 15, 4);
+    return h;
 }
 
 TEST_F(SerialLink, DispatchTable)
@@ -151,7 +169,7 @@ TEST_F(SerialLink, DispatchTable)
     const std::map<std::string, QString> entry = {
         {"read", QStringLiteral("ReceiveRsReadReply()")},    {"write", QStringLiteral("ReceiveRsWriteReply()")},
         {"online", QStringLiteral("ReceiveRsOnlineReply()")}, {"modem", QStringLiteral("HandleModemReply()")},
-        {"session", QStringLiteral("HandleSessionReply()")},  {"zol", QStringLiteral("ZolSessionLevelReply(sp)")},
+        {"zol", QStringLiteral("ZolSessionLevelReply(sp)")},
         {"header", QStringLiteral("HandlePanelHeader()")},
     };
     for (const auto& c : cases) {
@@ -161,11 +179,17 @@ TEST_F(SerialLink, DispatchTable)
         LinkKind = uint8_t(c.linkKind);
         PanelType = uint8_t(c.panelType);
         const std::string expected = c.expected;
-        // The Zol dispatch is seen taking a panel's disconnect answer.
-        port->Ring().Append(expected == "zol" ? ZolSessionAnswer("sp") : QByteArrayLiteral("\x01xyz"));
+        // The Zol dispatch is seen taking a panel's disconnect answer, the
+        // Dax/Halk one tracing a reply no state expects.
+        port->Ring().Append(expected == "zol"       ? ZolSessionAnswer("sp")
+                            : expected == "session" ? UnexpectedSessionReply()
+                                                    : QByteArrayLiteral("\x01xyz"));
         port->DispatchReply();
         SCOPED_TRACE(::testing::Message() << "state " << c.state << " kind " << c.linkKind);
-        if (expected == "lcd") {
+        if (expected == "session") {
+            EXPECT_EQ(TraceCount(QStringLiteral("Rx ???")), 1) << "the Dax/Halk session dispatch";
+            EXPECT_EQ(test::LastEngineCall(), QString());
+        } else if (expected == "lcd") {
             EXPECT_EQ(editors.calls, QStringList{QStringLiteral("reply")}) << "the Halk editor's LCD keypad link";
             EXPECT_EQ(test::LastEngineCall(), QString());
         } else {
@@ -358,13 +382,26 @@ TEST_F(TimeOut, OnlineStatesNeverGiveUpAndIdleStatesOnlyStop)
 TEST_F(TimeOut, SessionGiveUpReturnsToTheOpenLink)
 {
     PanelType = 98;
+    BuildDaxParamTable();
     CommState = csSessionRead;
     Fire(6);
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("SendModemReadRequest(255,15)")), 5);
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("SendModemReadRequest")), 5);
+    EXPECT_EQ(TraceCount(QStringLiteral("ODCZYT 1, NB=00 WB=3")), 5) << "the read engine repeats the current unit";
     EXPECT_EQ(test::EngineCalls(QStringLiteral("SessionLog(Brak odpowiedzi.)")), 5);
     EXPECT_EQ(CommState, csLinkOpen);
     EXPECT_EQ(shown, QStringLiteral("Centrala alarmowa nie odpowiada."));
+}
+
+TEST_F(TimeOut, WhatIsLeftOfADaxHalkReplyIsTracedWithItsDataMasked)
+{
+    PanelType = 98;
+    BuildDaxParamTable();
+    CommState = csSessionRead;
+    port->Ring().Append(QByteArray("\x01OK", 3) + QByteArray(30, 'A'));
+    TmrRsToutTimer(true);
+    const QStringList masked = TraceLines().filter(QStringLiteral("[**]"));
+    ASSERT_EQ(masked.size(), 1);
+    EXPECT_EQ(masked[0].count(QStringLiteral("[**]")), 3 + 17) << "bytes 5..7 and the data from byte 16";
+    EXPECT_TRUE(masked[0].startsWith(QStringLiteral("[01]OKAA"))) << qPrintable(masked[0]);
 }
 
 TEST_F(TimeOut, ModulesTimeTheirOwnLinks)

@@ -11,6 +11,7 @@
 #include "editors/halk/halk_outputs_page.h"
 #include "editors/halk/halk_texts.h"
 #include "editors/halk/halk_zones_page.h"
+#include "editors/halk/lcd_keypad_page.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -18,7 +19,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
 #include <QShowEvent>
 #include <QScrollArea>
 #include <QTabWidget>
@@ -111,20 +111,14 @@ void TFormDn::FormCreate()
     auto* infoLay = new QVBoxLayout(info);
     infoLay->addWidget(info_);
 
-    // LCD keypad page: its transfer buttons (the page itself comes with the
-    // keypad link).
-    auto* comm = new QGroupBox(QStringLiteral("&Komunikacja"), lcd);
-    comm->setObjectName(QStringLiteral("GroupBox4"));
-    auto* commLay = new QVBoxLayout(comm);
-    const char* const btnNames[3] = {"BitBtn1", "BitBtn2", "BitBtn3"};
-    const char* const btnCaptions[3] = {"Odczyt", "Zapis", "Przerwij"};
-    for (int i = 0; i < 3; ++i) {
-        bitBtn_[i] = new QPushButton(QString::fromUtf8(btnCaptions[i]), comm);
-        bitBtn_[i]->setObjectName(QString::fromLatin1(btnNames[i]));
-        commLay->addWidget(bitBtn_[i]);
-    }
-    bitBtn_[2]->setEnabled(false);
+    // The LCD keypad pages.
+    lcd_ = new HalkLcdPage;
+    PageScroll(lcd)->setWidget(lcd_);
     lcd->setProperty("HelpContext", 1020);
+    lcdRaw_ = new HalkLcdRawPage(raw);
+    auto* rawLay = new QVBoxLayout(raw);
+    rawLay->setContentsMargins(0, 0, 0, 0);
+    rawLay->addWidget(lcdRaw_);
 
     // Monitoring page: its sub-pages (their contents come with the
     // monitoring pages). The two option boxes of the stations sub-page
@@ -219,6 +213,8 @@ void TFormDn::PC1Change()
     const QString page = pc1_->currentWidget() ? pc1_->currentWidget()->objectName() : QString();
     if (page == QLatin1String("TabSheetInfo")) ShowInfoText();
     else if (page == QLatin1String("TabSheetOpc")) FillOptionsPage();
+    else if (page == QLatin1String("TabSheetLCD")) PageControl1Change();
+    else if (page == QLatin1String("TabSheetLCDtbl")) TC1Change();
     else if (page == QLatin1String("TabSheetWe")) FillInputsPage();
     else if (page == QLatin1String("TabSheetStr")) FillZonesPage();
     else if (page == QLatin1String("TabSheetWy")) FillOutputsPage();
@@ -233,9 +229,12 @@ void TFormDn::FillInputsPage() { inputs_->Fill(); }
 void TFormDn::FillZonesPage() { zones_->Fill(); }
 void TFormDn::FillOutputsPage() { outputs_->Fill(); }
 
-void TFormDn::SetBitBtn1Enabled(bool on) { bitBtn_[0]->setEnabled(on); }
-void TFormDn::SetBitBtn2Enabled(bool on) { bitBtn_[1]->setEnabled(on); }
-void TFormDn::SetBitBtn3Enabled(bool on) { bitBtn_[2]->setEnabled(on); }
+void TFormDn::PageControl1Change() { lcd_->PageControl1Change(); }
+void TFormDn::TC1Change() { lcdRaw_->TC1Change(); }
+
+void TFormDn::SetBitBtn1Enabled(bool on) { lcd_->SetBitBtn1Enabled(on); }
+void TFormDn::SetBitBtn2Enabled(bool on) { lcd_->SetBitBtn2Enabled(on); }
+void TFormDn::SetBitBtn3Enabled(bool on) { lcd_->SetBitBtn3Enabled(on); }
 
 QString TFormDn::TabSheetLCDCaption() const
 {

@@ -14,12 +14,13 @@
 
 class QMdiArea;
 class QMdiSubWindow;
-class QPushButton;
 class QTabWidget;
 
 namespace zel {
 
 class HalkInputsPage;
+class HalkLcdPage;
+class HalkLcdRawPage;
 class HalkOptionsPage;
 class HalkOutputsPage;
 class HalkZonesPage;
@@ -60,6 +61,10 @@ public:
     void FillInputsPage();
     void FillZonesPage();
     void FillOutputsPage();
+    // The LCD keypad page's active sub-page from the selected keypad's image
+    // (also at the end of a keypad transfer), and the raw "_LCD_" page.
+    void PageControl1Change();
+    void TC1Change();
 
     QTabWidget* PC1() const { return pc1_; }
     QTabWidget* PageControl2() const { return pc2_; }
@@ -84,7 +89,8 @@ private:
     HalkInputsPage* inputs_ = nullptr;
     HalkZonesPage* zones_ = nullptr;
     HalkOutputsPage* outputs_ = nullptr;
-    QPushButton* bitBtn_[3] = {};
+    HalkLcdPage* lcd_ = nullptr;
+    HalkLcdRawPage* lcdRaw_ = nullptr;
 };
 
 // Makes the editor as an MDI child of the area (freed when it closes, when
