@@ -29,6 +29,12 @@ public:
     virtual ReceiveRing& Ring() = 0;
     const ReceiveRing& Ring() const { return const_cast<LinkPort*>(this)->Ring(); }
 
+    // Whether the port is open, so that a request can go out at all.
+    virtual bool PortIsOpen() const { return true; }
+    // Whether the last request given to SerialSend has been written to the
+    // port: a reply complete before that answers an earlier request.
+    virtual bool LastRequestWritten() const { return true; }
+
     uint16_t RxAvailable() const { return Ring().RxAvailable(); }
     bool RxRead(uint8_t* destination, int n) { return Ring().RxRead(destination, n); }
     bool RxRead(QByteArray& destination, int n) { return Ring().RxRead(destination, n); }

@@ -52,6 +52,8 @@ public:
     bool SerialSend(const QByteArray& bytes) override;
     using LinkPort::SerialSend;
     ReceiveRing& Ring() override { return ring_; }
+    bool PortIsOpen() const override { return comm_.IsOpen(); }
+    bool LastRequestWritten() const override { return writtenSeq_ >= sendSeq_; }
 
     TComm64& Comm() { return comm_; }
     bool CtsOn = true;
@@ -97,6 +99,7 @@ private:
     uint64_t txSeq_ = 0;
 
     uint64_t sendSeq_ = 0;
+    uint64_t writtenSeq_ = 0; // the last request written (or given up as unwritable)
     PortSettings* openSettings_ = nullptr; // the record of the open port
     std::thread thread_;
 };

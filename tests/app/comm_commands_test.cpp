@@ -5,6 +5,8 @@
 #include "comm/dax_keypad_window.h"
 #include "comm/halk_keypad_window.h"
 #include "comm/rs_connection_dialog.h"
+#include "comm/engines.h"
+#include "comm/link_port.h"
 #include "comm/serial_port.h"
 #include "comm/session_window.h"
 #include "comm/zol_keypad_window.h"
@@ -41,6 +43,7 @@ struct CommCommandsTest : CommandsFixture {
         ClearTrace();
         port = std::make_unique<TSerialPort>();
         SerialPort = port.get();
+        SetActiveLink(port.get());
         UseDevice(RsPortSettings, 1, rsPty.SlavePath());
         UseDevice(ModemPortSettings, 2, modemPty.SlavePath());
         halk = std::make_unique<TFormKeypad>();
@@ -69,18 +72,27 @@ struct CommCommandsTest : CommandsFixture {
         session.reset();
         rsCon.reset();
         delete FormEV;
+        SetActiveLink(nullptr);
         port.reset();
+        ResetEngines();
         ResetConfig();
         CommandsFixture::TearDown();
     }
     // The engine entry points called since the last ClearTrace, as
-    // "Name(arguments)", without the session window's log lines.
+    // "Name(arguments)", without the session window's log lines. The Halk
+    // RS-232 read shows by its request: "Tx: [01]RD.PCF0[0D]" is
+    // SendRsReadRequest(0).
     std::string Calls() const
     {
         std::string r;
         for (const auto& l : log) r += (r.empty() ? "" : ";") + l;
         const QString prefix = QStringLiteral("engine not built: ");
+        const QString rsRead = QStringLiteral("Tx: [01]RD.PCF");
         for (const QString& line : TraceLines()) {
+            if (line.startsWith(rsRead)) {
+                r += (r.empty() ? "" : ";") + ("SendRsReadRequest(" + line.mid(rsRead.size(), 1) + u')').toStdString();
+                continue;
+            }
             if (!line.startsWith(prefix)) continue;
             const QString call = line.mid(prefix.size());
             if (call.startsWith(QLatin1String("Session"))) continue;
@@ -108,6 +120,7 @@ enum class Cmd { Read, Write, Events };
 
 TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
 {
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false)); // the RS-232 read asks only on an open port
     struct Case {
         Cmd cmd;
         int state;
@@ -228,11 +241,13 @@ TEST_F(CommCommandsTest, ModuleDataGoToTheirWindows)
 TEST_F(CommCommandsTest, RightsAreCheckedWhereTheCommandsRun)
 {
     PanelType = 4;
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
     UserTable[1].Rights = 4; // read only
     ToolButtonWRClick();     // also the write the new-codes dialog starts
     EXPECT_EQ(CommState, csIdle);
     ToolButtonRdClick();
     EXPECT_EQ(CommState, csRsRead);
+    CloseLink(CommLink::Rs);
 
     Clear();
     CommState = csIdle;
@@ -253,6 +268,7 @@ TEST_F(CommCommandsTest, RightsAreCheckedWhereTheCommandsRun)
 
 TEST_F(CommCommandsTest, EventReadNeedsASavedDataSet)
 {
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
     ASSERT_TRUE(NewDataSet(4));
     Clear();
     messages->QueueAnswer(MsgResult::Cancel);
