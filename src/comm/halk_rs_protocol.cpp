@@ -270,6 +270,9 @@ void StoreEventBlock(int b, const QByteArray& data)
         RawEventRing[size_t(1024 + 2 * i + 1)] = uint8_t(i >> 8);
     }
     if (b < 7) {
+        // A fresh period for the next block, as after a configuration block:
+        // a running time-out would otherwise fire before its reply can come.
+        RestartLinkTimeout();
         SendRsReadRequest(b + 1);
         LinkIndicators.G1Tag = kRsReadReplySize * (b - 3);
         return;
@@ -402,6 +405,9 @@ void SendRsReadRequest(int block)
         LinkIndicators.G1Progress = 0;
     }
     ProgressBlocks = kRsReadReplySize;
+    // Nothing unread can answer a new block's request: a repeated or stale
+    // reply left over is dropped with it.
+    if (block < 8) link->DropInput();
     Send(*link, RsReadRequestFrame(RsReadBlock));
 }
 
@@ -438,10 +444,14 @@ void ReceiveRsReadReply()
         return;
     }
     // A reply of another block than the one asked for never lands anywhere.
+    // It is counted and dropped; the reply asked for may still be on its way
+    // (this one answered an earlier request), and when it is not, the
+    // response time-out asks again. Asking at once would add a reply for
+    // every stray one, and the surplus would never end.
     if (b != RsReadBlock) {
         ++RsReadErrors;
         TraceLine(QStringLiteral("Rx bad NrPcf, nr=") + QChar::fromLatin1(reply[7]));
-        ReadFailed(QStringLiteral("Błędy transmisji (RX) - odczyt przerwano."));
+        if (RsReadErrors > kRsMaxErrors) Fail(QStringLiteral("Błędy transmisji (RX) - odczyt przerwano."));
         return;
     }
     RsReadErrors = 0;
@@ -521,9 +531,12 @@ void ReceiveRsWriteReply()
         return;
     }
     if (RsWriteBlock != 8 && ack[7] != char('0' + RsWriteBlock)) {
+        // Another block's acknowledgement: counted and dropped, as a stray
+        // read reply is; a command repeated at once would reach a panel that
+        // may be taking the data already.
         ++RsWriteErrors;
         TraceLine(QStringLiteral("Rx bad NrPcf, nr=") + QChar::fromLatin1(ack[7]));
-        WriteFailed();
+        if (RsWriteErrors > kRsMaxErrors) Fail(LoadStr(64513));
         return;
     }
     if (!RsWriteStage) {
