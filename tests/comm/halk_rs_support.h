@@ -6,6 +6,7 @@
 #include "comm/halk_rs_online.h"
 #include "comm/halk_rs_protocol.h"
 #include "comm/link_port.h"
+#include "comm/online_dialogs.h"
 #include "comm/online_requests.h"
 #include "core/definition_files.h"
 #include "serial_test_support.h"
@@ -58,6 +59,10 @@ protected:
     {
         link.Ring().Append(bytes);
         if (link.RxAvailable() <= 2) return;
+        if (RsConnectionDialogShowing()) {
+            ReceiveRsOnlineReply(); // the dialog takes every reply
+            return;
+        }
         switch (CommState) {
         case csRsRead: case csRsEvents: ReceiveRsReadReply(); break;
         case csRsWrite: ReceiveRsWriteReply(); break;
