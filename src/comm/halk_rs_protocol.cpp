@@ -43,7 +43,7 @@ uint8_t HalkRevisionByte = 0;
 
 QByteArray RsCommandFrame(const char* seven)
 {
-    return QByteArray(1, kSoh) + QByteArray(seven, 7) + kCr;
+    return QByteArray(1, kRsSoh) + QByteArray(seven, 7) + kRsCr;
 }
 
 QByteArray RsReadRequestFrame(int block)

@@ -24,8 +24,8 @@
 namespace zel {
 
 // ---- frames ------------------------------------------------------------------
-inline constexpr char kSoh = 0x01;
-inline constexpr char kCr = 0x0D;
+inline constexpr char kRsSoh = 0x01;
+inline constexpr char kRsCr = 0x0D;
 inline constexpr int kRsCommandSize = 9;
 inline constexpr int kRsBlockSize = 256;
 inline constexpr int kRsReadReplySize = 266;   // header 9, data 256, check byte

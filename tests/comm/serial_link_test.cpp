@@ -22,6 +22,16 @@ using test::PtyPair;
 using test::TraceCount;
 using test::WaitFor;
 
+// A Zol session-level reply ("st", "sp" ...) as the panel sends it: eight
+// zero bytes, the check, scrambled under key 7.
+QByteArray ZolSessionAnswer(const char* letters)
+{
+    QByteArray r = QByteArray(1, '\x01') + letters + char(7) + QByteArray(8, '\0');
+    r += char(XorCheck(r, 1, 11));
+    ScrambleFrameZol(r, 11, 3);
+    return r;
+}
+
 class SerialLink : public test::SerialFixture {
 protected:
     void OpenOnPty(int speed = 4)
@@ -144,7 +154,7 @@ TEST_F(SerialLink, DispatchTable)
     };
     const std::map<std::string, QString> entry = {
         {"modem", QStringLiteral("HandleModemReply()")},
-        {"session", QStringLiteral("HandleSessionReply()")},  {"zol", QStringLiteral("HandleZolSessionReply()")},
+        {"session", QStringLiteral("HandleSessionReply()")},  {"zol", QStringLiteral("ZolSessionLevelReply(sp)")},
         {"header", QStringLiteral("HandlePanelHeader()")},
     };
     // The Halk RS-232 engines take a refusal and repeat their request (the
@@ -163,7 +173,9 @@ TEST_F(SerialLink, DispatchTable)
         const std::string expected = c.expected;
         const bool rs = expected == "read" || expected == "write" || expected == "online";
         if (c.state == csRsEvents) RsReadBlock = 4; // the event read asks blocks 4..7
-        port->Ring().Append(rs ? QByteArrayLiteral("\x01NG.") : QByteArrayLiteral("\x01xyz"));
+        // The Zol dispatch is seen taking a panel's disconnect answer.
+        port->Ring().Append(rs ? QByteArrayLiteral("\x01NG.")
+                               : expected == "zol" ? ZolSessionAnswer("sp") : QByteArrayLiteral("\x01xyz"));
         port->DispatchReply();
         SCOPED_TRACE(::testing::Message() << "state " << c.state << " kind " << c.linkKind);
         if (rs) {
