@@ -19,7 +19,13 @@ class QTabWidget;
 
 namespace zel {
 
+class HalkInputCodesPage;
 class HalkInputsPage;
+class HalkNotificationPage;
+class HalkStationsPage;
+class HalkSystemCodesPage;
+class HalkTelimPage;
+class HalkZoneCodesPage;
 class HalkOptionsPage;
 class HalkOutputsPage;
 class HalkZonesPage;
@@ -60,6 +66,16 @@ public:
     void FillInputsPage();
     void FillZonesPage();
     void FillOutputsPage();
+    // The monitoring page: PageControl2Change fills its sub-page in view.
+    void PageControl2Change();
+    void FillStationsPage();
+    void FillInputCodesPage();
+    void FillZoneCodesPage();
+    void FillSystemCodesPage();
+    void FillTelimPage();
+    void FillNotificationPage();
+    // "Wczytaj dane monitorowania": the monitoring import.
+    void BitBtn7Click();
 
     QTabWidget* PC1() const { return pc1_; }
     QTabWidget* PageControl2() const { return pc2_; }
@@ -84,6 +100,12 @@ private:
     HalkInputsPage* inputs_ = nullptr;
     HalkZonesPage* zones_ = nullptr;
     HalkOutputsPage* outputs_ = nullptr;
+    HalkStationsPage* stations_ = nullptr;
+    HalkInputCodesPage* inputCodes_ = nullptr;
+    HalkZoneCodesPage* zoneCodes_ = nullptr;
+    HalkSystemCodesPage* systemCodes_ = nullptr;
+    HalkTelimPage* telim_ = nullptr;
+    HalkNotificationPage* notification_ = nullptr;
     QPushButton* bitBtn_[3] = {};
 };
 
