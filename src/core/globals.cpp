@@ -1,5 +1,6 @@
 #include "core/globals.h"
 
+#include "core/language_module.h"
 #include "core/panel_data_routines.h"
 #include "core/range_error.h"
 
@@ -69,6 +70,7 @@ void ResetGlobals()
     WriteRequested = false;
     SessionConnected = false;
     ProposeNewCodes = false;
+    SetProgramLanguageModule(LanguageModule());
 }
 
 } // namespace zel

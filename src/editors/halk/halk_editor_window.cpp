@@ -4,6 +4,8 @@
 #include "core/field_codecs.h"
 #include "core/globals.h"
 #include "core/info_page.h"
+#include "core/language_module.h"
+#include "core/window_tools.h"
 #include "core/users.h"
 #include "core/monitoring_import.h"
 #include "editors/halk/halk_event_codes_page.h"
@@ -16,7 +18,9 @@
 #include "editors/halk/halk_texts.h"
 #include "editors/halk/halk_zones_page.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QShortcut>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -61,6 +65,15 @@ TFormDn::TFormDn(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("FormDn"));
     setProperty("HelpContext", 1000);
     FormCreate();
+    // The language module's texts of the window.
+    ProgramLanguageModule().ApplyFormTexts(this);
+    // F1: the topic of the focused control or of its nearest parent.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(help, &QShortcut::activated, this, [this] {
+        QWidget* focus = QApplication::focusWidget();
+        ShowContextHelp(focus && isAncestorOf(focus) ? focus : this);
+    });
     FormDn = this;
 }
 
