@@ -16,14 +16,6 @@ namespace {
 
 class HalkEventCodesTest : public HalkEditorTest {
 protected:
-    void OpenCodes(int panelType, const char* subPage, bool reopen = false)
-    {
-        if (reopen) CloseEditor();
-        UseVersion(panelType);
-        Open(QStringLiteral("TabSheetMon"));
-        form->PageControl2()->setCurrentWidget(form->findChild<QWidget*>(QString::fromLatin1(subPage)));
-        form->PC1Change();
-    }
     // Data of the version with a station format, a station mode and options.
     static void Data(int panelType, uint8_t format, uint8_t opcjeMon)
     {
@@ -32,14 +24,6 @@ protected:
         PanelData[225] = format;
         PanelData[227] = opcjeMon;
         PanelDataCopy = PanelData;
-    }
-    static void TypeInto(QLineEdit* e, const QString& text)
-    {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        e->home(false);
-        QTest::keyClicks(e, text);
     }
 };
 
@@ -52,7 +36,7 @@ TEST_F(HalkEventCodesTest, InputCodesPlainAndDashed)
     PanelData[320 + 15] = 0x30;
     PanelData[336] = 0x10;
     PanelDataCopy = PanelData;
-    OpenCodes(6, "TabSheet14");
+    OpenMonitoring(6, "TabSheet14");
     TStringGrid* we = Grid("SG_KodyWE");
     EXPECT_EQ(we->RowCount(), 10) << "line block rows above version 5";
     EXPECT_EQ(we->Cells(0, 8), QStringLiteral("Zablokowanie linii             "));
@@ -82,7 +66,7 @@ TEST_F(HalkEventCodesTest, InputCodesPlainAndDashed)
     Data(6, 13, 0);
     PanelData[320] = 0x21;
     PanelDataCopy = PanelData;
-    OpenCodes(6, "TabSheet14");
+    OpenMonitoring(6, "TabSheet14");
     we = Grid("SG_KodyWE");
     EXPECT_EQ(we->Cells(1, 1), QStringLiteral("1-2"));
     EXPECT_EQ(we->Cells(2, 1), QString());
@@ -99,7 +83,7 @@ TEST_F(HalkEventCodesTest, StationMarksOnlyWhenBothStationsReceiveSeparately)
     Data(6, 0, 0x01); // station 1 only
     PanelData[90] = 0xFF;
     PanelDataCopy = PanelData;
-    OpenCodes(6, "TabSheet14");
+    OpenMonitoring(6, "TabSheet14");
     TStringGrid* we = Grid("SG_KodyWE");
     EXPECT_FALSE(we->SelectCell(17, 1));
     const QColor face = we->palette().color(QPalette::Button);
@@ -108,7 +92,7 @@ TEST_F(HalkEventCodesTest, StationMarksOnlyWhenBothStationsReceiveSeparately)
 
     CloseEditor();
     Data(6, 0, 0x03);
-    OpenCodes(6, "TabSheet14");
+    OpenMonitoring(6, "TabSheet14");
     we = Grid("SG_KodyWE");
     EXPECT_EQ(we->CellColor(18, 1), we->palette().color(QPalette::Light));
     Key(we, 17, 8, Qt::Key_Space);
@@ -125,7 +109,7 @@ TEST_F(HalkEventCodesTest, InputCodesBelowVersionSixHaveSevenRows)
     Data(5, 13, 0); // Telim does not exist for version 5: plain form
     PanelData[320] = 0x21;
     PanelDataCopy = PanelData;
-    OpenCodes(5, "TabSheet14");
+    OpenMonitoring(5, "TabSheet14");
     TStringGrid* we = Grid("SG_KodyWE");
     EXPECT_EQ(we->RowCount(), 8);
     EXPECT_EQ(we->Cells(1, 1), QStringLiteral("12"));
@@ -136,7 +120,7 @@ TEST_F(HalkEventCodesTest, ZoneCodesRowsAndMarks)
     Data(6, 13, 0x13); // Telim, both stations, user numbers added
     PanelData[432 + 1] = 0x03;
     PanelDataCopy = PanelData;
-    OpenCodes(6, "TabSheet15");
+    OpenMonitoring(6, "TabSheet15");
     TStringGrid* str = Grid("SG_KodySTR");
     EXPECT_EQ(str->ShownText(1, 2), QStringLiteral("3-0"));
     Type(str, 4, 1, QStringLiteral("C1"));
@@ -153,7 +137,7 @@ TEST_F(HalkEventCodesTest, ZoneCodesRowsAndMarks)
     // Version 5: row 6 is a grey bar that the arrows pass over.
     CloseEditor();
     Data(5, 0, 0x00);
-    OpenCodes(5, "TabSheet15");
+    OpenMonitoring(5, "TabSheet15");
     str = Grid("SG_KodySTR");
     EXPECT_FALSE(str->SelectCell(1, 6));
     EXPECT_EQ(str->Cells(0, 6), QString()) << "no title";
@@ -168,7 +152,7 @@ TEST_F(HalkEventCodesTest, ZoneCodesRowsAndMarks)
 
     CloseEditor();
     Data(4, 0, 0x00);
-    OpenCodes(4, "TabSheet15");
+    OpenMonitoring(4, "TabSheet15");
     EXPECT_TRUE(Grid("SG_KodySTR")->SelectCell(1, 6));
     EXPECT_EQ(Grid("SG_KodySTR")->Cells(0, 6), QStringLiteral("Wył. czuwania i alarmu"));
 }
@@ -180,7 +164,7 @@ TEST_F(HalkEventCodesTest, SystemCodesTestTransmissionAndMainsDelay)
     PanelData[16] = 0x99;
     PanelData[17] = 0x99;
     PanelDataCopy = PanelData;
-    OpenCodes(6, "TabSheet16");
+    OpenMonitoring(6, "TabSheet16");
     TStringGrid* sys1 = Grid("SG_Sys1");
     TStringGrid* sys2 = Grid("SG_sys2");
     EXPECT_EQ(sys1->Cells(0, 1), SystemEventCodeText(304));
@@ -215,7 +199,7 @@ TEST_F(HalkEventCodesTest, SystemCodesTestTransmissionAndMainsDelay)
     // Version 5 keeps the period beside the zone codes.
     CloseEditor();
     Data(5, 0, 0);
-    OpenCodes(5, "TabSheet16");
+    OpenMonitoring(5, "TabSheet16");
     TypeInto(Find<QLineEdit>("ME_OMtest"), QStringLiteral("030405"));
     EXPECT_EQ(PanelData[448 + 5], 0x03);
     EXPECT_EQ(PanelData[464 + 5], 0x04);
@@ -224,7 +208,7 @@ TEST_F(HalkEventCodesTest, SystemCodesTestTransmissionAndMainsDelay)
     // Version 3: no period, no output 4 codes.
     CloseEditor();
     Data(3, 0, 0);
-    OpenCodes(3, "TabSheet16");
+    OpenMonitoring(3, "TabSheet16");
     EXPECT_FALSE(Find<QLineEdit>("ME_OMtest")->isEnabled());
     sys2 = Grid("SG_sys2");
     EXPECT_FALSE(sys2->SelectCell(1, 9));
@@ -239,7 +223,7 @@ TEST_F(HalkEventCodesTest, TelimHintNamesTheChannelAndTheSlotsMessage)
     PanelData[768 + 2] = 0x14;
     PanelData[320] = 0x29; // "9-2"
     PanelDataCopy = PanelData;
-    OpenCodes(6, "TabSheet14");
+    OpenMonitoring(6, "TabSheet14");
     TStringGrid* we = Grid("SG_KodyWE");
     EXPECT_EQ(we->Cells(1, 1), QStringLiteral("9-2"));
     EXPECT_EQ(we->Handler()->CellHint(1, 1), QStringLiteral("Kanal: S1 (Batterie)\nMeldung: Alarm             41"));

@@ -20,22 +20,6 @@ namespace {
 
 class HalkStationsPageTest : public HalkEditorTest {
 protected:
-    void OpenSubPage(int panelType, const char* subPage, bool reopen = false)
-    {
-        if (reopen) CloseEditor();
-        UseVersion(panelType);
-        Open(QStringLiteral("TabSheetMon"));
-        form->PageControl2()->setCurrentWidget(form->findChild<QWidget*>(QString::fromLatin1(subPage)));
-        form->PC1Change();
-    }
-    static void TypeInto(QLineEdit* e, const QString& text)
-    {
-        e->setFocus();
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Backspace);
-        e->home(false);
-        QTest::keyClicks(e, text);
-    }
     static void Choose(QComboBox* c, int index)
     {
         c->setCurrentIndex(index);
@@ -52,7 +36,7 @@ protected:
 
 TEST_F(HalkStationsPageTest, FormatsStationModeOptionsAndPhones)
 {
-    OpenSubPage(6, "TabSheet13");
+    OpenMonitoring(6, "TabSheet13");
     auto* fs1 = Find<QComboBox>("ComboBox_FS1");
     ASSERT_EQ(fs1->count(), 17);
     EXPECT_EQ(fs1->itemText(16), QStringLiteral("8D: Telim (bez tonu)"));
@@ -91,7 +75,7 @@ TEST_F(HalkStationsPageTest, FormatsOfVersionFiveHaveNoTelimWithoutTone)
     PanelData[225] = 141;
     PanelData[226] = 13;
     PanelDataCopy = PanelData;
-    OpenSubPage(5, "TabSheet13");
+    OpenMonitoring(5, "TabSheet13");
     auto* fs1 = Find<QComboBox>("ComboBox_FS1");
     EXPECT_EQ(fs1->count(), 16);
     EXPECT_EQ(fs1->currentIndex(), -1) << "141 is not in the list";
@@ -101,7 +85,7 @@ TEST_F(HalkStationsPageTest, FormatsOfVersionFiveHaveNoTelimWithoutTone)
     EXPECT_FALSE(Find<QLineEdit>("EditPT1")->isEnabled());
     EXPECT_FALSE(form->PageControl2()->isTabVisible(4)) << "no Telim tab up to version 5";
 
-    OpenSubPage(6, "TabSheet13", true);
+    OpenMonitoring(6, "TabSheet13", true);
     EXPECT_EQ(Find<QComboBox>("ComboBox_FS1")->currentIndex(), 16);
     EXPECT_TRUE(form->PageControl2()->isTabVisible(4));
 }
@@ -114,7 +98,7 @@ TEST_F(HalkStationsPageTest, IdentifiersKeepTheirZerosAndStoreWhatTheyShow)
     PanelData[284 + 2] = 0x1A; // station 2, zone A: A102
     PanelData[284 + 3] = 0x20;
     PanelDataCopy = PanelData;
-    OpenSubPage(6, "TabSheet13");
+    OpenMonitoring(6, "TabSheet13");
     TStringGrid* id = Grid("SG_ID");
     EXPECT_EQ(id->Cells(1, 1), QStringLiteral("10A0"));
     EXPECT_EQ(id->Cells(2, 2), QStringLiteral("A102"));
@@ -150,7 +134,7 @@ TEST_F(HalkStationsPageTest, RadioMonitoringAndTelimPrefixes)
     PanelData[822] = 0x45;
     PanelData[824] = 0x41;
     PanelDataCopy = PanelData;
-    OpenSubPage(6, "TabSheet13");
+    OpenMonitoring(6, "TabSheet13");
     auto* address = Find<QSpinBox>("SpinEdit1");
     EXPECT_EQ(address->value(), 2);
     address->setValue(5);
@@ -186,7 +170,7 @@ TEST_F(HalkStationsPageTest, TelimSlotsFollowTheirListsAndEdits)
     PanelData[768] = 0x14; // "A": Alarm
     PanelData[769] = 0xFF;
     PanelDataCopy = PanelData;
-    OpenSubPage(6, "TabSheetTelim");
+    OpenMonitoring(6, "TabSheetTelim");
     auto* list0 = Find<QComboBox>("ComboBox1");
     auto* edit0 = Find<QLineEdit>("Edit5");
     EXPECT_EQ(list0->currentText(), QStringLiteral("Alarm             41"));
