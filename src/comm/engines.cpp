@@ -32,17 +32,19 @@ void InitModemStep() { NotBuilt("InitModemStep"); }
 void HandleModemReply() { NotBuilt("HandleModemReply"); }
 void HandleModemTimeout() { NotBuilt("HandleModemTimeout"); }
 void HandleSessionReply() { NotBuilt("HandleSessionReply"); }
-void HandleZolSessionReply() { NotBuilt("HandleZolSessionReply"); }
+void HandleZolSessionReply() { ZolSessionDispatch(); }
 void HandlePanelHeader() { NotBuilt("HandlePanelHeader"); }
 void SendDisconnect() { NotBuilt("SendDisconnect"); }
 void StartModemInit() { NotBuilt("StartModemInit"); }
 void ClearSuspensionTime() {}
 int ModemInitStep() { return 0; }
 void SetModemState(int state) { NotBuilt("SetModemState", Args(state)); }
+void ZolSessionLevelReply(const QByteArray& letters) { NotBuilt("ZolSessionLevelReply", QString::fromLatin1(letters)); }
 
-void SendZolReadRequest(int unit) { NotBuilt("SendZolReadRequest", Args(unit)); }
-void SendZolWriteRequest(int unit) { NotBuilt("SendZolWriteRequest", Args(unit)); }
+// SendZolReadRequest, SendZolWriteRequest: comm/zol_frame_protocol.cpp.
 void ZolOnlinePoll() { NotBuilt("ZolOnlinePoll"); }
+void HandleZolOnlineReply() { NotBuilt("HandleZolOnlineReply"); }
+void ZolStatusBlock(int block, const uint8_t*) { NotBuilt("ZolStatusBlock", Args(block)); }
 
 void SendModemReadRequest(int unit, int windowExponent)
 {
@@ -56,6 +58,7 @@ bool UnitChanged(int) { return false; }
 
 void SessionClearMemo() { NotBuilt("SessionClearMemo"); }
 void SessionLog(const QString& line) { NotBuilt("SessionLog", line); }
+void SessionAppend(const QString& text) { NotBuilt("SessionAppend", text); }
 bool SessionWindowVisibleOrInTray() { return false; }
 
 void BringUpSessionWindow()
@@ -76,6 +79,10 @@ void SessionDefinitionLoaded() {}
 int HalkKeypadZone() { return 0; }
 int DaxKeypadZone() { return 0; }
 
-void ResetEngines() { ProgressBlocks = kNoProgressLimit; }
+void ResetEngines()
+{
+    ProgressBlocks = kNoProgressLimit;
+    ResetZolProtocol();
+}
 
 } // namespace zel

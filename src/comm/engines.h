@@ -14,6 +14,9 @@
 // trace line, "engine not built: <name>(<arguments>)", and doing nothing
 // else; its queries answer the value stated with them. So a command or a
 // reply that finds no engine shows in the link trace instead of vanishing.
+#include "comm/zol_frame_protocol.h"
+
+#include <QByteArray>
 #include <QString>
 #include <climits>
 #include <cstdint>
@@ -44,7 +47,7 @@ void InitModemStep();           // a reply during the initialisation (LinkKind 1
 void HandleModemReply();        // a reply of the ready modem (LinkKind 2)
 void HandleModemTimeout();      // the response time-out in CommState 8
 void HandleSessionReply();      // a reply in a session (LinkKind 3; 10, 11, 13)
-void HandleZolSessionReply();   // the same for PanelType 80
+void HandleZolSessionReply();   // the same for PanelType 80 (comm/zol_frame_protocol.h)
 void HandlePanelHeader();       // CommState 15: the local panel's header
 // Ends a session: disconnect command, CommState 8.
 void SendDisconnect();
@@ -55,11 +58,23 @@ void ClearSuspensionTime();
 int ModemInitStep();
 void SetModemState(int state);
 
-// ---- Zol frame protocol ------------------------------------------------------
-// Unit 0 starts a read or a write, 32 the event read; 255 repeats the block.
+// A Zol session-level reply the session window acts on ("st" answering the
+// start frame, "sd", "sp", "sz"); the dispatch has stopped the time-out and
+// taken the reply.
+void ZolSessionLevelReply(const QByteArray& letters);
+
+// ---- Zol frame protocol (comm/zol_frame_protocol.h) -----------------------------
+// Read: 0 starts a data read, 32 an event read; 1..13, 15, 33..63 and the
+// on-line blocks 65, 67, 69, 71 name the block; 255 repeats it.
 void SendZolReadRequest(int unit);
+// Write: 0 starts a data write, 32 the clearing of the event memory; a block
+// up to the write's last names it; 255 repeats it.
 void SendZolWriteRequest(int unit);
+// The Zol keypad: one polling step; the "ol" reply at the read index; an
+// on-line status block (65, 67, 69, 71) and its 32 data bytes to store.
 void ZolOnlinePoll();
+void HandleZolOnlineReply();
+void ZolStatusBlock(int block, const uint8_t* data);
 
 // ---- Dax and Halk frame protocol ---------------------------------------------
 // (0, 3) data, (64, 3) events, (15, 0) the read that starts a Halk write;
@@ -79,7 +94,9 @@ bool UnitChanged(int unit);
 
 // ---- Session window (TFormModProc) -------------------------------------------
 void SessionClearMemo();
+// A new line in the session log; text added to the end of its last line.
 void SessionLog(const QString& line);
+void SessionAppend(const QString& text);
 // Shown or minimised to the tray; false while the window is not built.
 bool SessionWindowVisibleOrInTray();
 void BringUpSessionWindow();

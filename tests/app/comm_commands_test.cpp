@@ -41,6 +41,7 @@ struct CommCommandsTest : CommandsFixture {
         ClearTrace();
         port = std::make_unique<TSerialPort>();
         SerialPort = port.get();
+        SetActiveLink(port.get()); // as the main window does with its link
         UseDevice(RsPortSettings, 1, rsPty.SlavePath());
         UseDevice(ModemPortSettings, 2, modemPty.SlavePath());
         halk = std::make_unique<TFormKeypad>();
@@ -69,6 +70,7 @@ struct CommCommandsTest : CommandsFixture {
         session.reset();
         rsCon.reset();
         delete FormEV;
+        SetActiveLink(nullptr);
         port.reset();
         ResetConfig();
         CommandsFixture::TearDown();
@@ -85,6 +87,13 @@ struct CommCommandsTest : CommandsFixture {
             const QString call = line.mid(prefix.size());
             if (call.startsWith(QLatin1String("Session"))) continue;
             r += (r.empty() ? "" : ";") + call.toStdString();
+        }
+        // The Zol frame engine names the block it asks for.
+        for (const QString& line : TraceLines()) {
+            if (line.startsWith(QLatin1String("ODCZYT   , NB=")))
+                r += (r.empty() ? "" : ";") + ("ZolRead(" + line.mid(14) + u')').toStdString();
+            else if (line.startsWith(QLatin1String("ZAPIS, NB=")))
+                r += (r.empty() ? "" : ";") + ("ZolWrite(" + line.mid(10) + u')').toStdString();
         }
         return r;
     }
@@ -118,7 +127,7 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
     };
     const Case cases[] = {
         // Read
-        {Cmd::Read, 9, 80, 10, "SendZolReadRequest(0)", false},
+        {Cmd::Read, 9, 80, 10, "ZolRead(0)", false},
         {Cmd::Read, 9, 4, 10, "SendModemReadRequest(0,3)", false},
         {Cmd::Read, 9, 100, 10, "SendModemReadRequest(0,3)", false},
         {Cmd::Read, 0, 4, 1, "SendRsReadRequest(0)", false},
@@ -127,7 +136,8 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
         {Cmd::Read, 0, 100, 0, "", false},
         {Cmd::Read, 10, 4, 10, "", false}, // a transfer runs: refused
         // Write
-        {Cmd::Write, 9, 80, 11, "SendZolWriteRequest(0)", false},
+        // Data not read in this session: the question, answered No.
+        {Cmd::Write, 9, 80, 9, "", false},
         {Cmd::Write, 9, 100, 11, "SendModemWriteRequest(0)", false},
         {Cmd::Write, 9, 98, 11, "SendModemWriteRequest(0)", false},
         {Cmd::Write, 9, 4, 10, "MarkFirstReadPending();SendModemReadRequest(15,0)", true},
@@ -136,7 +146,7 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
         {Cmd::Write, 0, 100, 0, "", false},
         {Cmd::Write, 1, 4, 1, "", false},
         // Read events
-        {Cmd::Events, 9, 80, 10, "SendZolReadRequest(32)", false},
+        {Cmd::Events, 9, 80, 10, "ZolRead(32)", false},
         {Cmd::Events, 9, 4, 10, "SendModemReadRequest(64,3)", false},
         {Cmd::Events, 9, 100, 10, "SendModemReadRequest(64,3)", false},
         {Cmd::Events, 0, 4, 3, "SendRsReadRequest(4)", false},

@@ -1,6 +1,8 @@
 // The link trace window: the trace sink shown in Memo1 whether or not the
 // window was shown, Delete clearing it, and the tools that need no engine.
 #include "comm/link_trace_window.h"
+#include "comm/engines.h"
+#include "comm/link_port.h"
 #include "core/definition_files.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
@@ -74,8 +76,9 @@ TEST_F(TraceWindow, WriteTableShowsUnitsZeroTo47Only)
 
 TEST_F(TraceWindow, ZolEventClearOnlyInAZolSession)
 {
+    MemoryLinkPort link;
+    SetActiveLink(&link);
     TFormTesty w;
-    const auto sent = [] { return test::EngineCalls(QStringLiteral("SendZolWriteRequest(32)")); };
     auto* btn = w.findChild<QPushButton*>(QStringLiteral("BitBtn5"));
     ASSERT_NE(btn, nullptr);
     PanelType = 98;
@@ -84,13 +87,24 @@ TEST_F(TraceWindow, ZolEventClearOnlyInAZolSession)
     PanelType = 80;
     CommState = csIdle;
     btn->click();
-    EXPECT_EQ(sent(), 0);
+    EXPECT_TRUE(link.Sent().empty());
     EXPECT_EQ(CommState, csIdle);
     CommState = csSessionIdle;
     btn->click();
-    EXPECT_EQ(sent(), 1);
     EXPECT_EQ(test::EngineCalls(QStringLiteral("SessionLog(Kasuje pamięć zdarzeń! )")), 1);
     EXPECT_EQ(CommState, csSessionWrite);
+    // The first event block goes out filled with 0xFF.
+    ASSERT_EQ(link.Sent().size(), 1u);
+    QByteArray frame = link.LastSent();
+    ASSERT_EQ(frame.size(), kZolWriteRequestSize);
+    ScrambleFrameZol(frame, 38, 5);
+    EXPECT_EQ(frame.mid(3, 2), QByteArray("WR"));
+    EXPECT_EQ(uint8_t(frame[6]), 32);
+    EXPECT_EQ(frame.mid(7, 32), QByteArray(32, '\xFF'));
+    EXPECT_EQ(test::TraceCount(QStringLiteral("ZAPIS, NB=32")), 1);
+    StopLinkTimeout();
+    SetActiveLink(nullptr);
+    ResetEngines();
 }
 
 TEST_F(TraceWindow, ReadEventsMergesADumpsRingIntoTheEventFile)

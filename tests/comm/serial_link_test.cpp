@@ -5,6 +5,7 @@
 #include "serial_test_support.h"
 #include "test_support.h"
 
+#include "comm/engines.h"
 #include "comm/rs_connection_dialog.h"
 #include "core/editor_services.h"
 
@@ -18,6 +19,16 @@ namespace {
 using test::PtyPair;
 using test::TraceCount;
 using test::WaitFor;
+
+// A Zol session-level reply ("st", "sp" ...) as the panel sends it: eight
+// zero bytes, the check, scrambled under key 7.
+QByteArray ZolSessionAnswer(const char* letters)
+{
+    QByteArray r = QByteArray(1, '\x01') + letters + char(7) + QByteArray(8, '\0');
+    r += char(XorCheck(r, 1, 11));
+    ScrambleFrameZol(r, 11, 3);
+    return r;
+}
 
 class SerialLink : public test::SerialFixture {
 protected:
@@ -140,7 +151,7 @@ TEST_F(SerialLink, DispatchTable)
     const std::map<std::string, QString> entry = {
         {"read", QStringLiteral("ReceiveRsReadReply()")},    {"write", QStringLiteral("ReceiveRsWriteReply()")},
         {"online", QStringLiteral("ReceiveRsOnlineReply()")}, {"modem", QStringLiteral("HandleModemReply()")},
-        {"session", QStringLiteral("HandleSessionReply()")},  {"zol", QStringLiteral("HandleZolSessionReply()")},
+        {"session", QStringLiteral("HandleSessionReply()")},  {"zol", QStringLiteral("ZolSessionLevelReply(sp)")},
         {"header", QStringLiteral("HandlePanelHeader()")},
     };
     for (const auto& c : cases) {
@@ -149,9 +160,10 @@ TEST_F(SerialLink, DispatchTable)
         CommState = uint8_t(c.state);
         LinkKind = uint8_t(c.linkKind);
         PanelType = uint8_t(c.panelType);
-        port->Ring().Append(QByteArrayLiteral("\x01xyz"));
-        port->DispatchReply();
         const std::string expected = c.expected;
+        // The Zol dispatch is seen taking a panel's disconnect answer.
+        port->Ring().Append(expected == "zol" ? ZolSessionAnswer("sp") : QByteArrayLiteral("\x01xyz"));
+        port->DispatchReply();
         SCOPED_TRACE(::testing::Message() << "state " << c.state << " kind " << c.linkKind);
         if (expected == "lcd") {
             EXPECT_EQ(editors.calls, QStringList{QStringLiteral("reply")}) << "the Halk editor's LCD keypad link";
