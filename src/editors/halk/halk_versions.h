@@ -30,8 +30,6 @@ inline bool HalkEscapedPhoneNumbers() { return HalkAboveVersion5(); }
 inline bool HalkHasTestPeriod() { return PanelType >= 5; }
 inline bool HalkHasOutput4Codes() { return PanelType >= 4; }
 inline bool HalkHasDisarmAlarmCodes() { return PanelType < 5; }
-// The monitoring import copies the fixed block (version 4 on).
-inline bool HalkImportsFixedBlock() { return PanelType >= 4; }
 
 // The fixed block of versions above 5, outside the parameter dictionary.
 inline constexpr int kHalkTelimSlots = 768;       // 16 message slots, nibbles exchanged
