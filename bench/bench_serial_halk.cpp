@@ -179,6 +179,8 @@ struct ResultShell : ShellHost {
     void DefinitionLoaded() override {}
     QString StatusVersionText() const override { return {}; }
     void ShowModemList() override {}
+    QString AskOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    void RefreshAfterLoad() override {}
 };
 
 // Runs the event loop until the engine has left its result text (60 s at most).
