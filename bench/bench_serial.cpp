@@ -49,12 +49,15 @@ namespace {
 
 using namespace zel;
 
-// The echo device, on a line of its own when the arguments give one
-// ("--line", "4800,8E1").
+// The echo device, byte by byte (no grouping: the echo of each byte leaves
+// as it arrives, so a reply overlaps its request as on a wire), on a line of
+// its own when the arguments give one ("--line", "4800,8E1").
 class Sim : public bench::SimClient {
 public:
     explicit Sim(const QStringList& lineArgs = {})
-        : SimClient(QStringList{QStringLiteral("--device"), QStringLiteral("echo")} + lineArgs)
+        : SimClient(QStringList{QStringLiteral("--device"), QStringLiteral("echo"), QStringLiteral("--group"),
+                                QStringLiteral("0")} +
+                    lineArgs)
     {
     }
 };

@@ -813,6 +813,7 @@ bool TForm1::FormClose()
             QTimer::singleShot(500, &wait, &QEventLoop::quit);
             wait.exec(QEventLoop::ExcludeUserInputEvents);
             CloseLink(CommLink::Rs);
+            StopLinkTimeout(); // the panel was told the communication ends: no reply is awaited
         }
     } catch (...) {
     }

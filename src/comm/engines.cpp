@@ -1,5 +1,7 @@
 #include "comm/engines.h"
 
+#include "comm/online_dialogs.h"
+#include "comm/online_requests.h"
 #include "comm/session_window.h"
 #include "core/link_trace.h"
 
@@ -18,14 +20,7 @@ QString Args(int a) { return QString::number(a); }
 
 } // namespace
 
-void SendRsReadRequest(int block) { NotBuilt("SendRsReadRequest", Args(block)); }
-void ReceiveRsReadReply() { NotBuilt("ReceiveRsReadReply"); }
-void SendRsWriteBlock(int block) { NotBuilt("SendRsWriteBlock", Args(block)); }
-void ReceiveRsWriteReply() { NotBuilt("ReceiveRsWriteReply"); }
-void SendEndOfCommunication() { NotBuilt("SendEndOfCommunication"); }
-
-void SendRsOnlineRequest(int zone) { NotBuilt("SendRsOnlineRequest", Args(zone)); }
-void ReceiveRsOnlineReply() { NotBuilt("ReceiveRsOnlineReply"); }
+void SendEndOfCommunication() { EndRsCommunication(); }
 
 void InitModemStep() { NotBuilt("InitModemStep"); }
 void HandleModemReply() { NotBuilt("HandleModemReply"); }
@@ -73,8 +68,9 @@ void CloseSessionWindow()
 
 void SessionDefinitionLoaded() {}
 
-int HalkKeypadZone() { return 0; }
+int HalkKeypadZone() { return OnlineStatus.CurrentZone; }
 int DaxKeypadZone() { return 0; }
+void KeypadFromStatus() { NotBuilt("KeypadFromStatus"); }
 
 void ResetEngines()
 {
@@ -82,6 +78,9 @@ void ResetEngines()
     ResetDaxHalkFrames();
     ResetReadSession();
     ResetWriteSession();
+    ResetHalkRsProtocol();
+    ResetHalkRsOnline();
+    ResetOnlineRequests();
     ResetZolProtocol();
 }
 

@@ -16,6 +16,8 @@
 // reply that finds no engine shows in the link trace instead of vanishing.
 #include "comm/daxhalk_read_session.h"
 #include "comm/daxhalk_write_session.h"
+#include "comm/halk_rs_online.h"
+#include "comm/halk_rs_protocol.h"
 #include "comm/zol_frame_protocol.h"
 
 #include <QByteArray>
@@ -31,18 +33,19 @@ extern int ProgressBlocks;
 inline constexpr int kNoProgressLimit = INT_MAX;
 
 // ---- Halk RS-232 command protocol (CommState 1, 2, 3) --------------------
-// Block 0..7 starts that block (0 a read, 4 the event read); 99 repeats it.
-void SendRsReadRequest(int block);
-void ReceiveRsReadReply();
-// Block 0..3 starts that block, 8 the end command; 99 repeats it.
-void SendRsWriteBlock(int block);
-void ReceiveRsWriteReply();
-// The program closes: the panel on RS-232 is told that we end.
+// Built: comm/halk_rs_protocol.h (UnitRdRs, UnitWrRs).
+//   SendRsReadRequest(block)   0..7 starts that block (0 a read, 4 the event read); 99 repeats it
+//   ReceiveRsReadReply()
+//   SendRsWriteBlock(block)    0..3 starts that block, 8 the end command; 99 repeats it
+//   ReceiveRsWriteReply()
+// The program closes: the panel on RS-232 is told that we end
+// (TFormOnLnOff.BitBtn1Click, comm/leave_online_dialog.h).
 void SendEndOfCommunication();
 
 // ---- On-line mode on RS-232 (CommState 5, and while TFormRsCon shows) -----
-void SendRsOnlineRequest(int zone);
-void ReceiveRsOnlineReply();
+// Built: comm/halk_rs_online.h (UnitOLRS), with OnlineStatus and KeyQueues.
+//   SendRsOnlineRequest(keypad)
+//   ReceiveRsOnlineReply()
 
 // ---- Modem initialisation and modem-link sessions (CommState 8..13, 15) ---
 void InitModemStep();           // a reply during the initialisation (LinkKind 1)
@@ -115,10 +118,12 @@ void CloseSessionWindow();
 void SessionDefinitionLoaded();
 
 // ---- Virtual keypads ---------------------------------------------------------
-// The zone the Halk keypad shows (its CurrentZone) and the Dax keypad's; 0
-// while the keypads are not built.
+// The zone the Halk keypad shows (OnlineStatus.CurrentZone) and the Dax
+// keypad's (0 while that keypad is not built).
 int HalkKeypadZone();
 int DaxKeypadZone();
+// The Halk keypad's LEDs follow OnlineStatus after an RS-232 status reply.
+void KeypadFromStatus();
 
 // Back to a fresh start (tests).
 void ResetEngines();

@@ -26,12 +26,15 @@ public:
         return SerialSend(QByteArray(reinterpret_cast<const char*>(bytes), length));
     }
 
-    // True while the last request handed to SerialSend has not been written
-    // to the line yet: bytes received meanwhile cannot be its answer.
-    virtual bool RequestPending() const { return false; }
-
     virtual ReceiveRing& Ring() = 0;
     const ReceiveRing& Ring() const { return const_cast<LinkPort*>(this)->Ring(); }
+
+    // Whether the port is open, so that a request can go out at all.
+    virtual bool PortIsOpen() const { return true; }
+    // Whether the last request given to SerialSend has been written to the
+    // port: bytes complete before that cannot be its answer (they answer an
+    // earlier request).
+    virtual bool LastRequestWritten() const { return true; }
 
     uint16_t RxAvailable() const { return Ring().RxAvailable(); }
     bool RxRead(uint8_t* destination, int n) { return Ring().RxRead(destination, n); }
@@ -59,7 +62,7 @@ public:
     bool SerialSend(const QByteArray& bytes) override;
     ReceiveRing& Ring() override { return ring_; }
     // Requests are written at once unless a test says the last one is not yet.
-    bool RequestPending() const override { return requestPending; }
+    bool LastRequestWritten() const override { return !requestPending; }
     bool requestPending = false;
 
     // Appends the bytes to the ring, then runs OnReceive (when set).

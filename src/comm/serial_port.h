@@ -54,6 +54,8 @@ public:
     bool SerialSend(const QByteArray& bytes) override;
     using LinkPort::SerialSend;
     ReceiveRing& Ring() override { return ring_; }
+    bool PortIsOpen() const override { return comm_.IsOpen(); }
+    bool LastRequestWritten() const override { return writtenSeq_ >= sendSeq_; }
 
     TComm64& Comm() { return comm_; }
     bool CtsOn = true;
@@ -73,7 +75,6 @@ public:
 
     // Number of the last request given to SerialSend (1, 2, ...).
     uint64_t LastRequestSeq() const { return sendSeq_; }
-    bool RequestPending() const override { return writtenSeq_ < sendSeq_; }
     // Written requests, told on the main thread: (request number, bytes
     // written or -1).
     std::function<void(uint64_t seq, int result)> OnRequestWritten;
@@ -101,7 +102,7 @@ private:
 
     uint64_t sendSeq_ = 0;
     std::vector<uint8_t> rxBuffer_; // the bytes of one receive event
-    uint64_t writtenSeq_ = 0; // the last request the transmit thread has written (main thread)
+    uint64_t writtenSeq_ = 0; // the last request written (or given up as unwritable)
     PortSettings* openSettings_ = nullptr; // the record of the open port
     std::thread thread_;
 };

@@ -1,6 +1,7 @@
 #include "core/globals.h"
 
 #include "core/deferred_messages.h"
+#include "core/language_module.h"
 #include "core/panel_data_routines.h"
 #include "core/range_error.h"
 
@@ -74,6 +75,7 @@ void ResetGlobals()
     KeepComputerCode = false;
     PendingInfoMessage.clear();
     PendingErrorMessage.clear();
+    SetProgramLanguageModule(LanguageModule());
 }
 
 } // namespace zel

@@ -5,6 +5,8 @@
 #include "comm/dax_keypad_window.h"
 #include "comm/halk_keypad_window.h"
 #include "comm/rs_connection_dialog.h"
+#include "comm/engines.h"
+#include "comm/link_port.h"
 #include "comm/serial_port.h"
 #include "comm/session_window.h"
 #include "comm/zol_keypad_window.h"
@@ -73,20 +75,28 @@ struct CommCommandsTest : CommandsFixture {
         delete FormEV;
         SetActiveLink(nullptr);
         port.reset();
+        ResetEngines();
         ResetConfig();
         CommandsFixture::TearDown();
     }
     // The engine entry points called since the last ClearTrace, as
-    // "Name(arguments)", without the session window's log lines.
+    // "Name(arguments)", without the session window's log lines. The Halk
+    // RS-232 read shows by its request: "Tx: [01]RD.PCF0[0D]" is
+    // SendRsReadRequest(0).
     std::string Calls() const
     {
         std::string r;
         for (const auto& l : log) r += (r.empty() ? "" : ";") + l;
         const QString prefix = QStringLiteral("engine not built: ");
+        const QString rsRead = QStringLiteral("Tx: [01]RD.PCF");
         for (const QString& line : TraceLines()) {
             // The Dax/Halk frame engines are built: their request lines.
             if (line.startsWith(QLatin1String("ODCZYT 1, NB=")) || line.startsWith(QLatin1String("ModemWr: "))) {
                 r += (r.empty() ? "" : ";") + line.toStdString();
+                continue;
+            }
+            if (line.startsWith(rsRead)) {
+                r += (r.empty() ? "" : ";") + ("SendRsReadRequest(" + line.mid(rsRead.size(), 1) + u')').toStdString();
                 continue;
             }
             if (!line.startsWith(prefix)) continue;
@@ -123,6 +133,7 @@ enum class Cmd { Read, Write, Events };
 
 TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
 {
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false)); // the RS-232 read asks only on an open port
     struct Case {
         Cmd cmd;
         int state;
@@ -250,11 +261,13 @@ TEST_F(CommCommandsTest, ModuleDataGoToTheirWindows)
 TEST_F(CommCommandsTest, RightsAreCheckedWhereTheCommandsRun)
 {
     PanelType = 4;
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
     UserTable[1].Rights = 4; // read only
     ToolButtonWRClick();     // also the write the new-codes dialog starts
     EXPECT_EQ(CommState, csIdle);
     ToolButtonRdClick();
     EXPECT_EQ(CommState, csRsRead);
+    CloseLink(CommLink::Rs);
 
     Clear();
     CommState = csIdle;
@@ -275,6 +288,7 @@ TEST_F(CommCommandsTest, RightsAreCheckedWhereTheCommandsRun)
 
 TEST_F(CommCommandsTest, EventReadNeedsASavedDataSet)
 {
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
     ASSERT_TRUE(NewDataSet(4));
     Clear();
     messages->QueueAnswer(MsgResult::Cancel);

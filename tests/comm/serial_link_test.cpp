@@ -7,10 +7,12 @@
 
 #include "comm/daxhalk_frames.h"
 #include "comm/engines.h"
+#include "comm/halk_rs_protocol.h"
 #include "comm/rs_connection_dialog.h"
 #include "core/editor_services.h"
 #include "core/param_dictionary.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 #include <map>
 #include <termios.h>
@@ -122,10 +124,11 @@ TEST_F(SerialLink, TimeOutStartsForAWrittenRequestUnlessItsReplyCameFirst)
 TEST_F(SerialLink, ReceivedBytesAreSynchronisedAndDispatchedByState)
 {
     OpenOnPty();
-    // No engine consumes the reply yet: what it was handed stays in the ring.
-    CommState = csRsRead;
+    // The test's LCD keypad link consumes nothing: what it was handed stays
+    // in the ring.
+    CommState = csLcdRead;
     pty.Write(QByteArray::fromHex("55014f4b"));
-    ASSERT_TRUE(WaitFor([&] { return test::EngineCalls(QStringLiteral("ReceiveRsReadReply")) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return editors.calls.size() == 1; }));
     EXPECT_EQ(port->Ring().Unread().toHex(), QByteArray("014f4b")) << "read index on the 0x01 before dispatch";
 
     // The session states stand on the last 0x01 of a run (the handshake's
@@ -157,6 +160,7 @@ QByteArray UnexpectedSessionReply()
 
 TEST_F(SerialLink, DispatchTable)
 {
+    OpenOnPty();
     struct Case { int state; int linkKind; int panelType; const char* expected; } cases[] = {
         {1, 0, 4, "read"}, {3, 0, 4, "read"}, {2, 0, 4, "write"}, {5, 0, 4, "online"},
         {8, 2, 4, "modem"}, {9, 2, 4, "modem"}, {8, 3, 4, "session"}, {9, 3, 80, "zol"},
@@ -167,27 +171,43 @@ TEST_F(SerialLink, DispatchTable)
         {6, 0, 4, "lcd"}, {7, 0, 4, "lcd"},
     };
     const std::map<std::string, QString> entry = {
-        {"read", QStringLiteral("ReceiveRsReadReply()")},    {"write", QStringLiteral("ReceiveRsWriteReply()")},
-        {"online", QStringLiteral("ReceiveRsOnlineReply()")}, {"modem", QStringLiteral("HandleModemReply()")},
+        {"modem", QStringLiteral("HandleModemReply()")},
         {"zol", QStringLiteral("ZolSessionLevelReply(sp)")},
         {"header", QStringLiteral("HandlePanelHeader()")},
     };
+    // The Halk RS-232 engines take a refusal and repeat their request (the
+    // read "RD.PCF", the write "WR.PCF"; the on-line exchange ends instead).
+    const auto lastRsRequest = [] {
+        const QStringList sent = TraceLines().filter(QRegularExpression(QStringLiteral("^Tx: \\[01\\]")));
+        return sent.isEmpty() ? QString() : sent.last().mid(8, 6);
+    };
     for (const auto& c : cases) {
         ClearTrace();
+        ResetEngines();
         editors.calls.clear();
         CommState = uint8_t(c.state);
         LinkKind = uint8_t(c.linkKind);
         PanelType = uint8_t(c.panelType);
         const std::string expected = c.expected;
-        // The Zol dispatch is seen taking a panel's disconnect answer, the
-        // Dax/Halk one tracing a reply no state expects.
-        port->Ring().Append(expected == "zol"       ? ZolSessionAnswer("sp")
+        const bool rs = expected == "read" || expected == "write" || expected == "online";
+        if (c.state == csRsEvents) RsReadBlock = 4; // the event read asks blocks 4..7
+        // The RS-232 engines are seen taking a refusal, the Zol dispatch a
+        // panel's disconnect answer, the Dax/Halk one tracing a reply no state
+        // expects.
+        port->Ring().Append(rs                      ? QByteArrayLiteral("\x01NG.")
+                            : expected == "zol"     ? ZolSessionAnswer("sp")
                             : expected == "session" ? UnexpectedSessionReply()
                                                     : QByteArrayLiteral("\x01xyz"));
         port->DispatchReply();
         SCOPED_TRACE(::testing::Message() << "state " << c.state << " kind " << c.linkKind);
         if (expected == "session") {
             EXPECT_EQ(TraceCount(QStringLiteral("Rx ???")), 1) << "the Dax/Halk session dispatch";
+            EXPECT_EQ(test::LastEngineCall(), QString());
+        } else if (rs) {
+            EXPECT_EQ(TraceCount(QStringLiteral("NG, cnt=1")), 1);
+            EXPECT_EQ(lastRsRequest(), expected == "read"    ? QStringLiteral("RD.PCF")
+                                       : expected == "write" ? QStringLiteral("WR.PCF")
+                                                             : QString());
             EXPECT_EQ(test::LastEngineCall(), QString());
         } else if (expected == "lcd") {
             EXPECT_EQ(editors.calls, QStringList{QStringLiteral("reply")}) << "the Halk editor's LCD keypad link";
@@ -200,14 +220,20 @@ TEST_F(SerialLink, DispatchTable)
         port->DropInput();
     }
 
-    // The connection dialog takes the input before any state.
+    // The connection dialog takes the input before any state: the on-line
+    // reply handler counts the refusal, the read engine asks nothing again.
     FormRsCon = new TFormRsCon;
+    PanelType = 4;
     FormRsCon->show();
     ClearTrace();
+    ResetEngines();
     CommState = csRsRead;
-    port->Ring().Append(QByteArrayLiteral("\x01xyz"));
+    port->Ring().Append(QByteArrayLiteral("\x01NG."));
     port->DispatchReply();
-    EXPECT_EQ(test::LastEngineCall(), QStringLiteral("ReceiveRsOnlineReply()"));
+    EXPECT_EQ(TraceCount(QStringLiteral("NG, cnt=1")), 1);
+    EXPECT_EQ(lastRsRequest(), QString());
+    EXPECT_EQ(CommState, csIdle);
+    FormRsCon->hide();
     delete FormRsCon;
     FormRsCon = nullptr;
 
@@ -284,8 +310,9 @@ protected:
         shell->out = &shown;
     }
     // The deferred message as the main window would get it.
-    // Each time-out in CommState 1 or 3 asks the RS-232 read engine to repeat.
-    int Resends() const { return test::EngineCalls(QStringLiteral("SendRsReadRequest(99)")) - resendBase; }
+    // Each time-out in CommState 1 or 3 asks the RS-232 read engine to repeat
+    // its request.
+    int Resends() const { return TraceCount(QStringLiteral("Tx: [01]RD.PCF")) - resendBase; }
     void Fire(int times)
     {
         for (int i = 0; i < times; ++i) TmrRsToutTimer(true);
@@ -364,8 +391,8 @@ TEST_F(TimeOut, OnlineStatesNeverGiveUpAndIdleStatesOnlyStop)
         ClearTrace();
         CommState = uint8_t(state);
         Fire(20);
-        EXPECT_EQ(test::EngineCalls(state == csRsOnline ? QStringLiteral("SendRsOnlineRequest(0)")
-                                                        : QStringLiteral("SendModemOnlineRequest(0)")),
+        EXPECT_EQ(state == csRsOnline ? TraceCount(QStringLiteral("ONLINE ?"))
+                                      : test::EngineCalls(QStringLiteral("SendModemOnlineRequest(0)")),
                   20);
         EXPECT_TRUE(shown.isEmpty());
         EXPECT_EQ(TmrRsToutTag, 0);

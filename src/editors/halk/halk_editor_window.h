@@ -18,9 +18,15 @@ class QTabWidget;
 
 namespace zel {
 
+class HalkInputCodesPage;
 class HalkInputsPage;
 class HalkLcdPage;
 class HalkLcdRawPage;
+class HalkNotificationPage;
+class HalkStationsPage;
+class HalkSystemCodesPage;
+class HalkTelimPage;
+class HalkZoneCodesPage;
 class HalkOptionsPage;
 class HalkOutputsPage;
 class HalkZonesPage;
@@ -65,6 +71,16 @@ public:
     // (also at the end of a keypad transfer), and the raw "_LCD_" page.
     void PageControl1Change();
     void TC1Change();
+    // The monitoring page: PageControl2Change fills its sub-page in view.
+    void PageControl2Change();
+    void FillStationsPage();
+    void FillInputCodesPage();
+    void FillZoneCodesPage();
+    void FillSystemCodesPage();
+    void FillTelimPage();
+    void FillNotificationPage();
+    // "Wczytaj dane monitorowania": the monitoring import.
+    void BitBtn7Click();
 
     QTabWidget* PC1() const { return pc1_; }
     QTabWidget* PageControl2() const { return pc2_; }
@@ -91,6 +107,12 @@ private:
     HalkOutputsPage* outputs_ = nullptr;
     HalkLcdPage* lcd_ = nullptr;
     HalkLcdRawPage* lcdRaw_ = nullptr;
+    HalkStationsPage* stations_ = nullptr;
+    HalkInputCodesPage* inputCodes_ = nullptr;
+    HalkZoneCodesPage* zoneCodes_ = nullptr;
+    HalkSystemCodesPage* systemCodes_ = nullptr;
+    HalkTelimPage* telim_ = nullptr;
+    HalkNotificationPage* notification_ = nullptr;
 };
 
 // Makes the editor as an MDI child of the area (freed when it closes, when

@@ -273,7 +273,7 @@ LcdReplyOutcome HandleLcdReply()
     LinkPort* link = ActiveLink();
     if (!link || (CommState != csLcdRead && CommState != csLcdWrite)) return LcdReplyOutcome::Waiting;
     // Nothing that came before the request went out can answer it.
-    if (link->RequestPending()) {
+    if (!link->LastRequestWritten()) {
         link->DropInput();
         return LcdReplyOutcome::Waiting;
     }
