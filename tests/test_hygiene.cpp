@@ -114,6 +114,8 @@ std::vector<Watched> SharedState()
 void StopRunningTimers(QObject* o)
 {
     if (auto* t = qobject_cast<QTimer*>(o)) t->stop();
+    else if (auto* dispatcher = QAbstractEventDispatcher::instance(); dispatcher && !dispatcher->registeredTimers(o).isEmpty())
+        dispatcher->unregisterTimers(o); // a single-shot call of QTimer, or an object's own timer
     for (QObject* child : o->children()) StopRunningTimers(child);
 }
 

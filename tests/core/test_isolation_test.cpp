@@ -31,6 +31,8 @@ TEST(TestIsolation, WindowsTimersQueuedCallsAndSharedStateAreFoundAndCleared)
     timer->start(60000);
     bool ran = false;
     QTimer::singleShot(0, [&ran] { ran = true; });
+    QObject gone;
+    QTimer::singleShot(60000, &gone, [] {}); // a delayed call still pending when the test ends
     CommState = csSessionRead;
     RsPortSettings.Open = 1;
 
@@ -38,6 +40,7 @@ TEST(TestIsolation, WindowsTimersQueuedCallsAndSharedStateAreFoundAndCleared)
     EXPECT_TRUE(Mentions(found, QStringLiteral("a window QWidget(Forgotten)"))) << found.join(u'\n').toStdString();
     EXPECT_TRUE(Mentions(found, QStringLiteral("a running timer on QTimer(StillRunning)")));
     EXPECT_TRUE(Mentions(found, QStringLiteral("1 queued call(s)")));
+    EXPECT_TRUE(Mentions(found, QStringLiteral("a running timer on QSingleShotTimer")));
     EXPECT_TRUE(Mentions(found, QStringLiteral("CommState")));
     EXPECT_TRUE(Mentions(found, QStringLiteral("RsPortSettings")));
     EXPECT_FALSE(ran) << "a call queued by a finished test never runs";
