@@ -438,3 +438,129 @@ TEST_F(HalkPrintoutTest, EverySectionOfEveryVersionPrintsItsCellTexts)
         EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
     }
 }
+
+namespace {
+
+// The "Wydruki" dialog of the main window: the sections ticked, "Drukuj",
+// the printer set-up answered with a PDF file. The PDF's path.
+QString PrintChosen(const QString& pdf, const std::vector<QCheckBox*>& ticked)
+{
+    SetPrinterSetupHook([pdf](QPrinter* p) {
+        p->setOutputFormat(QPrinter::PdfFormat);
+        p->setOutputFileName(pdf);
+        return true;
+    });
+    for (QCheckBox* c : {FormPrn->CheckBox1, FormPrn->CheckBox2, FormPrn->CheckBox3, FormPrn->CheckBox4,
+                         FormPrn->CheckBox7, FormPrn->CheckBox8})
+        c->setChecked(std::find(ticked.begin(), ticked.end(), c) != ticked.end());
+    QTimer::singleShot(0, [] {
+        if (FormPrn->isVisible()) FormPrn->BitBtn2->click();
+    });
+    PopupMenuPrnPopup();
+    Wybr1Click();
+    SetPrinterSetupHook(nullptr);
+    ProgramPrinter()->setOutputFileName(QString());
+    return pdf;
+}
+
+QPlainTextEdit* InfoMemo() { return FormDn->Widget()->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")); }
+
+} // namespace
+
+TEST_F(HalkPrintoutTest, TheDialogPrintsTheChosenSectionsAsOneJobEachOnANewPage)
+{
+    Open(6);
+    InfoMemo()->setPlainText(QStringLiteral("Bank Spółdzielczy\n\nul. Długa 1"));
+    const Snapshot before;
+    const QString pdf = PrintChosen(tmp.path() + QStringLiteral("/all.pdf"),
+                                    {FormPrn->CheckBox1, FormPrn->CheckBox2, FormPrn->CheckBox3, FormPrn->CheckBox4,
+                                     FormPrn->CheckBox7, FormPrn->CheckBox8});
+    EXPECT_TRUE(Snapshot() == before) << "the printout changed the data";
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+
+    // In the dialog's order, each section from a new page; the monitoring
+    // section takes two.
+    const std::vector<QString> pages = {U("Informacje"),       QStringLiteral("Opcje / Strefy"),
+                                        QStringLiteral("Manipulatory LCD (2)"), U("Wejścia /Wyjścia"),
+                                        QStringLiteral("Monitorowanie"),        QStringLiteral("Monitorowanie"),
+                                        QStringLiteral("Powiadamianie")};
+    ASSERT_EQ(PdfPages(pdf), int(pages.size()));
+    for (size_t p = 0; p < pages.size(); ++p) ExpectRows(PdfText(pdf, int(p) + 1), 6, Header(6, pages[p]));
+    ExpectRows(PdfText(pdf, 1), 6,
+               {{6, 6, {U("Nazwa:"), U("Bank Spółdzielczy")}},
+                {6, 6, {U("Właściciel:"), U("ul. Długa 1")}},
+                {6, 6, {U("Uwagi:")}}});
+    ExpectRows(PdfText(pdf, 2), 6, kOptionsZones);
+    ExpectRows(PdfText(pdf, 3), 6, kLcd);
+    ExpectRows(PdfText(pdf, 4), 6, kInputsOutputs);
+    ExpectRows(PdfText(pdf, 5) + PdfText(pdf, 6), 6, kMonitoring, kMonitoringAbsent);
+    ExpectRows(PdfText(pdf, 7), 6, kNotification);
+
+    // Two sections: the monitoring section begins on the second page.
+    const QString two = PrintChosen(tmp.path() + QStringLiteral("/two.pdf"), {FormPrn->CheckBox2, FormPrn->CheckBox7});
+    ASSERT_EQ(PdfPages(two), 3);
+    ExpectRows(PdfText(two, 1), 6, Header(6, QStringLiteral("Opcje / Strefy")));
+    ExpectRows(PdfText(two, 2), 6, Header(6, QStringLiteral("Monitorowanie")));
+    EXPECT_TRUE(PdfText(two, 2).contains(QStringLiteral("Stacja1 i Stacja2")));
+}
+
+TEST_F(HalkPrintoutTest, TheInformationSectionHasTheRowsOfTheLongerMemo)
+{
+    Open(4);
+    // The memo as it is shown, before it is stored into the data set.
+    QStringList lines;
+    for (int i = 1; i <= 20; ++i) lines << QStringLiteral("wiersz %1").arg(i);
+    InfoMemo()->setPlainText(lines.join(u'\n'));
+    FormDn->PrintPageInfo();
+    EXPECT_EQ(FormDrukSG->SG->rowCount(), 20);
+    EXPECT_EQ(FormDrukSG->SG->columnCount(), 2);
+    EXPECT_EQ(FormDrukSG->SG->item(0, 0)->text(), U("Nazwa:"));
+    EXPECT_EQ(FormDrukSG->SG->item(19, 1)->text(), QStringLiteral("wiersz 20"));
+    EXPECT_EQ(FormDrukSG->windowTitle(), QStringLiteral("Informacje"));
+    EXPECT_EQ(FormDrukSG->PrintHeaderLine, QStringLiteral("HalkV4 :  Informacje"));
+    for (QTableWidget* g : {FormDrukSG->SGA, FormDrukSG->SGB, FormDrukSG->SGC}) EXPECT_TRUE(g->isHidden());
+
+    // A shorter text: as many rows as the label memo has lines.
+    InfoMemo()->setPlainText(QStringLiteral("krótko"));
+    FormDn->PrintPageInfo();
+    EXPECT_EQ(FormDrukSG->SG->rowCount(), 15);
+    EXPECT_EQ(FormDrukSG->SG->item(0, 1)->text(), U("krótko"));
+    EXPECT_EQ(FormDrukSG->SG->item(14, 0)->text(), QStringLiteral("Uwagi:"));
+}
+
+TEST_F(HalkPrintoutTest, PrintingLeavesTheDataWhereThePagesWouldStoreTheirOwnForm)
+{
+    Open(6);
+    const Snapshot before;
+    for (void (TFormDn::*builder)() : {&TFormDn::PrintPageInfo, &TFormDn::PrintPageOptionsZones,
+                                       &TFormDn::PrintPageInputsOutputs, &TFormDn::PrintPageMonitoring,
+                                       &TFormDn::PrintPageNotification, &TFormDn::PrintPageLcd}) {
+        (editor->*builder)();
+        EXPECT_TRUE(Snapshot() == before) << "a builder changed the data";
+    }
+    // The notification section printed 7 queues and 9 repetitions, the LCD
+    // section the last clock format; the pages themselves, when filled,
+    // store those back.
+    editor->ShowPage(QStringLiteral("TabSheetTel"));
+    EXPECT_EQ(PanelData[size_t(ee_kol.a)], 0x97);
+    editor->ShowPage(QStringLiteral("TabSheetLCD"));
+    EXPECT_EQ(LcdData[1][LcdClockMenuOffset] & 7, 6);
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+}
+
+TEST_F(HalkPrintoutTest, AFieldOutsideTheImagePrintsThePlaceholderAndOneRangeErrorBox)
+{
+    Open(6);
+    // The station mode, options and the "+" rules all read opcje_mon.
+    opcje_mon.a = kParamUndefined;
+    const Snapshot before;
+    const QString pdf = PrintSingle(&Monitorowanie1Click, QStringLiteral("undefined"));
+    EXPECT_TRUE(Snapshot() == before);
+    ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Range check error"));
+    ExpectRows(pdf, 6,
+               {{6, 6, {U("Stacje"), U("?")}},
+                {6, 6, {U("Sortowanie w/g ident. do Stacji 1"), U("?"), U("Dodaj nr wejścia do kodu wejść"), U("?")}},
+                {6, 6, {U("Format transmisji:"), U("0E: Contact ID (wybrane kody)"), U("0D: Telim")}}});
+    LoadPanelDefinition(6);
+}
