@@ -39,6 +39,7 @@
 #include "editors/halk/lcd_input_dialog.h"
 #include "editors/halk/pager_dialog.h"
 #include "events/event_filter_dialog.h"
+#include "events/event_list_window.h"
 #include "events/event_print_dialog.h"
 #include "modules/level_chart_window.h"
 #include "modules/new_device_dialog.h"
@@ -133,6 +134,9 @@ TForm1* CreatePermanentForms()
 
 void DestroyPermanentForms()
 {
+    // The event list, made on first use, lives to the end too: it goes
+    // first (its destruction stores its placement and column widths).
+    Drop(FormEV);
     // In the reverse order of creation; the main window last.
     Drop(FormLVLST);
     Drop(FormNowaCz);

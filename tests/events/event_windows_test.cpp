@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,6 +206,37 @@ TEST_F(EventWindowsTest, FilterDialogNarrowsTheList)
     EXPECT_EQ(FormEV->windowTitle(), QStringLiteral("Lista zdarzeń : wszystkie zdarzenia"));
 }
 
+TEST_F(EventWindowsTest, RestoringTheListFromMinimisedKeepsTheFiltersChoice)
+{
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 40)));
+    TFormEV* w = EventListWindow();
+    w->show();
+    auto* d = new TFormEventSort();
+    FormEventSort = d;
+    d->FormShow();
+    for (QCheckBox* b : {d->CheckBox1, d->CheckBox3, d->CheckBox2, d->CheckBox7, d->CheckBox8}) b->setChecked(false);
+    d->CBText->click();
+    d->Edit1->setText(QStringLiteral("zasilania"));
+    d->BitBtn1->click();
+    ASSERT_EQ(EventList.size(), 5u);
+    const QString caption = w->windowTitle();
+    ASSERT_TRUE(caption.startsWith(QStringLiteral("Zdarzenia wybrane: ")));
+
+    // Minimised and restored (the window system shows it again): nothing reloads.
+    w->setWindowState(Qt::WindowMinimized);
+    w->setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(EventList.size(), 5u);
+    EXPECT_EQ(w->windowTitle(), caption);
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("Powrót zasilania manip.        - (S)"));
+
+    // Closed and shown again by a command: the whole file is loaded again.
+    w->close();
+    w->show();
+    EXPECT_EQ(EventList.size(), 41u);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Lista zdarzeń : wszystkie zdarzenia"));
+}
+
 TEST_F(EventWindowsTest, PrintDialogRangesTextFileAndPdf)
 {
     ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 30)));
@@ -318,25 +350,16 @@ TEST_F(EventWindowsTest, ListFollowsTheOpenDataSet)
               QStringLiteral("Wydruk zdarzeń obiektu: Dom  (DaxV4)"));
 }
 
-TEST_F(EventWindowsTest, ListKeepsItsPlacementAndFitsAColumnOnATitleDoubleClick)
+TEST_F(EventWindowsTest, ListFitsAColumnOnATitleDoubleClick)
 {
+    // (The placement kept across starts is tested through the program's
+    // closing, tests/app.)
     ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 9)));
     TFormEV* w = EventListWindow();
     w->show();
-    w->resize(640, 400);
-    w->SGEV->setColumnWidth(1, 70);
     w->SGEV->setColumnWidth(3, 500);
-    delete FormEV;
-    ASSERT_EQ(FormEV, nullptr);
-
-    w = EventListWindow();
-    EXPECT_EQ(w->size(), QSize(640, 400));
-    EXPECT_EQ(w->SGEV->columnWidth(0), 45); // the fixed column is not stored
-    EXPECT_EQ(w->SGEV->columnWidth(1), 70);
-    EXPECT_EQ(w->SGEV->columnWidth(3), 500);
 
     // A double click on the description's title fits the column to its texts.
-    w->show();
     emit w->SGEV->horizontalHeader()->sectionDoubleClicked(3);
     const int fitted = w->SGEV->columnWidth(3);
     EXPECT_LT(fitted, 500);
