@@ -3,6 +3,7 @@
 #include "core/command_rights.h"
 #include "core/config.h"
 #include "core/data_files.h"
+#include "core/edition.h"
 #include "platform/sounds.h"
 #include "core/globals.h"
 #include "core/shell_host.h"
@@ -35,7 +36,8 @@ TFormKonf* FormKonf = nullptr;
 
 namespace {
 
-const QString kPlacementKey = QStringLiteral("\\pos");
+// Under the program's configuration key, as every form's placement.
+QString PlacementKey() { return RegistryKey + QStringLiteral("\\pos"); }
 
 QRadioButton* Radio(QWidget* parent, const QString& name, const QString& text)
 {
@@ -84,12 +86,12 @@ TFormKonf::TFormKonf(QWidget* parent) : QDialog(parent)
     lay->addWidget(pages_);
     lay->addWidget(ok_, 0, Qt::AlignRight);
     setFixedSize(sizeHint());
-    LoadPlacement(*this, kPlacementKey);
+    LoadPlacement(*this, PlacementKey());
 }
 
 TFormKonf::~TFormKonf()
 {
-    SavePlacement(*this, kPlacementKey);
+    SavePlacement(*this, PlacementKey());
     if (FormKonf == this) FormKonf = nullptr;
 }
 

@@ -1,7 +1,9 @@
 #include "core/program_users_dialog.h"
 
+#include "core/edition.h"
 #include "core/globals.h"
 #include "core/users.h"
+#include "core/window_tools.h"
 #include "platform/dialogs.h"
 
 #include <QCheckBox>
@@ -89,10 +91,12 @@ TFormProgUser::TFormProgUser(QWidget* parent) : QDialog(parent)
         if (!filling_ && item->column() == 1) NameEdited(item->row());
     });
     connect(password_, &QLineEdit::textEdited, this, [this] { PasswordEdited(); });
+    LoadPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
 }
 
 TFormProgUser::~TFormProgUser()
 {
+    SavePlacement(*this, RegistryKey + QStringLiteral("\\pos"));
     if (FormProgUser == this) FormProgUser = nullptr;
 }
 
