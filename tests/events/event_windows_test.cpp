@@ -15,12 +15,14 @@
 #include "platform/sounds.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -243,10 +245,6 @@ TEST_F(EventWindowsTest, PrintDialogRangesTextFileAndPdf)
     EventListWindow()->show();
     auto* d = new TFormDrukuj();
     FormDrukuj = d;
-    const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
-    d->Printer().setOutputFormat(QPrinter::PdfFormat);
-    d->Printer().setOutputFileName(pdf);
-    d->Printer().setPageSize(QPageSize(QPageSize::A4));
 
     // Two rows selected: the selection can be printed.
     d->Prepare(4, 5, &EventList, QStringLiteral("Sklep"), FormEV->windowTitle());
@@ -277,7 +275,7 @@ TEST_F(EventWindowsTest, PrintDialogRangesTextFileAndPdf)
     d->BitBtn2->click();
     QFile f(txt);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList lines = Cp1250ToUnicode(f.readAll()).split(QStringLiteral("\r\n"));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
     f.close();
     ASSERT_EQ(lines.size(), 6 + 5 + 1 + 1);
     EXPECT_EQ(lines[0], QStringLiteral("Wydruk zdarzeń obiektu: Sklep  (HalkV4)"));
@@ -296,18 +294,56 @@ TEST_F(EventWindowsTest, PrintDialogRangesTextFileAndPdf)
     // A cancelled save dialog writes nothing.
     d->SaveDialog1 = [] { return QString(); };
     d->BitBtn2->click();
+}
 
-    // On the printer (a PDF file here).
-    d->CB_TextFile->setChecked(false);
-    d->FormShow();
-    d->BitBtn2->click();
-    const QString text = zel::test::PdfText(pdf);
+TEST_F(EventWindowsTest, PrintingToAPdfFileFromTheDialogAsAUserDoes)
+{
+    // No printer is installed: the event list's "Drukuj", the print dialog's
+    // "Drukuj", then the system's print dialog, where the user chooses a PDF
+    // file and turns the paper, so that fewer lines fit on a page than were
+    // counted for.
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 45)));
+    TFormEV* list = EventListWindow();
+    list->show();
+    FormDrukuj = new TFormDrukuj(list);
+    ASSERT_TRUE(FormDrukuj->Printer().printerName().isEmpty()) << "this machine has no printer";
+    const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
+    int pagesBefore = 0;
+    bool systemDialogShown = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(FormDrukuj->isVisible());
+        pagesBefore = FormDrukuj->PageCount();
+        QTimer::singleShot(0, [&] {
+            auto* pd = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(pd, nullptr) << "the system's print dialog comes up";
+            systemDialogShown = true;
+            auto* printers = pd->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* file = pd->findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_TRUE(printers && file);
+            const int toFile = printers->findText(QStringLiteral("PDF"), Qt::MatchContains);
+            ASSERT_GE(toFile, 0);
+            printers->setCurrentIndex(toFile);
+            file->setText(pdf);
+            // The paper turned in the dialog.
+            QObject::connect(pd, static_cast<void (QPrintDialog::*)(QPrinter*)>(&QPrintDialog::accepted), pd,
+                             [](QPrinter* p) { p->setPageOrientation(QPageLayout::Landscape); });
+            pd->accept();
+        });
+        FormDrukuj->BitBtn2->click();
+        if (FormDrukuj->isVisible()) FormDrukuj->reject();
+    });
+    list->BitBtn2Click();
+    ASSERT_TRUE(systemDialogShown);
+    EXPECT_EQ(pagesBefore, 1);
+    EXPECT_GT(FormDrukuj->PageCount(), pagesBefore) << "counted again for the paper chosen";
+
+    const QString text = test::PdfText(pdf);
     ASSERT_FALSE(text.startsWith(QStringLiteral("<pdftotext failed>")));
-    EXPECT_EQ(text.count(u'\f'), 1);
+    EXPECT_EQ(test::PdfPages(pdf), FormDrukuj->PageCount());
     EXPECT_TRUE(text.contains(QStringLiteral("Sklep")));
     EXPECT_TRUE(text.contains(QStringLiteral("Przeciążenie wyjścia OUT3")));
     EXPECT_TRUE(text.contains(QStringLiteral("NIECIĄGŁOŚĆ PAMIĘCI ZDARZEŃ")));
-    EXPECT_TRUE(text.contains(QStringLiteral("- KONIEC WYDRUKU -")));
+    EXPECT_TRUE(text.contains(QStringLiteral("- KONIEC WYDRUKU -"))) << "never cut short";
     EXPECT_TRUE(text.contains(QStringLiteral("Strona: 1")));
 }
 
@@ -346,7 +382,7 @@ TEST_F(EventWindowsTest, ListFollowsTheOpenDataSet)
     FormEV->BitBtn2Click();
     QFile f(txt);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Cp1250ToUnicode(f.readAll()).split(QStringLiteral("\r\n")).value(0),
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).split(u'\n').value(0),
               QStringLiteral("Wydruk zdarzeń obiektu: Dom  (DaxV4)"));
 }
 
