@@ -55,7 +55,14 @@ protected:
     void focusOutEvent(QFocusEvent* e) override
     {
         QLineEdit::focusOutEvent(e);
-        if (e->reason() != Qt::PopupFocusReason && form_->isVisible()) form_->CheckDataDirectory();
+        // Only when the focus moves on to another control of the dialog:
+        // not when a message box or another window takes it (the check's
+        // own error box would run the check again), and not for the OK
+        // button, whose closing runs the check itself.
+        const Qt::FocusReason r = e->reason();
+        if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason) return;
+        if (QApplication::focusWidget() == form_->OkButton()) return;
+        if (form_->isVisible()) form_->CheckDataDirectory();
     }
 
 private:
@@ -271,10 +278,12 @@ void TFormKonf::BuildModemPage()
     grid->addWidget(dialBox, 2, 0);
     grid->addWidget(spkBox, 2, 1, 1, 2);
     grid->addWidget(ansBox, 3, 0);
-    auto* ctl = new QVBoxLayout;
+    // The label stands right beside its field, at the top of the cell.
+    auto* ctl = new QHBoxLayout;
     ctl->addWidget(ctlLabel);
     ctl->addWidget(control_);
-    grid->addLayout(ctl, 3, 1, 1, 2);
+    ctl->addStretch(1);
+    grid->addLayout(ctl, 3, 1, 1, 2, Qt::AlignTop);
 }
 
 void TFormKonf::BuildDataPage()
@@ -388,6 +397,16 @@ void TFormKonf::BrowseClick()
 }
 
 bool TFormKonf::CheckDataDirectory()
+{
+    // One check (and one error box) at a time.
+    if (checking_) return false;
+    checking_ = true;
+    const bool ok = CheckDataDirectoryOnce();
+    checking_ = false;
+    return ok;
+}
+
+bool TFormKonf::CheckDataDirectoryOnce()
 {
     QString text = dataPath_->text().trimmed();
     if (text.isEmpty()) {
