@@ -825,6 +825,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         watched == statusPanel1_) {
         if (event->type() == QEvent::MouseButtonPress) {
             ShStanMouseDown();
+            // A message box that came up took the release: the gauge is
+            // put back once the button is up again.
+            if (!(QApplication::mouseButtons() & Qt::LeftButton)) ShStanMouseUp();
             RequestIdle();
         } else if (event->type() == QEvent::MouseButtonRelease) {
             ShStanMouseUp();

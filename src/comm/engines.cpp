@@ -9,8 +9,11 @@ int ProgressBlocks = kNoProgressLimit;
 
 namespace {
 
+bool g_notBuiltCalled = false;
+
 void NotBuilt(const char* name, const QString& args = QString())
 {
+    g_notBuiltCalled = true;
     TraceLine(QStringLiteral("engine not built: ") + QLatin1String(name) + u'(' + args + u')');
 }
 
@@ -76,6 +79,17 @@ void SessionDefinitionLoaded() {}
 int HalkKeypadZone() { return 0; }
 int DaxKeypadZone() { return 0; }
 
-void ResetEngines() { ProgressBlocks = kNoProgressLimit; }
+bool TakeEngineNotBuilt()
+{
+    const bool called = g_notBuiltCalled;
+    g_notBuiltCalled = false;
+    return called;
+}
+
+void ResetEngines()
+{
+    ProgressBlocks = kNoProgressLimit;
+    g_notBuiltCalled = false;
+}
 
 } // namespace zel

@@ -93,6 +93,12 @@ void SessionDefinitionLoaded();
 int HalkKeypadZone();
 int DaxKeypadZone();
 
+// True when an entry point whose engine is not built yet was called since
+// the last call (its stub wrote the "engine not built" line); clears it. A
+// command that starts an operation asks it, so that it never leaves the link
+// in a state that no engine serves.
+bool TakeEngineNotBuilt();
+
 // Back to a fresh start (tests).
 void ResetEngines();
 

@@ -10,7 +10,7 @@ class QWidget;
 namespace zel {
 
 enum class MsgKind { Information, Warning, Error, Confirmation };
-enum class MsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MsgButtons { Ok, OkCancel, YesNo, YesCancel, YesNoCancel };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
 struct MessageRequest {
