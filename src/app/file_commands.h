@@ -39,6 +39,9 @@ bool OpenDataFile(const QString& path);
 
 // Open (Otwrz1Click): the open dialog, then OpenDataFile.
 void OpenCommand();
+// The data set a file stands for: a backup's data file (".BAK" removed),
+// otherwise the file itself. The recent-file list holds these.
+QString DataSetPathOf(const QString& path);
 
 // Save (Zapisz1Click): writes the open data set to its file. False when it
 // has no name or the write failed (the failure has been shown).
