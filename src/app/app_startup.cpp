@@ -51,7 +51,9 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QTime>
 
 namespace zel {
@@ -167,6 +169,24 @@ void DestroyPermanentForms()
     delete main;
 }
 
+QString QtTextLanguage(const QString& editionCode)
+{
+    if (editionCode == QLatin1String("PL")) return QStringLiteral("pl");
+    if (editionCode == QLatin1String("RU")) return QStringLiteral("ru");
+    if (editionCode == QLatin1String("GE") || editionCode == QLatin1String("DEU")) return QStringLiteral("de");
+    if (editionCode == QLatin1String("CZ")) return QStringLiteral("cs");
+    return QStringLiteral("en");
+}
+
+std::unique_ptr<QTranslator> InstallQtTranslation(const QString& language)
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator;
+}
+
 int RunProgram(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -198,6 +218,9 @@ int RunProgram(int argc, char** argv)
             module = LanguageModule();
         }
     }
+
+    // Qt's standard buttons and dialogs speak the program's language.
+    const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslation(QtTextLanguage(EditionCode()));
 
     // 1.-2. Edition and start check.
     const QString edition = EditionCode();
