@@ -41,13 +41,7 @@ void SetPortBaud(int speed)
 
 // The rights of a command, checked where it runs. False (with a message)
 // when the logged-in user lacks them.
-bool CheckRights(UserCommand command)
-{
-    if (UserMayRun(command))
-        return true;
-    ShowError(QStringLiteral("Brak uprawnień do tej operacji."));
-    return false;
-}
+bool CheckRights(UserCommand command) { return CheckUserMayRun(command); }
 
 // Local connection of a Dax or Zol panel: the common steps 3.
 void WaitForLocalPanel(const QString& functionName)
@@ -85,10 +79,8 @@ void MarkGaugePressed()
 const QString kEngineMissing =
     QStringLiteral("Ta operacja nie jest dostępna w tej wersji programu (brak obsługi protokołu tej centrali).");
 
-// Starts an operation in `state` through `start` (the engine's first
-// request). When no engine took the request, the link goes back to the state
-// it was in, so that no command stays greyed for a transfer that never runs,
-// and the user is told.
+} // namespace
+
 bool StartOperation(uint8_t state, const std::function<void()>& start)
 {
     const uint8_t before = CommState;
@@ -101,6 +93,8 @@ bool StartOperation(uint8_t state, const std::function<void()>& start)
     ShowError(kEngineMissing);
     return false;
 }
+
+namespace {
 
 // A module's command with no module window to run it.
 void ModuleWindowMissing()
@@ -268,8 +262,10 @@ void Modem1Click()
     if (!PortOpen(CommLink::Modem))
         OpenLink(CommLink::Modem, true);
     if (PortOpen(CommLink::Modem)) {
-        CommState = csLinkOpen;
-        StartModemInit();
+        // Without the modem's engine the port is closed again: nothing would
+        // serve it.
+        if (!StartOperation(csLinkOpen, [] { StartModemInit(); }))
+            CloseLink(CommLink::Modem);
     } else if (SessionWindowVisibleOrInTray()) {
         CloseSessionWindow();
     }

@@ -28,14 +28,14 @@
 
 namespace zel {
 
-namespace {
-
 // The main window's own file dialogs (OpenDialog1, SaveDialog1).
 QString AskOpenFileName(const QString& title, const QString& filter, const QString& folder)
 {
     return AskFileName({FileDialogKind::Open, title, filter, folder, QString()}, Form1 ? Form1->OpenDialog1 : nullptr,
                        Form1);
 }
+
+namespace {
 
 QString AskSaveFileName(const QString& title, const QString& filter, const QString& folder, const QString& proposed)
 {
@@ -50,15 +50,6 @@ constexpr int kModuleTagMax = 7;
 QString HeaderOf(const uint8_t* image)
 {
     return QString::fromLatin1(reinterpret_cast<const char*>(image + kDfPanelData), kHeaderLength);
-}
-
-int HexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    return -1;
 }
 
 int TwoHexDigits(QChar hi, QChar lo)

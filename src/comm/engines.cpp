@@ -1,5 +1,7 @@
 #include "comm/engines.h"
 
+#include "comm/online_dialogs.h"
+#include "comm/online_requests.h"
 #include "comm/session_window.h"
 #include "core/link_trace.h"
 
@@ -11,54 +13,52 @@ namespace {
 
 bool g_notBuiltCalled = false;
 
-void NotBuilt(const char* name, const QString& args = QString())
+void Trace(const char* name, const QString& args)
 {
-    g_notBuiltCalled = true;
     TraceLine(QStringLiteral("engine not built: ") + QLatin1String(name) + u'(' + args + u')');
 }
 
+void NotBuilt(const char* name, const QString& args = QString()) { EngineNotBuilt(name, args); }
+
+// The session window's log, not built: only its lines are missing, every
+// engine that writes them still runs.
+void LogNotBuilt(const char* name, const QString& args = QString()) { Trace(name, args); }
+
 QString Args(int a) { return QString::number(a); }
-QString Args(int a, int b) { return QString::number(a) + u',' + QString::number(b); }
 
 } // namespace
 
-void SendRsReadRequest(int block) { NotBuilt("SendRsReadRequest", Args(block)); }
-void ReceiveRsReadReply() { NotBuilt("ReceiveRsReadReply"); }
-void SendRsWriteBlock(int block) { NotBuilt("SendRsWriteBlock", Args(block)); }
-void ReceiveRsWriteReply() { NotBuilt("ReceiveRsWriteReply"); }
-void SendEndOfCommunication() { NotBuilt("SendEndOfCommunication"); }
-
-void SendRsOnlineRequest(int zone) { NotBuilt("SendRsOnlineRequest", Args(zone)); }
-void ReceiveRsOnlineReply() { NotBuilt("ReceiveRsOnlineReply"); }
+void SendEndOfCommunication() { EndRsCommunication(); }
 
 void InitModemStep() { NotBuilt("InitModemStep"); }
 void HandleModemReply() { NotBuilt("HandleModemReply"); }
 void HandleModemTimeout() { NotBuilt("HandleModemTimeout"); }
-void HandleSessionReply() { NotBuilt("HandleSessionReply"); }
-void HandleZolSessionReply() { NotBuilt("HandleZolSessionReply"); }
+void HandleZolSessionReply() { ZolSessionDispatch(); }
 void HandlePanelHeader() { NotBuilt("HandlePanelHeader"); }
 void SendDisconnect() { NotBuilt("SendDisconnect"); }
 void StartModemInit() { NotBuilt("StartModemInit"); }
 void ClearSuspensionTime() {}
 int ModemInitStep() { return 0; }
 void SetModemState(int state) { NotBuilt("SetModemState", Args(state)); }
+void ZolSessionLevelReply(const QByteArray& letters) { NotBuilt("ZolSessionLevelReply", QString::fromLatin1(letters)); }
 
-void SendZolReadRequest(int unit) { NotBuilt("SendZolReadRequest", Args(unit)); }
-void SendZolWriteRequest(int unit) { NotBuilt("SendZolWriteRequest", Args(unit)); }
+// SendZolReadRequest, SendZolWriteRequest: comm/zol_frame_protocol.cpp.
 void ZolOnlinePoll() { NotBuilt("ZolOnlinePoll"); }
+void HandleZolOnlineReply() { NotBuilt("HandleZolOnlineReply"); }
+void ZolStatusBlock(int block, const uint8_t*) { NotBuilt("ZolStatusBlock", Args(block)); }
 
-void SendModemReadRequest(int unit, int windowExponent)
-{
-    NotBuilt("SendModemReadRequest", Args(unit, windowExponent));
-}
-void SendModemWriteRequest(int unit) { NotBuilt("SendModemWriteRequest", Args(unit)); }
-void MarkFirstReadPending() { NotBuilt("MarkFirstReadPending"); }
 void SendModemOnlineRequest(int zone) { NotBuilt("SendModemOnlineRequest", Args(zone)); }
-int ChooseWindowSize(uint8_t, QString*) { return 0; }
-bool UnitChanged(int) { return false; }
+void OnlineStatusReply() { NotBuilt("OnlineStatusReply"); }
+void OnlineTroubleReply() { NotBuilt("OnlineTroubleReply"); }
+void OnlineClockReply() { NotBuilt("OnlineClockReply"); }
 
-void SessionClearMemo() { NotBuilt("SessionClearMemo"); }
-void SessionLog(const QString& line) { NotBuilt("SessionLog", line); }
+void SessionClearMemo() { LogNotBuilt("SessionClearMemo"); }
+void SessionLog(const QString& line) { LogNotBuilt("SessionLog", line); }
+void SessionAppend(const QString& text) { LogNotBuilt("SessionAppend", text); }
+void SessionAccepted() { NotBuilt("SessionAccepted"); }
+void DisconnectAcknowledged() { NotBuilt("DisconnectAcknowledged"); }
+void SuspendAcknowledged() { NotBuilt("SuspendAcknowledged"); }
+void KeepAliveAnswered() {}
 bool SessionWindowVisibleOrInTray() { return false; }
 
 void BringUpSessionWindow()
@@ -76,8 +76,15 @@ void CloseSessionWindow()
 
 void SessionDefinitionLoaded() {}
 
-int HalkKeypadZone() { return 0; }
+int HalkKeypadZone() { return OnlineStatus.CurrentZone; }
 int DaxKeypadZone() { return 0; }
+void KeypadFromStatus() { NotBuilt("KeypadFromStatus"); }
+
+void EngineNotBuilt(const char* name, const QString& args)
+{
+    g_notBuiltCalled = true;
+    Trace(name, args);
+}
 
 bool TakeEngineNotBuilt()
 {
@@ -90,6 +97,13 @@ void ResetEngines()
 {
     ProgressBlocks = kNoProgressLimit;
     g_notBuiltCalled = false;
+    ResetDaxHalkFrames();
+    ResetReadSession();
+    ResetWriteSession();
+    ResetHalkRsProtocol();
+    ResetHalkRsOnline();
+    ResetOnlineRequests();
+    ResetZolProtocol();
 }
 
 } // namespace zel

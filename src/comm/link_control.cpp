@@ -180,7 +180,12 @@ void TmrRsToutTimer(bool fromTimer)
     }
 
     const auto noReply = [&] {
-        if (SerialPort && SerialPort->RxAvailable() > 0) TraceFrame(QString(), SerialPort->Ring().Unread(), {}, FrameForm::Text);
+        if (SerialPort && SerialPort->RxAvailable() > 0) {
+            // What came of a reply may hold identifiers and codes.
+            const QByteArray unread = SerialPort->Ring().Unread();
+            TraceFrame(QString(), unread, PanelType == 80 ? ZolTraceMask(unread) : PartialReplyTraceMask(),
+                       FrameForm::Text);
+        }
         SessionLog(QStringLiteral("Brak odpowiedzi."));
     };
     if (CommState >= 8 && CommState <= 13 && DisconnectSent) {

@@ -45,6 +45,8 @@ public:
     static constexpr int kMaxRequest = 32767;
     static constexpr int kSendDelayMs = 50;
     static constexpr int kModemSendDelayMs = 300;
+    // At most this many received bytes are taken per receive event.
+    static constexpr int kRxReadMax = 32768;
 
     explicit TSerialPort(QObject* parent = nullptr);
     ~TSerialPort() override;
@@ -52,6 +54,8 @@ public:
     bool SerialSend(const QByteArray& bytes) override;
     using LinkPort::SerialSend;
     ReceiveRing& Ring() override { return ring_; }
+    bool PortIsOpen() const override { return comm_.IsOpen(); }
+    bool LastRequestWritten() const override { return writtenSeq_ >= sendSeq_; }
 
     TComm64& Comm() { return comm_; }
     bool CtsOn = true;
@@ -97,6 +101,8 @@ private:
     uint64_t txSeq_ = 0;
 
     uint64_t sendSeq_ = 0;
+    std::vector<uint8_t> rxBuffer_; // the bytes of one receive event
+    uint64_t writtenSeq_ = 0; // the last request written (or given up as unwritable)
     PortSettings* openSettings_ = nullptr; // the record of the open port
     std::thread thread_;
 };

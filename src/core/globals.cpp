@@ -1,5 +1,6 @@
 #include "core/globals.h"
 
+#include "core/language_module.h"
 #include "core/panel_data_routines.h"
 #include "core/range_error.h"
 
@@ -23,6 +24,7 @@ bool UnsavedRead = false;
 bool WriteRequested = false;
 bool SessionConnected = false;
 bool ProposeNewCodes = false;
+bool KeepComputerCode = false;
 
 uint8_t& PanelByte(int location)
 {
@@ -69,6 +71,8 @@ void ResetGlobals()
     WriteRequested = false;
     SessionConnected = false;
     ProposeNewCodes = false;
+    KeepComputerCode = false;
+    SetProgramLanguageModule(LanguageModule());
 }
 
 } // namespace zel

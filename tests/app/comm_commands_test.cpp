@@ -5,6 +5,8 @@
 #include "comm/dax_keypad_window.h"
 #include "comm/halk_keypad_window.h"
 #include "comm/rs_connection_dialog.h"
+#include "comm/engines.h"
+#include "comm/link_port.h"
 #include "comm/serial_port.h"
 #include "comm/session_window.h"
 #include "comm/zol_keypad_window.h"
@@ -12,6 +14,7 @@
 #include "core/config.h"
 #include "core/format_profile.h"
 #include "core/link_trace.h"
+#include "core/param_dictionary.h"
 #include "events/event_list_window.h"
 
 #include <sstream>
@@ -42,6 +45,7 @@ struct CommCommandsTest : CommandsFixture {
         ClearTrace();
         port = std::make_unique<TSerialPort>();
         SerialPort = port.get();
+        SetActiveLink(port.get()); // as the main window does with its link
         UseDevice(RsPortSettings, 1, rsPty.SlavePath());
         UseDevice(ModemPortSettings, 2, modemPty.SlavePath());
         halk = std::make_unique<TFormKeypad>();
@@ -70,22 +74,43 @@ struct CommCommandsTest : CommandsFixture {
         session.reset();
         rsCon.reset();
         delete FormEV;
+        SetActiveLink(nullptr);
         port.reset();
+        ResetEngines();
         ResetConfig();
         CommandsFixture::TearDown();
     }
     // The engine entry points called since the last ClearTrace, as
-    // "Name(arguments)", without the session window's log lines.
+    // "Name(arguments)", without the session window's log lines. The Halk
+    // RS-232 read shows by its request: "Tx: [01]RD.PCF0[0D]" is
+    // SendRsReadRequest(0).
     std::string Calls() const
     {
         std::string r;
         for (const auto& l : log) r += (r.empty() ? "" : ";") + l;
         const QString prefix = QStringLiteral("engine not built: ");
+        const QString rsRead = QStringLiteral("Tx: [01]RD.PCF");
         for (const QString& line : TraceLines()) {
+            // The Dax/Halk frame engines are built: their request lines.
+            if (line.startsWith(QLatin1String("ODCZYT 1, NB=")) || line.startsWith(QLatin1String("ModemWr: "))) {
+                r += (r.empty() ? "" : ";") + line.toStdString();
+                continue;
+            }
+            if (line.startsWith(rsRead)) {
+                r += (r.empty() ? "" : ";") + ("SendRsReadRequest(" + line.mid(rsRead.size(), 1) + u')').toStdString();
+                continue;
+            }
             if (!line.startsWith(prefix)) continue;
             const QString call = line.mid(prefix.size());
             if (call.startsWith(QLatin1String("Session"))) continue;
             r += (r.empty() ? "" : ";") + call.toStdString();
+        }
+        // The Zol frame engine names the block it asks for.
+        for (const QString& line : TraceLines()) {
+            if (line.startsWith(QLatin1String("ODCZYT   , NB=")))
+                r += (r.empty() ? "" : ";") + ("ZolRead(" + line.mid(14) + u')').toStdString();
+            else if (line.startsWith(QLatin1String("ZAPIS, NB=")))
+                r += (r.empty() ? "" : ";") + ("ZolWrite(" + line.mid(10) + u')').toStdString();
         }
         return r;
     }
@@ -117,6 +142,7 @@ enum class Cmd { Read, Write, Events };
 
 TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
 {
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false)); // the RS-232 read asks only on an open port
     struct Case {
         Cmd cmd;
         int state;
@@ -127,27 +153,28 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
     };
     const Case cases[] = {
         // Read
-        {Cmd::Read, 9, 80, 10, "SendZolReadRequest(0)", false},
-        {Cmd::Read, 9, 4, 10, "SendModemReadRequest(0,3)", false},
-        {Cmd::Read, 9, 100, 10, "SendModemReadRequest(0,3)", false},
+        {Cmd::Read, 9, 80, 10, "ZolRead(0)", false},
+        {Cmd::Read, 9, 4, 10, "ODCZYT 1, NB=00 WB=3", false},
+        {Cmd::Read, 9, 100, 10, "ODCZYT 1, NB=00 WB=3", false},
         {Cmd::Read, 0, 4, 1, "SendRsReadRequest(0)", false},
         {Cmd::Read, 0, 2, 1, "SendRsReadRequest(0)", false},
         {Cmd::Read, 0, 80, 0, "", false},
         {Cmd::Read, 0, 100, 0, "", false},
         {Cmd::Read, 10, 4, 10, "", false}, // a transfer runs: refused
         // Write
-        {Cmd::Write, 9, 80, 11, "SendZolWriteRequest(0)", false},
-        {Cmd::Write, 9, 100, 11, "SendModemWriteRequest(0)", false},
-        {Cmd::Write, 9, 98, 11, "SendModemWriteRequest(0)", false},
-        {Cmd::Write, 9, 4, 10, "MarkFirstReadPending();SendModemReadRequest(15,0)", true},
+        // Data not read in this session: the question, answered No.
+        {Cmd::Write, 9, 80, 9, "", false},
+        {Cmd::Write, 9, 100, 11, "ModemWr: 1, NB=00 WB=0", false},
+        {Cmd::Write, 9, 98, 11, "ModemWr: 1, NB=00 WB=0", false},
+        {Cmd::Write, 9, 4, 10, "ODCZYT 1, NB=0F WB=0", true},
         {Cmd::Write, 0, 4, 1, "SendRsReadRequest(0)", true},
         {Cmd::Write, 0, 80, 0, "", false},
         {Cmd::Write, 0, 100, 0, "", false},
         {Cmd::Write, 1, 4, 1, "", false},
         // Read events
-        {Cmd::Events, 9, 80, 10, "SendZolReadRequest(32)", false},
-        {Cmd::Events, 9, 4, 10, "SendModemReadRequest(64,3)", false},
-        {Cmd::Events, 9, 100, 10, "SendModemReadRequest(64,3)", false},
+        {Cmd::Events, 9, 80, 10, "ZolRead(32)", false},
+        {Cmd::Events, 9, 4, 10, "ODCZYT 1, NB=40 WB=3", false},
+        {Cmd::Events, 9, 100, 10, "ODCZYT 1, NB=40 WB=3", false},
         {Cmd::Events, 0, 4, 3, "SendRsReadRequest(4)", false},
         {Cmd::Events, 0, 80, 3, "SendRsReadRequest(4)", false},
         {Cmd::Events, 0, 100, 3, "SendRsReadRequest(4)", false},
@@ -158,6 +185,12 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
         Clear();
         CommState = uint8_t(c.state);
         PanelType = uint8_t(c.type);
+        if (IsDaxType(c.type)) BuildDaxParamTable();
+        else BuildHalkParamTable();
+        // A Dax or Halk session that knows the panel's data, with unit 0
+        // changed: a Dax write sends that unit alone.
+        UnsavedRead = c.type != 80;
+        PanelData[1] = uint8_t(PanelDataCopy[1] + 1);
         WriteRequested = !c.writeRequested && c.cmd == Cmd::Write && c.state == 1; // must stay as it was when refused
         DataFileName = QStringLiteral("obiekt.C04");
         switch (c.cmd) {
@@ -252,6 +285,7 @@ TEST_F(CommCommandsTest, ModuleDataGoToTheirWindows)
 TEST_F(CommCommandsTest, RightsAreCheckedWhereTheCommandsRun)
 {
     PanelType = 4;
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
     UserTable[1].Rights = 4; // read only
     ToolButtonWRClick();     // also the write the new-codes dialog starts
     EXPECT_EQ(CommState, csIdle);
@@ -259,6 +293,7 @@ TEST_F(CommCommandsTest, RightsAreCheckedWhereTheCommandsRun)
     ToolButtonRdClick();
     EXPECT_EQ(Calls(), "SendRsReadRequest(0)");
     EXPECT_EQ(CommState, EngineMissing() ? csIdle : csRsRead);
+    CloseLink(CommLink::Rs);
 
     // On-line needs the read right as Read does, and an idle link.
     ASSERT_TRUE(NewDataSet(4));
@@ -296,6 +331,7 @@ TEST_F(CommCommandsTest, RightsAreCheckedWhereTheCommandsRun)
 
 TEST_F(CommCommandsTest, EventReadNeedsASavedDataSet)
 {
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
     ASSERT_TRUE(NewDataSet(4));
     Clear();
     messages->QueueAnswer(MsgResult::Cancel);
@@ -314,16 +350,59 @@ TEST_F(CommCommandsTest, EventReadNeedsASavedDataSet)
     EXPECT_EQ(CommState, EngineMissing() ? csIdle : csRsEvents);
 }
 
+TEST_F(CommCommandsTest, AnOperationNoEngineTakesLeavesTheLinkAsItWas)
+{
+    // An engine that is there takes the state it was started in.
+    CommState = csSessionIdle;
+    EXPECT_TRUE(StartOperation(csSessionRead, [] {}));
+    EXPECT_EQ(CommState, csSessionRead);
+    EXPECT_TRUE(messages->Messages().empty());
+
+    // One that is not built yet: the state goes back, the write request is
+    // dropped, Read is open again, and the user is told.
+    for (const uint8_t before : {uint8_t(csIdle), uint8_t(csSessionIdle)}) {
+        SCOPED_TRACE(int(before));
+        messages->Clear();
+        CommState = before;
+        PanelType = 4;
+        EXPECT_FALSE(StartOperation(csRsRead, [] {
+            WriteRequested = true;
+            EngineNotBuilt("SomeRequest", QStringLiteral("0"));
+        }));
+        EXPECT_EQ(CommState, before);
+        EXPECT_FALSE(WriteRequested);
+        EXPECT_TRUE(ComputeCommandEnabling(CurrentCommandContext()).read);
+        ASSERT_EQ(messages->Messages().size(), 1u);
+        EXPECT_EQ(messages->Messages()[0].kind, MsgKind::Error);
+        EXPECT_TRUE(messages->Messages()[0].text.contains(QStringLiteral("nie jest dostępna w tej wersji programu")));
+    }
+    // The session window's log lines are no engine: a start that writes
+    // them (and no missing engine) runs.
+    CommState = csSessionIdle;
+    EXPECT_TRUE(StartOperation(csSessionRead, [] { SessionLog(QStringLiteral("Start odczytu.")); }));
+    EXPECT_EQ(CommState, csSessionRead);
+}
+
 TEST_F(CommCommandsTest, ModemAndRsCommands)
 {
     ASSERT_TRUE(OpenLink(CommLink::Rs, true));
     Clear();
+    messages->Clear();
     Modem1Click();
     EXPECT_FALSE(RsOpen()) << "the RS-232 link closes";
-    EXPECT_TRUE(ModemOpen());
-    EXPECT_EQ(CommState, csLinkOpen);
     EXPECT_EQ(Calls(), "StartModemInit()");
     EXPECT_FALSE(LocalSession);
+    if (EngineMissing()) {
+        // No modem engine yet: the port is not left open in a state no
+        // engine serves, and the user is told.
+        EXPECT_FALSE(ModemOpen());
+        EXPECT_EQ(CommState, csIdle);
+        EXPECT_TRUE(messages->Texts().contains(QStringLiteral("nie jest dostępna w tej wersji programu")));
+        ASSERT_TRUE(OpenLink(CommLink::Modem, true));
+    } else {
+        EXPECT_TRUE(ModemOpen());
+        EXPECT_EQ(CommState, csLinkOpen);
+    }
 
     Clear();
     RS2321Click(); // modem port open: the session window comes up

@@ -1,6 +1,9 @@
 // The link trace window: the trace sink shown in Memo1 whether or not the
 // window was shown, Delete clearing it, and the tools that need no engine.
+#include "comm/daxhalk_write_session.h"
 #include "comm/link_trace_window.h"
+#include "comm/engines.h"
+#include "comm/link_port.h"
 #include "core/definition_files.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
@@ -17,6 +20,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -78,26 +82,37 @@ TEST_F(TraceWindow, TheDictionaryListingReplacesWhatTheSecondMemoShowed)
     EXPECT_TRUE(m2->toPlainText().isEmpty());
 }
 
-TEST_F(TraceWindow, WriteTableShowsUnitsZeroTo47Only)
+TEST_F(TraceWindow, WriteTableShowsUnitsZeroTo47OnlyAndTheWindowAboutToGo)
 {
     TFormTesty w;
     auto* sg = w.findChild<QTableWidget*>(QStringLiteral("SG1"));
+    auto* st1 = w.findChild<QLabel*>(QStringLiteral("ST1"));
     ASSERT_NE(sg, nullptr);
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) sg->item(r, c)->setText(QStringLiteral("X"));
-    // The write engine (not built yet) marks no unit as still to write: the
-    // table asks it for every unit and clears the rest.
+    ASSERT_NE(st1, nullptr);
+    // A Halk type 6 write with every unit 0..51 still to write.
+    for (int u = 0; u <= 51; ++u) ChangedUnits[size_t(u)] = true;
     w.ShowWriteTable();
-    int marked = 0;
     for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) marked += sg->item(r, c)->text() == QLatin1String("X");
-    EXPECT_EQ(marked, 0);
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(sg->item(r, c)->text(), r < 6 ? QStringLiteral("X") : QStringLiteral(" ")) << r << ',' << c;
+
+    // Units 10 and 11 left: the step view marks the two-unit window.
+    ChangedUnits.fill(false);
+    ChangedUnits[10] = ChangedUnits[11] = true;
+    w.ShowWriteTable();
+    w.StepTest();
+    EXPECT_EQ(sg->item(1, 2)->text(), QStringLiteral("X!"));
+    EXPECT_EQ(sg->item(1, 3)->text(), QStringLiteral("X!"));
+    EXPECT_EQ(sg->item(1, 4)->text(), QStringLiteral(" "));
+    EXPECT_EQ(st1->text(), QStringLiteral("1: 33% 2: 50% 4: 33% 8: 20%"));
+    ChangedUnits.fill(false);
 }
 
 TEST_F(TraceWindow, ZolEventClearOnlyInAZolSession)
 {
+    MemoryLinkPort link;
+    SetActiveLink(&link);
     TFormTesty w;
-    const auto sent = [] { return test::EngineCalls(QStringLiteral("SendZolWriteRequest(32)")); };
     auto* btn = w.findChild<QPushButton*>(QStringLiteral("BitBtn5"));
     ASSERT_NE(btn, nullptr);
     PanelType = 98;
@@ -106,13 +121,24 @@ TEST_F(TraceWindow, ZolEventClearOnlyInAZolSession)
     PanelType = 80;
     CommState = csIdle;
     btn->click();
-    EXPECT_EQ(sent(), 0);
+    EXPECT_TRUE(link.Sent().empty());
     EXPECT_EQ(CommState, csIdle);
     CommState = csSessionIdle;
     btn->click();
-    EXPECT_EQ(sent(), 1);
     EXPECT_EQ(test::EngineCalls(QStringLiteral("SessionLog(Kasuje pamięć zdarzeń! )")), 1);
     EXPECT_EQ(CommState, csSessionWrite);
+    // The first event block goes out filled with 0xFF.
+    ASSERT_EQ(link.Sent().size(), 1u);
+    QByteArray frame = link.LastSent();
+    ASSERT_EQ(frame.size(), kZolWriteRequestSize);
+    ScrambleFrameZol(frame, 38, 5);
+    EXPECT_EQ(frame.mid(3, 2), QByteArray("WR"));
+    EXPECT_EQ(uint8_t(frame[6]), 32);
+    EXPECT_EQ(frame.mid(7, 32), QByteArray(32, '\xFF'));
+    EXPECT_EQ(test::TraceCount(QStringLiteral("ZAPIS, NB=32")), 1);
+    StopLinkTimeout();
+    SetActiveLink(nullptr);
+    ResetEngines();
 }
 
 TEST_F(TraceWindow, ReadEventsMergesADumpsRingIntoTheEventFile)
