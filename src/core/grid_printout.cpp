@@ -197,6 +197,32 @@ void TFormDrukSG::CopyGridForPrint(const QTableWidget* source, QTableWidget* pri
     }
 }
 
+void TFormDrukSG::FillSection(const PrintSectionData& section)
+{
+    ClearPrintGrids();
+    setWindowTitle(section.caption);
+    PrintTitle = section.title;
+    PrintHeaderLine = section.headerLine;
+    PrintNotes.clear();
+    const auto grids = Grids();
+    for (size_t i = 0; i < grids.size(); ++i) {
+        QTableWidget* g = grids[i];
+        const PrintGrid& p = section.grids[i];
+        g->setColumnCount(p.ColCount());
+        g->setRowCount(p.RowCount());
+        for (int c = 0; c < p.ColCount(); ++c) {
+            const int w = p.colWidths[size_t(c)];
+            g->setColumnHidden(c, w < 1);
+            g->setColumnWidth(c, w);
+            for (int r = 0; r < p.RowCount(); ++r) {
+                if (QTableWidgetItem* it = g->item(r, c)) it->setText(p.Cell(c, r));
+                else g->setItem(r, c, new QTableWidgetItem(p.Cell(c, r)));
+            }
+        }
+        g->setVisible(g == SG || p.visible);
+    }
+}
+
 void TFormDrukSG::FormShow()
 {
     const QFont font = SG->font();
