@@ -148,6 +148,7 @@ void ApplyUserRights(TForm1& form)
     if (editor) FormDn->SetBitBtn1Enabled(e.read);
 
     Enable(form.ToolButtonOnLn, e.onLine);
+    Enable(form.OnLine1, e.onLine);
 
     Enable(form.Zapis1, e.write);
     Enable(form.ToolButtonWR, e.write);
