@@ -9,7 +9,6 @@
 #include "sim_process_support.h"
 
 #include "app/app_startup.h"
-#include "events/event_list_window.h"
 #include "app/main_window.h"
 #include "comm/daxhalk_read_session.h"
 #include "comm/daxhalk_write_session.h"
@@ -73,7 +72,6 @@ protected:
     {
         sim.reset();
         if (SerialPort) CloseLink(RsPortSettings);
-        delete FormEV; // the event list window has no owner among the permanent forms
         DestroyPermanentForms();
         ResetEngines();
         SetSoundSink({});

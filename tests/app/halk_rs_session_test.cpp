@@ -22,7 +22,6 @@
 #include "core/link_trace.h"
 #include "editors/halk/halk_editor_window.h"
 #include "events/event_files.h"
-#include "events/event_list_window.h"
 #include "core/string_table.h"
 #include "platform/sounds.h"
 
@@ -54,7 +53,6 @@ struct HalkRsSession : CommandsFixture {
     }
     void TearDown() override
     {
-        delete FormEV; // the event list window has no owner among the permanent forms
         if (Form1) DestroyPermanentForms();
         sim.reset();
         ResetEngines();

@@ -13,7 +13,6 @@
 #include "comm/serial_port.h"
 #include "core/link_trace.h"
 #include "events/event_files.h"
-#include "events/event_list_window.h"
 #include "platform/sounds.h"
 #include "sim_process_support.h"
 
@@ -68,7 +67,6 @@ struct ZolSessionTest : CommandsFixture {
         CloseLink(CommLink::Rs);
         sim.reset();
         modals.reset();
-        delete FormEV; // the event list window has no owner among the permanent forms
         DestroyPermanentForms();
         ResetEngines();
         SetSoundSink({});
