@@ -105,6 +105,9 @@ void BM_EchoThroughSimulator(benchmark::State& state)
         }
         bool OpenDataFile(const QString&) override { return false; }
         void RefreshAfterLoad() override {}
+        void CloseLocalWaitDialog() override {}
+        void ModemLinkClosed() override {}
+        void WriteCommand() override {}
     } host;
     BindLinkHost(&host);
     double ratio = 0;

@@ -1,6 +1,8 @@
 #include "comm/engines.h"
 
+#include "comm/modem_session.h"
 #include "comm/session_window.h"
+#include "core/config.h"
 #include "core/link_trace.h"
 
 namespace zel {
@@ -28,18 +30,38 @@ void SendEndOfCommunication() { NotBuilt("SendEndOfCommunication"); }
 void SendRsOnlineRequest(int zone) { NotBuilt("SendRsOnlineRequest", Args(zone)); }
 void ReceiveRsOnlineReply() { NotBuilt("ReceiveRsOnlineReply"); }
 
-void InitModemStep() { NotBuilt("InitModemStep"); }
-void HandleModemReply() { NotBuilt("HandleModemReply"); }
-void HandleModemTimeout() { NotBuilt("HandleModemTimeout"); }
+void InitModemStep() { ModemProc.InitModemStep(); }
+void HandleModemReply() { ModemProc.HandleModemReply(); }
+void HandleModemTimeout() { ModemProc.HandleModemTimeout(); }
 void HandleSessionReply() { NotBuilt("HandleSessionReply"); }
 void HandleZolSessionReply() { ZolSessionDispatch(); }
-void HandlePanelHeader() { NotBuilt("HandlePanelHeader"); }
-void SendDisconnect() { NotBuilt("SendDisconnect"); }
-void StartModemInit() { NotBuilt("StartModemInit"); }
-void ClearSuspensionTime() {}
-int ModemInitStep() { return 0; }
-void SetModemState(int state) { NotBuilt("SetModemState", Args(state)); }
-void ZolSessionLevelReply(const QByteArray& letters) { NotBuilt("ZolSessionLevelReply", QString::fromLatin1(letters)); }
+void HandlePanelHeader() { ModemProc.HandlePanelHeader(); }
+void SendDisconnect() { ModemProc.SendDisconnect(); }
+void StartModemInit() { ModemProc.StartInit(&ModemPortSettings); }
+void ClearSuspensionTime() { ModemProc.SuspendedAt.reset(); }
+int ModemInitStep() { return ModemProc.Tag; }
+void SetModemState(int state) { ModemProc.ModemState = uint8_t(state); }
+
+void ZolSessionLevelReply(const QByteArray& letters)
+{
+    if (letters == "st") {
+        ModemProc.SessionAccepted();
+    } else if (letters == "sd") {
+        ModemProc.KeepAliveCountCleared();
+        ModemProc.PanelWillCallBack();
+    } else if (letters == "sp") {
+        ModemProc.KeepAliveCountCleared();
+        ModemProc.DisconnectAcknowledged(true);
+    } else if (letters == "sz") {
+        ModemProc.SuspendAcknowledged();
+    }
+}
+void SessionAccepted() { ModemProc.SessionAccepted(); }
+void DisconnectAcknowledged() { ModemProc.DisconnectAcknowledged(false); }
+void SuspendAcknowledged() { ModemProc.SuspendAcknowledged(); }
+void KeepAliveAnswered() { ModemProc.KeepAliveAnswered(); }
+void KeepAliveCountCleared() { ModemProc.KeepAliveCountCleared(); }
+bool SessionHandshakeRunning() { return ModemProc.HandshakeBusy; }
 
 // SendZolReadRequest, SendZolWriteRequest: comm/zol_frame_protocol.cpp.
 void ZolOnlinePoll() { NotBuilt("ZolOnlinePoll"); }
@@ -56,10 +78,22 @@ void SendModemOnlineRequest(int zone) { NotBuilt("SendModemOnlineRequest", Args(
 int ChooseWindowSize(uint8_t, QString*) { return 0; }
 bool UnitChanged(int) { return false; }
 
-void SessionClearMemo() { NotBuilt("SessionClearMemo"); }
-void SessionLog(const QString& line) { NotBuilt("SessionLog", line); }
-void SessionAppend(const QString& text) { NotBuilt("SessionAppend", text); }
-bool SessionWindowVisibleOrInTray() { return false; }
+void SessionClearMemo()
+{
+    ModemProc.ClearMemo();
+    ModemProc.Changed();
+}
+void SessionLog(const QString& line)
+{
+    ModemProc.AddLine(line);
+    ModemProc.Changed();
+}
+void SessionAppend(const QString& text)
+{
+    ModemProc.AppendToLastLine(text);
+    ModemProc.Changed();
+}
+bool SessionWindowVisibleOrInTray() { return ModemProc.WindowShowing() || ModemProc.W.trayVisible; }
 
 void BringUpSessionWindow()
 {
@@ -69,12 +103,14 @@ void BringUpSessionWindow()
     FormModProc->activateWindow();
 }
 
-void CloseSessionWindow()
-{
-    if (FormModProc && FormModProc->isVisible()) FormModProc->close();
-}
+void CloseSessionWindow() { ModemProc.CloseTheWindow(); }
 
-void SessionDefinitionLoaded() {}
+void SessionDefinitionLoaded()
+{
+    if (!ModemProc.WindowShowing()) return;
+    ModemProc.FormShow();
+    ModemProc.FormActivate();
+}
 
 int HalkKeypadZone() { return 0; }
 int DaxKeypadZone() { return 0; }
@@ -83,6 +119,7 @@ void ResetEngines()
 {
     ProgressBlocks = kNoProgressLimit;
     ResetZolProtocol();
+    ResetModemSession();
 }
 
 } // namespace zel

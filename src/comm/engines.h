@@ -62,6 +62,19 @@ void SetModemState(int state);
 // start frame, "sd", "sp", "sz"); the dispatch has stopped the time-out and
 // taken the reply.
 void ZolSessionLevelReply(const QByteArray& letters);
+// The session's own replies as the session dispatches take them (the
+// session window, comm/modem_session.h): the panel accepted the start,
+// acknowledged the disconnect or the suspension.
+void SessionAccepted();
+void DisconnectAcknowledged();
+void SuspendAcknowledged();
+// A reply that answers a keep-alive ("ST", "OK", "st"): the keep-alive
+// count starts again with the first interval. The Zol engine's own replies
+// ("ol", "rd", "wr") clear the count only.
+void KeepAliveAnswered();
+void KeepAliveCountCleared();
+// The handshake shows a box or the call-in list: it has not finished.
+bool SessionHandshakeRunning();
 
 // ---- Zol frame protocol (comm/zol_frame_protocol.h) -----------------------------
 // Read: 0 starts a data read, 32 an event read; 1..13, 15, 33..63 and the

@@ -562,6 +562,7 @@ void ZolSessionDispatch()
     uint8_t r[kZolSessionReplySize];
     if (SessionReply(*link, "st", r)) {
         TakeSessionReply(*link, r);
+        KeepAliveAnswered();
         // The answer to the start frame; any other "st" answers a keep-alive.
         if (CommState == csLinkOpen && !DisconnectSent) {
             StopLinkTimeout();
@@ -577,17 +578,20 @@ void ZolSessionDispatch()
         return;
     }
     if (MoveToReply(*link, "ol", kZolOnlineReplySize)) {
+        KeepAliveCountCleared();
         StopLinkTimeout();
         HandleZolOnlineReply();
         return;
     }
     if (CommState != csSessionIdle && MoveToReply(*link, "rd", kZolReadReplySize)) {
+        KeepAliveCountCleared();
         StopLinkTimeout();
         ZolReadReply();
         return;
     }
     // The write reply is taken once its six bytes are there.
     if (MoveToReply(*link, "wr", kZolWriteReplySize)) {
+        KeepAliveCountCleared();
         StopLinkTimeout();
         ZolWriteReply();
         return;

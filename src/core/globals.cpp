@@ -23,6 +23,7 @@ bool UnsavedRead = false;
 bool WriteRequested = false;
 bool SessionConnected = false;
 bool ProposeNewCodes = false;
+bool KeepComputerCode = false;
 
 uint8_t& PanelByte(int location)
 {
@@ -69,6 +70,7 @@ void ResetGlobals()
     WriteRequested = false;
     SessionConnected = false;
     ProposeNewCodes = false;
+    KeepComputerCode = false;
 }
 
 } // namespace zel

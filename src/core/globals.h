@@ -74,6 +74,9 @@ extern bool SessionConnected;
 // A session asks for the new-codes dialog; the idle handler shows it once
 // and clears the request first.
 extern bool ProposeNewCodes;
+// The new-codes dialog then keeps the image's computer identifier (set with
+// ProposeNewCodes when a session finds the panel identifier refused).
+extern bool KeepComputerCode;
 
 // Background of values that differ from PanelDataCopy (red 255, green 157, blue 157).
 inline const QColor ChangedColor{255, 157, 157};

@@ -6,6 +6,7 @@
 #include "test_support.h"
 
 #include "comm/engines.h"
+#include "comm/modem_session.h"
 #include "comm/rs_connection_dialog.h"
 #include "core/editor_services.h"
 
@@ -150,31 +151,41 @@ TEST_F(SerialLink, DispatchTable)
     };
     const std::map<std::string, QString> entry = {
         {"read", QStringLiteral("ReceiveRsReadReply()")},    {"write", QStringLiteral("ReceiveRsWriteReply()")},
-        {"online", QStringLiteral("ReceiveRsOnlineReply()")}, {"modem", QStringLiteral("HandleModemReply()")},
-        {"session", QStringLiteral("HandleSessionReply()")},  {"zol", QStringLiteral("ZolSessionLevelReply(sp)")},
-        {"header", QStringLiteral("HandlePanelHeader()")},
+        {"online", QStringLiteral("ReceiveRsOnlineReply()")}, {"session", QStringLiteral("HandleSessionReply()")},
     };
     for (const auto& c : cases) {
         ClearTrace();
         editors.calls.clear();
+        ResetModemSession();
         CommState = uint8_t(c.state);
         LinkKind = uint8_t(c.linkKind);
         PanelType = uint8_t(c.panelType);
         const std::string expected = c.expected;
-        // The Zol dispatch is seen taking a panel's disconnect answer.
-        port->Ring().Append(expected == "zol" ? ZolSessionAnswer("sp") : QByteArrayLiteral("\x01xyz"));
+        // The session window is seen taking a ring (its modem dialogue), the
+        // Zol dispatch a panel's disconnect answer, the handshake its wait.
+        const QByteArray input = expected == "zol"     ? ZolSessionAnswer("sp")
+                                 : expected == "modem" ? QByteArrayLiteral("\r\nRING\r\n")
+                                                       : QByteArrayLiteral("\x01xyz");
+        port->Ring().Append(input);
         port->DispatchReply();
         SCOPED_TRACE(::testing::Message() << "state " << c.state << " kind " << c.linkKind);
+        const bool rang = ModemProc.ModemState == msRinging;
+        const bool disconnected = TraceCount(QStringLiteral("Log: Zakończono połączenie.")) == 1;
+        const bool header = TraceCount(QStringLiteral("RXMODEM - Wait For HI")) == 1;
+        EXPECT_EQ(rang, expected == "modem");
+        EXPECT_EQ(disconnected, expected == "zol");
+        EXPECT_EQ(header, expected == "header");
         if (expected == "lcd") {
             EXPECT_EQ(editors.calls, QStringList{QStringLiteral("reply")}) << "the Halk editor's LCD keypad link";
             EXPECT_EQ(test::LastEngineCall(), QString());
         } else {
-            EXPECT_EQ(test::LastEngineCall(), expected.empty() ? QString() : entry.at(expected));
+            EXPECT_EQ(test::LastEngineCall(), entry.count(expected) ? entry.at(expected) : QString());
             EXPECT_TRUE(editors.calls.isEmpty());
         }
-        if (c.state == 15) EXPECT_EQ(test::EngineCalls(QStringLiteral("SetModemState(2)")), 1);
+        if (c.state == 15) EXPECT_EQ(ModemProc.ModemState, msCarrier) << "the handshake waits for the header";
         port->DropInput();
     }
+    ResetModemSession();
 
     // The connection dialog takes the input before any state.
     FormRsCon = new TFormRsCon;
@@ -362,7 +373,7 @@ TEST_F(TimeOut, SessionGiveUpReturnsToTheOpenLink)
     Fire(6);
     EXPECT_EQ(test::EngineCalls(QStringLiteral("SendModemReadRequest(255,15)")), 5);
     EXPECT_EQ(test::EngineCalls(QStringLiteral("SendModemReadRequest")), 5);
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("SessionLog(Brak odpowiedzi.)")), 5);
+    EXPECT_EQ(TraceCount(QStringLiteral("Log: Brak odpowiedzi.")), 5);
     EXPECT_EQ(CommState, csLinkOpen);
     EXPECT_EQ(shown, QStringLiteral("Centrala alarmowa nie odpowiada."));
 }
