@@ -52,15 +52,6 @@ QString HeaderOf(const uint8_t* image)
     return QString::fromLatin1(reinterpret_cast<const char*>(image + kDfPanelData), kHeaderLength);
 }
 
-int HexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    return -1;
-}
-
 int TwoHexDigits(QChar hi, QChar lo)
 {
     const int h = HexDigitValue(hi), l = HexDigitValue(lo);

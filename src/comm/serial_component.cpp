@@ -8,6 +8,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
+#include <utility>
+#include <vector>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
@@ -36,6 +39,11 @@ constexpr int kTransferLimitMs = 2000;
 constexpr int kReadGapMs = 250;
 constexpr int kEventWaitMs = 10000;
 constexpr int kLineSampleMs = 200;
+constexpr int kMinInputQueue = 4096;
+// While bytes stream in, they are taken from the device and told to the
+// main thread at most this often; the first bytes after a quiet line are
+// taken and told at once.
+constexpr auto kRxEventSpacing = std::chrono::milliseconds(2);
 
 using Clock = std::chrono::steady_clock;
 
@@ -107,9 +115,49 @@ QString DevicePathOf(const QString& portName)
 
 // ---------------------------------------------------------------- handle
 
+// The input queue of an open port, the driver's input queue of this
+// component: while received characters are watched, the line-event thread
+// alone reads the device, into this queue, and the main thread takes the
+// bytes from it (ReadBlock). One queued call wakes the main thread for
+// whatever arrived until it takes the bytes, so a stream of small bursts
+// costs one hand-off per batch and no system call on the main thread.
+struct InputQueue {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<uint8_t> bytes; // a ring of bytes.size()
+    size_t head = 0;            // oldest byte
+    size_t count = 0;
+    bool ended = false;         // the device went away
+    bool full = false;          // the thread waits for room
+
+    size_t Put(const uint8_t* b, size_t n)
+    {
+        n = std::min(n, bytes.size() - count);
+        const size_t tail = (head + count) % bytes.size();
+        const size_t first = std::min(n, bytes.size() - tail);
+        std::memcpy(bytes.data() + tail, b, first);
+        std::memcpy(bytes.data(), b + first, n - first);
+        count += n;
+        return n;
+    }
+    size_t Take(uint8_t* b, size_t n)
+    {
+        n = std::min(n, count);
+        const size_t first = std::min(n, bytes.size() - head);
+        std::memcpy(b, bytes.data() + head, first);
+        std::memcpy(b + first, bytes.data(), n - first);
+        head = (head + n) % bytes.size();
+        count -= n;
+        return n;
+    }
+};
+
 struct PortHandle {
     int fd = -1;
     std::atomic<bool> open{false};
+    // Set while the thread reads the device (received characters watched).
+    bool queued = false;
+    InputQueue input;
     ~PortHandle()
     {
         if (fd >= 0) ::close(fd);
@@ -118,10 +166,10 @@ struct PortHandle {
 
 // ---------------------------------------------------------------- event thread
 
-// Sleeps in poll() on the port, a stop event, a re-arm event (the main thread
-// has taken the last received-characters event) and a line-change event.
-// After a received-characters event it does not watch the input again until
-// re-armed, so unread input never makes it spin.
+// Sleeps in poll() on the port and one control event, which carries the
+// requests of the main thread: stop, room (it has made room in a full input
+// queue) and a line change. Received bytes go into the input queue; the main
+// thread is told once until it has taken them (rxTold).
 class TC32Thread {
 public:
     using Post = std::function<void(uint32_t mask)>;
@@ -129,9 +177,7 @@ public:
         : handle_(std::move(handle)), eventMask_(PlatformEventMask(events)), lines_(lines),
           sampleLines_(sampleLines), post_(std::move(post))
     {
-        stopFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        rearmFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-        lineFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        controlFd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
         if (lines_ && (eventMask_ & (kEvCts | kEvDsr | kEvRlsd | kEvRing)))
             lastStatus_ = lines_->ModemStatus(handle_->fd);
         thread_ = std::thread([this] { Execute(); });
@@ -140,14 +186,22 @@ public:
     {
         SignalStop();
         if (thread_.joinable()) thread_.join();
-        for (int fd : {stopFd_, rearmFd_, lineFd_})
-            if (fd >= 0) ::close(fd);
+        if (controlFd_ >= 0) ::close(controlFd_);
     }
-    void SignalStop() { SignalEventFd(stopFd_); }
-    void Rearm() { SignalEventFd(rearmFd_); }
-    void LineChanged() { SignalEventFd(lineFd_); }
+    void SignalStop() { Request(kStop); }
+    void Room() { Request(kRoom); }
+    void LineChanged() { Request(kLine); }
+    // The main thread takes the received bytes: the next ones are told again.
+    void RxTaken() { rxTold_.store(false, std::memory_order_release); }
 
 private:
+    static constexpr uint32_t kStop = 1, kRoom = 2, kLine = 4;
+    void Request(uint32_t what)
+    {
+        requests_.fetch_or(what, std::memory_order_acq_rel);
+        SignalEventFd(controlFd_);
+    }
+
     uint32_t LineEvents()
     {
         if (!lines_ || !(eventMask_ & (kEvCts | kEvDsr | kEvRlsd | kEvRing))) return 0;
@@ -166,39 +220,99 @@ private:
         return m & eventMask_;
     }
 
+    // Reads what the device holds into the input queue: the number of bytes
+    // read, -1 when the device is gone (an error other than "nothing yet"; a
+    // read of nothing is not an end, the line asks for no minimum count).
+    // *full when the queue has no room left.
+    int ReadInput(bool* full)
+    {
+        InputQueue& q = handle_->input;
+        uint8_t buf[4096];
+        int total = 0;
+        for (;;) {
+            size_t room;
+            {
+                std::lock_guard<std::mutex> lock(q.mutex);
+                room = q.bytes.size() - q.count;
+                if (room == 0) {
+                    q.full = *full = true;
+                    return total;
+                }
+            }
+            const size_t want = std::min(room, sizeof buf);
+            const ssize_t r = ::read(handle_->fd, buf, want);
+            if (r < 0 && errno == EINTR) continue;
+            if (r == 0 || (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return total;
+            if (r < 0) return total > 0 ? total : -1;
+            {
+                std::lock_guard<std::mutex> lock(q.mutex);
+                q.Put(buf, size_t(r));
+            }
+            q.arrived.notify_all();
+            total += int(r);
+            if (size_t(r) < want) return total; // all there was
+        }
+    }
+
+    // While bytes keep coming the thread rests: it takes them from the
+    // device once per kRxEventSpacing (the device's buffer holds them
+    // meanwhile) and tells the main thread once for all of them. The first
+    // bytes after a quiet line are taken and told at once.
     void Execute()
     {
-        bool armed = true;
+        const bool queued = handle_->queued;
+        bool watch = true;      // received characters are watched (no room: not)
         bool hungUp = false;
+        bool resting = false;   // bytes came lately: the next ones are taken at nextRxEvent
+        Clock::time_point nextRxEvent{};
         for (;;) {
-            pollfd fds[4];
+            pollfd fds[2];
             int n = 0;
-            fds[n++] = {stopFd_, POLLIN, 0};
-            fds[n++] = {rearmFd_, POLLIN, 0};
-            fds[n++] = {lineFd_, POLLIN, 0};
-            const bool watchInput = armed && !hungUp && (eventMask_ & kEvRxChar);
+            fds[n++] = {controlFd_, POLLIN, 0};
+            const bool watchInput = watch && !hungUp && queued && !resting;
             if (watchInput) fds[n++] = {handle_->fd, POLLIN, 0};
-            const int rc = ::poll(fds, nfds_t(n), sampleLines_ ? kLineSampleMs : kEventWaitMs);
-            if (rc < 0 && errno != EINTR) break;
-            if (fds[0].revents) break;
-            uint32_t mask = 0;
-            if (fds[1].revents) {
-                DrainEventFd(rearmFd_);
-                armed = true;
+            int timeout = sampleLines_ ? kLineSampleMs : kEventWaitMs;
+            if (resting) {
+                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextRxEvent - Clock::now()).count();
+                timeout = std::clamp<int>(int(wait), 0, timeout);
             }
-            if (fds[2].revents) DrainEventFd(lineFd_);
-            if (fds[2].revents || sampleLines_) mask |= LineEvents();
-            if (watchInput && fds[3].revents) {
+            const int rc = ::poll(fds, nfds_t(n), timeout);
+            if (rc < 0 && errno != EINTR) break;
+            uint32_t requests = 0;
+            if (fds[0].revents) {
+                DrainEventFd(controlFd_);
+                requests = requests_.exchange(0, std::memory_order_acq_rel);
+            }
+            if (requests & kStop) break;
+            uint32_t mask = 0;
+            if (requests & kRoom) watch = true;
+            if ((requests & kLine) || sampleLines_) mask |= LineEvents();
+
+            // The rest is over: the next wait watches the device again and
+            // returns at once for what came meanwhile.
+            if (resting && Clock::now() >= nextRxEvent) resting = false;
+            if (watchInput && fds[1].revents) {
+                bool gone = (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
+                bool full = false;
+                const int got = ReadInput(&full);
+                if (full) watch = false;
+                if (got < 0) gone = true;
                 // A device that went away reports input together with the
-                // hang-up, and there is nothing to read: the input is not
+                // hang-up and has nothing left to read: the input is not
                 // watched again, and the event says so once.
-                if (fds[3].revents & (POLLHUP | POLLERR | POLLNVAL)) {
+                if (gone) {
                     hungUp = true;
                     mask |= kEvHangUp;
+                    {
+                        std::lock_guard<std::mutex> lock(handle_->input.mutex);
+                        handle_->input.ended = true;
+                    }
+                    handle_->input.arrived.notify_all();
                 }
-                if (fds[3].revents & POLLIN) {
-                    mask |= kEvRxChar;
-                    armed = false;
+                if (got > 0 && !rxTold_.exchange(true, std::memory_order_acq_rel)) mask |= kEvRxChar;
+                if (got > 0 && !gone && !full) {
+                    nextRxEvent = Clock::now() + kRxEventSpacing;
+                    resting = true;
                 }
             }
             if (mask) post_(mask);
@@ -212,9 +326,40 @@ private:
     bool sampleLines_;
     Post post_;
     std::optional<int> lastStatus_;
-    int stopFd_ = -1, rearmFd_ = -1, lineFd_ = -1;
+    std::atomic<bool> rxTold_{false};
+    std::atomic<uint32_t> requests_{0};
+    int controlFd_ = -1;
     std::thread thread_;
 };
+
+namespace {
+
+// A read straight from the device (when received characters are not
+// watched): what arrives within 2000 ms, ended by a 250 ms gap.
+int ReadDevice(int fd, uint8_t* buffer, int count)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(kTransferLimitMs);
+    int done = 0;
+    while (done < count) {
+        const ssize_t r = ::read(fd, buffer + done, size_t(count - done));
+        if (r > 0) {
+            done += int(r);
+            continue;
+        }
+        if (r < 0 && errno != EAGAIN && errno != EINTR) return done > 0 ? done : -1;
+        int wait = MsLeft(deadline);
+        if (done > 0) wait = std::min(wait, kReadGapMs);
+        if (wait == 0) return done > 0 ? done : -1;
+        pollfd p{fd, POLLIN, 0};
+        const int rc = ::poll(&p, 1, wait);
+        if (rc == 0) return done > 0 ? done : -1;
+        if (rc < 0 && errno != EINTR) return done > 0 ? done : -1;
+        if (rc > 0 && !(p.revents & POLLIN)) return done > 0 ? done : -1;
+    }
+    return done;
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- component
 
@@ -280,6 +425,8 @@ bool TComm64::Open()
     auto h = std::make_shared<PortHandle>();
     h->fd = fd;
     h->open = true;
+    h->queued = (PlatformEventMask(MonitorEvents) & kEvRxChar) != 0;
+    if (h->queued) h->input.bytes.resize(size_t(std::max(ReadBufferSize, kMinInputQueue)));
     {
         std::lock_guard<std::mutex> lock(handleMutex_);
         handle_ = h;
@@ -299,7 +446,9 @@ bool TComm64::Open()
     {
         int counts[4];
         serial_icounter_struct ic{};
-        if (::ioctl(fd, TIOCGICOUNT, &ic) == 0) {
+        // A pseudo-terminal keeps no line-error counts: then none are asked for.
+        hasErrorCounts_ = ::ioctl(fd, TIOCGICOUNT, &ic) == 0;
+        if (hasErrorCounts_) {
             counts[0] = ic.frame; counts[1] = ic.parity; counts[2] = ic.overrun; counts[3] = ic.brk;
         } else {
             counts[0] = counts[1] = counts[2] = counts[3] = 0;
@@ -485,7 +634,16 @@ bool TComm64::CtsState()
 void TComm64::PurgeInput()
 {
     const auto h = Handle();
-    if (h && h->open) ::tcflush(h->fd, TCIFLUSH);
+    if (!h || !h->open) return;
+    ::tcflush(h->fd, TCIFLUSH);
+    if (!h->queued) return;
+    bool room = false;
+    {
+        std::lock_guard<std::mutex> lock(h->input.mutex);
+        h->input.head = h->input.count = 0;
+        room = std::exchange(h->input.full, false);
+    }
+    if (room && waitThread_) waitThread_->Room();
 }
 
 int TComm64::WriteBlock(const uint8_t* buffer, int count)
@@ -515,25 +673,25 @@ int TComm64::ReadBlock(uint8_t* buffer, int count)
     const auto h = Handle();
     if (!h || !h->open || count < 0) return -1;
     if (count == 0) return 0;
+    if (!h->queued) return ReadDevice(h->fd, buffer, count);
+    // From the input queue that the line-event thread fills, with the same
+    // limits as a read of the device.
+    InputQueue& q = h->input;
     const auto deadline = Clock::now() + std::chrono::milliseconds(kTransferLimitMs);
     int done = 0;
-    while (done < count) {
-        const ssize_t r = ::read(h->fd, buffer + done, size_t(count - done));
-        if (r > 0) {
-            done += int(r);
-            continue;
+    std::unique_lock<std::mutex> lock(q.mutex);
+    for (;;) {
+        done += int(q.Take(buffer + done, size_t(count - done)));
+        if (q.full && q.count < q.bytes.size()) {
+            q.full = false;
+            if (waitThread_) waitThread_->Room();
         }
-        if (r < 0 && errno != EAGAIN && errno != EINTR) return done > 0 ? done : -1;
-        int wait = MsLeft(deadline);
-        if (done > 0) wait = std::min(wait, kReadGapMs);
-        if (wait == 0) return done > 0 ? done : -1;
-        pollfd p{h->fd, POLLIN, 0};
-        const int rc = ::poll(&p, 1, wait);
-        if (rc == 0) return done > 0 ? done : -1;
-        if (rc < 0 && errno != EINTR) return done > 0 ? done : -1;
-        if (rc > 0 && !(p.revents & POLLIN)) return done > 0 ? done : -1;
+        if (done == count || q.ended) break;
+        auto until = deadline;
+        if (done > 0) until = std::min(deadline, Clock::now() + std::chrono::milliseconds(kReadGapMs));
+        if (!q.arrived.wait_until(lock, until, [&q] { return q.count > 0 || q.ended; })) break;
     }
-    return done;
+    return done > 0 ? done : -1;
 }
 
 void TComm64::DispatchCommEvents(uint32_t mask)
@@ -543,7 +701,7 @@ void TComm64::DispatchCommEvents(uint32_t mask)
     int waiting = 0;
     if (h && h->open) {
         serial_icounter_struct ic{};
-        if (::ioctl(h->fd, TIOCGICOUNT, &ic) == 0) {
+        if (hasErrorCounts_ && ::ioctl(h->fd, TIOCGICOUNT, &ic) == 0) {
             const int now[4] = {ic.frame, ic.parity, ic.overrun, ic.brk};
             if (now[0] != lastErrorCounts_[0]) errors |= kCeFrame;
             if (now[1] != lastErrorCounts_[1]) errors |= kCeRxParity;
@@ -551,7 +709,14 @@ void TComm64::DispatchCommEvents(uint32_t mask)
             if (now[3] != lastErrorCounts_[3]) errors |= kCeBreak;
             std::memcpy(lastErrorCounts_, now, sizeof now);
         }
-        if (::ioctl(h->fd, FIONREAD, &waiting) != 0) waiting = 0;
+        if (h->queued) {
+            // Bytes that arrive from here on are told in a new event.
+            if ((mask & kEvRxChar) && waitThread_) waitThread_->RxTaken();
+            std::lock_guard<std::mutex> lock(h->input.mutex);
+            waiting = int(h->input.count);
+        } else if (::ioctl(h->fd, FIONREAD, &waiting) != 0) {
+            waiting = 0;
+        }
     }
     const uint32_t monitored = PlatformEventMask(MonitorEvents);
     if (errors & (kCeFrame | kCeRxParity | kCeOverrun)) mask |= kEvErr & monitored;
@@ -560,12 +725,18 @@ void TComm64::DispatchCommEvents(uint32_t mask)
     mask &= ~kEvHangUp;
 
     if (mask & kEvRxChar) {
-        if (OnRxCharSignal) {
-            OnRxCharSignal(*this, waiting);
-        } else {
-            PurgeInput(); // nobody reads: do not keep the event thread waking
+        if (OnRxCharSignal) OnRxCharSignal(*this, waiting);
+        else PurgeInput(); // nobody reads: the queue does not fill
+        // A handler that took only part of the bytes hears of the rest in an
+        // event of its own, as of bytes that wait in a device.
+        if (h && h->queued && IsOpen()) {
+            size_t left;
+            {
+                std::lock_guard<std::mutex> lock(h->input.mutex);
+                left = h->input.count;
+            }
+            if (left > 0 && left < size_t(waiting)) PostEvent(generation_, kEvRxChar);
         }
-        if (waitThread_) waitThread_->Rearm();
     }
     if ((mask & kEvRxFlag) && OnRxFlagSignal) OnRxFlagSignal(*this);
     if ((mask & kEvCts) && OnCTSSignal && h && h->open) {

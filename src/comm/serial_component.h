@@ -154,6 +154,7 @@ private:
     std::unique_ptr<TC32Thread> waitThread_;
     uint64_t generation_ = 0;
     uint64_t dispatchedEvents_ = 0;
+    bool hasErrorCounts_ = false;
     std::optional<int> lastModemStatus_;
     int lastErrorCounts_[4] = {0, 0, 0, 0};
 };

@@ -18,7 +18,9 @@
 #include <QMetaObject>
 #include <QThread>
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstring>
 
 namespace zel {
 
@@ -29,9 +31,36 @@ namespace {
 
 bool InModemStates(int s) { return s >= 8 && s <= 13; }
 
+// The link indicators run after every receive event: their texts are made
+// once and only rebuilt when what they show changes.
+const QString& OperationText(int state, bool writeRequested)
+{
+    static const QString read = QStringLiteral("Odczyt") + QStringLiteral(": ");
+    static const QString write = QStringLiteral("Zapis: ");
+    static const QString none;
+    if (state == 1 || state == 3 || state == 10) return read;
+    if (state == 2 || state == 11) return write;
+    return writeRequested ? write : none;
+}
+
+const QString& PortText(bool modemOpen, const PortSettings& settings)
+{
+    static bool lastModem = false;
+    static std::array<uint8_t, sizeof settings.Port> lastPort{};
+    static QString text = QString();
+    static bool made = false;
+    if (!made || modemOpen != lastModem || std::memcmp(lastPort.data(), settings.Port, lastPort.size()) != 0) {
+        made = true;
+        lastModem = modemOpen;
+        std::memcpy(lastPort.data(), settings.Port, lastPort.size());
+        text = modemOpen ? QStringLiteral("Modem na ") + settings.PortName() : settings.PortName();
+    }
+    return text;
+}
+
 } // namespace
 
-TSerialPort::TSerialPort(QObject* parent) : QObject(parent), txBuffer_(kTxBufferSize, 0)
+TSerialPort::TSerialPort(QObject* parent) : QObject(parent), txBuffer_(kTxBufferSize, 0), rxBuffer_(kRxReadMax, 0)
 {
     comm_.OnRxCharSignal = [this](TComm64&, int count) { OnRxChars(count); };
     comm_.OnCTSSignal = [this](TComm64&, bool state) { OnCtsChange(state); };
@@ -195,14 +224,14 @@ void TSerialPort::OnRxChars(int count)
     LinkHost* host = TheLinkHost();
     if (!host || !host->MainWindowExists() || count <= 0) return;
     try {
-        const int n = std::min(count, 32768);
-        std::vector<uint8_t> buf(size_t(n), 0);
-        const int got = comm_.ReadBlock(buf.data(), n);
+        const int n = std::min(count, int(rxBuffer_.size()));
+        uint8_t* const buf = rxBuffer_.data();
+        const int got = comm_.ReadBlock(buf, n);
         if (got <= 0) {
             LinkStatus();
             return;
         }
-        const int dropped = ring_.Append(buf.data(), got);
+        const int dropped = ring_.Append(buf, got);
         if (dropped > 0)
             TraceLine(QStringLiteral("Rx: bufor odbioru pełny, odrzucono %1 B").arg(dropped));
 
@@ -210,7 +239,7 @@ void TSerialPort::OnRxChars(int count)
         if (PanelType == 225 && FormRbz && FormRbz->LevelMonitoring()) {
             if (ModuleLink* modules = TheModuleLink()) {
                 for (int i = 0; i < got; ++i) {
-                    const uint8_t b = buf[size_t(i)];
+                    const uint8_t b = buf[i];
                     modules->AddLevelSample(50, LevelToPercent(b & 0x7F), false, (b & 0x80) != 0);
                 }
                 modules->ScrollLevelChart(got);
@@ -318,9 +347,7 @@ void LinkStatus()
     g.G3Progress = ring.RxAvailable();
 
     const int s = CommState;
-    if (s == 1 || s == 3 || s == 10) g.G1Text = QStringLiteral("Odczyt") + QStringLiteral(": ");
-    else if (s == 2 || s == 11) g.G1Text = QStringLiteral("Zapis: ");
-    else g.G1Text = writeRequested ? QStringLiteral("Zapis: ") : QString();
+    g.G1Text = OperationText(s, writeRequested);
     if (s == 0 || s == 5 || s == 8 || s == 9) {
         g.G1Tag = -1;
         g.G1Progress = 0;
@@ -338,11 +365,11 @@ void LinkStatus()
     }
 
     if (modemOpen) {
-        g.StatusPortText = QStringLiteral("Modem na ") + ModemPortSettings.PortName();
+        g.StatusPortText = PortText(true, ModemPortSettings);
         g.G2Background = QColor(0, 128, 0);
         g.G2Pie = QColor(255, 255, 0);
     } else {
-        g.StatusPortText = RsPortSettings.PortName();
+        g.StatusPortText = PortText(false, RsPortSettings);
         if (RsPortSettings.Open) {
             g.G2Background = RsPortSettings.Speed == 3 ? QColor(0, 0, 128) : QColor(0, 128, 0);
             g.G2Pie = (PanelType >= 4 && PanelType <= 73 && !SerialPort->CtsOn) ? QColor(255, 128, 64)

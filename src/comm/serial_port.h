@@ -45,6 +45,8 @@ public:
     static constexpr int kMaxRequest = 32767;
     static constexpr int kSendDelayMs = 50;
     static constexpr int kModemSendDelayMs = 300;
+    // At most this many received bytes are taken per receive event.
+    static constexpr int kRxReadMax = 32768;
 
     explicit TSerialPort(QObject* parent = nullptr);
     ~TSerialPort() override;
@@ -97,6 +99,7 @@ private:
     uint64_t txSeq_ = 0;
 
     uint64_t sendSeq_ = 0;
+    std::vector<uint8_t> rxBuffer_; // the bytes of one receive event
     PortSettings* openSettings_ = nullptr; // the record of the open port
     std::thread thread_;
 };

@@ -1,5 +1,6 @@
 #include "core/format_profile.h"
 
+#include "core/my_tools.h"
 #include "platform/folders.h"
 
 #include <QFile>
@@ -12,15 +13,6 @@ namespace zel {
 namespace {
 
 std::optional<FormatProfile> g_profile;
-
-int HexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-    return -1;
-}
 
 // Bytes written as pairs of hexadecimal digits and nothing else: no sign,
 // no "0x", no blank between or inside the pairs.

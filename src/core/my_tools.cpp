@@ -10,15 +10,6 @@ namespace {
 
 const char kHexDigits[] = "0123456789ABCDEF";
 
-int HexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= u'0' && u <= u'9') return u - u'0';
-    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
-    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
-    return -1;
-}
-
 // Windows-1250, bytes 128..255. Bytes the code page leaves undefined map to
 // the C1 control of the same number, so every byte survives a round trip.
 const std::array<char16_t, 128> kCp1250High = {
@@ -58,6 +49,15 @@ bool InDisplaySet(uint8_t b)
 }
 
 } // namespace
+
+int HexDigitValue(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') return u - u'0';
+    if (u >= u'A' && u <= u'F') return u - u'A' + 10;
+    if (u >= u'a' && u <= u'f') return u - u'a' + 10;
+    return -1;
+}
 
 QString HexText(uint32_t value)
 {

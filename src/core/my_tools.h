@@ -17,6 +17,8 @@ inline constexpr char16_t kRangeChar = u'\u00F7';
 // Numbers and hexadecimal text.
 QString HexText(uint32_t value);
 uint32_t HexValue(const QString& text);
+// Value of one hexadecimal digit (either case), -1 for any other character.
+int HexDigitValue(QChar c);
 uint32_t NumberValue(const QString& text);
 uint8_t ByteToBcd(unsigned value);
 unsigned BcdToByte(uint8_t bcd);

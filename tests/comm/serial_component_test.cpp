@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <termios.h>
+#include <unistd.h>
 
 namespace zel {
 namespace {
@@ -154,6 +155,37 @@ TEST(TComm64, LineEventsReachTheMainThreadInOrder)
     c.DispatchCommEvents(kEvCts | kEvRxChar);
     EXPECT_EQ(order, (QStringList{QStringLiteral("rx"), QStringLiteral("cts1")}));
     EXPECT_EQ(c.Tag, kEvCts | kEvRxChar);
+}
+
+TEST(TComm64, LongInputArrivesWholeAndInOrderThroughSmallReads)
+{
+    // More than the input queue holds, read by a handler that takes at most
+    // 100 bytes an event: the queue fills, the thread waits for room, the
+    // rest of each event's bytes comes in an event of its own.
+    PtyPair pty;
+    TComm64 c;
+    c.DeviceName = pty.SlavePath();
+    QByteArray got;
+    c.OnRxCharSignal = [&](TComm64& comm, int count) {
+        QByteArray b(std::min(count, 100), '\0');
+        const int n = b.isEmpty() ? 0 : comm.ReadBlock(reinterpret_cast<uint8_t*>(b.data()), int(b.size()));
+        if (n > 0) got += b.left(n);
+    };
+    ASSERT_TRUE(c.Open());
+    QByteArray sent;
+    for (int i = 0; i < 20000; ++i) sent += char((i * 7 + i / 251) & 0xFF);
+    // The far end writes as much as the line takes each time round.
+    int off = 0;
+    ASSERT_TRUE(WaitFor([&] {
+        ssize_t w = 1;
+        while (off < sent.size() && w > 0) {
+            w = ::write(pty.MasterFd(), sent.constData() + off, size_t(sent.size() - off));
+            if (w > 0) off += int(w);
+        }
+        return got.size() >= sent.size();
+    }));
+    EXPECT_EQ(got, sent);
+    EXPECT_LT(c.DispatchedEvents(), uint64_t(sent.size())) << "bytes are taken in batches";
 }
 
 TEST(TComm64, TransfersAreBoundedAndReadsEndOnAGap)

@@ -152,24 +152,52 @@ TEST_F(LoginTest, NewPasswordNeedsTwoEqualEntriesOfFourCharacters)
     EXPECT_EQ(UserTable[2].Password, QStringLiteral("abcd"));
 }
 
-TEST_F(LoginTest, MainPasswordChangeRescramblesTheDataFiles)
-{
-    QTemporaryDir data;
-    DataDirectory = data.path() + u'/';
-    LoggedUser = 1;
-    LoadUsersAtStart();
-    const QString oldKey = DataFileKey;
-    DataFileBuffer image{};
-    image[kDfPanelData] = 0x5A;
-    ASSERT_TRUE(WriteDataFile(DataDirectory + QStringLiteral("A.C04"), image.data(), oldKey));
-    // Monitoring codes are data files under another name.
-    ASSERT_TRUE(WriteDataFile(DataDirectory + QStringLiteral("Kody.prd"), image.data(), oldKey));
+namespace {
 
-    test::MessageRecorder boxes;
+// The main user logged in, and a data file and a monitoring-code file (a
+// data file under another name) stored under his password in the data
+// directory.
+class PasswordChangeTest : public LoginTest {
+protected:
+    void SetUp() override
     {
-        PasswordTyper typer({oldKey, QStringLiteral("nowe1234"), QStringLiteral("nowe1234")});
+        LoginTest::SetUp();
+        ASSERT_TRUE(data.isValid());
+        DataDirectory = data.path() + u'/';
+        LoggedUser = 1;
+        LoadUsersAtStart();
+        oldKey = DataFileKey;
+        DataFileBuffer image{};
+        image[kDfPanelData] = 0x5A;
+        for (const char* name : kFiles)
+            ASSERT_TRUE(WriteDataFile(DataDirectory + QString::fromLatin1(name), image.data(), oldKey));
+    }
+    void ChangeTo(const QString& password)
+    {
+        PasswordTyper typer({oldKey, password, password});
         ChangePassword();
     }
+    // Each file is packed under the key itself.
+    void ExpectFilesPackedUnder(const QString& key)
+    {
+        for (const char* name : kFiles) {
+            QFile f(DataDirectory + QString::fromLatin1(name));
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            QByteArray raw = f.readAll();
+            EXPECT_TRUE(UnpackRecord(reinterpret_cast<uint8_t*>(raw.data()), int(raw.size()), key)) << name;
+        }
+    }
+    static constexpr const char* kFiles[] = {"A.C04", "Kody.prd"};
+    QTemporaryDir data;
+    QString oldKey;
+};
+
+} // namespace
+
+TEST_F(PasswordChangeTest, MainPasswordChangeRescramblesTheDataFiles)
+{
+    test::MessageRecorder boxes;
+    ChangeTo(QStringLiteral("nowe1234"));
     ASSERT_EQ(boxes.Messages().size(), 1u);
     EXPECT_EQ(boxes.Messages()[0].kind, MsgKind::Information);
     EXPECT_EQ(boxes.Messages()[0].text, QStringLiteral("Zmieniono hasło.\rUżytkownik: Użytkownik Główny"));
@@ -177,13 +205,7 @@ TEST_F(LoginTest, MainPasswordChangeRescramblesTheDataFiles)
     DataFileBuffer back{};
     EXPECT_TRUE(ReadDataFile(DataDirectory + QStringLiteral("A.C04"), back.data(), QStringLiteral("nowe1234"), false));
     EXPECT_EQ(back[kDfPanelData], 0x5A);
-    for (const char* name : {"A.C04", "Kody.prd"}) {
-        QFile f(DataDirectory + QString::fromLatin1(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QByteArray raw = f.readAll();
-        EXPECT_TRUE(UnpackRecord(reinterpret_cast<uint8_t*>(raw.data()), int(raw.size()), QStringLiteral("nowe1234")))
-            << name << ": packed under the new password itself";
-    }
+    ExpectFilesPackedUnder(QStringLiteral("nowe1234"));
 
     // The stored table holds the new password.
     UserTableType stored;
@@ -193,18 +215,8 @@ TEST_F(LoginTest, MainPasswordChangeRescramblesTheDataFiles)
     EXPECT_FALSE(TraceLines().join(u'\n').contains(QStringLiteral("nowe1234")));
 }
 
-TEST_F(LoginTest, PasswordChangeThatCannotStoreTheTableIsUndone)
+TEST_F(PasswordChangeTest, ChangeThatCannotStoreTheTableIsUndone)
 {
-    QTemporaryDir data;
-    DataDirectory = data.path() + u'/';
-    LoggedUser = 1;
-    LoadUsersAtStart();
-    const QString oldKey = DataFileKey;
-    DataFileBuffer image{};
-    image[kDfPanelData] = 0x5A;
-    for (const char* name : {"A.C04", "Kody.prd"})
-        ASSERT_TRUE(WriteDataFile(DataDirectory + QString::fromLatin1(name), image.data(), oldKey));
-
     // The settings file lies below a plain file: no one, the super-user
     // included, can write it.
     const QString settings = Registry::FilePath();
@@ -214,10 +226,7 @@ TEST_F(LoginTest, PasswordChangeThatCannotStoreTheTableIsUndone)
     const QString unwritable = blocker.fileName() + QStringLiteral("/zelmont.ini");
     Registry::SetFilePathForTests(unwritable);
     test::MessageRecorder boxes;
-    {
-        PasswordTyper typer({oldKey, QStringLiteral("nowe1234"), QStringLiteral("nowe1234")});
-        ChangePassword();
-    }
+    ChangeTo(QStringLiteral("nowe1234"));
     Registry::SetFilePathForTests(settings);
 
     ASSERT_EQ(boxes.Messages().size(), 1u);
@@ -228,12 +237,7 @@ TEST_F(LoginTest, PasswordChangeThatCannotStoreTheTableIsUndone)
     EXPECT_EQ(DataFileKey, oldKey);
     EXPECT_EQ(UserTable[1].Password, oldKey);
     // Every file opens under the password the program still knows.
-    for (const char* name : {"A.C04", "Kody.prd"}) {
-        QFile f(DataDirectory + QString::fromLatin1(name));
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        QByteArray raw = f.readAll();
-        EXPECT_TRUE(UnpackRecord(reinterpret_cast<uint8_t*>(raw.data()), int(raw.size()), oldKey)) << name;
-    }
+    ExpectFilesPackedUnder(oldKey);
     EXPECT_FALSE(TraceLines().join(u'\n').contains(QStringLiteral("nowe1234")));
 }
 
