@@ -9,7 +9,27 @@
 //  - sim_cpu_percent: the simulator's CPU time (its own "stats") over the
 //    exchange, as a percentage of the wall time: the limit is 0.5 %.
 //  - sim_idle_cpu_percent: the same while the port is open and idle for 3 s.
+//
+// And the program's engine itself (comm/halk_rs_protocol.h) on the program's
+// serial link against the same simulator: a full read of a version-6 panel
+// and a full write (its version check, four blocks, the end of write), each
+// from its start to its result text. Counter ratio_to_budget: the time
+// against the wire time of the exchange's characters (11 bits each at 4800
+// baud) plus the pauses the protocol prescribes (50 ms before every request
+// the transmit thread writes, 500 ms with the gauge full at the end); the
+// limit is 1.03.
+#include "comm/engines.h"
+#include "comm/halk_rs_protocol.h"
+#include "comm/link_control.h"
+#include "comm/link_host.h"
 #include "comm/serial_component.h"
+#include "comm/serial_port.h"
+#include "core/config.h"
+#include "core/deferred_messages.h"
+#include "core/definition_files.h"
+#include "core/globals.h"
+#include "core/shell_host.h"
+#include "sim_client.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -24,48 +44,13 @@ namespace {
 
 using namespace zel;
 
-// The simulator program and its command channel.
-class HalkSim {
+// The simulator playing a version-6 Halk panel.
+class HalkSim : public bench::SimClient {
 public:
     HalkSim()
+        : SimClient({QStringLiteral("--device"), QStringLiteral("halk-rs"), QStringLiteral("--version"), QStringLiteral("06")})
     {
-        proc_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zelmont_sim"),
-                    {QStringLiteral("--device"), QStringLiteral("halk-rs"), QStringLiteral("--version"), QStringLiteral("06")});
-        if (proc_.waitForStarted(5000)) slave_ = Line(QStringLiteral("PTY ")).mid(4);
     }
-    ~HalkSim()
-    {
-        proc_.write("quit\n");
-        if (!proc_.waitForFinished(3000)) proc_.kill();
-    }
-    QString Slave() const { return slave_; }
-    // The simulator's CPU time so far, in seconds (-1 when it does not say).
-    double CpuSeconds()
-    {
-        proc_.write("stats\n");
-        const QString s = Line(QStringLiteral("STATS "));
-        const int at = s.indexOf(QLatin1String("cpu_ns="));
-        return at < 0 ? -1 : s.mid(at + 7).section(u' ', 0, 0).toLongLong() / 1e9;
-    }
-
-private:
-    QString Line(const QString& prefix)
-    {
-        QDeadlineTimer deadline(5000);
-        for (;;) {
-            int nl;
-            while ((nl = buf_.indexOf('\n')) >= 0) {
-                const QString l = QString::fromLocal8Bit(buf_.left(nl));
-                buf_.remove(0, nl + 1);
-                if (l.startsWith(prefix)) return l;
-            }
-            if (deadline.hasExpired() || !proc_.waitForReadyRead(int(deadline.remainingTime()))) return {};
-            buf_ += proc_.readAllStandardOutput();
-        }
-    }
-    QProcess proc_;
-    QByteArray buf_;
-    QString slave_;
 };
 
 // The program's end: TComm64 at 4800 8E1, waiting on its events.
@@ -173,6 +158,115 @@ void BM_HalkExchangeThroughSimulator(benchmark::State& state)
     else if (cpuPercent >= 0.5) state.SkipWithError("the simulator used 0.5 % of the CPU or more");
 }
 BENCHMARK(BM_HalkExchangeThroughSimulator)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+
+// What the engine needs of the layers above the link: nothing is shown.
+struct QuietHost : LinkHost {
+    bool MainWindowExists() const override { return true; }
+    bool LocalWaitDialogShowing() const override { return false; }
+    void LinkIndicatorsChanged() override {}
+    bool OpenDataFile(const QString&) override { return false; }
+    void RefreshAfterLoad() override {}
+    void CloseLocalWaitDialog() override {}
+    void ModemLinkClosed() override {}
+    void WriteCommand() override {}
+};
+
+// The engine's result ends the wait: its deferred message quits the loop.
+struct ResultShell : ShellHost {
+    QEventLoop* loop = nullptr;
+    void ShowDeferredMessage() override
+    {
+        if (loop) loop->quit();
+    }
+    void SaveOpenDataSet() override {}
+    void DefinitionLoaded() override {}
+    QString StatusVersionText() const override { return {}; }
+    void ShowModemList() override {}
+    QString AskOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    void RefreshAfterLoad() override {}
+};
+
+// Runs the event loop until the engine has left its result text (60 s at most).
+bool WaitForResult(ResultShell& shell)
+{
+    QEventLoop loop;
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    shell.loop = &loop;
+    if (PendingInfoMessage.isEmpty() && PendingErrorMessage.isEmpty()) loop.exec();
+    shell.loop = nullptr;
+    return !PendingInfoMessage.isEmpty();
+}
+
+void BM_HalkEngineReadAndWrite(benchmark::State& state)
+{
+    HalkSim sim;
+    if (sim.Slave().isEmpty()) {
+        state.SkipWithError("simulator did not start");
+        return;
+    }
+    QuietHost host;
+    BindLinkHost(&host);
+    ResultShell shell;
+    BindShellHost(&shell);
+    TSerialPort port;
+    SerialPort = &port;
+    SetActiveLink(&port);
+    ComDevicePaths[0] = sim.Slave();
+    RsPortSettings.SetPortName(QStringLiteral("Com1"));
+    RsPortSettings.Speed = 4;
+    RsPortSettings.Parity = 2;
+    RsPortSettings.DataBits = 4;
+    RsPortSettings.StopBits = 0;
+    LoadPanelDefinition(6);
+    OpenLink(RsPortSettings, false);
+    if (!RsPortSettings.Open) {
+        state.SkipWithError("port did not open");
+        return;
+    }
+    constexpr double kCharSeconds = 11.0 / 4800;
+    constexpr double kSendPause = 0.050, kEndPause = 0.500;
+    const double readBudget = 4 * (9 + 266) * kCharSeconds + 4 * kSendPause + kEndPause;
+    const double writeBudget = ((9 + 266) + 4 * (9 + 9 + 257 + 9) + 9 + 9) * kCharSeconds + 10 * kSendPause + kEndPause;
+    double readRatio = 0, writeRatio = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        QElapsedTimer t;
+        PendingInfoMessage.clear();
+        PendingErrorMessage.clear();
+        t.start();
+        WriteRequested = false;
+        CommState = csRsRead;
+        SendRsReadRequest(0);
+        ok = WaitForResult(shell) && ok;
+        const double read = t.nsecsElapsed() / 1e9;
+
+        for (int i = 16; i < 1024; ++i) PanelData[size_t(i)] = uint8_t(i * 7);
+        PendingInfoMessage.clear();
+        t.restart();
+        WriteRequested = true;
+        CommState = csRsRead;
+        SendRsReadRequest(0);
+        ok = WaitForResult(shell) && PendingInfoMessage == QStringLiteral("Zapisano dane.") && ok;
+        const double write = t.nsecsElapsed() / 1e9;
+        readRatio = read / readBudget;
+        writeRatio = write / writeBudget;
+        state.SetIterationTime(read + write);
+    }
+    std::fprintf(stderr, "halk engine: read %.3f s (budget %.3f s, ratio %.4f), write %.3f s (budget %.3f s, ratio %.4f)\n",
+                 readRatio * readBudget, readBudget, readRatio, writeRatio * writeBudget, writeBudget, writeRatio);
+    state.counters["read_ratio_to_budget"] = readRatio;
+    state.counters["write_ratio_to_budget"] = writeRatio;
+    CloseLink(RsPortSettings);
+    SetActiveLink(nullptr);
+    SerialPort = nullptr;
+    BindLinkHost(nullptr);
+    BindShellHost(nullptr);
+    ResetEngines();
+    ResetLinkControl();
+    if (!ok) state.SkipWithError("a transfer did not complete");
+    else if (readRatio > 1.03 || writeRatio > 1.03) state.SkipWithError("slower than 1.03 times the budget");
+}
+BENCHMARK(BM_HalkEngineReadAndWrite)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

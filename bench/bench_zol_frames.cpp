@@ -44,6 +44,8 @@ struct BenchShell : ShellHost {
     void DefinitionLoaded() override {}
     QString StatusVersionText() const override { return {}; }
     void ShowModemList() override {}
+    QString AskOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    void RefreshAfterLoad() override {}
 };
 struct BenchHost : LinkHost {
     bool MainWindowExists() const override { return true; }

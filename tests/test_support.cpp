@@ -107,6 +107,8 @@ void TestShellHost::SaveOpenDataSet() { ++saves; }
 void TestShellHost::DefinitionLoaded() { ++definitionsLoaded; }
 QString TestShellHost::StatusVersionText() const { return statusText; }
 void TestShellHost::ShowModemList() { ++modemLists; }
+QString TestShellHost::AskOpenFileName(const QString&, const QString&, const QString&) { return openAnswer; }
+void TestShellHost::RefreshAfterLoad() { ++refreshes; }
 
 ModalCloser::ModalCloser() { qApp->installEventFilter(this); }
 ModalCloser::~ModalCloser() { qApp->removeEventFilter(this); }

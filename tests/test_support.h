@@ -100,7 +100,10 @@ public:
     void DefinitionLoaded() override;
     QString StatusVersionText() const override;
     void ShowModemList() override;
-    int deferredShown = 0, saves = 0, definitionsLoaded = 0, modemLists = 0;
+    QString AskOpenFileName(const QString& title, const QString& filter, const QString& folder) override;
+    void RefreshAfterLoad() override;
+    int deferredShown = 0, saves = 0, definitionsLoaded = 0, modemLists = 0, refreshes = 0;
+    QString openAnswer; // what the open dialog answers
     QString statusText;
 };
 

@@ -187,6 +187,7 @@ int RunProgram(int argc, char** argv)
     if (!modulePath.isEmpty()) {
         if (module.Load(modulePath, &why)) {
             module.ApplyStrings();
+            SetProgramLanguageModule(module);
         } else {
             ShowMessage(MsgKind::Warning,
                         QStringLiteral("Nie można wczytać modułu językowego %1.\n%2\nProgram użyje tekstów polskich.")

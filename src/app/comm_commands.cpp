@@ -39,13 +39,7 @@ void SetPortBaud(int speed)
 
 // The rights of a command, checked where it runs. False (with a message)
 // when the logged-in user lacks them.
-bool CheckRights(UserCommand command)
-{
-    if (UserMayRun(command))
-        return true;
-    ShowError(QStringLiteral("Brak uprawnień do tej operacji."));
-    return false;
-}
+bool CheckRights(UserCommand command) { return CheckUserMayRun(command); }
 
 // Local connection of a Dax or Zol panel: the common steps 3.
 void WaitForLocalPanel(const QString& functionName)

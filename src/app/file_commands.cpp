@@ -28,14 +28,14 @@
 
 namespace zel {
 
-namespace {
-
 // The main window's own file dialogs (OpenDialog1, SaveDialog1).
 QString AskOpenFileName(const QString& title, const QString& filter, const QString& folder)
 {
     return AskFileName({FileDialogKind::Open, title, filter, folder, QString()}, Form1 ? Form1->OpenDialog1 : nullptr,
                        Form1);
 }
+
+namespace {
 
 QString AskSaveFileName(const QString& title, const QString& filter, const QString& folder, const QString& proposed)
 {

@@ -37,6 +37,10 @@ bool NewDataSet(int tag);
 // failure the open data set stays as it was.
 bool OpenDataFile(const QString& path);
 
+// A file to open, asked with the main window's open dialog OpenDialog1;
+// empty when cancelled.
+QString AskOpenFileName(const QString& title, const QString& filter, const QString& folder);
+
 // Open (Otwrz1Click): the open dialog, then OpenDataFile.
 void OpenCommand();
 

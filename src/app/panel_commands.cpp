@@ -265,12 +265,7 @@ void Wybr1Click()
 
 // ---------------------------------------------------------------------------
 
-QString HelpFileName()
-{
-    if (!HelpFile.isEmpty())
-        return HelpFile;
-    return EditionSettingsFor(EditionCode(), ProgramBaseName()).helpFile;
-}
+QString HelpFileName() { return ProgramHelpFile(); }
 
 void Pomoc2Click() { ShowHelp(HelpFileName(), kMainHelpContext); }
 

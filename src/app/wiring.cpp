@@ -30,6 +30,11 @@ public:
     {
         if (FormModem) FormModem->exec();
     }
+    QString AskOpenFileName(const QString& title, const QString& filter, const QString& folder) override
+    {
+        return zel::AskOpenFileName(title, filter, folder);
+    }
+    void RefreshAfterLoad() override { zel::RefreshAfterLoad(); }
 };
 
 class MainWindowLinkHost : public LinkHost {

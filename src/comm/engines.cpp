@@ -1,6 +1,8 @@
 #include "comm/engines.h"
 
 #include "comm/modem_session.h"
+#include "comm/online_dialogs.h"
+#include "comm/online_requests.h"
 #include "comm/session_window.h"
 #include "core/config.h"
 #include "core/link_trace.h"
@@ -17,23 +19,14 @@ void NotBuilt(const char* name, const QString& args = QString())
 }
 
 QString Args(int a) { return QString::number(a); }
-QString Args(int a, int b) { return QString::number(a) + u',' + QString::number(b); }
 
 } // namespace
 
-void SendRsReadRequest(int block) { NotBuilt("SendRsReadRequest", Args(block)); }
-void ReceiveRsReadReply() { NotBuilt("ReceiveRsReadReply"); }
-void SendRsWriteBlock(int block) { NotBuilt("SendRsWriteBlock", Args(block)); }
-void ReceiveRsWriteReply() { NotBuilt("ReceiveRsWriteReply"); }
-void SendEndOfCommunication() { NotBuilt("SendEndOfCommunication"); }
-
-void SendRsOnlineRequest(int zone) { NotBuilt("SendRsOnlineRequest", Args(zone)); }
-void ReceiveRsOnlineReply() { NotBuilt("ReceiveRsOnlineReply"); }
+void SendEndOfCommunication() { EndRsCommunication(); }
 
 void InitModemStep() { ModemProc.InitModemStep(); }
 void HandleModemReply() { ModemProc.HandleModemReply(); }
 void HandleModemTimeout() { ModemProc.HandleModemTimeout(); }
-void HandleSessionReply() { NotBuilt("HandleSessionReply"); }
 void HandleZolSessionReply() { ZolSessionDispatch(); }
 void HandlePanelHeader() { ModemProc.HandlePanelHeader(); }
 void SendDisconnect() { ModemProc.SendDisconnect(); }
@@ -68,15 +61,10 @@ void ZolOnlinePoll() { NotBuilt("ZolOnlinePoll"); }
 void HandleZolOnlineReply() { NotBuilt("HandleZolOnlineReply"); }
 void ZolStatusBlock(int block, const uint8_t*) { NotBuilt("ZolStatusBlock", Args(block)); }
 
-void SendModemReadRequest(int unit, int windowExponent)
-{
-    NotBuilt("SendModemReadRequest", Args(unit, windowExponent));
-}
-void SendModemWriteRequest(int unit) { NotBuilt("SendModemWriteRequest", Args(unit)); }
-void MarkFirstReadPending() { NotBuilt("MarkFirstReadPending"); }
 void SendModemOnlineRequest(int zone) { NotBuilt("SendModemOnlineRequest", Args(zone)); }
-int ChooseWindowSize(uint8_t, QString*) { return 0; }
-bool UnitChanged(int) { return false; }
+void OnlineStatusReply() { NotBuilt("OnlineStatusReply"); }
+void OnlineTroubleReply() { NotBuilt("OnlineTroubleReply"); }
+void OnlineClockReply() { NotBuilt("OnlineClockReply"); }
 
 void SessionClearMemo()
 {
@@ -112,12 +100,19 @@ void SessionDefinitionLoaded()
     ModemProc.FormActivate();
 }
 
-int HalkKeypadZone() { return 0; }
+int HalkKeypadZone() { return OnlineStatus.CurrentZone; }
 int DaxKeypadZone() { return 0; }
+void KeypadFromStatus() { NotBuilt("KeypadFromStatus"); }
 
 void ResetEngines()
 {
     ProgressBlocks = kNoProgressLimit;
+    ResetDaxHalkFrames();
+    ResetReadSession();
+    ResetWriteSession();
+    ResetHalkRsProtocol();
+    ResetHalkRsOnline();
+    ResetOnlineRequests();
     ResetZolProtocol();
     ResetModemSession();
 }

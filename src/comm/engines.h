@@ -14,6 +14,10 @@
 // trace line, "engine not built: <name>(<arguments>)", and doing nothing
 // else; its queries answer the value stated with them. So a command or a
 // reply that finds no engine shows in the link trace instead of vanishing.
+#include "comm/daxhalk_read_session.h"
+#include "comm/daxhalk_write_session.h"
+#include "comm/halk_rs_online.h"
+#include "comm/halk_rs_protocol.h"
 #include "comm/zol_frame_protocol.h"
 
 #include <QByteArray>
@@ -29,24 +33,28 @@ extern int ProgressBlocks;
 inline constexpr int kNoProgressLimit = INT_MAX;
 
 // ---- Halk RS-232 command protocol (CommState 1, 2, 3) --------------------
-// Block 0..7 starts that block (0 a read, 4 the event read); 99 repeats it.
-void SendRsReadRequest(int block);
-void ReceiveRsReadReply();
-// Block 0..3 starts that block, 8 the end command; 99 repeats it.
-void SendRsWriteBlock(int block);
-void ReceiveRsWriteReply();
-// The program closes: the panel on RS-232 is told that we end.
+// Built: comm/halk_rs_protocol.h (UnitRdRs, UnitWrRs).
+//   SendRsReadRequest(block)   0..7 starts that block (0 a read, 4 the event read); 99 repeats it
+//   ReceiveRsReadReply()
+//   SendRsWriteBlock(block)    0..3 starts that block, 8 the end command; 99 repeats it
+//   ReceiveRsWriteReply()
+// The program closes: the panel on RS-232 is told that we end
+// (TFormOnLnOff.BitBtn1Click, comm/leave_online_dialog.h).
 void SendEndOfCommunication();
 
 // ---- On-line mode on RS-232 (CommState 5, and while TFormRsCon shows) -----
-void SendRsOnlineRequest(int zone);
-void ReceiveRsOnlineReply();
+// Built: comm/halk_rs_online.h (UnitOLRS), with OnlineStatus and KeyQueues.
+//   SendRsOnlineRequest(keypad)
+//   ReceiveRsOnlineReply()
 
 // ---- Modem initialisation and modem-link sessions (CommState 8..13, 15) ---
 void InitModemStep();           // a reply during the initialisation (LinkKind 1)
 void HandleModemReply();        // a reply of the ready modem (LinkKind 2)
 void HandleModemTimeout();      // the response time-out in CommState 8
-void HandleSessionReply();      // a reply in a session (LinkKind 3; 10, 11, 13)
+// A reply in a Dax/Halk session (LinkKind 3; 10, 11, 13): the session
+// dispatch (daxhalk_session_dispatch.cpp) hands the read, write and on-line
+// replies to their engines and the session's own replies to the window.
+void HandleSessionReply();
 void HandleZolSessionReply();   // the same for PanelType 80 (comm/zol_frame_protocol.h)
 void HandlePanelHeader();       // CommState 15: the local panel's header
 // Ends a session: disconnect command, CommState 8.
@@ -90,26 +98,31 @@ void HandleZolOnlineReply();
 void ZolStatusBlock(int block, const uint8_t* data);
 
 // ---- Dax and Halk frame protocol ---------------------------------------------
-// (0, 3) data, (64, 3) events, (15, 0) the read that starts a Halk write;
-// (255, 15) reads the current unit again.
-void SendModemReadRequest(int unit, int windowExponent);
-// 0 starts a write; 255 repeats the current step.
-void SendModemWriteRequest(int unit);
-// Marks the read session's first read as pending (a Halk write in a session).
-void MarkFirstReadPending();
+// The read and write sessions are comm/daxhalk_read_session.h and
+// comm/daxhalk_write_session.h (included above): SendModemReadRequest
+// ((0, 3) data, (64, 3) events, (15, 0) the read that starts a Halk write,
+// (255, 15) the current unit again), SendModemWriteRequest (0 starts a write,
+// 255 repeats the current step), MarkFirstReadPending, and for the trace
+// window's write table ChooseWindowSize and UnitChanged.
 void SendModemOnlineRequest(int zone);
-// The window size exponent for a mask of units still to write; writes the
-// worths text. 0 while the write engine is not built.
-int ChooseWindowSize(uint8_t mask, QString* worths);
-// Whether a 16-byte unit is still to be written (ChangedUnits); false while
-// the write engine is not built.
-bool UnitChanged(int unit);
+// The on-line replies ("Y", "i", 150) the session dispatch hands over in
+// CommState 13.
+void OnlineStatusReply();
+void OnlineTroubleReply();
+void OnlineClockReply();
 
 // ---- Session window (TFormModProc) -------------------------------------------
 void SessionClearMemo();
 // A new line in the session log; text added to the end of its last line.
 void SessionLog(const QString& line);
 void SessionAppend(const QString& text);
+// The session's own replies, taken by the session dispatch: the panel
+// accepted the start ("ST"), acknowledged the disconnect or the suspension;
+// and any session reply, which the keep-alive counts as an answer.
+void SessionAccepted();
+void DisconnectAcknowledged();
+void SuspendAcknowledged();
+void KeepAliveAnswered();
 // Shown or minimised to the tray; false while the window is not built.
 bool SessionWindowVisibleOrInTray();
 void BringUpSessionWindow();
@@ -118,10 +131,12 @@ void CloseSessionWindow();
 void SessionDefinitionLoaded();
 
 // ---- Virtual keypads ---------------------------------------------------------
-// The zone the Halk keypad shows (its CurrentZone) and the Dax keypad's; 0
-// while the keypads are not built.
+// The zone the Halk keypad shows (OnlineStatus.CurrentZone) and the Dax
+// keypad's (0 while that keypad is not built).
 int HalkKeypadZone();
 int DaxKeypadZone();
+// The Halk keypad's LEDs follow OnlineStatus after an RS-232 status reply.
+void KeypadFromStatus();
 
 // Back to a fresh start (tests).
 void ResetEngines();

@@ -168,9 +168,10 @@ void TmrRsToutTimer(bool fromTimer)
 
     const auto noReply = [&] {
         if (SerialPort && SerialPort->RxAvailable() > 0) {
-            // What came of a Zol reply may hold identifiers and codes.
+            // What came of a reply may hold identifiers and codes.
             const QByteArray unread = SerialPort->Ring().Unread();
-            TraceFrame(QString(), unread, PanelType == 80 ? ZolTraceMask(unread) : MaskedRanges{}, FrameForm::Text);
+            TraceFrame(QString(), unread, PanelType == 80 ? ZolTraceMask(unread) : PartialReplyTraceMask(),
+                       FrameForm::Text);
         }
         SessionLog(QStringLiteral("Brak odpowiedzi."));
     };

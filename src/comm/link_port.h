@@ -29,6 +29,13 @@ public:
     virtual ReceiveRing& Ring() = 0;
     const ReceiveRing& Ring() const { return const_cast<LinkPort*>(this)->Ring(); }
 
+    // Whether the port is open, so that a request can go out at all.
+    virtual bool PortIsOpen() const { return true; }
+    // Whether the last request given to SerialSend has been written to the
+    // port: bytes complete before that cannot be its answer (they answer an
+    // earlier request).
+    virtual bool LastRequestWritten() const { return true; }
+
     uint16_t RxAvailable() const { return Ring().RxAvailable(); }
     bool RxRead(uint8_t* destination, int n) { return Ring().RxRead(destination, n); }
     bool RxRead(QByteArray& destination, int n) { return Ring().RxRead(destination, n); }
@@ -54,6 +61,9 @@ class MemoryLinkPort : public LinkPort {
 public:
     bool SerialSend(const QByteArray& bytes) override;
     ReceiveRing& Ring() override { return ring_; }
+    // Requests are written at once unless a test says the last one is not yet.
+    bool LastRequestWritten() const override { return !requestPending; }
+    bool requestPending = false;
 
     // Appends the bytes to the ring, then runs OnReceive (when set).
     void Feed(const QByteArray& bytes);

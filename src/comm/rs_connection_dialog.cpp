@@ -1,5 +1,20 @@
 #include "comm/rs_connection_dialog.h"
 
+#include "comm/halk_rs_online.h"
+#include "comm/link_port.h"
+#include "comm/online_dialogs.h"
+#include "comm/online_requests.h"
+#include "core/config.h"
+#include "core/globals.h"
+#include "platform/sounds.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
 namespace zel {
 
 TFormRsCon* FormRsCon = nullptr;
@@ -7,6 +22,101 @@ TFormRsCon* FormRsCon = nullptr;
 TFormRsCon::TFormRsCon(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormRsCon"));
+    setWindowFlag(Qt::Tool);
+    auto* layout = new QVBoxLayout(this);
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->setMinimumSize(320, 130);
+    BitBtnOK = new QPushButton(QStringLiteral("OK"), this);
+    BitBtnOK->setObjectName(QStringLiteral("BitBtnOK"));
+    BitBtnOK->setDefault(true);
+    BitBtnCancel = new QPushButton(QStringLiteral("Anuluj"), this);
+    BitBtnCancel->setObjectName(QStringLiteral("BitBtnCancel"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BitBtnOK);
+    buttons->addWidget(BitBtnCancel);
+    layout->addWidget(Label1);
+    layout->addWidget(Memo1);
+    layout->addLayout(buttons);
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(20);
+    connect(Timer1, &QTimer::timeout, this, &TFormRsCon::Timer1Timer);
+    connect(BitBtnOK, &QPushButton::clicked, this, [this] { BitBtnOKClick(true); });
+    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TFormRsCon::SetMemo(const QStringList& lines) { Memo1->setPlainText(lines.join(u'\n')); }
+
+void TFormRsCon::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    Label1->setText(QStringLiteral("Port: ") + RsPortSettings.PortName());
+    BitBtnOK->setEnabled(true);
+    BitBtnCancel->setEnabled(true);
+    if (PanelType >= 100 && PanelType <= 111) {
+        setWindowTitle(QStringLiteral("Dax - RS232"));
+        SetMemo({QStringLiteral(" "), QStringLiteral("1)Połącz port komputera z centralą Dax"),
+                 QStringLiteral("2)Uruchom funkcję serwisową FS112.")});
+        return;
+    }
+    Tag = 0;
+    setWindowTitle(QStringLiteral("Połącz z Halk"));
+    BitBtnOKClick(false);
+    Timer1->start();
+}
+
+void TFormRsCon::BitBtnOKClick(bool bySender)
+{
+    if (!IsHalkType(PanelType)) {
+        if (isVisible()) accept();
+        return;
+    }
+    const RsConnectionStep s = RsConnectionAdvance(Tag, bySender);
+    if (s.close) {
+        accept();
+        return;
+    }
+    if (s.changesMemo) {
+        SetMemo(s.memo);
+        BitBtnOK->setEnabled(s.okEnabled);
+        BitBtnCancel->setEnabled(s.cancelEnabled);
+    }
+    if (!s.sound.isEmpty()) PlaySoundOrBeep(s.sound);
+    // From probing to the trouble request: the probe replies still queued
+    // must never be read as the trouble reply.
+    if (Tag == 2 && s.next == 3)
+        if (LinkPort* link = ActiveLink()) link->DropInput();
+    Tag = s.next;
+}
+
+void TFormRsCon::Timer1Timer()
+{
+    if (Tag == 2) {
+        Timer1->setInterval(20);
+        SendRsProbe();
+    } else if (Tag == 3) {
+        Timer1->setInterval(500);
+        SendRsTroubleRequest();
+    }
+}
+
+void TFormRsCon::done(int result)
+{
+    Timer1->stop();
+    Tag = 0;
+    QDialog::done(result);
+}
+
+bool RsConnectionDialogShowing() { return FormRsCon && FormRsCon->isVisible(); }
+int RsConnectionDialogStep() { return FormRsCon ? FormRsCon->Tag : 0; }
+void RsConnectionDialogAdvance()
+{
+    if (FormRsCon) FormRsCon->BitBtnOKClick(false);
 }
 
 } // namespace zel

@@ -148,7 +148,10 @@ void TSerialPort::Execute()
 
 void TSerialPort::AfterWrite(uint64_t seq, int result, bool wrote)
 {
-    if (wrote) RequestWritten(seq);
+    if (wrote) {
+        writtenSeq_ = std::max(writtenSeq_, seq);
+        RequestWritten(seq);
+    }
     if (OnRequestWritten) OnRequestWritten(seq, result);
     LinkStatus();
 }

@@ -54,6 +54,8 @@ public:
     bool SerialSend(const QByteArray& bytes) override;
     using LinkPort::SerialSend;
     ReceiveRing& Ring() override { return ring_; }
+    bool PortIsOpen() const override { return comm_.IsOpen(); }
+    bool LastRequestWritten() const override { return writtenSeq_ >= sendSeq_; }
 
     TComm64& Comm() { return comm_; }
     bool CtsOn = true;
@@ -100,6 +102,7 @@ private:
 
     uint64_t sendSeq_ = 0;
     std::vector<uint8_t> rxBuffer_; // the bytes of one receive event
+    uint64_t writtenSeq_ = 0; // the last request written (or given up as unwritable)
     PortSettings* openSettings_ = nullptr; // the record of the open port
     std::thread thread_;
 };

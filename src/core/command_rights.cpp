@@ -3,6 +3,7 @@
 #include "core/config.h"
 #include "core/globals.h"
 #include "core/users.h"
+#include "platform/dialogs.h"
 
 namespace zel {
 
@@ -72,6 +73,13 @@ bool UserMayRun(UserCommand command)
 {
     if (LoggedUser < 1 || LoggedUser > kUserCount) return false;
     return RightsAllow(LoggedUserRights(), command, ServiceMode);
+}
+
+bool CheckUserMayRun(UserCommand command)
+{
+    if (UserMayRun(command)) return true;
+    ShowError(QStringLiteral("Brak uprawnień do tej operacji."));
+    return false;
 }
 
 } // namespace zel

@@ -60,6 +60,9 @@ uint16_t RightsNeeded(UserCommand command);
 // the hex view, the program runs with the service switch). Handlers call
 // this before they act, whatever the state of their buttons.
 bool UserMayRun(UserCommand command);
+// UserMayRun, and when the user lacks the rights the error box "Brak
+// uprawnień do tej operacji." (the check every command handler makes).
+bool CheckUserMayRun(UserCommand command);
 // The same against given rights (tests, and callers that hold them).
 bool RightsAllow(uint16_t rights, UserCommand command, bool serviceMode);
 

@@ -1,5 +1,8 @@
 #include "core/edit_controls.h"
 
+#include "core/edit_masks.h"
+#include "core/field_codecs.h"
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QKeyEvent>
@@ -94,12 +97,25 @@ KeyRule KeepOnly(const QString& allowed, bool upperCase)
 
 KeyRule PhoneNumberKeys()
 {
-    return [](QChar c) {
-        const char16_t u = c.unicode();
-        const bool ok = u <= 20 || u >= 123 || u == u'#' || u == u'*' || (u >= u'0' && u <= u'9') ||
-                        (u >= u'B' && u <= u'F') || (u >= u'a' && u <= u'd');
-        return ok ? c : QChar();
-    };
+    return [](QChar c) { return IsPhoneNumberKey(c) ? c : QChar(); };
+}
+
+// --- masked edits ------------------------------------------------------
+
+namespace {
+constexpr const char* kPanelMaskProperty = "PanelEditMask";
+}
+
+void SetPanelEditMask(QLineEdit* edit, const QString& panelMask)
+{
+    edit->setProperty(kPanelMaskProperty, panelMask);
+    edit->setInputMask(QtInputMask(panelMask));
+}
+
+QString EditValue(const QLineEdit* edit)
+{
+    const QString mask = edit->property(kPanelMaskProperty).toString();
+    return mask.isEmpty() ? edit->text() : MaskedEditValue(mask, edit->displayText());
 }
 
 // --- reveal buttons ----------------------------------------------------

@@ -55,6 +55,12 @@ private:
     KeyRule rule_;
 };
 
+// An edit mask in the panel notation (edit_masks.h) on an edit: the edit
+// takes the mask, and EditValue reads the edit's value as the mask gives it
+// (without the literals where the mask keeps them out).
+void SetPanelEditMask(QLineEdit* edit, const QString& panelMask);
+QString EditValue(const QLineEdit* edit);
+
 // While the button is held down the edit shows its text in clear, when
 // `allowed` says so; releasing it always shows '*' again.
 void MakeRevealButton(QAbstractButton* button, QLineEdit* edit, std::function<bool()> allowed);

@@ -24,6 +24,14 @@ EditionSettings EditionSettingsFor(const QString& code, const QString& base)
     return {QStringLiteral("Software\\Dravo\\") + base, QStringLiteral("Zelmonte.hlp"), own};
 }
 
+QString PanelNamePrefix() { return QString(); }
+
+QString ProgramHelpFile()
+{
+    if (!HelpFile.isEmpty()) return HelpFile;
+    return EditionSettingsFor(EditionCode(), ProgramBaseName()).helpFile;
+}
+
 QString ProgramBaseName()
 {
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();

@@ -17,6 +17,13 @@ struct EditionSettings {
 };
 EditionSettings EditionSettingsFor(const QString& editionCode, const QString& programBaseName);
 
+// The edition's panel-name prefix that file filters put before a family
+// number ("Dane " + prefix + "10"); this build's families carry no prefix.
+QString PanelNamePrefix();
+
+// The help file of the edition (HelpFile once the main window has set it).
+QString ProgramHelpFile();
+
 // The program file's name without folder and extension.
 QString ProgramBaseName();
 // The program file's name with its extension.

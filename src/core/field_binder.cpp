@@ -68,7 +68,10 @@ void SetControlValue(QWidget* w, const FieldCodecPtr& codec)
 {
     const QSignalBlocker block(w);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
-        e->setText(AsText(codec)->Read());
+        const QString text = AsText(codec)->Read();
+        // A masked edit keeps what is typed between fills: setting the same
+        // value again would move its cursor.
+        if (EditValue(e) != text) e->setText(text);
     } else if (auto* b = qobject_cast<QCheckBox*>(w)) {
         b->setChecked(AsInt(codec)->Read() != 0);
     } else if (auto* g = qobject_cast<TRadioGroup*>(w)) {
@@ -161,6 +164,11 @@ public:
     {
         const CellCodec* c = CodecOf(col, row);
         return c && c->kind == CellKind::Value && c->store && CanSelectCell(col, row) && !Failed(col, row);
+    }
+    QChar CellEditKey(int col, int row, QChar key) override
+    {
+        const CellCodec* c = CodecOf(col, row);
+        return c && c->key ? c->key({col, row}, key) : key;
     }
     QString CellEditMask(int col, int row) override
     {
@@ -325,13 +333,20 @@ private:
         }
         if (ok) failed_.erase({cell.col, cell.row});
         else failed_.insert({cell.col, cell.row});
+        if (g_->IsFixed(cell.col, cell.row)) {
+            // Headings keep their own look; a greyed one is a bar without text.
+            if (greyed) text = shown = QString();
+            g_->SetCells(cell.col, cell.row, text);
+            g_->SetShownText(cell.col, cell.row, shown);
+            return ok;
+        }
         g_->SetCells(cell.col, cell.row, text);
         g_->SetShownText(cell.col, cell.row, shown);
-        if (g_->IsFixed(cell.col, cell.row)) return ok; // headings keep their own look
         QColor background;
         if (greyed) background = pal.color(QPalette::Button);
         else if (changed) background = ChangedColor;
         else if (shade.kind == CellShade::ButtonFace) background = pal.color(QPalette::Button);
+        else if (shade.kind == CellShade::ButtonHighlight) background = pal.color(QPalette::Light);
         else if (shade.kind == CellShade::Colour) background = shade.colour;
         else background = pal.color(QPalette::Base);
         g_->SetCellColor(cell.col, cell.row, background);
@@ -364,6 +379,7 @@ FieldBinder::FieldBinder(QWidget* page, std::vector<ControlRow> rows, std::vecto
         if (text ? AsText(r.codec) == nullptr : AsInt(r.codec) == nullptr)
             qFatal("FieldBinder: the codec does not suit %s", qPrintable(r.control));
         b->row = std::move(r);
+        if (b->row.flags & kRefillOnExit) b->widget->installEventFilter(this);
         Connect(*b);
         controls_.push_back(std::move(b));
     }
@@ -377,6 +393,19 @@ FieldBinder::FieldBinder(QWidget* page, std::vector<ControlRow> rows, std::vecto
 }
 
 FieldBinder::~FieldBinder() = default;
+
+bool FieldBinder::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        for (auto& b : controls_)
+            if (b->widget == watched && (b->row.flags & kRefillOnExit) && !b->failed) {
+                filling_ = true;
+                FillOne(*b, nullptr);
+                filling_ = false;
+            }
+    }
+    return QObject::eventFilter(watched, event);
+}
 
 void FieldBinder::Connect(BoundControl& b)
 {
@@ -392,7 +421,7 @@ void FieldBinder::Connect(BoundControl& b)
 void FieldBinder::StoreValue(BoundControl& b)
 {
     QWidget* w = b.widget;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) AsText(b.row.codec)->Write(e->text());
+    if (auto* e = qobject_cast<QLineEdit*>(w)) AsText(b.row.codec)->Write(EditValue(e));
     else if (auto* c = qobject_cast<QCheckBox*>(w)) AsInt(b.row.codec)->Write(c->isChecked() ? 1 : 0);
     else if (auto* g = qobject_cast<TRadioGroup*>(w)) AsInt(b.row.codec)->Write(g->ItemIndex());
     else if (auto* s = qobject_cast<QSpinBox*>(w)) AsInt(b.row.codec)->Write(s->value());

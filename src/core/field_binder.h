@@ -33,6 +33,9 @@ enum ControlRowFlag : unsigned {
     kFillDisabled = 2,
     // Never marked (codes and passwords).
     kNoMark = 4,
+    // Filled again from the image when the control loses the focus (an
+    // edit that shows the stored value once the user leaves it).
+    kRefillOnExit = 8,
 };
 
 struct ControlRow {
@@ -84,6 +87,9 @@ public:
     // The marking of one control.
     static void MarkControl(QWidget* control, bool changed);
     static QColor MarkColour(const QWidget* control);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct BoundControl;

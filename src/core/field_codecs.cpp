@@ -302,4 +302,11 @@ void WritePhoneNumberZol(const QString& text, std::span<uint8_t> image, int loca
         image[location + k] = uint8_t((HexDigitOf(digits[2 * k]) << 4) | HexDigitOf(digits[2 * k + 1]));
 }
 
+bool IsPhoneNumberKey(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u <= 20 || u >= 123 || u == u'#' || u == u'*' || (u >= u'0' && u <= u'9') || (u >= u'B' && u <= u'F') ||
+           (u >= u'a' && u <= u'd');
+}
+
 } // namespace zel

@@ -74,6 +74,9 @@ void WriteBcdTime(std::span<uint8_t> image, int location, const QString& text);
 QString PhoneNumberText(std::span<const uint8_t> image, int location);
 QString PhoneNumberTextEscaped(std::span<const uint8_t> image, int location);
 void WritePhoneNumber(const QString& text, std::span<uint8_t> image, int location);
+// The keys a telephone number of the larger families may be typed with:
+// "#", "*", digits, "B".."F", "a".."d", and the codes 0..20 and 123 upward.
+bool IsPhoneNumberKey(QChar c);
 QString PhoneNumberTextZol(std::span<const uint8_t> image, int location);
 void WritePhoneNumberZol(const QString& text, std::span<uint8_t> image, int location);
 

@@ -1,5 +1,6 @@
 #include "core/field_rows.h"
 
+#include "core/event_code_codecs.h"
 #include "core/field_codecs.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
@@ -206,6 +207,14 @@ private:
     FieldRef f_;
 };
 
+// The number text of the 8 bytes of a telephone-number field in an image.
+QString PhoneNumberOf(const FieldRef& f, std::span<const uint8_t> image, bool escaped)
+{
+    const int at = f.Location();
+    f.Location(kPhoneNumberBytes - 1);
+    return escaped ? PhoneNumberTextEscaped(image, at) : PhoneNumberText(image, at);
+}
+
 class PhoneNumberCodec : public TextCodec {
 public:
     PhoneNumberCodec(FieldRef f, std::function<bool()> escaped) : f_(std::move(f)), escaped_(std::move(escaped)) {}
@@ -220,12 +229,7 @@ public:
     bool Changed() const override { return Decode(PanelData) != Decode(PanelDataCopy); }
 
 private:
-    QString Decode(std::span<const uint8_t> image) const
-    {
-        const int at = f_.Location();
-        f_.Location(kPhoneNumberBytes - 1);
-        return escaped_ && escaped_() ? PhoneNumberTextEscaped(image, at) : PhoneNumberText(image, at);
-    }
+    QString Decode(std::span<const uint8_t> image) const { return PhoneNumberOf(f_, image, escaped_ && escaped_()); }
     FieldRef f_;
     std::function<bool()> escaped_;
 };
@@ -250,10 +254,12 @@ private:
 
 class CustomTextCodec : public TextCodec {
 public:
-    CustomTextCodec(std::function<QString()> r, std::function<void(const QString&)> w, std::function<bool()> c)
-        : read_(std::move(r)), write_(std::move(w)), changed_(std::move(c))
+    CustomTextCodec(std::function<QString()> r, std::function<void(const QString&)> w, std::function<bool()> c,
+                    std::function<bool()> p)
+        : read_(std::move(r)), write_(std::move(w)), changed_(std::move(c)), present_(std::move(p))
     {
     }
+    bool Present() const override { return !present_ || present_(); }
     QString Read() const override { return read_(); }
     void Write(const QString& t) const override { write_(t); }
     bool Changed() const override { return changed_ && changed_(); }
@@ -261,7 +267,7 @@ public:
 private:
     std::function<QString()> read_;
     std::function<void(const QString&)> write_;
-    std::function<bool()> changed_;
+    std::function<bool()> changed_, present_;
 };
 
 } // namespace
@@ -300,9 +306,10 @@ FieldCodecPtr CustomInt(std::function<int()> read, std::function<void(int)> writ
 }
 
 FieldCodecPtr CustomText(std::function<QString()> read, std::function<void(const QString&)> write,
-                         std::function<bool()> changed)
+                         std::function<bool()> changed, std::function<bool()> present)
 {
-    return std::make_shared<CustomTextCodec>(std::move(read), std::move(write), std::move(changed));
+    return std::make_shared<CustomTextCodec>(std::move(read), std::move(write), std::move(changed),
+                                             std::move(present));
 }
 
 // --- grid cells --------------------------------------------------------
@@ -361,6 +368,85 @@ ByteFormat BcdFormat(const QString& mask, const QString& unit)
     f.parse = [](const QString& t) { return uint8_t(std::min(HexValue(t), uint32_t(0x99))); };
     f.numberEditText = true;
     return f;
+}
+
+namespace {
+
+bool IsUpperHexDigit(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'); }
+
+} // namespace
+
+CellCodec EventCodeCells(std::function<FieldRef(GridCell)> locate, EventCodeFormat format)
+{
+    auto dashed = [d = format.dashed] { return d && d(); };
+    const bool zol = format.zolOrder;
+    CellCodec c;
+    c.kind = CellKind::Value;
+    c.text = [locate, dashed, zol](GridCell g) {
+        const uint8_t b = locate(g).Byte();
+        return zol ? EventCodeTextZol(b, dashed()) : EventCodeText(b, dashed());
+    };
+    c.changed = [locate](GridCell g) {
+        const FieldRef f = locate(g);
+        return f.Byte() != f.CopyByte();
+    };
+    if (format.plus) {
+        c.display = [text = c.text, plus = format.plus](GridCell g) {
+            const QString t = text(g);
+            if (!plus(g)) return t;
+            QString digit = t;
+            TrimSpaces(digit);
+            return digit.size() == 1 ? digit + u'+' : t;
+        };
+    }
+    c.editMask = [dashed, mask = format.mask](GridCell) {
+        if (!mask.isEmpty()) return mask;
+        return dashed() ? QStringLiteral(">A-A;1") : QStringLiteral(">Aa;; ");
+    };
+    c.key = [](GridCell, QChar k) {
+        const QChar u = k.toUpper();
+        return IsUpperHexDigit(u) ? u : QChar();
+    };
+    c.store = [locate, zol, zero = format.storesZero](GridCell g, const QString& v) {
+        if (zero && zero(g, v)) {
+            locate(g).SetByte(0, 0);
+            return;
+        }
+        const uint16_t code = zol ? ParseEventCodeZol(v) : ParseEventCode(v);
+        if (code > 0xFF) ThrowRange("event code does not fit its byte");
+        locate(g).SetByte(0, uint8_t(code));
+    };
+    return c;
+}
+
+CellCodec StationBitCells(std::function<BitRef(GridCell)> locate, std::function<bool()> inUse)
+{
+    CellCodec c = BitCells(std::move(locate));
+    c.usable = [inUse](GridCell) { return inUse(); };
+    c.greyed = [inUse](GridCell) { return !inUse(); };
+    c.shade = [](GridCell) { return CellShade{CellShade::ButtonHighlight, {}}; };
+    return c;
+}
+
+CellCodec PhoneNumberCells(std::function<FieldRef(GridCell)> locate, std::function<bool()> escaped)
+{
+    auto isEscaped = [escaped] { return escaped && escaped(); };
+    CellCodec c;
+    c.kind = CellKind::Value;
+    c.text = [locate, isEscaped](GridCell g) { return PhoneNumberOf(locate(g), PanelData, isEscaped()); };
+    c.changed = [locate, isEscaped](GridCell g) {
+        const FieldRef f = locate(g);
+        return PhoneNumberOf(f, PanelData, isEscaped()) != PhoneNumberOf(f, PanelDataCopy, isEscaped());
+    };
+    c.key = [](GridCell, QChar k) { return IsPhoneNumberKey(k) ? k : QChar(); };
+    c.accepts = [](GridCell, const QString& v) { return v.size() <= 2 * kPhoneNumberBytes; };
+    c.store = [locate](GridCell g, const QString& v) {
+        const FieldRef f = locate(g);
+        const int at = f.Location();
+        f.Location(kPhoneNumberBytes - 1);
+        WritePhoneNumber(v, PanelData, at);
+    };
+    return c;
 }
 
 CellCodec TextCells(std::function<QString(GridCell)> text, std::function<bool(GridCell)> changed)

@@ -144,7 +144,7 @@ FieldCodecPtr PhoneNumber(FieldRef field, std::function<bool()> escaped);
 FieldCodecPtr CustomInt(std::function<int()> read, std::function<void(int)> write, std::function<bool()> changed,
                         std::function<bool()> present = {});
 FieldCodecPtr CustomText(std::function<QString()> read, std::function<void(const QString&)> write,
-                         std::function<bool()> changed = {});
+                         std::function<bool()> changed = {}, std::function<bool()> present = {});
 
 // ---------------------------------------------------------------------------
 // Cells of string grids. A grid's declaration is a list of cell ranges,
@@ -165,7 +165,7 @@ enum class CellKind {
 
 // The background of a cell that shows no change.
 struct CellShade {
-    enum Kind { Window, ButtonFace, Colour };
+    enum Kind { Window, ButtonFace, ButtonHighlight, Colour };
     Kind kind = Window;
     QColor colour;
 };
@@ -193,6 +193,9 @@ struct CellCodec {
     std::function<QString(GridCell, const QString& cellText)> editText;
     std::function<bool(GridCell, const QString& value)> accepts;
     std::function<void(GridCell, const QString& value)> store;
+    // A key typed into the cell's editor: the character to insert, or a
+    // null QChar to drop the key (default: every key as typed).
+    std::function<QChar(GridCell, QChar key)> key;
     // Bit cells.
     std::function<void(GridCell)> toggle;
     // Pick lists: the lines, the line to select (default: the number at
@@ -223,6 +226,35 @@ ByteFormat DecimalFormat(const QString& mask, unsigned max, const QString& unit 
 // Two decimal digits stored as BCD and shown as the byte's two hexadecimal
 // digits, a blank and the unit (typed digits are the two BCD digits).
 ByteFormat BcdFormat(const QString& mask, const QString& unit = QString());
+
+// Event codes of the monitoring pages, one byte a cell: two hexadecimal
+// characters (EventCodeText, low nibble first; Zol: high nibble first),
+// plain (a "0" digit as a blank) or, while `dashed` says so, as "x-y".
+// Typed keys are upper-cased and only hexadecimal digits let in; a typed
+// text is stored by ParseEventCode. Every code grid of the editors is
+// declared through this one codec.
+struct EventCodeFormat {
+    bool zolOrder = false;
+    std::function<bool()> dashed;
+    // A code of one digit is shown with "+" behind it (the station adds a
+    // user's or an input's number).
+    std::function<bool(GridCell)> plus;
+    // A typed text that stores 0 instead of its code.
+    std::function<bool(GridCell, const QString& value)> storesZero;
+    // The edit mask (panel notation); empty: ">A-A;1" dashed, ">Aa;; " plain.
+    QString mask;
+};
+CellCodec EventCodeCells(std::function<FieldRef(GridCell)> locate, EventCodeFormat format = {});
+
+// The station marks beside the event codes (" X": the event goes to that
+// station): usable only while `inUse` (both stations receive events
+// separately), drawn as blank buttons otherwise, on the button-highlight
+// colour while in use.
+CellCodec StationBitCells(std::function<BitRef(GridCell)> locate, std::function<bool()> inUse);
+
+// A telephone number of 8 bytes in a grid cell, typed in place: the keys of
+// the telephone-number edits, at most 16 characters.
+CellCodec PhoneNumberCells(std::function<FieldRef(GridCell)> locate, std::function<bool()> escaped);
 
 // Text computed from the image, not edited.
 CellCodec TextCells(std::function<QString(GridCell)> text, std::function<bool(GridCell)> changed = {});

@@ -1,5 +1,6 @@
 #include "core/globals.h"
 
+#include "core/language_module.h"
 #include "core/panel_data_routines.h"
 #include "core/range_error.h"
 
@@ -71,6 +72,7 @@ void ResetGlobals()
     SessionConnected = false;
     ProposeNewCodes = false;
     KeepComputerCode = false;
+    SetProgramLanguageModule(LanguageModule());
 }
 
 } // namespace zel

@@ -200,6 +200,13 @@ int LanguageModule::ApplyFormTexts(const QList<QWidget*>& forms) const
     return n;
 }
 
+namespace {
+LanguageModule g_programModule;
+}
+
+void SetProgramLanguageModule(const LanguageModule& module) { g_programModule = module; }
+const LanguageModule& ProgramLanguageModule() { return g_programModule; }
+
 QString LanguageSettingKey() { return QStringLiteral("Software\\Dravo\\Locales"); }
 
 QString SelectedLanguageModule(const QString& programPath)

@@ -50,6 +50,11 @@ private:
     bool loaded_ = false;
 };
 
+// The module the program runs with, kept from start-up so that windows made
+// later (the editors) take its form texts too; an empty module when none.
+void SetProgramLanguageModule(const LanguageModule& module);
+const LanguageModule& ProgramLanguageModule();
+
 // The module file selected for the program at that path ("" when none). A
 // relative name is looked up in <program folder>/lang.
 QString SelectedLanguageModule(const QString& programPath);

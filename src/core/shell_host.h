@@ -23,6 +23,12 @@ public:
     virtual QString StatusVersionText() const = 0;
     // The modem list dialog (the configuration dialog's modem page opens it).
     virtual void ShowModemList() = 0;
+    // A file to open, asked with the main window's open dialog
+    // ("description|masks" filter, initial folder); empty when cancelled.
+    virtual QString AskOpenFileName(const QString& title, const QString& filter, const QString& folder) = 0;
+    // RefreshAfterLoad: the open data changed under the editors (a read, a
+    // load, an import); the editor of the family shows them again.
+    virtual void RefreshAfterLoad() = 0;
 };
 
 // The program's wiring binds the shell, and nothing else does (tests of the

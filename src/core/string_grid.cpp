@@ -1,5 +1,6 @@
 #include "core/string_grid.h"
 
+#include "core/edit_controls.h"
 #include "core/edit_masks.h"
 
 #include <QApplication>
@@ -437,6 +438,7 @@ QWidget* StringGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     const int col = index.column(), row = index.row();
     const QString mask = grid_->Handler()->CellEditMask(col, row);
     if (!mask.isEmpty()) e->setInputMask(QtInputMask(mask));
+    new KeyFilter(e, [this, col, row](QChar k) { return grid_ ? grid_->Handler()->CellEditKey(col, row, k) : k; });
     connect(e, &QLineEdit::textEdited, e, [this, e, col, row, mask] {
         if (!grid_) return;
         StringGridHandler* h = grid_->Handler();
@@ -472,10 +474,23 @@ bool StringGridDelegate::eventFilter(QObject* object, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
-        if (auto* e = qobject_cast<QLineEdit*>(object); e && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        auto* e = qobject_cast<QLineEdit*>(object);
+        if (e && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             emit commitData(e);
             emit closeEditor(e, QAbstractItemDelegate::NoHint);
             return true;
+        }
+        if (e && grid_ && key == Qt::Key_Right && grid_->RightArrowLeavesEditor() &&
+            !(static_cast<QKeyEvent*>(event)->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
+            TStringGrid* g = grid_;
+            const int col = g->Col(), row = g->Row();
+            for (int c = col + 1; c < g->ColCount(); ++c) {
+                if (!g->Handler()->CanSelectCell(c, row)) continue;
+                emit commitData(e);
+                emit closeEditor(e, QAbstractItemDelegate::NoHint);
+                g->SelectCell(c, row);
+                return true;
+            }
         }
     }
     return QStyledItemDelegate::eventFilter(object, event);

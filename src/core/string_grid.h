@@ -31,6 +31,9 @@ public:
     // In the panel mask notation (edit_masks.h).
     virtual QString CellEditMask(int col, int row) { return {}; }
     virtual QString CellEditText(int col, int row);
+    // A key typed into the cell's editor: the character to insert, or a
+    // null QChar to drop it.
+    virtual QChar CellEditKey(int col, int row, QChar key) { return key; }
     // A typed text may stand (else the editor keeps its last text).
     virtual bool AcceptsEditText(int col, int row, const QString& value) { return true; }
     // Every change of the in-place editor's text, as the mask gives it.
@@ -81,6 +84,10 @@ public:
     void FitToCells();
     // The user may drag a column's right edge in the heading row.
     void SetColumnSizing(bool on) { columnSizing_ = on; }
+    // The Right arrow in a cell's editor leaves the cell for the next
+    // column (not from the last one).
+    void SetRightArrowLeavesEditor(bool on) { rightLeavesEditor_ = on; }
+    bool RightArrowLeavesEditor() const { return rightLeavesEditor_; }
     // A separator line drawn below each of these rows.
     void SetSeparatorRows(std::set<int> rows) { separators_ = std::move(rows); }
     const std::set<int>& SeparatorRows() const { return separators_; }
@@ -132,6 +139,7 @@ private:
 
     GridCell hovered_{-1, -1};
     bool columnSizing_ = false;
+    bool rightLeavesEditor_ = false;
     int sizingCol_ = -1;
     int sizingStartX_ = 0;
     int sizingStartWidth_ = 0;

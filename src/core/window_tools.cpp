@@ -1,5 +1,8 @@
 #include "core/window_tools.h"
 
+#include "core/edition.h"
+#include "platform/help.h"
+
 #include "core/field_grids.h"
 #include "core/string_table.h"
 #include "platform/dialogs.h"
@@ -287,6 +290,22 @@ void SetControlState(QWidget* c, bool on)
 }
 
 } // namespace
+
+int HelpContextOf(const QWidget* control)
+{
+    for (const QWidget* w = control; w; w = w->parentWidget()) {
+        const QVariant v = w->property("HelpContext");
+        if (v.isValid() && v.toInt() != 0) return v.toInt();
+        if (w->isWindow()) break;
+    }
+    return 0;
+}
+
+bool ShowContextHelp(const QWidget* control)
+{
+    const int context = HelpContextOf(control);
+    return context != 0 && ShowHelp(ProgramHelpFile(), context);
+}
 
 void EnableControl(QWidget* control) { SetControlState(control, true); }
 void DisableControl(QWidget* control) { SetControlState(control, false); }

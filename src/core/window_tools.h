@@ -78,6 +78,12 @@ void UpdateRecentFiles(QStringList& list, const QString& fileName);
 
 // Enables (disables) a control and, for edits, combo boxes and grids, gives it
 // the colours of an editable (read-only) field.
+// F1 help: the context number of the control or of its nearest parent that
+// carries the dynamic property "HelpContext" (0 when none does), and the
+// topic of that number in the edition's help file.
+int HelpContextOf(const QWidget* control);
+bool ShowContextHelp(const QWidget* control);
+
 void EnableControl(QWidget* control);
 void DisableControl(QWidget* control);
 // Sets the column's width to its widest text (title row not measured) + 5.

@@ -6,6 +6,7 @@
 #include "comm/engines.h"
 #include "comm/halk_keypad_window.h"
 #include "comm/rs_connection_dialog.h"
+#include "comm/link_port.h"
 #include "comm/modem_session.h"
 #include "comm/serial_port.h"
 #include "comm/session_window.h"
@@ -13,6 +14,7 @@
 #include "core/config.h"
 #include "core/format_profile.h"
 #include "core/link_trace.h"
+#include "core/param_dictionary.h"
 #include "events/event_list_window.h"
 
 #include <sstream>
@@ -74,17 +76,30 @@ struct CommCommandsTest : CommandsFixture {
         delete FormEV;
         SetActiveLink(nullptr);
         port.reset();
+        ResetEngines();
         ResetConfig();
         CommandsFixture::TearDown();
     }
     // The engine entry points called since the last ClearTrace, as
-    // "Name(arguments)", without the session window's log lines.
+    // "Name(arguments)", without the session window's log lines. The Halk
+    // RS-232 read shows by its request: "Tx: [01]RD.PCF0[0D]" is
+    // SendRsReadRequest(0).
     std::string Calls() const
     {
         std::string r;
         for (const auto& l : log) r += (r.empty() ? "" : ";") + l;
         const QString prefix = QStringLiteral("engine not built: ");
+        const QString rsRead = QStringLiteral("Tx: [01]RD.PCF");
         for (const QString& line : TraceLines()) {
+            // The Dax/Halk frame engines are built: their request lines.
+            if (line.startsWith(QLatin1String("ODCZYT 1, NB=")) || line.startsWith(QLatin1String("ModemWr: "))) {
+                r += (r.empty() ? "" : ";") + line.toStdString();
+                continue;
+            }
+            if (line.startsWith(rsRead)) {
+                r += (r.empty() ? "" : ";") + ("SendRsReadRequest(" + line.mid(rsRead.size(), 1) + u')').toStdString();
+                continue;
+            }
             if (!line.startsWith(prefix)) continue;
             const QString call = line.mid(prefix.size());
             if (call.startsWith(QLatin1String("Session"))) continue;
@@ -116,6 +131,7 @@ enum class Cmd { Read, Write, Events };
 
 TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
 {
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false)); // the RS-232 read asks only on an open port
     struct Case {
         Cmd cmd;
         int state;
@@ -127,8 +143,8 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
     const Case cases[] = {
         // Read
         {Cmd::Read, 9, 80, 10, "ZolRead(0)", false},
-        {Cmd::Read, 9, 4, 10, "SendModemReadRequest(0,3)", false},
-        {Cmd::Read, 9, 100, 10, "SendModemReadRequest(0,3)", false},
+        {Cmd::Read, 9, 4, 10, "ODCZYT 1, NB=00 WB=3", false},
+        {Cmd::Read, 9, 100, 10, "ODCZYT 1, NB=00 WB=3", false},
         {Cmd::Read, 0, 4, 1, "SendRsReadRequest(0)", false},
         {Cmd::Read, 0, 2, 1, "SendRsReadRequest(0)", false},
         {Cmd::Read, 0, 80, 0, "", false},
@@ -137,17 +153,17 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
         // Write
         // Data not read in this session: the question, answered No.
         {Cmd::Write, 9, 80, 9, "", false},
-        {Cmd::Write, 9, 100, 11, "SendModemWriteRequest(0)", false},
-        {Cmd::Write, 9, 98, 11, "SendModemWriteRequest(0)", false},
-        {Cmd::Write, 9, 4, 10, "MarkFirstReadPending();SendModemReadRequest(15,0)", true},
+        {Cmd::Write, 9, 100, 11, "ModemWr: 1, NB=00 WB=0", false},
+        {Cmd::Write, 9, 98, 11, "ModemWr: 1, NB=00 WB=0", false},
+        {Cmd::Write, 9, 4, 10, "ODCZYT 1, NB=0F WB=0", true},
         {Cmd::Write, 0, 4, 1, "SendRsReadRequest(0)", true},
         {Cmd::Write, 0, 80, 0, "", false},
         {Cmd::Write, 0, 100, 0, "", false},
         {Cmd::Write, 1, 4, 1, "", false},
         // Read events
         {Cmd::Events, 9, 80, 10, "ZolRead(32)", false},
-        {Cmd::Events, 9, 4, 10, "SendModemReadRequest(64,3)", false},
-        {Cmd::Events, 9, 100, 10, "SendModemReadRequest(64,3)", false},
+        {Cmd::Events, 9, 4, 10, "ODCZYT 1, NB=40 WB=3", false},
+        {Cmd::Events, 9, 100, 10, "ODCZYT 1, NB=40 WB=3", false},
         {Cmd::Events, 0, 4, 3, "SendRsReadRequest(4)", false},
         {Cmd::Events, 0, 80, 3, "SendRsReadRequest(4)", false},
         {Cmd::Events, 0, 100, 3, "SendRsReadRequest(4)", false},
@@ -158,6 +174,12 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
         Clear();
         CommState = uint8_t(c.state);
         PanelType = uint8_t(c.type);
+        if (IsDaxType(c.type)) BuildDaxParamTable();
+        else BuildHalkParamTable();
+        // A Dax or Halk session that knows the panel's data, with unit 0
+        // changed: a Dax write sends that unit alone.
+        UnsavedRead = c.type != 80;
+        PanelData[1] = uint8_t(PanelDataCopy[1] + 1);
         WriteRequested = !c.writeRequested && c.cmd == Cmd::Write && c.state == 1; // must stay as it was when refused
         DataFileName = QStringLiteral("obiekt.C04");
         switch (c.cmd) {
@@ -237,11 +259,13 @@ TEST_F(CommCommandsTest, ModuleDataGoToTheirWindows)
 TEST_F(CommCommandsTest, RightsAreCheckedWhereTheCommandsRun)
 {
     PanelType = 4;
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
     UserTable[1].Rights = 4; // read only
     ToolButtonWRClick();     // also the write the new-codes dialog starts
     EXPECT_EQ(CommState, csIdle);
     ToolButtonRdClick();
     EXPECT_EQ(CommState, csRsRead);
+    CloseLink(CommLink::Rs);
 
     Clear();
     CommState = csIdle;
@@ -262,6 +286,7 @@ TEST_F(CommCommandsTest, RightsAreCheckedWhereTheCommandsRun)
 
 TEST_F(CommCommandsTest, EventReadNeedsASavedDataSet)
 {
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
     ASSERT_TRUE(NewDataSet(4));
     Clear();
     messages->QueueAnswer(MsgResult::Cancel);

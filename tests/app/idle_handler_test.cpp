@@ -14,6 +14,7 @@
 #include "core/users.h"
 
 #include <QAction>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -223,7 +224,7 @@ TEST_F(IdleHandlerTest, OnlinePollAndTimeOutCallTheSameEngineEntries)
         uint8_t idleState, onlineState;
         const char* call;
     } cases[] = {
-        {4, &halk, csIdle, csRsOnline, "SendRsOnlineRequest(0)"},
+        {4, &halk, csIdle, csRsOnline, "ONLINE ?"}, // the Halk RS-232 poll's trace line
         {4, &halk, csSessionIdle, csSessionOnline, "SendModemOnlineRequest(0)"},
         {100, &dax, csSessionIdle, csSessionOnline, "SendModemOnlineRequest(0)"},
         {80, &zol, csSessionIdle, csSessionOnline, "ZolOnlinePoll()"},
@@ -233,13 +234,15 @@ TEST_F(IdleHandlerTest, OnlinePollAndTimeOutCallTheSameEngineEntries)
         ClearTrace();
         PanelType = c.type;
         c.keypad->show();
-        const QString line = QStringLiteral("engine not built: ") + QLatin1String(c.call);
+        const QString call = QLatin1String(c.call);
+        const QString line = call.startsWith(QLatin1String("ONLINE")) ? call : QStringLiteral("engine not built: ") + call;
+        const auto count = [&] { return int(TraceLines().filter(QRegularExpression(u'^' + QRegularExpression::escape(line))).size()); };
         CommState = c.idleState;
         ApplicationIdle(*form); // the idle handler starts the poll
-        EXPECT_EQ(TraceLines().count(line), 1);
+        EXPECT_EQ(count(), 1);
         CommState = c.onlineState;
         TmrRsToutTimer(true); // the time-out repeats it
-        EXPECT_EQ(TraceLines().count(line), 2);
+        EXPECT_EQ(count(), 2);
         c.keypad->hide();
     }
     StopLinkTimeout();

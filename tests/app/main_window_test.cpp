@@ -383,7 +383,7 @@ TEST_F(MainWindowTest, AcceptedClosingEndsTheLinksAndStoresPlacementAndConfigura
     test::MessageRecorder rec(MsgResult::Yes);
     ClearTrace();
     EXPECT_TRUE(w.FormClose());
-    EXPECT_EQ(TraceLines().count(QStringLiteral("engine not built: SendEndOfCommunication()")), 1)
+    EXPECT_TRUE(rs.ReadAvailable(1000).startsWith(QByteArrayLiteral("\x01" "EX.DWNL\r")))
         << "the panel on RS-232 is told first";
     EXPECT_EQ(RsPortSettings.Open, 0);
     EXPECT_EQ(ModemPortSettings.Open, 0);

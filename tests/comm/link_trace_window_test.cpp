@@ -1,5 +1,6 @@
 // The link trace window: the trace sink shown in Memo1 whether or not the
 // window was shown, Delete clearing it, and the tools that need no engine.
+#include "comm/daxhalk_write_session.h"
 #include "comm/link_trace_window.h"
 #include "comm/engines.h"
 #include "comm/link_port.h"
@@ -18,6 +19,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -58,20 +60,30 @@ TEST_F(TraceWindow, ShowsEveryLineSinceTheLastClear)
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("after"));
 }
 
-TEST_F(TraceWindow, WriteTableShowsUnitsZeroTo47Only)
+TEST_F(TraceWindow, WriteTableShowsUnitsZeroTo47OnlyAndTheWindowAboutToGo)
 {
     TFormTesty w;
     auto* sg = w.findChild<QTableWidget*>(QStringLiteral("SG1"));
+    auto* st1 = w.findChild<QLabel*>(QStringLiteral("ST1"));
     ASSERT_NE(sg, nullptr);
-    for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) sg->item(r, c)->setText(QStringLiteral("X"));
-    // The write engine (not built yet) marks no unit as still to write: the
-    // table asks it for every unit and clears the rest.
+    ASSERT_NE(st1, nullptr);
+    // A Halk type 6 write with every unit 0..51 still to write.
+    for (int u = 0; u <= 51; ++u) ChangedUnits[size_t(u)] = true;
     w.ShowWriteTable();
-    int marked = 0;
     for (int r = 0; r < 8; ++r)
-        for (int c = 0; c < 8; ++c) marked += sg->item(r, c)->text() == QLatin1String("X");
-    EXPECT_EQ(marked, 0);
+        for (int c = 0; c < 8; ++c)
+            EXPECT_EQ(sg->item(r, c)->text(), r < 6 ? QStringLiteral("X") : QStringLiteral(" ")) << r << ',' << c;
+
+    // Units 10 and 11 left: the step view marks the two-unit window.
+    ChangedUnits.fill(false);
+    ChangedUnits[10] = ChangedUnits[11] = true;
+    w.ShowWriteTable();
+    w.StepTest();
+    EXPECT_EQ(sg->item(1, 2)->text(), QStringLiteral("X!"));
+    EXPECT_EQ(sg->item(1, 3)->text(), QStringLiteral("X!"));
+    EXPECT_EQ(sg->item(1, 4)->text(), QStringLiteral(" "));
+    EXPECT_EQ(st1->text(), QStringLiteral("1: 33% 2: 50% 4: 33% 8: 20%"));
+    ChangedUnits.fill(false);
 }
 
 TEST_F(TraceWindow, ZolEventClearOnlyInAZolSession)

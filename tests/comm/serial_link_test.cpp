@@ -5,11 +5,15 @@
 #include "serial_test_support.h"
 #include "test_support.h"
 
+#include "comm/daxhalk_frames.h"
 #include "comm/engines.h"
+#include "comm/halk_rs_protocol.h"
 #include "comm/modem_session.h"
 #include "comm/rs_connection_dialog.h"
 #include "core/editor_services.h"
+#include "core/param_dictionary.h"
 
+#include <QRegularExpression>
 #include <QTimer>
 #include <map>
 #include <termios.h>
@@ -121,25 +125,43 @@ TEST_F(SerialLink, TimeOutStartsForAWrittenRequestUnlessItsReplyCameFirst)
 TEST_F(SerialLink, ReceivedBytesAreSynchronisedAndDispatchedByState)
 {
     OpenOnPty();
-    // No engine consumes the reply yet: what it was handed stays in the ring.
-    CommState = csRsRead;
+    // The test's LCD keypad link consumes nothing: what it was handed stays
+    // in the ring.
+    CommState = csLcdRead;
     pty.Write(QByteArray::fromHex("55014f4b"));
-    ASSERT_TRUE(WaitFor([&] { return test::EngineCalls(QStringLiteral("ReceiveRsReadReply")) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return editors.calls.size() == 1; }));
     EXPECT_EQ(port->Ring().Unread().toHex(), QByteArray("014f4b")) << "read index on the 0x01 before dispatch";
 
+    // The session states stand on the last 0x01 of a run (the handshake's
+    // state 15 shows it, its engine leaving what it was handed).
     port->DropInput();
-    CommState = csSessionRead;
+    CommState = csWaitLocal;
     pty.Write(QByteArray::fromHex("01010153"));
     ASSERT_TRUE(WaitFor([&] { return port->RxAvailable() == 2; }));
     EXPECT_EQ(port->Ring().Unread().toHex(), QByteArray("0153")) << "on the last 0x01 of the run";
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("HandleSessionReply")), 0) << "two bytes are not dispatched yet";
+    EXPECT_EQ(TraceCount(QStringLiteral("RXMODEM - Wait For HI")), 0) << "two bytes are not dispatched yet";
     pty.Write(QByteArray::fromHex("44"));
-    ASSERT_TRUE(WaitFor([&] { return test::EngineCalls(QStringLiteral("HandleSessionReply")) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return TraceCount(QStringLiteral("RXMODEM - Wait For HI")) == 1; }));
     EXPECT_EQ(port->Ring().Unread().toHex(), QByteArray("015344"));
+}
+
+// A session reply "OK" to an operation no state expects (the session
+// dispatch traces it as "Rx ???" and steps over it).
+QByteArray UnexpectedSessionReply()
+{
+    QByteArray h(16, '\0');
+    h[0] = '\x01';
+    h[1] = 'O';
+    h[2] = 'K';
+    h[4] = '\x11';
+    h[8] = '\x00';
+    ScrambleFrame(h, 15, 4);
+    return h;
 }
 
 TEST_F(SerialLink, DispatchTable)
 {
+    OpenOnPty();
     struct Case { int state; int linkKind; int panelType; const char* expected; } cases[] = {
         {1, 0, 4, "read"}, {3, 0, 4, "read"}, {2, 0, 4, "write"}, {5, 0, 4, "online"},
         {8, 2, 4, "modem"}, {9, 2, 4, "modem"}, {8, 3, 4, "session"}, {9, 3, 80, "zol"},
@@ -149,52 +171,70 @@ TEST_F(SerialLink, DispatchTable)
         {8, 1, 4, ""},
         {6, 0, 4, "lcd"}, {7, 0, 4, "lcd"},
     };
-    const std::map<std::string, QString> entry = {
-        {"read", QStringLiteral("ReceiveRsReadReply()")},    {"write", QStringLiteral("ReceiveRsWriteReply()")},
-        {"online", QStringLiteral("ReceiveRsOnlineReply()")}, {"session", QStringLiteral("HandleSessionReply()")},
+    // The Halk RS-232 engines take a refusal and repeat their request (the
+    // read "RD.PCF", the write "WR.PCF"; the on-line exchange ends instead).
+    const auto lastRsRequest = [] {
+        const QStringList sent = TraceLines().filter(QRegularExpression(QStringLiteral("^Tx: \\[01\\]")));
+        return sent.isEmpty() ? QString() : sent.last().mid(8, 6);
     };
     for (const auto& c : cases) {
         ClearTrace();
+        ResetEngines();
         editors.calls.clear();
-        ResetModemSession();
         CommState = uint8_t(c.state);
         LinkKind = uint8_t(c.linkKind);
         PanelType = uint8_t(c.panelType);
         const std::string expected = c.expected;
-        // The session window is seen taking a ring (its modem dialogue), the
-        // Zol dispatch a panel's disconnect answer, the handshake its wait.
-        const QByteArray input = expected == "zol"     ? ZolSessionAnswer("sp")
-                                 : expected == "modem" ? QByteArrayLiteral("\r\nRING\r\n")
-                                                       : QByteArrayLiteral("\x01xyz");
-        port->Ring().Append(input);
+        const bool rs = expected == "read" || expected == "write" || expected == "online";
+        if (c.state == csRsEvents) RsReadBlock = 4; // the event read asks blocks 4..7
+        // The RS-232 engines are seen taking a refusal, the session window
+        // taking a ring (its modem dialogue), the Zol dispatch a panel's
+        // disconnect answer, the handshake its wait, the Dax/Halk dispatch
+        // tracing a reply no state expects.
+        port->Ring().Append(rs                      ? QByteArrayLiteral("\x01NG.")
+                            : expected == "zol"     ? ZolSessionAnswer("sp")
+                            : expected == "modem"   ? QByteArrayLiteral("\r\nRING\r\n")
+                            : expected == "session" ? UnexpectedSessionReply()
+                                                    : QByteArrayLiteral("\x01xyz"));
         port->DispatchReply();
         SCOPED_TRACE(::testing::Message() << "state " << c.state << " kind " << c.linkKind);
-        const bool rang = ModemProc.ModemState == msRinging;
-        const bool disconnected = TraceCount(QStringLiteral("Log: Zakończono połączenie.")) == 1;
-        const bool header = TraceCount(QStringLiteral("RXMODEM - Wait For HI")) == 1;
-        EXPECT_EQ(rang, expected == "modem");
-        EXPECT_EQ(disconnected, expected == "zol");
-        EXPECT_EQ(header, expected == "header");
-        if (expected == "lcd") {
+        EXPECT_EQ(ModemProc.ModemState == msRinging, expected == "modem");
+        EXPECT_EQ(TraceCount(QStringLiteral("Log: Zakończono połączenie.")) == 1, expected == "zol");
+        EXPECT_EQ(TraceCount(QStringLiteral("RXMODEM - Wait For HI")) == 1, expected == "header");
+        if (expected == "session") {
+            EXPECT_EQ(TraceCount(QStringLiteral("Rx ???")), 1) << "the Dax/Halk session dispatch";
+            EXPECT_EQ(test::LastEngineCall(), QString());
+        } else if (rs) {
+            EXPECT_EQ(TraceCount(QStringLiteral("NG, cnt=1")), 1);
+            EXPECT_EQ(lastRsRequest(), expected == "read"    ? QStringLiteral("RD.PCF")
+                                       : expected == "write" ? QStringLiteral("WR.PCF")
+                                                             : QString());
+            EXPECT_EQ(test::LastEngineCall(), QString());
+        } else if (expected == "lcd") {
             EXPECT_EQ(editors.calls, QStringList{QStringLiteral("reply")}) << "the Halk editor's LCD keypad link";
             EXPECT_EQ(test::LastEngineCall(), QString());
         } else {
-            EXPECT_EQ(test::LastEngineCall(), entry.count(expected) ? entry.at(expected) : QString());
+            EXPECT_EQ(test::LastEngineCall(), QString());
             EXPECT_TRUE(editors.calls.isEmpty());
         }
         if (c.state == 15) EXPECT_EQ(ModemProc.ModemState, msCarrier) << "the handshake waits for the header";
         port->DropInput();
     }
-    ResetModemSession();
 
-    // The connection dialog takes the input before any state.
+    // The connection dialog takes the input before any state: the on-line
+    // reply handler counts the refusal, the read engine asks nothing again.
     FormRsCon = new TFormRsCon;
+    PanelType = 4;
     FormRsCon->show();
     ClearTrace();
+    ResetEngines();
     CommState = csRsRead;
-    port->Ring().Append(QByteArrayLiteral("\x01xyz"));
+    port->Ring().Append(QByteArrayLiteral("\x01NG."));
     port->DispatchReply();
-    EXPECT_EQ(test::LastEngineCall(), QStringLiteral("ReceiveRsOnlineReply()"));
+    EXPECT_EQ(TraceCount(QStringLiteral("NG, cnt=1")), 1);
+    EXPECT_EQ(lastRsRequest(), QString());
+    EXPECT_EQ(CommState, csIdle);
+    FormRsCon->hide();
     delete FormRsCon;
     FormRsCon = nullptr;
 
@@ -271,8 +311,9 @@ protected:
         shell->out = &shown;
     }
     // The deferred message as the main window would get it.
-    // Each time-out in CommState 1 or 3 asks the RS-232 read engine to repeat.
-    int Resends() const { return test::EngineCalls(QStringLiteral("SendRsReadRequest(99)")) - resendBase; }
+    // Each time-out in CommState 1 or 3 asks the RS-232 read engine to repeat
+    // its request.
+    int Resends() const { return TraceCount(QStringLiteral("Tx: [01]RD.PCF")) - resendBase; }
     void Fire(int times)
     {
         for (int i = 0; i < times; ++i) TmrRsToutTimer(true);
@@ -351,8 +392,8 @@ TEST_F(TimeOut, OnlineStatesNeverGiveUpAndIdleStatesOnlyStop)
         ClearTrace();
         CommState = uint8_t(state);
         Fire(20);
-        EXPECT_EQ(test::EngineCalls(state == csRsOnline ? QStringLiteral("SendRsOnlineRequest(0)")
-                                                        : QStringLiteral("SendModemOnlineRequest(0)")),
+        EXPECT_EQ(state == csRsOnline ? TraceCount(QStringLiteral("ONLINE ?"))
+                                      : test::EngineCalls(QStringLiteral("SendModemOnlineRequest(0)")),
                   20);
         EXPECT_TRUE(shown.isEmpty());
         EXPECT_EQ(TmrRsToutTag, 0);
@@ -369,13 +410,26 @@ TEST_F(TimeOut, OnlineStatesNeverGiveUpAndIdleStatesOnlyStop)
 TEST_F(TimeOut, SessionGiveUpReturnsToTheOpenLink)
 {
     PanelType = 98;
+    BuildDaxParamTable();
     CommState = csSessionRead;
     Fire(6);
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("SendModemReadRequest(255,15)")), 5);
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("SendModemReadRequest")), 5);
+    EXPECT_EQ(TraceCount(QStringLiteral("ODCZYT 1, NB=00 WB=3")), 5) << "the read engine repeats the current unit";
     EXPECT_EQ(TraceCount(QStringLiteral("Log: Brak odpowiedzi.")), 5);
     EXPECT_EQ(CommState, csLinkOpen);
     EXPECT_EQ(shown, QStringLiteral("Centrala alarmowa nie odpowiada."));
+}
+
+TEST_F(TimeOut, WhatIsLeftOfADaxHalkReplyIsTracedWithItsDataMasked)
+{
+    PanelType = 98;
+    BuildDaxParamTable();
+    CommState = csSessionRead;
+    port->Ring().Append(QByteArray("\x01OK", 3) + QByteArray(30, 'A'));
+    TmrRsToutTimer(true);
+    const QStringList masked = TraceLines().filter(QStringLiteral("[**]"));
+    ASSERT_EQ(masked.size(), 1);
+    EXPECT_EQ(masked[0].count(QStringLiteral("[**]")), 3 + 17) << "bytes 5..7 and the data from byte 16";
+    EXPECT_TRUE(masked[0].startsWith(QStringLiteral("[01]OKAA"))) << qPrintable(masked[0]);
 }
 
 TEST_F(TimeOut, ModulesTimeTheirOwnLinks)

@@ -30,6 +30,15 @@ QByteArray Frame(uint8_t seed)
     return f;
 }
 
+// The test's engine sits where the link hands the LCD keypad link its
+// replies (CommState 6) and where the time-out asks it to repeat.
+struct PlayedEngine : EditorLink {
+    std::function<void()> reply, resend;
+    void HandleLcdReply() override { reply(); }
+    void SendLcdReadRequest(uint16_t) override { resend(); }
+    void SendLcdWriteRequest(uint16_t) override {}
+};
+
 class SimulatorLink : public test::SerialFixture {
 protected:
     void SetUp() override
@@ -38,20 +47,12 @@ protected:
         ASSERT_TRUE(sim.Started());
         UsePort(sim.SlavePath());
         PanelType = 4;
-        // The RS-232 engine is not built yet: the test plays it at its entry
-        // points (comm/engines.h), which the dispatch and the time-out reach
-        // and which say so in the trace. A good frame stops the time-out,
-        // anything else waits for the repetition.
-        SetTraceListener([this](TraceMemo, const QString& line) {
-            if (line == QLatin1String("engine not built: ReceiveRsReadReply()")) ReceiveReply();
-            else if (line.startsWith(QLatin1String("engine not built: SendRsReadRequest("))) Resend();
-        });
+        // The test plays a protocol engine on the echo device: a good frame
+        // stops the time-out, anything else waits for the repetition.
+        engine.reply = [this] { ReceiveReply(); };
+        engine.resend = [this] { Resend(); };
+        BindEditorLink(&engine);
         shell->out = &shown;
-    }
-    void TearDown() override
-    {
-        SetTraceListener({});
-        SerialFixture::TearDown();
     }
     void ReceiveReply()
     {
@@ -79,10 +80,11 @@ protected:
     void Send(const QByteArray& r)
     {
         request = r;
-        CommState = csRsRead;
+        CommState = csLcdRead;
         port->SerialSend(r);
     }
     SimProcess sim;
+    PlayedEngine engine;
     QByteArray request;
     QList<QByteArray> good;
     int resends = 0;

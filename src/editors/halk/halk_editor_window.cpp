@@ -4,15 +4,24 @@
 #include "core/field_codecs.h"
 #include "core/globals.h"
 #include "core/info_page.h"
+#include "core/language_module.h"
+#include "core/window_tools.h"
 #include "core/users.h"
+#include "core/monitoring_import.h"
+#include "editors/halk/halk_event_codes_page.h"
 #include "editors/halk/halk_inputs_page.h"
+#include "editors/halk/halk_notification_page.h"
 #include "editors/halk/halk_options_fields.h"
 #include "editors/halk/halk_options_page.h"
 #include "editors/halk/halk_outputs_page.h"
+#include "editors/halk/halk_stations_page.h"
 #include "editors/halk/halk_texts.h"
 #include "editors/halk/halk_zones_page.h"
+#include "editors/halk/lcd_keypad_page.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QShortcut>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -50,18 +59,6 @@ QWidget* SubPage(QTabWidget* tabs, const char* name, const QString& caption)
     return w;
 }
 
-QCheckBox* OptionBoxOf(const char* name, QWidget* parent)
-{
-    for (const HalkOptionBox& b : HalkOptionBoxes()) {
-        if (qstrcmp(b.name, name) != 0) continue;
-        auto* c = new QCheckBox(QString::fromUtf8(b.caption), parent);
-        c->setObjectName(QString::fromLatin1(name));
-        c->setProperty("Tag", b.tag);
-        return c;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 TFormDn::TFormDn(QWidget* parent) : QWidget(parent)
@@ -69,6 +66,15 @@ TFormDn::TFormDn(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("FormDn"));
     setProperty("HelpContext", 1000);
     FormCreate();
+    // The language module's texts of the window.
+    ProgramLanguageModule().ApplyFormTexts(this);
+    // F1: the topic of the focused control or of its nearest parent.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(help, &QShortcut::activated, this, [this] {
+        QWidget* focus = QApplication::focusWidget();
+        ShowContextHelp(focus && isAncestorOf(focus) ? focus : this);
+    });
     FormDn = this;
 }
 
@@ -102,7 +108,7 @@ void TFormDn::FormCreate()
     QWidget* str = AddPage("TabSheetStr", QStringLiteral("Strefy"));
     QWidget* wy = AddPage("TabSheetWy", QStringLiteral("Wyjścia"));
     QWidget* mon = AddPage("TabSheetMon", QStringLiteral("Monitoring"));
-    AddPage("TabSheetTel", QStringLiteral("Powiadamianie"));
+    QWidget* tel = AddPage("TabSheetTel", QStringLiteral("Powiadamianie"));
     QWidget* raw = AddPage("TabSheetLCDtbl", QStringLiteral("_LCD_"));
     // The raw LCD page is a service view.
     pc1_->setTabVisible(pc1_->indexOf(raw), ServiceMode);
@@ -111,48 +117,40 @@ void TFormDn::FormCreate()
     auto* infoLay = new QVBoxLayout(info);
     infoLay->addWidget(info_);
 
-    // LCD keypad page: its transfer buttons (the page itself comes with the
-    // keypad link).
-    auto* comm = new QGroupBox(QStringLiteral("&Komunikacja"), lcd);
-    comm->setObjectName(QStringLiteral("GroupBox4"));
-    auto* commLay = new QVBoxLayout(comm);
-    const char* const btnNames[3] = {"BitBtn1", "BitBtn2", "BitBtn3"};
-    const char* const btnCaptions[3] = {"Odczyt", "Zapis", "Przerwij"};
-    for (int i = 0; i < 3; ++i) {
-        bitBtn_[i] = new QPushButton(QString::fromUtf8(btnCaptions[i]), comm);
-        bitBtn_[i]->setObjectName(QString::fromLatin1(btnNames[i]));
-        commLay->addWidget(bitBtn_[i]);
-    }
-    bitBtn_[2]->setEnabled(false);
+    // The LCD keypad pages.
+    lcd_ = new HalkLcdPage;
+    PageScroll(lcd)->setWidget(lcd_);
     lcd->setProperty("HelpContext", 1020);
+    lcdRaw_ = new HalkLcdRawPage(raw);
+    auto* rawLay = new QVBoxLayout(raw);
+    rawLay->setContentsMargins(0, 0, 0, 0);
+    rawLay->addWidget(lcdRaw_);
 
-    // Monitoring page: its sub-pages (their contents come with the
-    // monitoring pages). The two option boxes of the stations sub-page
-    // belong to the options page's table of option boxes.
+    // Monitoring page and its sub-pages. The stations sub-page holds two
+    // boxes of the options page's table of option boxes, so it is made
+    // before the options page binds them.
     pc2_ = new QTabWidget(mon);
     pc2_->setObjectName(QStringLiteral("PageControl2"));
     mon->setProperty("HelpContext", 1060);
     auto* monLay = new QVBoxLayout(mon);
     monLay->addWidget(pc2_);
-    QWidget* stations = SubPage(pc2_, "TabSheet13", QStringLiteral("Stacje i opcje"));
-    SubPage(pc2_, "TabSheet14", QStringLiteral("Kody  - wejścia"));
-    SubPage(pc2_, "TabSheet15", QStringLiteral("Kody - strefy"));
-    QWidget* system = SubPage(pc2_, "TabSheet16", QStringLiteral("Kody - system"));
-    SubPage(pc2_, "TabSheetTelim", QStringLiteral("Telim"));
-    auto* stLay = new QVBoxLayout(stations);
-    stLay->addWidget(OptionBoxOf("CheckBox20", stations));
-    stLay->addWidget(OptionBoxOf("CB_vis", stations));
-    auto* maskEdit2 = new QLineEdit(stations);
-    maskEdit2->setObjectName(QStringLiteral("MaskEdit2"));
-    maskEdit2->setInputMask(QtInputMask(HalkRadioTestPeriodMask(EditionCode())));
-    stLay->addWidget(maskEdit2);
-    stLay->addStretch(1);
-    auto* sysLay = new QVBoxLayout(system);
-    auto* omTest = new QLineEdit(system);
-    omTest->setObjectName(QStringLiteral("ME_OMtest"));
-    omTest->setInputMask(QtInputMask(HalkTestPeriodMask(EditionCode())));
-    sysLay->addWidget(omTest);
-    sysLay->addStretch(1);
+    stations_ = new HalkStationsPage;
+    PageScroll(SubPage(pc2_, "TabSheet13", QStringLiteral("Stacje i opcje")))->setWidget(stations_);
+    inputCodes_ = new HalkInputCodesPage;
+    inputCodes_->setMinimumSize(820, 200);
+    PageScroll(SubPage(pc2_, "TabSheet14", QStringLiteral("Kody  - wejścia")))->setWidget(inputCodes_);
+    zoneCodes_ = new HalkZoneCodesPage;
+    zoneCodes_->setMinimumSize(560, 400);
+    PageScroll(SubPage(pc2_, "TabSheet15", QStringLiteral("Kody - strefy")))->setWidget(zoneCodes_);
+    systemCodes_ = new HalkSystemCodesPage;
+    PageScroll(SubPage(pc2_, "TabSheet16", QStringLiteral("Kody - system")))->setWidget(systemCodes_);
+    telim_ = new HalkTelimPage;
+    PageScroll(SubPage(pc2_, "TabSheetTelim", QStringLiteral("Telim")))->setWidget(telim_);
+    connect(pc2_, &QTabWidget::currentChanged, this, [this] { PageControl2Change(); });
+    connect(stations_->ImportButton(), &QPushButton::clicked, this, [this] { BitBtn7Click(); });
+
+    notification_ = new HalkNotificationPage;
+    PageScroll(tel)->setWidget(notification_);
 
     QScrollArea* scroll = PageScroll(opc);
     options_ = new HalkOptionsPage(this, scroll->viewport());
@@ -219,10 +217,40 @@ void TFormDn::PC1Change()
     const QString page = pc1_->currentWidget() ? pc1_->currentWidget()->objectName() : QString();
     if (page == QLatin1String("TabSheetInfo")) ShowInfoText();
     else if (page == QLatin1String("TabSheetOpc")) FillOptionsPage();
+    else if (page == QLatin1String("TabSheetLCD")) PageControl1Change();
+    else if (page == QLatin1String("TabSheetLCDtbl")) TC1Change();
     else if (page == QLatin1String("TabSheetWe")) FillInputsPage();
     else if (page == QLatin1String("TabSheetStr")) FillZonesPage();
     else if (page == QLatin1String("TabSheetWy")) FillOutputsPage();
+    else if (page == QLatin1String("TabSheetMon")) PageControl2Change();
+    else if (page == QLatin1String("TabSheetTel")) FillNotificationPage();
 }
+
+void TFormDn::PageControl2Change()
+{
+    const QString page = pc2_->currentWidget() ? pc2_->currentWidget()->objectName() : QString();
+    if (page == QLatin1String("TabSheet13")) FillStationsPage();
+    else if (page == QLatin1String("TabSheet14")) FillInputCodesPage();
+    else if (page == QLatin1String("TabSheet15")) FillZoneCodesPage();
+    else if (page == QLatin1String("TabSheet16")) FillSystemCodesPage();
+    else if (page == QLatin1String("TabSheetTelim")) FillTelimPage();
+}
+
+void TFormDn::FillStationsPage()
+{
+    stations_->Fill();
+    // The two option boxes of the sub-page, as the options page fills them.
+    options_->Binder()->FillControl(QStringLiteral("CheckBox20"));
+    options_->Binder()->FillControl(QStringLiteral("CB_vis"));
+}
+
+void TFormDn::FillInputCodesPage() { inputCodes_->Fill(); }
+void TFormDn::FillZoneCodesPage() { zoneCodes_->Fill(); }
+void TFormDn::FillSystemCodesPage() { systemCodes_->Fill(); }
+void TFormDn::FillTelimPage() { telim_->Fill(); }
+void TFormDn::FillNotificationPage() { notification_->Fill(); }
+
+void TFormDn::BitBtn7Click() { ImportMonitoringData(); }
 
 void TFormDn::ShowInfoText() { info_->ShowInfoText(); }
 void TFormDn::Memo1Exit() { info_->Memo1Exit(); }
@@ -233,9 +261,12 @@ void TFormDn::FillInputsPage() { inputs_->Fill(); }
 void TFormDn::FillZonesPage() { zones_->Fill(); }
 void TFormDn::FillOutputsPage() { outputs_->Fill(); }
 
-void TFormDn::SetBitBtn1Enabled(bool on) { bitBtn_[0]->setEnabled(on); }
-void TFormDn::SetBitBtn2Enabled(bool on) { bitBtn_[1]->setEnabled(on); }
-void TFormDn::SetBitBtn3Enabled(bool on) { bitBtn_[2]->setEnabled(on); }
+void TFormDn::PageControl1Change() { lcd_->PageControl1Change(); }
+void TFormDn::TC1Change() { lcdRaw_->TC1Change(); }
+
+void TFormDn::SetBitBtn1Enabled(bool on) { lcd_->SetBitBtn1Enabled(on); }
+void TFormDn::SetBitBtn2Enabled(bool on) { lcd_->SetBitBtn2Enabled(on); }
+void TFormDn::SetBitBtn3Enabled(bool on) { lcd_->SetBitBtn3Enabled(on); }
 
 QString TFormDn::TabSheetLCDCaption() const
 {

@@ -14,12 +14,19 @@
 
 class QMdiArea;
 class QMdiSubWindow;
-class QPushButton;
 class QTabWidget;
 
 namespace zel {
 
+class HalkInputCodesPage;
 class HalkInputsPage;
+class HalkLcdPage;
+class HalkLcdRawPage;
+class HalkNotificationPage;
+class HalkStationsPage;
+class HalkSystemCodesPage;
+class HalkTelimPage;
+class HalkZoneCodesPage;
 class HalkOptionsPage;
 class HalkOutputsPage;
 class HalkZonesPage;
@@ -60,6 +67,20 @@ public:
     void FillInputsPage();
     void FillZonesPage();
     void FillOutputsPage();
+    // The LCD keypad page's active sub-page from the selected keypad's image
+    // (also at the end of a keypad transfer), and the raw "_LCD_" page.
+    void PageControl1Change();
+    void TC1Change();
+    // The monitoring page: PageControl2Change fills its sub-page in view.
+    void PageControl2Change();
+    void FillStationsPage();
+    void FillInputCodesPage();
+    void FillZoneCodesPage();
+    void FillSystemCodesPage();
+    void FillTelimPage();
+    void FillNotificationPage();
+    // "Wczytaj dane monitorowania": the monitoring import.
+    void BitBtn7Click();
 
     QTabWidget* PC1() const { return pc1_; }
     QTabWidget* PageControl2() const { return pc2_; }
@@ -84,7 +105,14 @@ private:
     HalkInputsPage* inputs_ = nullptr;
     HalkZonesPage* zones_ = nullptr;
     HalkOutputsPage* outputs_ = nullptr;
-    QPushButton* bitBtn_[3] = {};
+    HalkLcdPage* lcd_ = nullptr;
+    HalkLcdRawPage* lcdRaw_ = nullptr;
+    HalkStationsPage* stations_ = nullptr;
+    HalkInputCodesPage* inputCodes_ = nullptr;
+    HalkZoneCodesPage* zoneCodes_ = nullptr;
+    HalkSystemCodesPage* systemCodes_ = nullptr;
+    HalkTelimPage* telim_ = nullptr;
+    HalkNotificationPage* notification_ = nullptr;
 };
 
 // Makes the editor as an MDI child of the area (freed when it closes, when

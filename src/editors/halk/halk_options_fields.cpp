@@ -83,7 +83,7 @@ FieldRef HalkOptionByte(int selector)
     case 4: return FieldRef::Param(ee_swtch4);
     case 5:
         return FieldRef::Resolved([] {
-            if (PanelType >= 6) return FieldRef::Fixed(816);
+            if (PanelType >= 6) return FieldRef::Fixed(kHalkOptionByte5);
             if (PanelType == 5) return FieldRef::Param(_zd_str0, 5);
             return FieldRef();
         });

@@ -76,6 +76,8 @@ QToolButton* RevealButton(const char* name, QLineEdit* edit, std::function<bool(
 
 } // namespace
 
+QCheckBox* MakeHalkOptionBox(const char* name, QWidget* parent) { return OptionBox(Box(name), parent); }
+
 HalkOptionsPage::HalkOptionsPage(QWidget* form, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("HalkOptionsPage"));

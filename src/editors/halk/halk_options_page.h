@@ -9,9 +9,14 @@
 // page's binder works on the whole editor window.
 #include <QWidget>
 
+class QCheckBox;
 class QLineEdit;
 
 namespace zel {
+
+// An option box of the editor's table of option boxes (by its name), with
+// its caption and Tag; the monitoring page places two of them.
+QCheckBox* MakeHalkOptionBox(const char* name, QWidget* parent);
 
 class FieldBinder;
 

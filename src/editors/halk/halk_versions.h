@@ -25,5 +25,21 @@ inline bool HalkPackedServicePassword() { return PanelType >= 4; }
 // fixed block at 768..825.
 inline bool HalkAboveVersion5() { return PanelType > 5; }
 inline bool HalkEscapedPhoneNumbers() { return HalkAboveVersion5(); }
+// Test transmission period edit (version 5 on); system code rows of output
+// 4 (version 4 on); the zone code row "disarm and alarm" (up to version 4).
+inline bool HalkHasTestPeriod() { return PanelType >= 5; }
+inline bool HalkHasOutput4Codes() { return PanelType >= 4; }
+inline bool HalkHasDisarmAlarmCodes() { return PanelType < 5; }
+
+// The fixed block of versions above 5, outside the parameter dictionary.
+inline constexpr int kHalkTelimSlots = 768;       // 16 message slots, nibbles exchanged
+inline constexpr int kHalkLineBlockCodes = 784;   // 16 inputs
+inline constexpr int kHalkLineUnblockCodes = 800; // 16 inputs
+inline constexpr int kHalkOptionByte5 = 816;
+inline constexpr int kHalkTestPeriod = 817;       // days, hours, minutes
+inline constexpr int kHalkRadioAddress = 820;
+inline constexpr int kHalkRadioTestPeriod = 821;  // hours, minutes
+inline constexpr int kHalkTelimPrefix1 = 824;     // station 1, 825 station 2
+inline constexpr int kHalkTelimSlotCount = 16;
 
 } // namespace zel

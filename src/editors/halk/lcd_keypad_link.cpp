@@ -1,19 +1,18 @@
 #include "editors/halk/lcd_keypad_link.h"
 
-#include "core/link_trace.h"
+#include "editors/halk/halk_editor_window.h"
+#include "editors/halk/lcd_keypad_protocol.h"
 
 namespace zel {
 
-void HalkLcdKeypadLink::HandleLcdReply() { TraceLine(QStringLiteral("engine not built: HandleLcdReply()")); }
-
-void HalkLcdKeypadLink::SendLcdReadRequest(uint16_t address)
+void HalkLcdKeypadLink::HandleLcdReply()
 {
-    TraceLine(QStringLiteral("engine not built: SendLcdReadRequest(%1)").arg(address));
+    if (zel::HandleLcdReply() != LcdReplyOutcome::Finished) return;
+    if (auto* editor = dynamic_cast<TFormDn*>(FormDn)) editor->PageControl1Change();
 }
 
-void HalkLcdKeypadLink::SendLcdWriteRequest(uint16_t address)
-{
-    TraceLine(QStringLiteral("engine not built: SendLcdWriteRequest(%1)").arg(address));
-}
+void HalkLcdKeypadLink::SendLcdReadRequest(uint16_t address) { zel::SendLcdReadRequest(address); }
+
+void HalkLcdKeypadLink::SendLcdWriteRequest(uint16_t address) { zel::SendLcdWriteRequest(address); }
 
 } // namespace zel

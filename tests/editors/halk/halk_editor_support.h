@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -72,6 +73,25 @@ protected:
         if (form) form->CloseWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         form = nullptr;
+    }
+    // Opens the editor (anew with `reopen`) on a sub-page of the monitoring page.
+    void OpenMonitoring(int panelType, const char* subPage, bool reopen = false)
+    {
+        if (reopen) CloseEditor();
+        UseVersion(panelType);
+        Open(QStringLiteral("TabSheetMon"));
+        auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+        tabs->setCurrentWidget(form->findChild<QWidget*>(QString::fromLatin1(subPage)));
+        form->PC1Change();
+    }
+    // Replaces an edit's text by typing, as the user does.
+    static void TypeInto(QLineEdit* e, const QString& text)
+    {
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        e->home(false);
+        QTest::keyClicks(e, text);
     }
     template <typename T>
     T* Find(const char* name) const

@@ -1,9 +1,17 @@
 #include "core/edit_masks.h"
+#include "core/edition.h"
 #include "core/globals.h"
+#include "core/language_module.h"
+#include "platform/help.h"
 #include "editors/halk/halk_texts.h"
 #include "halk_editor_support.h"
 
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
@@ -188,4 +196,61 @@ TEST_F(HalkEditorWindowTest, ClosingWhileACellIsBeingTypedInto)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     form = nullptr;
     EXPECT_EQ(PanelData[t_nar_max.a], 7);
+}
+
+TEST_F(HalkEditorWindowTest, F1OpensTheTopicOfTheFocusedControlOrItsNearestParent)
+{
+    QTemporaryDir prog;
+    ASSERT_TRUE(QDir(prog.path()).mkpath(QStringLiteral("help")));
+    QFile page(prog.path() + QStringLiteral("/help/Zelmont.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    qputenv("ZELMONT_PROGRAM_DIR", QFile::encodeName(prog.path()));
+    HelpFile = QStringLiteral("Zelmont.hlp");
+    QList<QUrl> opened;
+    SetUrlOpenerForTests([&opened](const QUrl& u) {
+        opened << u;
+        return true;
+    });
+
+    UseVersion(6);
+    Open(QStringLiteral("TabSheetMon"));
+    struct { const char* tab; const char* sub; const char* control; int context; } cases[] = {
+        {"TabSheetMon", "TabSheet13", "BitBtn7", 101},
+        {"TabSheetMon", "TabSheet13", "EditTS1", 1060},
+        {"TabSheetMon", "TabSheet14", "SG_KodyWE", 1065},
+        {"TabSheetTel", nullptr, "SG_tel", 1070},
+        {"TabSheetOpc", nullptr, "CheckBox1", 1010},
+        {"TabSheetWe", nullptr, "SG_we", 1030},
+        {"TabSheetInfo", nullptr, "PC1", 1000},
+    };
+    for (const auto& c : cases) {
+        form->ShowPage(QString::fromLatin1(c.tab));
+        if (c.sub) form->PageControl2()->setCurrentWidget(form->findChild<QWidget*>(QString::fromLatin1(c.sub)));
+        auto* w = Find<QWidget>(c.control);
+        w->setFocus();
+        QApplication::processEvents();
+        opened.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        ASSERT_EQ(opened.size(), 1) << c.control;
+        EXPECT_EQ(opened[0].fragment(), QString::number(c.context)) << c.control;
+        EXPECT_TRUE(opened[0].path().endsWith(QStringLiteral("/help/Zelmont.html")));
+    }
+    SetUrlOpenerForTests({});
+    HelpFile.clear();
+    qunsetenv("ZELMONT_PROGRAM_DIR");
+}
+
+TEST_F(HalkEditorWindowTest, TheLanguageModulesTextsReachTheEditorWhenItIsMade)
+{
+    LanguageModule module;
+    QString why;
+    ASSERT_TRUE(module.Parse("[form FormDn]\nBitBtn7\tImport monitoring data\nGroupBox16\tRadio monitoring\n", &why))
+        << why.toStdString();
+    SetProgramLanguageModule(module);
+    UseVersion(6);
+    Open(QStringLiteral("TabSheetMon"));
+    EXPECT_EQ(Find<QPushButton>("BitBtn7")->text(), QStringLiteral("Import monitoring data"));
+    EXPECT_EQ(Find<QGroupBox>("GroupBox16")->title(), QStringLiteral("Radio monitoring"));
+    SetProgramLanguageModule(LanguageModule());
 }

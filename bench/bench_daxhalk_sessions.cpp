@@ -1,0 +1,234 @@
+// Dax and Halk sessions over the modem-link frames through the paced
+// simulator (zelmont_sim, devices dax and halk-modem): the program's own
+// wiring and main window, its Read and Write commands in a session, a full
+// read and then a write of two changed units with their read-back verify.
+//
+// The reference time of each operation is the wire time of its frames at
+// the line's character frame (every request and every reply with its
+// trailing end mark: a paced line may hand over the last bytes of a reply
+// together) plus the pauses the link prescribes: 50 ms before every request, 300 ms more in the
+// modem states unless the connection is local, and the 500 ms pause that
+// ends a read or a write. Counter ratio_<case>_<operation>: the measured
+// time against that reference; the limit is 1.03.
+#include "app/app_startup.h"
+#include "app/comm_commands.h"
+#include "app/file_commands.h"
+#include "app/main_window.h"
+#include "app/wiring.h"
+#include "comm/daxhalk_frames.h"
+#include "comm/link_control.h"
+#include "core/config.h"
+#include "core/data_files.h"
+#include "core/deferred_messages.h"
+#include "core/format_profile.h"
+#include "core/globals.h"
+#include "core/identifiers.h"
+#include "core/string_table.h"
+#include "core/users.h"
+#include "platform/dialogs.h"
+#include "platform/registry.h"
+#include "platform/sounds.h"
+#include "sim_client.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using namespace zel;
+
+// The message boxes of the run (all answered Yes).
+QStringList g_shown;
+
+// The simulator with the panel's request history.
+class Sim : public bench::SimClient {
+public:
+    using SimClient::SimClient;
+    // The requests since the last call, "op:WB:NB".
+    QStringList History()
+    {
+        const QString h = Command(QStringLiteral("history"), QStringLiteral("HISTORY"));
+        Command(QStringLiteral("history clear"), QStringLiteral("OK "));
+        return h.mid(8).split(u' ', Qt::SkipEmptyParts);
+    }
+};
+
+struct Case {
+    const char* name;
+    const char* device;
+    int type;
+    bool local;       // a local Dax connection: no 300 ms pause
+    const char* line; // the simulator's line
+    int speed;        // the program's speed index for it
+    int parity;       // and its parity index
+    int baud, bitsPerChar;
+};
+
+// The wire characters of the exchanges in a history, and their number.
+struct Exchanges {
+    int64_t chars = 0;
+    int requests = 0;
+};
+Exchanges Count(const QStringList& history)
+{
+    Exchanges e;
+    for (const QString& entry : history) {
+        const QStringList f = entry.split(u':');
+        if (f.size() != 3) continue;
+        const int window = 16 << f[1].toInt();
+        const bool withData = f[0] == QLatin1String("A5") || f[0] == QLatin1String("Z");
+        const bool read = f[0] == QLatin1String("u");
+        e.chars += kRequestOverhead + (withData ? window : 0);
+        e.chars += kReplyHeaderBytes + (read ? window : 0) + 3;
+        ++e.requests;
+    }
+    return e;
+}
+
+// Runs one command and waits until the session is idle again; seconds. ok:
+// its deferred message was the expected one.
+double RunCommand(void (TForm1::*command)(), const QString& expected, bool* ok)
+{
+    g_shown.clear();
+    QElapsedTimer t;
+    t.start();
+    (Form1->*command)();
+    QEventLoop loop;
+    QTimer poll;
+    poll.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if ((CommState == csSessionIdle && !SessionPauseRunning()) || t.elapsed() > 120000) loop.quit();
+    });
+    poll.start(1);
+    loop.exec();
+    const double s = t.nsecsElapsed() / 1e9;
+    QDeadlineTimer shown(2000);
+    while (!g_shown.contains(expected) && !shown.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    *ok = CommState == csSessionIdle && g_shown == QStringList{expected};
+    if (!*ok) std::fprintf(stderr, "shown: %s\n", qPrintable(g_shown.join(u'|')));
+    return s;
+}
+
+double Reference(const Exchanges& e, const Case& c)
+{
+    const double wire = double(e.chars) * c.bitsPerChar / c.baud;
+    const double pause = (c.local ? 0.050 : 0.350) * e.requests + kSessionEndPauseMs / 1000.0;
+    return wire + pause;
+}
+
+void BM_DaxHalkSession(benchmark::State& state, Case c)
+{
+    QTemporaryDir data;
+    DataDirectory = data.path() + u'/';
+    Sim sim({QStringLiteral("--device"), QLatin1String(c.device), QStringLiteral("--type"), QString::number(c.type),
+             QStringLiteral("--line"), QLatin1String(c.line)});
+    if (sim.Slave().isEmpty()) {
+        state.SkipWithError("simulator did not start");
+        return;
+    }
+    TForm1* main = CreatePermanentForms();
+    main->Tag = 0; // the port is opened here
+    LoggedUser = 1;
+    UserTable[1].Rights = 0xFFFF;
+    NewDataSet(c.type);
+    // The panel knows this computer.
+    sim.Command(QStringLiteral("computer-id ") + IdentifierText(PanelData, IdentifierKind::Computer),
+                QStringLiteral("OK "));
+    PortSettings& port = c.local ? RsPortSettings : ModemPortSettings;
+    port.SetPortName(c.local ? QStringLiteral("Com1") : QStringLiteral("Com2"));
+    ComDevicePaths[c.local ? 0 : 1] = sim.Slave();
+    port.Speed = uint8_t(c.speed);
+    port.Parity = uint8_t(c.parity);
+    port.DataBits = 4;
+    port.StopBits = 0;
+    DaxLocalBaud = uint8_t(c.speed);
+    OpenLink(port, false);
+    if (!port.Open) {
+        state.SkipWithError("port did not open");
+        DestroyPermanentForms();
+        return;
+    }
+    CommState = csSessionIdle;
+    LinkKind = 3;
+    SessionConnected = true;
+    LocalSession = c.local;
+    sim.History();
+
+    double readRatio = 0, writeRatio = 0, readTime = 0, writeTime = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        bool done = false;
+        readTime = RunCommand(&TForm1::ToolButtonRdClick, QStringLiteral("Odczytano dane centrali."), &done);
+        ok = ok && done;
+        readRatio = readTime / Reference(Count(sim.History()), c);
+
+        PanelData[3 * 16 + 5] ^= 0x5A;
+        PanelData[20 * 16 + 9] ^= 0xA5;
+        writeTime = RunCommand(&TForm1::ToolButtonWRClick, QStringLiteral("Zapisano dane do centrali."), &done);
+        ok = ok && done;
+        writeRatio = writeTime / Reference(Count(sim.History()), c);
+        state.SetIterationTime(readTime + writeTime);
+    }
+    std::fprintf(stderr, "%s: read %.3f s ratio=%.4f, changed-only write with verify %.3f s ratio=%.4f\n", c.name,
+                 readTime, readRatio, writeTime, writeRatio);
+    state.counters["read_ratio"] = readRatio;
+    state.counters["write_ratio"] = writeRatio;
+    CloseLink(port);
+    DestroyPermanentForms();
+    if (!ok) state.SkipWithError("an operation did not complete");
+    else if (readRatio > 1.03 || writeRatio > 1.03) state.SkipWithError("slower than 1.03 times the reference");
+    else if (readRatio < 1.0 || writeRatio < 1.0) state.SkipWithError("faster than the wire and the pauses");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A private home: nothing of the user's configuration is read or written.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zelmont-bench-XXXXXX"));
+    const QByteArray h = QFile::encodeName(home.path());
+    qputenv("HOME", h);
+    qputenv("XDG_CONFIG_HOME", h + "/config");
+    qputenv("XDG_DATA_HOME", h + "/data");
+    qputenv("XDG_RUNTIME_DIR", h + "/run");
+    QDir().mkpath(home.path() + QStringLiteral("/run"));
+    QApplication app(argc, argv);
+    Registry::SetFilePathForTests(home.path() + QStringLiteral("/config/Dravo/zelmont.ini"));
+    QString why;
+    if (!LoadProgramFormatProfile(&why) || !LoadBuiltInStringTable(&why)) {
+        std::fprintf(stderr, "%s\n", qPrintable(why));
+        return 1;
+    }
+    WireProgram();
+    SetSoundSink([](const QString&) {});
+    SetMessageHook([](const MessageRequest& r) {
+        g_shown << r.text;
+        return MsgResult::Yes;
+    });
+    DataFileKey = QStringLiteral("4321");
+
+    benchmark::RegisterBenchmark("DaxHalkSession/dax_modem", BM_DaxHalkSession,
+                                 Case{"dax modem", "dax", 100, false, "9600,8N1", 5, 0, 9600, 10})
+        ->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("DaxHalkSession/halk_modem", BM_DaxHalkSession,
+                                 Case{"halk modem", "halk-modem", 4, false, "9600,8N1", 5, 0, 9600, 10})
+        ->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+    benchmark::RegisterBenchmark("DaxHalkSession/dax_local", BM_DaxHalkSession,
+                                 Case{"dax local", "dax", 100, true, "4800,8E1", 4, 2, 4800, 11})
+        ->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    SetMessageHook({});
+    return 0;
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The three event-code sub-pages of the Halk editor's monitoring page as
+// rows: the input codes SG_KodyWE, the zone codes SG_KodySTR, the system
+// codes SG_Sys1 and SG_sys2 with their station marks, the test
+// transmission time and period and the mains-failure delay. Every code
+// cell goes through the framework's code cells (EventCodeCells) and every
+// station mark through its station cells. Widget-free.
+#include "core/field_binder.h"
+
+namespace zel {
+
+// Row titles of the grids (rows 1..n).
+QStringList HalkInputCodeTitles();   // 9 rows, the last two from version 6
+QStringList HalkZoneCodeTitles();    // 18 rows
+// The parameter behind system code row r (1-based) of SG_Sys1 / SG_sys2.
+const ParamDef& HalkSystemCodeParam(bool secondGrid, int row);
+QString HalkSystemCodeTitle(bool secondGrid, int row);
+
+// The byte of day, hour and minute of the test transmission period
+// (version 5: beside the zone codes; above: the fixed block).
+FieldRef HalkTestPeriodByte(int i);
+QString HalkTestPeriodText();
+void WriteHalkTestPeriod(const QString& digits);
+
+GridRows HalkInputCodesGrid();
+GridRows HalkZoneCodesGrid();
+GridRows HalkSystemCodesGrid();
+GridRows HalkSystemCodes2Grid();
+std::vector<ControlRow> HalkSystemCodeRows();
+
+} // namespace zel

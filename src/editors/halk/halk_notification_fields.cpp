@@ -1,0 +1,145 @@
+#include "editors/halk/halk_notification_fields.h"
+
+#include "core/event_code_codecs.h"
+#include "core/field_codecs.h"
+#include "core/globals.h"
+#include "core/my_tools.h"
+#include "editors/halk/halk_versions.h"
+
+#include <array>
+
+namespace zel {
+
+namespace {
+
+constexpr int kPagerMessageBytes = 40;
+constexpr int kPagerMessageDigits = 80;
+constexpr int kTextModeLimit = 80;
+constexpr int kDigitModeLimit = 60;
+
+const std::array<const ParamDef*, 4> kMessages = {&kom1, &kom2, &kom3, &kom4};
+
+FieldRef Message(int m) { return FieldRef::Param(*kMessages[size_t(m - 1)]); }
+FieldRef StrKom(int row) { return FieldRef::Param(str_kom, row - 1); }
+
+QString ZoneLetter(int col) { return u' ' + QString(QChar(u'A' + col)); }
+
+QString MessageHint()
+{
+    QStringList lines{QStringLiteral("0: ") + QStringLiteral("Syntezer")};
+    for (int n = 1; n <= 4; ++n)
+        lines << QString::number(n) + QStringLiteral(": ") + QStringLiteral("pager kom.") + u' ' + QString::number(n);
+    return lines.join(u'\n');
+}
+
+bool IsDigit09(QChar c) { return c >= u'0' && c <= u'9'; }
+
+} // namespace
+
+int PhoneMessageNumber(uint8_t b)
+{
+    if (b & 0x08) return 1;
+    if (b & 0x04) return 2;
+    if (b & 0x02) return 3;
+    if (b & 0x01) return 4;
+    return 0;
+}
+
+QString PhoneMessageText(int number)
+{
+    if (number < 1 || number > 4) return QStringLiteral("0: ") + QStringLiteral("Syntezer");
+    return QString::number(number) + QStringLiteral(": ") + QStringLiteral("pager kom. ") + QString::number(number);
+}
+
+uint8_t WithPhoneMessage(uint8_t b, int number)
+{
+    b &= 0xF0;
+    if (number >= 1 && number <= 4) b |= uint8_t(1u << (4 - number));
+    return b;
+}
+
+QString PagerMessageCellText(int message, bool textMode, bool copy)
+{
+    const FieldRef f = Message(message);
+    const int at = f.Location();
+    f.Location(kPagerMessageBytes - 1);
+    const QString digits =
+        PagerMessageText(copy ? std::span<const uint8_t>(PanelDataCopy) : std::span<const uint8_t>(PanelData), at,
+                         kPagerMessageBytes, kPagerMessageDigits);
+    return textMode ? PagerDigitsToText(digits) : digits;
+}
+
+void WritePagerMessageCell(int message, const QString& typed, bool textMode)
+{
+    const QString digits = textMode ? PagerTextToDigits(typed).left(kPagerMessageDigits) : typed;
+    const FieldRef f = Message(message);
+    const int at = f.Location();
+    f.Location(kPagerMessageBytes - 1);
+    WritePagerMessage(PanelData, digits, at, kPagerMessageDigits);
+}
+
+QStringList HalkPhoneGridHeadings()
+{
+    return {QStringLiteral(" A"), QStringLiteral(" B"), QStringLiteral(" C"), QStringLiteral(" D"),
+            QStringLiteral("Numery telefonów"), QStringLiteral("Komunikat")};
+}
+
+std::vector<ControlRow> HalkNotificationRows()
+{
+    // Queues in bits 0..2 (bit 3 is cleared with them), the repetitions in
+    // bits 4..7; what the fill normalises is marked.
+    return {{QStringLiteral("SE_kol"), NumberBits(FieldRef::Param(ee_kol), 0, 0x07, 0x0F, 0x0F), {}, kFillStores},
+            {QStringLiteral("SE_powt"), NumberBits(FieldRef::Param(ee_kol), 4, 0xF0, 0xF0, 0xF0), {}, kFillStores}};
+}
+
+GridRows HalkPhoneGrid()
+{
+    GridRows g{QStringLiteral("SG_tel"), {}};
+    CellCodec zones = BitCells([](GridCell c) { return BitRef{StrKom(c.row), 7 - c.col}; });
+    zones.shade = [](GridCell) { return CellShade{CellShade::ButtonHighlight, {}}; };
+    zones.hint = [](GridCell c) { return QStringLiteral("Przydział do strefy") + ZoneLetter(c.col); };
+    g.ranges.push_back({0, 3, 1, 8, zones});
+
+    g.ranges.push_back({4, 4, 1, 8, PhoneNumberCells([](GridCell c) { return FieldRef::Param(nr_tel0, 8 * (c.row - 1)); },
+                                                     HalkEscapedPhoneNumbers)});
+
+    CellCodec message;
+    message.kind = CellKind::Value;
+    message.text = [](GridCell c) { return QString::number(PhoneMessageNumber(StrKom(c.row).Byte())); };
+    message.display = [](GridCell c) { return PhoneMessageText(PhoneMessageNumber(StrKom(c.row).Byte())); };
+    message.changed = [](GridCell c) {
+        const FieldRef f = StrKom(c.row);
+        return (f.Byte() & 0x0F) != (f.CopyByte() & 0x0F);
+    };
+    message.editMask = [](GridCell) { return QStringLiteral("0"); };
+    message.key = [](GridCell, QChar k) { return k >= u'0' && k <= u'4' ? k : QChar(); };
+    message.store = [](GridCell c, const QString& v) {
+        const FieldRef f = StrKom(c.row);
+        f.SetByte(0, WithPhoneMessage(f.Byte(), int(NumberValue(v))));
+    };
+    message.hint = [](GridCell) { return MessageHint(); };
+    g.ranges.push_back({5, 5, 1, 8, message});
+    return g;
+}
+
+GridRows HalkPagerMessagesGrid(std::function<bool()> textMode)
+{
+    CellCodec c;
+    c.kind = CellKind::Value;
+    c.text = [textMode](GridCell g) { return PagerMessageCellText(g.row, textMode()); };
+    c.changed = [](GridCell g) { return PagerMessageCellText(g.row, false) != PagerMessageCellText(g.row, false, true); };
+    c.key = [textMode](GridCell, QChar k) -> QChar {
+        if (textMode()) {
+            const QChar u = k.toUpper();
+            return u == u' ' || u == u'-' || u == u'.' || IsDigit09(u) || (u >= u'A' && u <= u'Z') ? u : QChar();
+        }
+        return k == u'#' || k == u'*' || IsDigit09(k) || k == u'E' || k == u'e' ? k : QChar();
+    };
+    c.accepts = [textMode](GridCell, const QString& v) {
+        return v.size() <= (textMode() ? kTextModeLimit : kDigitModeLimit);
+    };
+    c.store = [textMode](GridCell g, const QString& v) { WritePagerMessageCell(g.row, v, textMode()); };
+    return GridRows{QStringLiteral("SG_KomPg"), {{1, 1, 1, 4, c}}};
+}
+
+} // namespace zel

@@ -1,0 +1,27 @@
+#pragma once
+// The notification page of the Halk editor as rows: the number of queues
+// and repetitions (ee_kol), the eight phone numbers with their zones and
+// messages (SG_tel) and the four pager messages (SG_KomPg). Widget-free.
+#include "core/field_binder.h"
+
+namespace zel {
+
+// The message of a phone number from its str_kom byte: 1..4 a pager
+// message (bit 3 first), 0 the voice synthesiser.
+int PhoneMessageNumber(uint8_t strKom);
+// "0: Syntezer", "1: pager kom. 1" ...
+QString PhoneMessageText(int number);
+// The str_kom byte with message `number` typed (outside 1..4: the synthesiser).
+uint8_t WithPhoneMessage(uint8_t strKom, int number);
+
+// A pager message (1..4) as the grid shows it: its digits, or in text mode
+// the letters they stand for.
+QString PagerMessageCellText(int message, bool textMode, bool copy = false);
+void WritePagerMessageCell(int message, const QString& typed, bool textMode);
+
+std::vector<ControlRow> HalkNotificationRows();
+GridRows HalkPhoneGrid();
+GridRows HalkPagerMessagesGrid(std::function<bool()> textMode);
+QStringList HalkPhoneGridHeadings();
+
+} // namespace zel

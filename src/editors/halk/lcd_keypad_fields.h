@@ -1,0 +1,81 @@
+#pragma once
+// The LCD keypad page of the Halk editor, its raw page and the input display
+// dialog as rows: which control or grid cell shows which byte of the
+// selected keypad's image (LcdData, layout lcd_keypad_protocol.h), and what
+// an edit writes there. LcdData has no reference copy: nothing here is ever
+// marked as changed. Widget-free.
+#include "core/field_binder.h"
+
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace zel {
+
+// The keypad (1..4) the controls work on: the page's or the dialog's choice.
+using KeypadChoice = std::function<int()>;
+
+// ---- State messages (SGkom) -------------------------------------------------
+inline constexpr int kLcdMessageRows = 17;
+// Row (1..17) -> image offset of the state message; any other row maps to 4.
+int LcdMessageOffset(int row);
+// Row -> name of the panel state; any other row "System w stanie normalnym".
+QString LcdMessageName(int row);
+
+// ---- Options ------------------------------------------------------------------
+struct LcdOptionBox {
+    const char* name;   // objectName
+    uint16_t offset;    // image byte
+    int bit;            // the box's Tag
+    const char* caption;
+};
+// CB1..CB4 (byte 212), CB8, CB9, CB10, CB5 (216), CB7, CB6 (217).
+const std::vector<LcdOptionBox>& LcdOptionBoxes();
+// The captions of CB6 and CB7 by the keypad's version.
+QString LcdCb6Caption(bool version3);
+QString LcdCb7Caption(bool version3);
+
+// RG5, the LCD backlight: the item shown for byte 217, and the bits 2..5
+// an item stores.
+int LcdBacklightItem(uint8_t b217);
+uint8_t LcdBacklightBits(int item);
+
+struct LcdRadioGroup {
+    const char* name;
+    QString caption;
+    QStringList items;
+};
+// RG1 .. RG5 in order.
+std::vector<LcdRadioGroup> LcdRadioGroups();
+
+// CB1..CB10 and RG1..RG5 over the selected keypad; the radio groups store
+// the item they show when the page is filled (a value an item cannot show
+// is rewritten in the item's form).
+std::vector<ControlRow> LcdOptionRows(KeypadChoice keypad);
+
+// ---- Names ------------------------------------------------------------------------
+// SGwe (input names), SGstr (zone names), SGwy (output names), SGkom (state
+// messages), each text in column 1 of rows 1..
+std::vector<GridRows> LcdNameGrids(KeypadChoice keypad);
+// SGU1 .. SGU4: user names 13 × (z − 1) + r of zone z, rows 1..13.
+std::vector<GridRows> LcdUserGrids(KeypadChoice keypad);
+// The row labels of the user grids: " M", " 1" .. " 9", "10", "11", "12".
+QString LcdUserRowLabel(int row);
+// Edit mask of the name cells: up to 16 characters of any kind.
+QString LcdNameEditMask();
+
+// ---- Raw page ---------------------------------------------------------------------
+// SG1: rows 1..128 of 16 bytes in hexadecimal, column 17 their printable text.
+GridRows LcdRawGrid(KeypadChoice keypad);
+
+// ---- Input display dialog ------------------------------------------------------
+// StringGrid1 (inputs of each zone's keypad-style display, bit cells),
+// StringGrid2 (the six state symbols), StringGrid3 (inputs shown per zone in
+// the panel-style display, 0..12), StringGrid4 (the symbols of states 0 and 1).
+// An emptied symbol cell stores nothing.
+std::vector<GridRows> LcdInputDisplayGrids(KeypadChoice keypad);
+// The labels of StringGrid2's rows 1..6.
+QStringList LcdInputStateNames();
+
+} // namespace zel
