@@ -55,6 +55,9 @@ void SuspendAcknowledged() { ModemProc.SuspendAcknowledged(); }
 void KeepAliveAnswered() { ModemProc.KeepAliveAnswered(); }
 void KeepAliveCountCleared() { ModemProc.KeepAliveCountCleared(); }
 bool SessionHandshakeRunning() { return ModemProc.HandshakeBusy; }
+bool StartFrameAwaited() { return ModemProc.ModemState == msStartSent; }
+bool OkAcceptsStart() { return ModemProc.ModemState == msStartSent && ModemProc.AnsweredCall; }
+void PanelWillCallBack() { ModemProc.PanelWillCallBack(); }
 
 // SendZolReadRequest, SendZolWriteRequest: comm/zol_frame_protocol.cpp.
 void ZolOnlinePoll() { NotBuilt("ZolOnlinePoll"); }

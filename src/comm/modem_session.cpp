@@ -1,5 +1,6 @@
 #include "comm/modem_session.h"
 
+#include "comm/daxhalk_frames.h"
 #include "comm/link_control.h"
 #include "comm/link_host.h"
 #include "comm/panel_handshake.h"
@@ -914,7 +915,7 @@ void TModemProc::LateDisconnectAcknowledgement()
     QByteArray reply;
     link->RxRead(reply, kDaxHalkReplyHeader);
     DescrambleDaxHalkReply(reply);
-    TraceFrame(QStringLiteral("Rx: "), reply, DaxHalkReplyMask(), FrameForm::Text);
+    TraceFrame(QStringLiteral("Rx: "), reply, ReplyTraceMask(), FrameForm::Text);
     if (uint8_t(reply[8]) != kOpDisconnect) return;
     StopLinkTimeout();
     AddLine(QStringLiteral("Zakończono połączenie."));

@@ -1,5 +1,6 @@
 #include "comm/panel_handshake.h"
 
+#include "comm/daxhalk_frames.h"
 #include "comm/link_control.h"
 #include "comm/link_host.h"
 #include "comm/link_port.h"
@@ -66,39 +67,9 @@ QString Cr() { return QStringLiteral("\r"); }
 
 // ---------------------------------------------------------------- frames
 
-uint8_t SessionFrameScramble(QByteArray& frame, int last, int keyPosition)
-{
-    if (keyPosition < 0 || keyPosition >= frame.size()) return 0;
-    const uint8_t k = uint8_t(frame[keyPosition]);
-    uint8_t error = 0;
-    if (k & 0x80) {
-        error = k & 0x7F;
-        if (error == 4) TraceLine(QStringLiteral("Hasło komputera niepoprawne!!!"));
-        else if (error >= 9 && error <= 14) TraceLine(QStringLiteral("Błąd danych zegara (%1).").arg(error));
-        else TraceLine(QStringLiteral("Błąd komunikacji (%1).").arg(error));
-    }
-    const QByteArray& table = FormatProfileLoaded() ? Profile().frameKeyTable : QByteArray();
-    if (table.size() != 128) return error;
-    int j = k & 0x7F;
-    for (int i = keyPosition + 1; i <= last && i < frame.size(); ++i) {
-        j = j == 127 ? 0 : j + 1;
-        frame[i] = char(uint8_t(frame[i]) ^ uint8_t(table[j]));
-    }
-    return error;
-}
-
 QByteArray DaxHalkSessionFrame(uint8_t op, uint8_t seed, const std::array<uint8_t, 3>& id)
 {
-    QByteArray f(3, kSoh);
-    f.append(char(op));
-    f.append("**", 2);
-    f.append(char(seed));
-    for (uint8_t b : id) f.append(char(b));
-    f.append(f.mid(3, 7));
-    SessionFrameScramble(f, 16, 6);
-    f.append('!');
-    f.append(QByteArray(3, '\xFF'));
-    return f;
+    return BuildRequestFrame(op, '*', '*', {}, BangForm::Plain, seed, id);
 }
 
 QByteArray ZolSessionFrame(const char* letters, uint8_t seed, const std::array<uint8_t, 8>& id)
@@ -128,7 +99,7 @@ void SendDaxHalkSessionFrame(uint8_t op, bool start)
         plain.append(char(op)).append("**", 2).append(char(seed));
         for (uint8_t b : id) plain.append(char(b));
         plain.append(plain.mid(3, 7));
-        TraceFrame(QStringLiteral("send: "), plain.left(16), {{7, 3}, {14, 3}}, FrameForm::Text);
+        TraceFrame(QStringLiteral("send: "), plain.left(16), RequestTraceMask(), FrameForm::Text);
     }
     SendFrame(DaxHalkSessionFrame(op, seed, id));
 }
@@ -147,9 +118,7 @@ void SendZolCommand(const char* letters, bool start)
     SendFrame(frame);
 }
 
-uint8_t DescrambleDaxHalkReply(QByteArray& reply) { return SessionFrameScramble(reply, int(reply.size()), 4); }
-
-MaskedRanges DaxHalkReplyMask() { return {{5, 3}}; }
+uint8_t DescrambleDaxHalkReply(QByteArray& reply) { return ScrambleFrame(reply, int(reply.size()), 4); }
 
 MaskedRanges PanelHeaderMask(const QByteArray& bytes)
 {
@@ -285,7 +254,7 @@ void TModemProc::HandlePanelHeader()
             return;
         }
     } else if (tag == "HI") {
-        SessionFrameScramble(h, kPanelHeaderSize - 1, 4);
+        ScrambleFrame(h, kPanelHeaderSize - 1, 4);
         TraceFrame(QStringLiteral("Rx: "), h, {{5, 8}}, FrameForm::Text);
         if (h[11] == h[4]) {
             StopLinkTimeout();

@@ -19,7 +19,7 @@
 //   Dax/Halk, 21 bytes: 01 01 01, operation, "*" "*", seed, computer
 //       identifier (3), a copy of bytes 3..9, "!", FF FF FF; bytes 7..16
 //       scrambled with the seed. Operations "1" start, AA keep-alive, "A"
-//       disconnect, "&" suspend.
+//       disconnect, "&" suspend (comm/daxhalk_frames.h builds it).
 //   Zol, 18 bytes: 01 01 01, two letters, seed, computer identifier (8), XOR
 //       of bytes 3..13 taken before scrambling, FF FF FF; bytes 6..13
 //       scrambled with the seed. "ST" start and keep-alive, "SP" disconnect,
@@ -46,13 +46,6 @@ inline constexpr uint8_t kOpKeepAlive = 0xAA;
 inline constexpr uint8_t kOpDisconnect = 'A';
 inline constexpr uint8_t kOpSuspend = '&';
 
-// The Dax/Halk frame scrambler as the handshake and the session frames use it
-// (the panel's keystream from the format profile): bytes keyPosition + 1 ..
-// last (cut at the buffer's end) with the byte at keyPosition as key; its
-// own inverse. Returns the error code of the key byte (bits 0..6 when bit 7
-// is set) and writes the panel's error text to the trace.
-uint8_t SessionFrameScramble(QByteArray& frame, int last, int keyPosition);
-
 // The frames as they go on the wire (seed 0..126).
 QByteArray DaxHalkSessionFrame(uint8_t op, uint8_t seed, const std::array<uint8_t, 3>& computerId);
 QByteArray ZolSessionFrame(const char* letters, uint8_t seed, const std::array<uint8_t, 8>& computerId);
@@ -62,12 +55,9 @@ QByteArray ZolSessionFrame(const char* letters, uint8_t seed, const std::array<u
 void SendDaxHalkSessionFrame(uint8_t op, bool start);
 void SendZolCommand(const char* letters, bool start = false);
 
-// A 16-byte Dax/Halk reply header descrambled in place (key at byte 4); the
-// error code of its key.
+// A 16-byte Dax/Halk reply header descrambled in place (key at byte 4, the
+// frame scrambler of comm/daxhalk_frames.h); the error code of its key.
 uint8_t DescrambleDaxHalkReply(QByteArray& reply);
-// What of a Dax/Halk reply the trace masks (bytes 5..7: a panel identifier
-// in headers and session replies).
-MaskedRanges DaxHalkReplyMask();
 // The identifier bytes of every panel header found among the bytes.
 MaskedRanges PanelHeaderMask(const QByteArray& bytes);
 

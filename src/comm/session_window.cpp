@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QVBoxLayout>
 
@@ -112,7 +113,7 @@ TFormModProc::TFormModProc(QWidget* parent) : QDialog(parent)
     ModemTrayIcon = new QSystemTrayIcon(this);
     ModemTrayIcon->setObjectName(QStringLiteral("ModemTrayIcon"));
     ModemTrayIcon->setContextMenu(PopupMenu1);
-    ModemTrayIcon->setIcon(windowIcon());
+    ModemTrayIcon->setIcon(windowIcon().isNull() ? style()->standardIcon(QStyle::SP_ComputerIcon) : windowIcon());
 
     connect(BitBtnQ, &QPushButton::clicked, this, [] { ModemProc.BitBtnQClick(); });
     connect(BitBtnSusp, &QPushButton::clicked, this, [] { ModemProc.BitBtnSuspClick(); });

@@ -13,6 +13,7 @@
 #include "app/app_startup.h"
 #include "app/main_window.h"
 #include "comm/engines.h"
+#include "comm/modem_list_dialog.h"
 #include "comm/modem_session.h"
 #include "comm/new_codes_dialog.h"
 #include "comm/serial_port.h"
@@ -24,6 +25,7 @@
 #include "sim_process_support.h"
 
 #include <QKeyEvent>
+#include <QComboBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QLineEdit>
@@ -44,6 +46,9 @@ const QString kWritten = QStringLiteral("Zapisano dane do centrali.");
 // The Zol panel's codes (its computer and panel identifiers, bytes 144..159).
 const QByteArray kComputer = QByteArray::fromHex("3172A55E0C91D4B8");
 const QByteArray kPanel = QByteArray::fromHex("5A18C3E7209F4B66");
+// A Dax panel's (bytes 120..125).
+const QByteArray kDaxPanel = QByteArray::fromHex("6B29D4");
+const QByteArray kDaxComputer = QByteArray::fromHex("4283B6");
 
 // Answers the modal dialogs of one name as they show: accept or reject.
 class ModalAnswer : public QObject {
@@ -81,9 +86,12 @@ struct ModemSessionTest : CommandsFixture {
     {
         CommandsFixture::SetUp();
         SetSoundSink([](const QString&) {});
-        const QString dfc = prog + QStringLiteral("/zol50.dfc");
-        QFile::remove(dfc);
-        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/zol50.dfc"), dfc));
+        // The shipped Zol and Dax definitions, so that the identifiers have their places.
+        for (const char* name : {"zol50.dfc", "dax62.dfc"}) {
+            const QString dfc = prog + u'/' + QLatin1String(name);
+            QFile::remove(dfc);
+            ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(name), dfc));
+        }
         main = CreatePermanentForms();
         DataDirectory = data; // the main window's creation read the configuration's
         ScanDataDirectory(PanelIdList);
@@ -181,6 +189,16 @@ struct ModemSessionTest : CommandsFixture {
         SaveDialogReturns(data + name + QStringLiteral(".c"));
         ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
     }
+    // A Dax data set (V3.04 and later) with the panel's codes, saved.
+    void MakeDaxDataSet(const QString& name)
+    {
+        ASSERT_TRUE(NewDataSet(100));
+        std::copy(kDaxPanel.begin(), kDaxPanel.end(), PanelData.begin() + 120);
+        std::copy(kDaxComputer.begin(), kDaxComputer.end(), PanelData.begin() + 123);
+        PanelPhoneNumber = QStringLiteral("7059");
+        SaveDialogReturns(data + name + QStringLiteral(".c"));
+        ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    }
     // The Modem command, up to the initialised modem.
     void InitModem()
     {
@@ -228,6 +246,41 @@ TEST_F(ModemSessionTest, TheModemIsInitialisedWithTheEntrysStrings)
     EXPECT_FALSE(PortOpen(CommLink::Modem));
     EXPECT_EQ(CommState, csIdle);
     EXPECT_FALSE(main->Modem1->isChecked());
+}
+
+TEST_F(ModemSessionTest, TheModemDialogTestsTheShownEntry)
+{
+    FormModem->show();
+    FormModem->BitBtnZm->click();
+    FormModem->Edit1->setText(QStringLiteral("Test modem"));
+    FormModem->EditI1->setText(QStringLiteral("E0V1Q0"));
+    FormModem->EditI2->setText(QStringLiteral("S0=0S7=60"));
+    FormModem->SetRadioGroup2Index(8);
+    FormModem->SetRadioGroup6Index(3); // Com4: the simulator's modem
+    // The session window shows modally and initialises the modem; its OK
+    // button ends the test.
+    bool closed = false;
+    QTimer ok;
+    QObject::connect(&ok, &QTimer::timeout, [&] {
+        if (FormModProc->isVisible() && FormModProc->BitBtnOK->isVisible() && !closed) {
+            closed = true;
+            FormModProc->BitBtnOK->click();
+        }
+    });
+    ok.start(20);
+    QTimer::singleShot(15000, [] { if (FormModProc->isVisible()) FormModProc->close(); });
+    FormModem->BitBtnTestClick();
+    ok.stop();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(MemoHas(kReady)) << qPrintable(Memo());
+    EXPECT_TRUE(MemoHas(QStringLiteral("ATE0V1Q0")));
+    EXPECT_FALSE(FormModProc->BitBtnCall->isVisible()) << "a test ends with the OK button alone";
+    EXPECT_FALSE(FormModProc->BitBtnTak->isVisible());
+    EXPECT_FALSE(PortOpen(CommLink::Modem)) << "the modem port is closed after the test";
+    EXPECT_EQ(ModemProc.ModemSettings, nullptr) << "the test record ends with the test";
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_EQ(ModemPortSettings.ModemNameText(), QStringLiteral("Dravo Zubra")) << "a test stores nothing";
+    FormModem->BitBtnAn->click();
 }
 
 TEST_F(ModemSessionTest, AModemThatRefusesAStringOrDoesNotAnswerSaysSo)
@@ -512,6 +565,68 @@ TEST_F(ModemSessionTest, ALocalZolConnectionOnTheRs232Cable)
     Zakocz1Click();
     EXPECT_EQ(CommState, csIdle);
     EXPECT_TRUE(DisconnectSent);
+}
+
+TEST_F(ModemSessionTest, DialReadKeepAliveAndDisconnectADaxPanel)
+{
+    // A Dax panel behind the modem's line, calling its header once the carrier is up.
+    Sim(QStringLiteral("remote dax"));
+    Remote(QStringLiteral("state handshake"), QStringLiteral("OK"));
+    Remote(QStringLiteral("panel-id ") + QString::fromLatin1(kDaxPanel.toHex()), QStringLiteral("OK"));
+    Remote(QStringLiteral("computer-id ") + QString::fromLatin1(kDaxComputer.toHex()), QStringLiteral("OK"));
+    MakeDaxDataSet(QStringLiteral("Biuro"));
+    InitModem();
+    FormModProc->BitBtnCall->click();
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo())
+                                                                    << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_EQ(ModemProc.ModemState, msSessionUp);
+    EXPECT_TRUE(MemoHas(QStringLiteral("Jest połączenie.")));
+    EXPECT_TRUE(SessionConnected);
+    const QString trace = TraceLines().join(u'\n');
+    for (const QByteArray& code : {kDaxPanel, kDaxComputer})
+        EXPECT_FALSE(trace.contains(QString::fromLatin1(code.toHex().toUpper()))) << qPrintable(trace);
+
+    ToolButtonRdClick();
+    ASSERT_TRUE(Shown(kRead)) << qPrintable(Memo());
+    EXPECT_EQ(CommState, csSessionIdle);
+    const QString peek = Remote(QStringLiteral("peek 0 64"), QStringLiteral("PEEK"));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()), 64).toHex().toUpper(),
+              peek.section(u' ', 1).toLatin1().toUpper());
+
+    ClearTrace();
+    ASSERT_TRUE(WaitFor([] { return TraceCount(QStringLiteral("Podtrzymanie łączności 1")) >= 2; }))
+        << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_EQ(TraceCount(QStringLiteral("Podtrzymanie łączności 2")), 0) << "the panel answers every keep-alive";
+
+    FormModProc->BitBtnNie->click();
+    ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie."))) << qPrintable(Memo());
+    EXPECT_EQ(ModemProc.ModemState, msReady);
+    EXPECT_EQ(CommState, csLinkOpen);
+    EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); }));
+}
+
+TEST_F(ModemSessionTest, ALocalDaxConnectionOnTheRs232Cable)
+{
+    SimProcess panel(QStringList{QStringLiteral("--device"), QStringLiteral("dax"), QStringLiteral("--state"),
+                                 QStringLiteral("handshake"), QStringLiteral("--header-every"), QStringLiteral("300"),
+                                 QStringLiteral("--panel-id"), QString::fromLatin1(kDaxPanel.toHex()),
+                                 QStringLiteral("--computer-id"), QString::fromLatin1(kDaxComputer.toHex())});
+    ASSERT_TRUE(panel.Started());
+    UseDevice(RsPortSettings, 1, panel.SlavePath());
+    MakeDaxDataSet(QStringLiteral("Biuro"));
+    QTimer::singleShot(15000, [&] { // a panel that never answers must not hang the test
+        if (main->LocalWaitDialog && main->LocalWaitDialog->isVisible()) main->LocalWaitDialog->reject();
+    });
+    Daxv4RS2321Click();
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_TRUE(LocalSession);
+    EXPECT_FALSE(FormModProc->isVisible());
+    EXPECT_EQ(RsPortSettings.Speed, DaxLocalBaud);
+    EXPECT_TRUE(Shown(QStringLiteral("Odebrano zgłoszenie centrali")));
+    ToolButtonRdClick();
+    ASSERT_TRUE(Shown(kRead)) << qPrintable(TraceLines().join(u'\n'));
+    Zakocz1Click();
+    EXPECT_EQ(CommState, csIdle);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // modem dialogue's rings, carrier and dialling, the keep-alive count, the
 // connection time and the suspension countdown on the session clock, and the
 // trace's masks.
+#include "comm/daxhalk_frames.h"
 #include "comm/engines.h"
 #include "comm/link_control.h"
 #include "comm/link_port.h"
@@ -177,12 +178,12 @@ TEST_F(SessionLogic, TheTraceNeverShowsTheIdentifiersOfHeadersOrFrames)
     CallInComputerCode = QStringLiteral("A1B2C3D4E5F60718");
     ModemProc.SendStart();
     QByteArray sent = link.LastSent();
-    SessionFrameScramble(sent, 16, 6);
+    ScrambleFrame(sent, 16, 6);
     EXPECT_EQ(sent.mid(7, 3), Hex("A1 B2 C3"));
     // Keep-alives never do.
     ModemProc.SendKeepAlive();
     sent = link.LastSent();
-    SessionFrameScramble(sent, 16, 6);
+    ScrambleFrame(sent, 16, 6);
     EXPECT_EQ(sent.mid(7, 3), Hex("12 34 56"));
     EXPECT_EQ(uint8_t(sent[3]), kOpKeepAlive);
 }
@@ -384,7 +385,7 @@ TEST_F(SessionLogic, ALateDisconnectAcknowledgementAndTheLocalWindow)
     PanelType = 100;
     Ready();
     QByteArray ok = Hex("01 4F 4B 64 09 00 00 00") + char(kOpDisconnect) + QByteArray(7, '\0');
-    SessionFrameScramble(ok, 15, 4);
+    ScrambleFrame(ok, 15, 4);
     Feed(ok);
     EXPECT_EQ(Memo().last(), QStringLiteral("Zakończono połączenie."));
     EXPECT_EQ(ModemProc.ModemState, msReady);
@@ -402,6 +403,93 @@ TEST_F(SessionLogic, ALateDisconnectAcknowledgementAndTheLocalWindow)
     EXPECT_EQ(CommState, csIdle);
     EXPECT_EQ(host.modemClosed, 1);
     EXPECT_EQ(settings.Open, 0);
+}
+
+TEST_F(SessionLogic, ACallerIsGivenNoComputerIdentifierBeforeItsDataSetIsKnown)
+{
+    // A Zol panel calls while a Halk data set is open.
+    BuildHalkParamTable();
+    PanelType = 4;
+    sim::ZolDeviceOptions o;
+    QString why;
+    ASSERT_TRUE(sim::LoadZolRows(sim::DefaultProfilePath(), &o.rows, &why)) << qPrintable(why);
+    sim::ZolFrameDevice panel(o);
+    const QString panelCode = QString::fromLatin1(panel.Panel().Memory().mid(152, 8).toHex().toUpper());
+    const auto entry = [&](const char* computer, const char* file) {
+        return QStringLiteral("50") + panelCode + QLatin1String(computer) + QLatin1String(file);
+    };
+    const auto call = [&] {
+        link.ClearSent();
+        Ready();
+        ModemProc.ModemState = msCarrier;
+        link.Ring().Append(panel.CallHeader(QStringLiteral("c5")));
+        ModemProc.HandlePanelHeader();
+    };
+
+    // Two data files: only zeros go out while the user would choose.
+    PanelIdList = {entry("1111111111111111", "A.C50"), entry("2222222222222222", "B.C50")};
+    call();
+    ASSERT_EQ(link.Sent().size(), 1u);
+    EXPECT_EQ(link.Sent()[0], QByteArray(kDaxHalkSessionFrameSize, '\0'));
+    EXPECT_TRUE(PendingErrorMessage.contains(QStringLiteral("W KATALOGU DANYCH NIE MA CENTRALI W TEJ WERSJI")))
+        << "no choice made (no window here): refused";
+    EXPECT_EQ(ModemProc.ModemState, msReady);
+
+    // One data file: the start frame carries that file's computer code.
+    PanelIdList = {entry("3172A55E0C91D4B8", "A.C50")};
+    call();
+    ASSERT_EQ(link.Sent().size(), 1u);
+    QByteArray start = link.Sent()[0];
+    ASSERT_EQ(start.size(), kZolSessionFrameSize);
+    ScrambleFrameZol(start, 13, 5);
+    EXPECT_EQ(start.mid(3, 2), QByteArray("ST"));
+    EXPECT_EQ(start.mid(6, 8), Hex("31 72 A5 5E 0C 91 D4 B8"));
+    EXPECT_TRUE(CallInComputerCode.isEmpty()) << "the code is kept only for that frame";
+    // The trace shows the frame and the header with their identifiers masked.
+    const QString masked8 = QStringLiteral("[**]").repeated(8);
+    const QStringList tx = TraceLines().filter(QStringLiteral("Tx: "));
+    ASSERT_EQ(tx.size(), 1);
+    EXPECT_TRUE(tx[0].contains(masked8)) << qPrintable(tx[0]);
+    const QStringList rx = TraceLines().filter(QStringLiteral("Rx: "));
+    ASSERT_FALSE(rx.isEmpty());
+    for (const QString& l : rx) EXPECT_TRUE(l.contains(masked8)) << qPrintable(l);
+}
+
+TEST_F(SessionLogic, AnOkToTheStartFrameIsACallBackOrTheAcceptance)
+{
+    PanelType = 100;
+    const auto ok = [] {
+        QByteArray r = Hex("01 4F 4B 64 11 00 00 00 31 2A 2A 00 00 00 00 00");
+        ScrambleFrame(r, 16, 4);
+        return r + Hex("FF FF FF");
+    };
+    // The computer dialled: the panel will call back.
+    CommState = csLinkOpen;
+    LinkKind = 3;
+    ModemProc.ModemState = msStartSent;
+    ModemProc.AnsweredCall = false;
+    link.Ring().Append(ok());
+    HandleSessionReply();
+    EXPECT_EQ(Memo().mid(Memo().size() - 2),
+              (QStringList{QStringLiteral("Centrala będzie oddzwaniać."), QStringLiteral("Czekaj...")}));
+    EXPECT_EQ(ModemProc.ModemState, msReady);
+    EXPECT_EQ(LinkKind, 2);
+    EXPECT_EQ(CommState, csLinkOpen);
+    link.DropInput();
+
+    // The computer answered the panel's call: the same "OK" accepts the session.
+    LinkKind = 3;
+    ModemProc.ModemState = msStartSent;
+    ModemProc.AnsweredCall = true;
+    link.Ring().Append(ok());
+    HandleSessionReply();
+    EXPECT_EQ(CommState, csSessionIdle);
+    EXPECT_EQ(ModemProc.ModemState, msSessionUp);
+    EXPECT_FALSE(ModemProc.AnsweredCall);
+    EXPECT_EQ(Memo().last(), QStringLiteral("Jest połączenie."));
+    ModemProc.Timer1().stop();
+    ModemProc.TimerKeepOnLine().stop();
+    StopLinkTimeout();
 }
 
 } // namespace
