@@ -110,25 +110,29 @@ QString ModemStateWarning(int s)
 
 // ---------------------------------------------------------------- window state
 
+namespace {
+
+QTimer* WindowTimer(const char* name, int interval, std::function<void()> tick)
+{
+    auto* t = new QTimer(QCoreApplication::instance());
+    t->setObjectName(QLatin1String(name));
+    t->setInterval(interval);
+    QObject::connect(t, &QTimer::timeout, std::move(tick));
+    return t;
+}
+
+} // namespace
+
 QTimer& TModemProc::Timer1()
 {
-    if (!timer1_) {
-        timer1_ = new QTimer(QCoreApplication::instance());
-        timer1_->setObjectName(QStringLiteral("Timer1"));
-        timer1_->setInterval(ModemTimings.pausePerTick);
-        QObject::connect(timer1_, &QTimer::timeout, [this] { Timer1Timer(); });
-    }
+    if (!timer1_) timer1_ = WindowTimer("Timer1", ModemTimings.timer1Tick, [this] { Timer1Timer(); });
     return *timer1_;
 }
 
 QTimer& TModemProc::TimerKeepOnLine()
 {
-    if (!keepOnLine_) {
-        keepOnLine_ = new QTimer(QCoreApplication::instance());
-        keepOnLine_->setObjectName(QStringLiteral("TimerKeepOnLine"));
-        keepOnLine_->setInterval(ModemTimings.keepAliveFirst);
-        QObject::connect(keepOnLine_, &QTimer::timeout, [this] { TimerKeepOnLineTimer(); });
-    }
+    if (!keepOnLine_)
+        keepOnLine_ = WindowTimer("TimerKeepOnLine", ModemTimings.keepAliveFirst, [this] { TimerKeepOnLineTimer(); });
     return *keepOnLine_;
 }
 
@@ -699,7 +703,7 @@ void TModemProc::Timer1Timer()
 void TModemProc::FormShow()
 {
     if (LocalSession) return;
-    Timer1().setInterval(ModemTimings.pausePerTick);
+    Timer1().setInterval(ModemTimings.timer1Tick);
     Timer1().start();
     W.trayVisible = true;
     if (g_view && g_view->ModemDialogShowing()) {

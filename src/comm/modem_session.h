@@ -118,7 +118,7 @@ struct SessionTimings {
     int keepAliveFirst = 10000;    // the first keep-alive after the panel's last reply
     int keepAliveNext = 3000;      // the next ones
     int suspensionKept = 4 * 3600 * 1000; // the panel keeps a suspended session
-    int pausePerTick = 1000;       // Timer1
+    int timer1Tick = 1000;         // Timer1: the redial pause, the connection time, the countdown
 };
 extern SessionTimings ModemTimings;
 

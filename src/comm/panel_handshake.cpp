@@ -31,19 +31,23 @@ const QString kMaker = QStringLiteral("http://www.dravo.pl");
 uint8_t Seed() { return uint8_t(QRandomGenerator::global()->bounded(127)); }
 
 // The computer identifier of a frame: the image's, or for a start frame the
-// code of the caller's one data file. Throws RangeError when the open
+// code of the caller's one data file. False (and a trace line) when the open
 // version's dictionary has no place for it.
 template <size_t N>
-std::array<uint8_t, N> ComputerId(bool start)
+bool ComputerId(bool start, std::array<uint8_t, N>* id)
 {
-    std::array<uint8_t, N> id{};
     if (start && !CallInComputerCode.isEmpty()) {
-        for (size_t i = 0; i < N; ++i) id[i] = uint8_t(HexValue(CallInComputerCode.mid(int(2 * i), 2)));
-        return id;
+        for (size_t i = 0; i < N; ++i) (*id)[i] = uint8_t(HexValue(CallInComputerCode.mid(int(2 * i), 2)));
+        return true;
     }
     const ParamDef& record = N == 8 ? HasKomp : has_komp;
-    for (size_t i = 0; i < N; ++i) id[i] = PanelData[size_t(ParamLocation(record, int(i)))];
-    return id;
+    try {
+        for (size_t i = 0; i < N; ++i) (*id)[i] = PanelData[size_t(ParamLocation(record, int(i)))];
+    } catch (const RangeError& e) {
+        TraceLine(QStringLiteral("Brak hasła komputera w danych: ") + QString::fromUtf8(e.what()));
+        return false;
+    }
+    return true;
 }
 
 void SendFrame(const QByteArray& frame)
@@ -87,32 +91,20 @@ QByteArray ZolSessionFrame(const char* letters, uint8_t seed, const std::array<u
 void SendDaxHalkSessionFrame(uint8_t op, bool start)
 {
     std::array<uint8_t, 3> id{};
-    try {
-        id = ComputerId<3>(start);
-    } catch (const RangeError& e) {
-        TraceLine(QStringLiteral("Brak hasła komputera w danych: ") + QString::fromUtf8(e.what()));
-        return;
-    }
-    const uint8_t seed = Seed();
+    if (!ComputerId(start, &id)) return;
+    const QByteArray frame = DaxHalkSessionFrame(op, Seed(), id);
     if (start) {
-        QByteArray plain(3, kSoh);
-        plain.append(char(op)).append("**", 2).append(char(seed));
-        for (uint8_t b : id) plain.append(char(b));
-        plain.append(plain.mid(3, 7));
+        QByteArray plain = frame;
+        ScrambleFrame(plain, 16, 6);
         TraceFrame(QStringLiteral("send: "), plain.left(16), RequestTraceMask(), FrameForm::Text);
     }
-    SendFrame(DaxHalkSessionFrame(op, seed, id));
+    SendFrame(frame);
 }
 
 void SendZolCommand(const char* letters, bool start)
 {
     std::array<uint8_t, 8> id{};
-    try {
-        id = ComputerId<8>(start);
-    } catch (const RangeError& e) {
-        TraceLine(QStringLiteral("Brak hasła komputera w danych: ") + QString::fromUtf8(e.what()));
-        return;
-    }
+    if (!ComputerId(start, &id)) return;
     const QByteArray frame = ZolSessionFrame(letters, Seed(), id);
     TraceFrame(QStringLiteral("Tx: "), frame, {{6, 8}}, FrameForm::Text);
     SendFrame(frame);

@@ -433,7 +433,7 @@ TEST_F(ModemSessionTest, ADoubleCallRingsHangsUpPausesAndCallsAgain)
     MakeZolDataSet(QStringLiteral("Dom"));
     PanelData[12] = 2; // double call
     PanelData[15] = 3; // the panel answers the second call after three rings
-    ModemTimings.pausePerTick = 30;
+    ModemTimings.timer1Tick = 30;
     Sim(QStringLiteral("double-call on")); // the far end answers only a second call soon after the first
     InitModem();
     FormModProc->BitBtnCall->click();
