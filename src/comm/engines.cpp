@@ -13,10 +13,14 @@ int ProgressBlocks = kNoProgressLimit;
 
 namespace {
 
-void NotBuilt(const char* name, const QString& args = QString())
+bool g_notBuiltCalled = false;
+
+void Trace(const char* name, const QString& args)
 {
     TraceLine(QStringLiteral("engine not built: ") + QLatin1String(name) + u'(' + args + u')');
 }
+
+void NotBuilt(const char* name, const QString& args = QString()) { EngineNotBuilt(name, args); }
 
 QString Args(int a) { return QString::number(a); }
 
@@ -107,9 +111,23 @@ int HalkKeypadZone() { return OnlineStatus.CurrentZone; }
 int DaxKeypadZone() { return 0; }
 void KeypadFromStatus() { NotBuilt("KeypadFromStatus"); }
 
+void EngineNotBuilt(const char* name, const QString& args)
+{
+    g_notBuiltCalled = true;
+    Trace(name, args);
+}
+
+bool TakeEngineNotBuilt()
+{
+    const bool called = g_notBuiltCalled;
+    g_notBuiltCalled = false;
+    return called;
+}
+
 void ResetEngines()
 {
     ProgressBlocks = kNoProgressLimit;
+    g_notBuiltCalled = false;
     ResetDaxHalkFrames();
     ResetReadSession();
     ResetWriteSession();
