@@ -4,8 +4,9 @@
 // channel, a Zol panel behind the modem's line, and the main window's and
 // the session window's commands: the modem initialisation and its failures,
 // a dialled call with a read, keep-alives and the disconnect, a call-in
-// answered after the rings and matched to its data file, busy and no-carrier
-// calls, a panel that stops answering, a suspension and the call after it,
+// answered after the rings and matched to its data file, busy, no-carrier and
+// no-dial-tone calls, a lost or corrupted answer to the start frame, a panel
+// that stops answering or a line gone dead, a suspension and the call after it,
 // the new codes written to the panel, and a local Zol connection on the
 // RS-232 cable.
 #include "commands_fixture.h"
@@ -410,7 +411,9 @@ TEST_F(ModemSessionTest, ABusyOrDeadLineEndsTheCallAtOnce)
         const char* failure;
         bool doubleCall; // the modem reports a busy line only when it waits for the carrier itself
         const char* text;
-    } cases[] = {{"busy", true, "NUMER ZAJĘTY (BUSY)"}, {"nocarrier", false, "BRAK SYGNAŁÓW CENTRALI (NO CARRIER)"}};
+    } cases[] = {{"busy", true, "NUMER ZAJĘTY (BUSY)"},
+                 {"nocarrier", false, "BRAK SYGNAŁÓW CENTRALI (NO CARRIER)"},
+                 {"nodialtone", false, "BRAK SYGNAŁU WYBIERANIA (NO DIALTONE)"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.failure);
         PanelData[12] = c.doubleCall ? 2 : 0; // the option byte one past iOpcjeT1
@@ -459,16 +462,56 @@ TEST_F(ModemSessionTest, APanelThatStopsAnsweringEndsTheSession)
 {
     MakeZolDataSet(QStringLiteral("Dom"));
     InitModem();
-    DialAndConnect();
-    ModemTimings.keepAliveNext = 100;
-    Remote(QStringLiteral("fail check")); // every reply fails its check from now on
-    ASSERT_TRUE(Shown(QStringLiteral("Centrala nie odpowiada!"))) << qPrintable(Memo());
-    EXPECT_EQ(TraceCount(QStringLiteral("Podtrzymanie łączności ")), kKeepAliveLimit - 1);
-    EXPECT_TRUE(MemoHas(QStringLiteral("Centrala nie odpowiada!")));
-    EXPECT_EQ(CommState, csLinkOpen);
-    EXPECT_EQ(ModemProc.ModemState, msReady);
-    EXPECT_EQ(LinkKind, 2);
-    EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); })) << "the line is dropped";
+    const struct {
+        const char* what;
+        const char* silence;
+        const char* speakAgain;
+    } cases[] = {
+        {"every reply fails its check", "remote-cmd fail check", "remote-cmd fail off"},
+        {"nothing comes back at all", "silence on", "silence off"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModemTimings.keepAliveNext = 1500;
+        DialAndConnect();
+        ClearTrace();
+        messages->Clear();
+        ModemTimings.keepAliveNext = 100;
+        Sim(QString::fromLatin1(c.silence));
+        ASSERT_TRUE(Shown(QStringLiteral("Centrala nie odpowiada!"))) << qPrintable(Memo());
+        EXPECT_EQ(TraceCount(QStringLiteral("Podtrzymanie łączności ")), kKeepAliveLimit - 1);
+        EXPECT_TRUE(MemoHas(QStringLiteral("Centrala nie odpowiada!")));
+        EXPECT_EQ(CommState, csLinkOpen);
+        EXPECT_EQ(ModemProc.ModemState, msReady);
+        EXPECT_EQ(LinkKind, 2);
+        EXPECT_TRUE(FormModProc->BitBtnCall->isVisible());
+        Sim(QString::fromLatin1(c.speakAgain));
+        EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); })) << "the line is dropped";
+    }
+}
+
+TEST_F(ModemSessionTest, ALostOrCorruptedAnswerToTheStartFrameIsAskedForAgain)
+{
+    MakeZolDataSet(QStringLiteral("Dom"));
+    InitModem();
+    // The modem's first reply once the carrier is up is the panel's header,
+    // the second its answer to the start frame.
+    for (const char* fault : {"drop 2", "corrupt 2 5"}) {
+        SCOPED_TRACE(fault);
+        FormModProc->BitBtnCall->click();
+        ASSERT_TRUE(WaitFor([] { return ModemProc.ModemState == msCarrier; })) << qPrintable(Memo());
+        ClearTrace();
+        Sim(QString::fromLatin1(fault));
+        Remote(QStringLiteral("call"));
+        ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo())
+                                                                        << qPrintable(TraceLines().join(u'\n'));
+        EXPECT_EQ(TraceCount(QStringLiteral("SENDING START")), 2) << qPrintable(TraceLines().join(u'\n'));
+        EXPECT_TRUE(SessionConnected);
+        EXPECT_EQ(ModemProc.ModemState, msSessionUp);
+        FormModProc->BitBtnNie->click();
+        ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie."))) << qPrintable(Memo());
+        ASSERT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); }));
+    }
 }
 
 TEST_F(ModemSessionTest, ASuspendedSessionIsCalledAgain)
