@@ -430,15 +430,20 @@ void TModemProc::ReturnToReady(const QString& text)
 {
     AddLine(text);
     Changed();
+    HungUpAndReady();
+    CommState = csLinkOpen;
+    Changed();
+}
+
+void TModemProc::HungUpAndReady()
+{
     HangUpLine();
     AddLine(QStringLiteral("Rozłączono."));
     W.caption = kReadyCaption;
     W.nieCaption = kClose;
     ModemState = msReady;
-    CommState = csLinkOpen;
     LinkKind = 2;
     SetCallVisible(true);
-    Changed();
 }
 
 void TModemProc::ModemReadyState()
@@ -641,14 +646,8 @@ void TModemProc::BitBtnNieClick()
         DisconnectSent = false;
         DropInput();
         Changed();
-        HangUpLine();
-        AddLine(QStringLiteral("Rozłączono."));
-        W.caption = kReadyCaption;
-        W.nieCaption = kClose;
-        ModemState = msReady;
-        LinkKind = 2;
         StopLinkTimeout();
-        SetCallVisible(true);
+        HungUpAndReady();
         break;
     }
     Changed();

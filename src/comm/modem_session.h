@@ -233,6 +233,8 @@ public:
 private:
     void InitReply(const QByteArray& okPattern, const QByteArray& errorPattern, const QString& next, int nextStep,
                    bool last);
+    // The hang-up, "Rozłączono.", the modem ready for the next call.
+    void HungUpAndReady();
     void DialFailed(const QString& word);
     bool HandleDialFailure();
     void LateDisconnectAcknowledgement();
