@@ -149,13 +149,22 @@ void HandleSessionReply()
     // accepts the session as an "ST" does.
     if (ok >= 0 && OkAcceptsStart()) st = ok;
     if (BytesFrom(*link, st) >= kReplyHeaderBytes) {
-        StopLinkTimeout();
+        // Only the answer to a start frame that is awaited brings the session
+        // up; a late answer to a repeated start frame (the session is up, or a
+        // read, the suspension or the disconnect was sent meanwhile) is taken
+        // and left at that.
+        const bool accepts = StartFrameAwaited();
+        if (accepts) StopLinkTimeout();
         link->RxSkip(st);
         QByteArray reply;
         TakeReply(0, &reply);
         KeepAliveAnswered();
         TraceFrame(QStringLiteral("Rx ST: "), reply, ReplyTraceMask());
-        SessionAccepted();
+        if (accepts) {
+            SessionAccepted();
+            return;
+        }
+        HandleSessionReply(); // what came after it
         return;
     }
     if (BytesFrom(*link, ok) >= kReplyHeaderBytes && HandleOk(*link, ok)) return;

@@ -563,8 +563,10 @@ void ZolSessionDispatch()
     if (SessionReply(*link, "st", r)) {
         TakeSessionReply(*link, r);
         KeepAliveAnswered();
-        // The answer to the start frame; any other "st" answers a keep-alive.
-        if (CommState == csLinkOpen && !DisconnectSent) {
+        // The answer to the start frame; any other "st" answers a keep-alive
+        // (also a late answer to a repeated start frame that comes after the
+        // suspension or the disconnect was sent).
+        if (CommState == csLinkOpen && !DisconnectSent && StartFrameAwaited()) {
             StopLinkTimeout();
             ZolSessionLevelReply(QByteArrayLiteral("st"));
             return;

@@ -7,8 +7,9 @@
 // answered after the rings and matched to its data file, busy, no-carrier and
 // no-dial-tone calls, a lost or corrupted answer to the start frame, a panel
 // that stops answering or a line gone dead, a suspension and the call after it,
-// the new codes written to the panel, and a local Zol connection on the
-// RS-232 cable.
+// the new codes written to the panel, a local Zol and a local Dax connection
+// on the RS-232 cable, a Dax panel dialled, and a Dax panel's call matched to
+// its data file, suspended and called in again.
 #include "commands_fixture.h"
 
 #include "app/app_startup.h"
@@ -173,6 +174,15 @@ struct ModemSessionTest : CommandsFixture {
     static bool WaitMemo(const QString& line, int limitMs = 15000)
     {
         return WaitFor([&] { return MemoHas(line); }, limitMs);
+    }
+    // The panel acknowledged the suspension (the memo's line then counts
+    // the time down each second).
+    static bool WaitSuspended()
+    {
+        return WaitFor([] {
+            return ModemProc.SuspendedAt.has_value() && !ModemProc.W.memo.isEmpty() &&
+                   ModemProc.W.memo.last().startsWith(QStringLiteral("Zawieszono połączenie."));
+        });
     }
     bool Shown(const QString& text, int limitMs = 30000)
     {
@@ -521,8 +531,7 @@ TEST_F(ModemSessionTest, ASuspendedSessionIsCalledAgain)
     DialAndConnect();
     FormModProc->BitBtnSusp->click();
     EXPECT_TRUE(MemoHas(QStringLiteral("Wysłano polecenie zawieszenia łączności.")));
-    ASSERT_TRUE(WaitMemo(QStringLiteral("Zawieszono połączenie."))) << qPrintable(Memo());
-    EXPECT_TRUE(ModemProc.SuspendedAt.has_value());
+    ASSERT_TRUE(WaitSuspended()) << qPrintable(Memo());
     EXPECT_EQ(ModemProc.ModemState, msReady);
     EXPECT_EQ(LinkKind, 2);
     EXPECT_FALSE(FormModProc->BitBtnSusp->isVisible());
@@ -670,6 +679,49 @@ TEST_F(ModemSessionTest, ALocalDaxConnectionOnTheRs232Cable)
     ASSERT_TRUE(Shown(kRead)) << qPrintable(TraceLines().join(u'\n'));
     Zakocz1Click();
     EXPECT_EQ(CommState, csIdle);
+}
+
+TEST_F(ModemSessionTest, ADaxPanelsCallIsMatchedToItsDataFileSuspendedAndResumed)
+{
+    Sim(QStringLiteral("remote dax"));
+    Remote(QStringLiteral("state handshake"), QStringLiteral("OK"));
+    Remote(QStringLiteral("header-every 300"), QStringLiteral("OK"));
+    Remote(QStringLiteral("panel-id ") + QString::fromLatin1(kDaxPanel.toHex()), QStringLiteral("OK"));
+    Remote(QStringLiteral("computer-id ") + QString::fromLatin1(kDaxComputer.toHex()), QStringLiteral("OK"));
+    MakeDaxDataSet(QStringLiteral("Biuro"));
+    ASSERT_TRUE(NewDataSet(80)); // another data set is open when the panel calls
+    InitModem();
+    ModalAnswer list("FormIdList", true);
+    Sim(QStringLiteral("ring"));
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo())
+                                                                    << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_TRUE(MemoHas(QStringLiteral("Odebranie telefonu..."))) << qPrintable(Memo());
+    EXPECT_EQ(list.shown, 1);
+    EXPECT_EQ(DataFileName.left(6), QStringLiteral("Biuro."));
+    EXPECT_EQ(PanelType, 100);
+    EXPECT_TRUE(MemoHas(QStringLiteral("Jest połączenie.")));
+    const QString trace = TraceLines().join(u'\n');
+    for (const QByteArray& code : {kDaxPanel, kDaxComputer})
+        EXPECT_FALSE(trace.contains(QString::fromLatin1(code.toHex().toUpper()))) << qPrintable(trace);
+
+    // Suspended: the panel keeps the session and hangs up.
+    FormModProc->BitBtnSusp->click();
+    ASSERT_TRUE(WaitSuspended()) << qPrintable(Memo());
+    EXPECT_EQ(ModemProc.ModemState, msReady);
+    EXPECT_EQ(CommState, csLinkOpen);
+    EXPECT_EQ(Remote(QStringLiteral("state"), QStringLiteral("STATE")), QStringLiteral("STATE suspended"));
+    EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); }));
+
+    // The panel calls again: the session comes up once more.
+    Remote(QStringLiteral("state handshake"), QStringLiteral("OK"));
+    Sim(QStringLiteral("ring"));
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo());
+    EXPECT_FALSE(ModemProc.SuspendedAt.has_value()) << "a new carrier ends the suspension";
+    ToolButtonRdClick();
+    ASSERT_TRUE(Shown(kRead)) << qPrintable(Memo());
+    FormModProc->BitBtnNie->click();
+    ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie."))) << qPrintable(Memo());
+    EXPECT_EQ(ModemProc.ModemState, msReady);
 }
 
 } // namespace

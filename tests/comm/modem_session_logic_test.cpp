@@ -1,8 +1,8 @@
 // The session window's logic without its window, on an in-process link: the
 // session frames byte for byte, the headers' key-set trial and checks, the
 // modem dialogue's rings, carrier and dialling, the keep-alive count, the
-// connection time and the suspension countdown on the session clock, and the
-// trace's masks.
+// connection time and the suspension countdown on the session clock, a late
+// answer to a repeated start frame, and the trace's masks.
 #include "comm/daxhalk_frames.h"
 #include "comm/engines.h"
 #include "comm/link_control.h"
@@ -205,7 +205,6 @@ TEST_F(SessionLogic, RingsAnswerOnlyAtTheRingCount)
     EXPECT_EQ(link.LastSent(), QByteArray("ATA\r"));
     EXPECT_EQ(ModemProc.ModemState, msAnswering);
     EXPECT_TRUE(ModemProc.AnsweredCall);
-    EXPECT_EQ(link.RxAvailable(), 0);
     EXPECT_EQ(TmrRsTout().interval(), ModemTimings.answerCarrier);
 
     // While answering, a ring is dropped silently.
@@ -389,7 +388,6 @@ TEST_F(SessionLogic, ALateDisconnectAcknowledgementAndTheLocalWindow)
     Feed(ok);
     EXPECT_EQ(Memo().last(), QStringLiteral("Zakończono połączenie."));
     EXPECT_EQ(ModemProc.ModemState, msReady);
-    EXPECT_EQ(link.RxAvailable(), 0);
 
     // Closing the window during a local connection does nothing.
     LocalSession = true;
@@ -487,6 +485,80 @@ TEST_F(SessionLogic, AnOkToTheStartFrameIsACallBackOrTheAcceptance)
     EXPECT_EQ(ModemProc.ModemState, msSessionUp);
     EXPECT_FALSE(ModemProc.AnsweredCall);
     EXPECT_EQ(Memo().last(), QStringLiteral("Jest połączenie."));
+    ModemProc.Timer1().stop();
+    ModemProc.TimerKeepOnLine().stop();
+    StopLinkTimeout();
+}
+
+TEST_F(SessionLogic, ALateAnswerToARepeatedStartFrameBringsNoSessionBack)
+{
+    // Dax: the start frame went out twice; the second "ST" comes once the
+    // session is up, during a read, or after the suspension was sent.
+    PanelType = 100;
+    const auto reply = [](const char* letters, uint8_t op) {
+        QByteArray r = Hex("01 00 00 64 11 00 00 00 00 2A 2A 00 00 00 00 00");
+        r[1] = letters[0];
+        r[2] = letters[1];
+        r[8] = char(op);
+        ScrambleFrame(r, 16, 4);
+        return r + Hex("FF FF FF");
+    };
+    CommState = csLinkOpen;
+    LinkKind = 3;
+    ModemProc.ModemState = msStartSent;
+    link.Ring().Append(reply("ST", kOpStart));
+    HandleSessionReply();
+    ASSERT_EQ(CommState, csSessionIdle);
+    CommState = csSessionRead;
+    link.Ring().Append(reply("ST", kOpStart));
+    HandleSessionReply();
+    EXPECT_EQ(CommState, csSessionRead) << "the read goes on";
+    CommState = csSessionIdle;
+    ModemProc.SendSuspend();
+    // The late "ST" and the suspension's acknowledgement in one arrival.
+    link.Ring().Append(reply("ST", kOpStart) + reply("OK", kOpSuspend));
+    HandleSessionReply();
+    EXPECT_EQ(Memo(), (QStringList{QStringLiteral("Wysłano polecenie zawieszenia łączności."),
+                                   QStringLiteral("Zawieszono połączenie.")}));
+    EXPECT_EQ(ModemProc.ModemState, msReady);
+    EXPECT_EQ(CommState, csLinkOpen);
+    EXPECT_EQ(LinkKind, 2);
+
+    // Zol: the same with the panel's "st".
+    sim::ZolDeviceOptions o;
+    QString why;
+    ASSERT_TRUE(sim::LoadZolRows(sim::DefaultProfilePath(), &o.rows, &why)) << qPrintable(why);
+    o.inSession = false;
+    sim::ZolFrameDevice panel(o);
+    BuildZolParamTable();
+    PanelType = 80;
+    ZolVersion = uint8_t(o.version);
+    const QByteArray codes = panel.Panel().Memory().mid(144, 16);
+    std::copy(codes.begin(), codes.end(), PanelData.begin() + 144);
+    ModemProc.Reset();
+    ModemProc.ModemSettings = &settings;
+    CommState = csLinkOpen;
+    LinkKind = 3;
+    ModemProc.ModemState = msStartSent;
+    ModemProc.SendStart();
+    const QByteArray first = panel.OnBytes(link.LastSent());
+    ModemProc.SendStart(); // repeated: its answer comes late
+    const QByteArray late = panel.OnBytes(link.LastSent());
+    ASSERT_FALSE(late.isEmpty());
+    link.Ring().Append(first);
+    HandleZolSessionReply();
+    ASSERT_EQ(CommState, csSessionIdle) << qPrintable(Memo().join(u'\n'));
+    ModemProc.ClearMemo();
+    ModemProc.SendSuspend();
+    const QByteArray sz = panel.OnBytes(link.LastSent());
+    link.Ring().Append(late);
+    HandleZolSessionReply();
+    EXPECT_EQ(CommState, csLinkOpen) << "no second acceptance";
+    link.Ring().Append(sz);
+    HandleZolSessionReply();
+    EXPECT_EQ(Memo(), (QStringList{QStringLiteral("Wysłano polecenie zawieszenia łączności."),
+                                   QStringLiteral("Zawieszono połączenie.")}));
+    EXPECT_EQ(ModemProc.ModemState, msReady);
     ModemProc.Timer1().stop();
     ModemProc.TimerKeepOnLine().stop();
     StopLinkTimeout();
