@@ -53,6 +53,9 @@ struct BenchHost : LinkHost {
     void LinkIndicatorsChanged() override {}
     bool OpenDataFile(const QString&) override { return false; }
     void RefreshAfterLoad() override {}
+    void CloseLocalWaitDialog() override {}
+    void ModemLinkClosed() override {}
+    void WriteCommand() override {}
 };
 
 // Bits of one character at the line's frame, from "SETTINGS 4800 8N1".
