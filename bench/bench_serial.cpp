@@ -97,6 +97,9 @@ struct BenchHost : LinkHost {
     }
     bool OpenDataFile(const QString&) override { return false; }
     void RefreshAfterLoad() override {}
+    void CloseLocalWaitDialog() override {}
+    void ModemLinkClosed() override {}
+    void WriteCommand() override {}
 };
 
 // The program's serial link open on the simulator's echo device; closed

@@ -54,6 +54,9 @@ struct BenchHost : LinkHost {
     void LinkIndicatorsChanged() override {}
     bool OpenDataFile(const QString&) override { return false; }
     void RefreshAfterLoad() override {}
+    void CloseLocalWaitDialog() override {}
+    void ModemLinkClosed() override {}
+    void WriteCommand() override {}
 };
 
 struct Run {

@@ -201,6 +201,9 @@ public:
     // Shows it with the text and a single Abort button, modal; true when the
     // user aborted, false when the panel's answer closed it.
     bool WaitForLocalPanel(const QString& text);
+    // The panel answered: the dialog closes with this result.
+    void LocalPanelAnswered();
+    static constexpr int kLocalPanelAnswered = 0x10F;
 
     // 6666 from the start until the idle handler has opened the RS-232 port.
     int Tag = 0;

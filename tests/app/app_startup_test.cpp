@@ -10,6 +10,8 @@
 #include "comm/link_control.h"
 #include "comm/link_host.h"
 #include "comm/module_link.h"
+#include "comm/modem_session.h"
+#include "comm/session_window.h"
 #include "comm/serial_port.h"
 #include "core/config.h"
 #include "core/deferred_messages.h"
@@ -141,6 +143,33 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
         << "the modules: the remote-learning wizard stops the time-out";
     FormNewPlt->hide();
     CommState = csIdle;
+
+    // What the session window asks of the main window: the local waiting
+    // dialog closed as answered, the Modem command's mark, the Write command.
+    LoggedUser = 1; // the idle calls during the dialog have no login to run
+    main->Tag = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [main] {
+        if (main->LocalWaitDialog && main->LocalWaitDialog->isVisible()) TheLinkHost()->CloseLocalWaitDialog();
+    });
+    answer.start(10);
+    EXPECT_FALSE(main->WaitForLocalPanel(QStringLiteral("Uruchom funkcję serwisową FS78"))) << "answered, not aborted";
+    answer.stop();
+    main->Modem1->setChecked(true);
+    TheLinkHost()->ModemLinkClosed();
+    EXPECT_FALSE(main->Modem1->isChecked());
+    {
+        test::MessageRecorder refused;
+        LoggedUser = -1;
+        TheLinkHost()->WriteCommand();
+        EXPECT_TRUE(refused.Texts().contains(QStringLiteral("Brak uprawnień do tej operacji.")))
+            << "the Write command checks its right";
+        LoggedUser = 1;
+    }
+    // The session window is the view of the session's logic.
+    ModemProc.ShowWindow();
+    EXPECT_TRUE(FormModProc->isVisible());
+    FormModProc->hide();
 }
 
 TEST_F(StartupTest, LinkStatusReachesTheGaugesAndTheFirstStatusPanel)
