@@ -170,6 +170,7 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     ModemProc.ShowWindow();
     EXPECT_TRUE(FormModProc->isVisible());
     FormModProc->hide();
+    ResetModemSession(); // the window's show started the session's timer
 }
 
 TEST_F(StartupTest, LinkStatusReachesTheGaugesAndTheFirstStatusPanel)
