@@ -39,7 +39,7 @@ protected:
         WireProgram();
         ClearTrace();
         form = std::make_unique<TForm1>();
-        if (auto* idle = form->findChild<QTimer*>(QStringLiteral("IdleTimer"))) idle->stop();
+        // Not shown: no idle call runs until a test shows the window or calls it.
         UserTable[2] = ProgramUser{QStringLiteral("czyt"), QStringLiteral("Czytelnik"), rtRead};
     }
     void TearDown() override
