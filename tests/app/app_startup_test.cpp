@@ -55,11 +55,13 @@ protected:
         WireProgram();
         SetSoundSink([](const QString&) {});
     }
-    // Answers the login dialog with an entry once it shows.
+    // Answers the login dialog with an entry once it shows (the answer goes
+    // with the dialog when it never shows).
     static void AnswerLogin(const QString& entry, int* asked)
     {
-        QTimer::singleShot(0, [entry, asked] {
-            if (!FormHaslo || !FormHaslo->isVisible()) return;
+        ASSERT_NE(FormHaslo, nullptr);
+        QTimer::singleShot(0, FormHaslo, [entry, asked] {
+            if (!FormHaslo->isVisible()) return;
             ++*asked;
             // Idle calls while the dialog is up return at once.
             Form1->IdleTick();
@@ -73,7 +75,7 @@ protected:
         WireProgram();
         delete FormSplash;
         FormSplash = nullptr;
-        ResetGlobals();
+        test::ResetSharedState();
         SetSoundSink({});
     }
 };
@@ -168,6 +170,7 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     ModemProc.ShowWindow();
     EXPECT_TRUE(FormModProc->isVisible());
     FormModProc->hide();
+    ResetModemSession(); // the window's show started the session's timer
 }
 
 TEST_F(StartupTest, LinkStatusReachesTheGaugesAndTheFirstStatusPanel)
@@ -271,6 +274,44 @@ TEST_F(StartupTest, FirstIdleClosesTheSplashLogsInAndOpensANewLargestFamilyDataS
     EXPECT_EQ(asked, 1) << "the login runs once";
 }
 
+// Types an entry into the login dialog whenever it shows.
+class LoginAnswer : public QObject {
+public:
+    explicit LoginAnswer(QString entry) : entry_(std::move(entry)) { FormHaslo->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            ++shown;
+            QTimer::singleShot(0, this, [this] {
+                FormHaslo->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(entry_);
+                FormHaslo->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+            });
+        }
+        return false;
+    }
+
+private:
+    QString entry_;
+};
+
+TEST_F(StartupTest, TheLoginComesUpAsSoonAsTheMainWindowShows)
+{
+    TForm1* main = CreatePermanentForms();
+    UserTable[3] = ProgramUser{QStringLiteral("trzeci"), QStringLiteral("Trzeci"), rtRead};
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->IdleCalls(), 0) << "no idle call before the window shows";
+    LoginAnswer answer(QStringLiteral("trzeci"));
+    main->show();
+    EXPECT_TRUE(test::WaitFor([] { return LoggedUser >= 0; }));
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(LoggedUser, 3);
+    EXPECT_EQ(PanelType, 4) << "a new largest-family data set follows the login";
+    main->hide();
+}
+
 TEST_F(StartupTest, FailedLoginEndsTheProgramWithoutStoringAnything)
 {
     TForm1* main = CreatePermanentForms();
@@ -278,8 +319,8 @@ TEST_F(StartupTest, FailedLoginEndsTheProgramWithoutStoringAnything)
     QFile::remove(Registry::FilePath());
     test::MessageRecorder rec(MsgResult::Yes);
     // The login dialog closed without a right entry.
-    QTimer::singleShot(0, [] {
-        if (FormHaslo && FormHaslo->isVisible()) FormHaslo->reject();
+    QTimer::singleShot(0, FormHaslo, [] {
+        if (FormHaslo->isVisible()) FormHaslo->reject();
     });
     main->IdleTick();
     EXPECT_TRUE(main->Closing());

@@ -67,6 +67,8 @@ protected:
         // The tests open the port on the simulator themselves (the idle
         // handler's first opening would end the session state they set).
         main->Tag = 0;
+        // Shown, as the program shows it: its idle work runs from then on.
+        main->show();
         ClearTrace();
     }
     void TearDown() override

@@ -35,6 +35,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QTimer>
+#include <functional>
 
 using namespace zel;
 using namespace zel::test;
@@ -51,6 +52,21 @@ const QByteArray kPanel = QByteArray::fromHex("5A18C3E7209F4B66");
 // A Dax panel's (bytes 120..125).
 const QByteArray kDaxPanel = QByteArray::fromHex("6B29D4");
 const QByteArray kDaxComputer = QByteArray::fromHex("4283B6");
+
+// A limit for a failing test only: the call runs once when the time is up,
+// unless the test has ended before (the timer ends with it).
+class FailSafe {
+public:
+    FailSafe(int ms, std::function<void()> call)
+    {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, std::move(call));
+        timer_.start(ms);
+    }
+
+private:
+    QTimer timer_;
+};
 
 // Answers the modal dialogs of one name as they show: accept or reject.
 class ModalAnswer : public QObject {
@@ -279,7 +295,7 @@ TEST_F(ModemSessionTest, TheModemDialogTestsTheShownEntry)
         }
     });
     ok.start(20);
-    QTimer::singleShot(15000, [] { if (FormModProc->isVisible()) FormModProc->close(); });
+    FailSafe bound(15000, [] { if (FormModProc->isVisible()) FormModProc->close(); });
     FormModem->BitBtnTestClick();
     ok.stop();
     EXPECT_TRUE(closed);
@@ -601,7 +617,7 @@ TEST_F(ModemSessionTest, ALocalZolConnectionOnTheRs232Cable)
         }
     });
     calls.start();
-    QTimer::singleShot(15000, [&] { // a panel that never answers must not hang the test
+    FailSafe bound(15000, [&] { // a panel that never answers must not hang the test
         if (main->LocalWaitDialog && main->LocalWaitDialog->isVisible()) main->LocalWaitDialog->reject();
     });
     Zolv1RS2321Click();
@@ -666,7 +682,7 @@ TEST_F(ModemSessionTest, ALocalDaxConnectionOnTheRs232Cable)
     ASSERT_TRUE(panel.Started());
     UseDevice(RsPortSettings, 1, panel.SlavePath());
     MakeDaxDataSet(QStringLiteral("Biuro"));
-    QTimer::singleShot(15000, [&] { // a panel that never answers must not hang the test
+    FailSafe bound(15000, [&] { // a panel that never answers must not hang the test
         if (main->LocalWaitDialog && main->LocalWaitDialog->isVisible()) main->LocalWaitDialog->reject();
     });
     Daxv4RS2321Click();

@@ -41,7 +41,8 @@ protected:
     {
         SetFileDialogHook({});
         delete FormEV;
-        ResetGlobals();
+        ResetLinkControl();
+        test::ResetSharedState();
     }
 };
 
