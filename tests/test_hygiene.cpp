@@ -148,12 +148,14 @@ class TestHygiene : public ::testing::EmptyTestEventListener {
     // Runs after the test's fixture is gone: whatever is found now outlived it.
     void OnTestEnd(const ::testing::TestInfo&) override
     {
-        ForgetStoredDevicePaths();
         const QStringList left = check_.Find();
-        if (left.isEmpty()) return;
-        ADD_FAILURE() << "the test left behind: " << left.join(QStringLiteral("; ")).toStdString();
-        // The next test starts clean all the same: one fault, one failure.
-        check_.Clear();
+        if (!left.isEmpty()) {
+            ADD_FAILURE() << "the test left behind: " << left.join(QStringLiteral("; ")).toStdString();
+            // The next test starts clean all the same: one fault, one failure.
+            check_.Clear();
+        }
+        // After the windows went: closing the program stores the configuration.
+        ForgetStoredDevicePaths();
     }
     LeftoverCheck check_;
 };
