@@ -199,8 +199,10 @@ TEST_F(MainWindowTest, ToolbarGaugesAndStatusPanelsExistWithTheirHints)
     EXPECT_EQ(w.LabelHint->text(), QString());
 
     // Pressing the status bar turns the link gauge yellow until the release
-    // (the press also opens the closed RS-232 link, which has no port here).
+    // (the press also opens the closed RS-232 link, which has no port here:
+    // the machine's own serial ports are kept out of it).
     {
+        for (QString& path : ComDevicePaths) path = QStringLiteral("/dev/zelmont-missing");
         test::MessageRecorder boxes;
         const QColor face = w.palette().color(QPalette::Button);
         EXPECT_EQ(w.G2->Color(), face);
