@@ -1,5 +1,8 @@
 #include "comm/engines.h"
 
+#include "comm/daxhalk_online.h"
+#include "comm/keypad_logic.h"
+#include "comm/zol_keypad.h"
 #include "comm/online_dialogs.h"
 #include "comm/online_requests.h"
 #include "comm/session_window.h"
@@ -35,14 +38,9 @@ void SetModemState(int state) { NotBuilt("SetModemState", Args(state)); }
 void ZolSessionLevelReply(const QByteArray& letters) { NotBuilt("ZolSessionLevelReply", QString::fromLatin1(letters)); }
 
 // SendZolReadRequest, SendZolWriteRequest: comm/zol_frame_protocol.cpp.
-void ZolOnlinePoll() { NotBuilt("ZolOnlinePoll"); }
-void HandleZolOnlineReply() { NotBuilt("HandleZolOnlineReply"); }
-void ZolStatusBlock(int block, const uint8_t*) { NotBuilt("ZolStatusBlock", Args(block)); }
-
-void SendModemOnlineRequest(int zone) { NotBuilt("SendModemOnlineRequest", Args(zone)); }
-void OnlineStatusReply() { NotBuilt("OnlineStatusReply"); }
-void OnlineTroubleReply() { NotBuilt("OnlineTroubleReply"); }
-void OnlineClockReply() { NotBuilt("OnlineClockReply"); }
+// ZolOnlinePoll, HandleZolOnlineReply, ZolStatusBlock: comm/zol_keypad.cpp.
+// SendModemOnlineRequest, OnlineStatusReply, OnlineTroubleReply,
+// OnlineClockReply: comm/daxhalk_online.cpp.
 
 void SessionClearMemo() { NotBuilt("SessionClearMemo"); }
 void SessionLog(const QString& line) { NotBuilt("SessionLog", line); }
@@ -69,8 +67,8 @@ void CloseSessionWindow()
 void SessionDefinitionLoaded() {}
 
 int HalkKeypadZone() { return OnlineStatus.CurrentZone; }
-int DaxKeypadZone() { return 0; }
-void KeypadFromStatus() { NotBuilt("KeypadFromStatus"); }
+int DaxKeypadZone() { return DaxKeypadIndex; }
+// KeypadFromStatus: comm/keypad_logic.cpp.
 
 void ResetEngines()
 {
@@ -82,6 +80,9 @@ void ResetEngines()
     ResetHalkRsOnline();
     ResetOnlineRequests();
     ResetZolProtocol();
+    ResetDaxHalkOnline();
+    ResetKeypadLogic();
+    ResetZolKeypad();
 }
 
 } // namespace zel

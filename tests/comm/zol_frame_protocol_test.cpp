@@ -6,6 +6,7 @@
 #include "comm/engines.h"
 #include "comm/link_port.h"
 #include "comm/zol_frame_protocol.h"
+#include "comm/zol_keypad.h"
 #include "core/format_profile.h"
 #include "core/param_dictionary.h"
 #include "events/event_files.h"
@@ -271,15 +272,19 @@ TEST_F(ZolEngine, RepliesAreActedOnOnlyInTheirOwnStates)
     EXPECT_EQ(Requested("ODCZYT   , NB="), QList<int>{4});
     EXPECT_EQ(CommState, csSessionRead);
 
-    // In the on-line state it goes to the keypad, which polls on.
+    // In the on-line state it goes to the keypad (while it shows), which
+    // polls on and stores the block.
     ClearTrace();
     CommState = csSessionOnline;
+    ZolKeypad.Shown = true;
+    ASSERT_FALSE(Command(QStringLiteral("input 2 viol on")).startsWith(QLatin1String("ERROR")));
     SendZolReadRequest(69);
     link.Feed(device.OnBytes(link.LastSent()));
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("ZolOnlinePoll()")), 1);
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("ZolStatusBlock(69)")), 1);
     EXPECT_EQ(CommState, csSessionOnline);
     EXPECT_EQ(Requested("ODCZYT OK, NB="), QList<int>{69});
+    EXPECT_EQ(Requested("ODCZYT   , NB="), (QList<int>{69, 71})) << "the next poll asks for the clock";
+    EXPECT_EQ(ZolStatus.ZolInputState[1] & 0x20, 0x20) << "input 2 violated";
+    EXPECT_EQ(ZolKeypad.Countdown, kZolOfflineTicks);
 }
 
 TEST_F(ZolEngine, ABlockThatKeepsFailingEndsTheSessionWithAMessage)
