@@ -159,9 +159,11 @@ void OnlineTroubleReply()
 {
     QByteArray r;
     if (!TakeReply(kTroubleReplyData, &r)) return;
+    // The request is answered before the next one goes out, so that it is
+    // not sent once more.
+    TroubleListRequest.RequestPending = false;
     SendNextRequest();
     OnlineStatus.TroubleBits = uint16_t(uint8_t(r[16]) + 256 * uint8_t(r[17]));
-    TroubleListRequest.RequestPending = false;
     ShowTroubles();
     TroubleListRequest.Tag = kModemTroubleRefreshTicks;
 }
@@ -170,8 +172,8 @@ void OnlineClockReply()
 {
     QByteArray r;
     if (!TakeReply(0, &r)) return;
-    SendNextRequest();
     if (uint8_t(r[8]) == dhop::Clock) ClockRequest.RequestPending = false; // the clock was set
+    SendNextRequest();
     OnlineStatus.PanelHour = uint8_t(r[12]);
     OnlineStatus.PanelMinute = uint8_t(r[13]);
     HalkKeypadCaptionRefresh();
