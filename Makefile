@@ -17,8 +17,12 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@bash scripts/run.sh $(BUILD)/bin/zelmont
+# Builds only what it runs: the program, its program-folder files and the
+# device simulator (not the tests and benchmarks). ARGS=/serw shows the
+# service views.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target zelmont zelmont_program_files zelmont_sim
+	@bash scripts/run.sh $(BUILD)/bin/zelmont $(ARGS)
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300

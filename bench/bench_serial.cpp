@@ -51,7 +51,9 @@ public:
     Sim()
     {
         proc_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zelmont_sim"),
-                    {QStringLiteral("--device"), QStringLiteral("echo")});
+                    // Byte by byte (no grouping): the echo of each byte leaves as it
+                    // arrives, so a reply overlaps its request as on a wire.
+                    {QStringLiteral("--device"), QStringLiteral("echo"), QStringLiteral("--group"), QStringLiteral("0")});
         proc_.waitForStarted(5000);
         QDeadlineTimer d(5000);
         while (!d.hasExpired()) {

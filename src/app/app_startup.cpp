@@ -39,6 +39,7 @@
 #include "editors/halk/lcd_input_dialog.h"
 #include "editors/halk/pager_dialog.h"
 #include "events/event_filter_dialog.h"
+#include "events/event_list_window.h"
 #include "events/event_print_dialog.h"
 #include "modules/level_chart_window.h"
 #include "modules/new_device_dialog.h"
@@ -50,7 +51,9 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLocale>
+#include <QTranslator>
 #include <QTime>
 
 namespace zel {
@@ -133,6 +136,9 @@ TForm1* CreatePermanentForms()
 
 void DestroyPermanentForms()
 {
+    // The event list, made on first use, lives to the end too: it goes
+    // first (its destruction stores its placement and column widths).
+    Drop(FormEV);
     // In the reverse order of creation; the main window last.
     Drop(FormLVLST);
     Drop(FormNowaCz);
@@ -161,6 +167,24 @@ void DestroyPermanentForms()
     TForm1* main = Form1;
     Form1 = nullptr;
     delete main;
+}
+
+QString QtTextLanguage(const QString& editionCode)
+{
+    if (editionCode == QLatin1String("PL")) return QStringLiteral("pl");
+    if (editionCode == QLatin1String("RU")) return QStringLiteral("ru");
+    if (editionCode == QLatin1String("GE") || editionCode == QLatin1String("DEU")) return QStringLiteral("de");
+    if (editionCode == QLatin1String("CZ")) return QStringLiteral("cs");
+    return QStringLiteral("en");
+}
+
+std::unique_ptr<QTranslator> InstallQtTranslation(const QString& language)
+{
+    auto translator = std::make_unique<QTranslator>();
+    if (!translator->load(QStringLiteral("qtbase_") + language, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        return nullptr;
+    QCoreApplication::installTranslator(translator.get());
+    return translator;
 }
 
 int RunProgram(int argc, char** argv)
@@ -195,6 +219,9 @@ int RunProgram(int argc, char** argv)
             module = LanguageModule();
         }
     }
+
+    // Qt's standard buttons and dialogs speak the program's language.
+    const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslation(QtTextLanguage(EditionCode()));
 
     // 1.-2. Edition and start check.
     const QString edition = EditionCode();

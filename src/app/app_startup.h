@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <memory>
+
+class QTranslator;
 
 namespace zel {
 
@@ -28,6 +31,17 @@ TForm1* CreatePermanentForms();
 void DestroyPermanentForms();
 // Names of the permanent forms' classes in their creation order.
 QStringList PermanentFormClasses();
+
+// ---- Qt's own texts ------------------------------------------------------------
+// The language of Qt's standard texts (buttons of the message boxes, the file
+// and print dialogs) for an edition code: "pl" for this build's "PL", "ru",
+// "de", "cs", and "en" for the English editions.
+QString QtTextLanguage(const QString& editionCode);
+// Loads Qt's translation of its standard texts ("qtbase_<language>" from the
+// platform's Qt translations folder) and installs it for as long as the
+// returned object lives; null when the file is not there, which is no error
+// (Qt's English texts stay).
+std::unique_ptr<QTranslator> InstallQtTranslation(const QString& language);
 
 // The whole program: format profile, start check, language module, splash,
 // forms, message loop. Returns the exit code.

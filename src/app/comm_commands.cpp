@@ -26,6 +26,8 @@
 #include <QAction>
 #include <QApplication>
 
+#include <functional>
+
 namespace zel {
 
 namespace {
@@ -66,10 +68,38 @@ void CloseOnlineWindows()
 
 void MarkGaugePressed()
 {
+    // The link gauge turns yellow while it is pressed (the release puts the
+    // button face back).
     if (Form1 && Form1->G2) {
-        Form1->G2->SetForeColor(Qt::yellow);
-        Form1->G2->update();
+        Form1->G2->SetColor(Qt::yellow);
+        Form1->G2->repaint();
     }
+}
+
+const QString kEngineMissing =
+    QStringLiteral("Ta operacja nie jest dostępna w tej wersji programu (brak obsługi protokołu tej centrali).");
+
+} // namespace
+
+bool StartOperation(uint8_t state, const std::function<void()>& start)
+{
+    const uint8_t before = CommState;
+    TakeEngineNotBuilt();
+    CommState = state;
+    start();
+    if (!TakeEngineNotBuilt()) return true;
+    CommState = before;
+    WriteRequested = false;
+    ShowError(kEngineMissing);
+    return false;
+}
+
+namespace {
+
+// A module's command with no module window to run it.
+void ModuleWindowMissing()
+{
+    ShowError(QStringLiteral("Okno modułu nie jest otwarte: otwórz je poleceniem \"Dane\"."));
 }
 
 } // namespace
@@ -90,26 +120,28 @@ void ToolButtonRdClick()
 {
     if (IsRadioBaseType(PanelType)) {
         if (FormRbz) FormRbz->Button1Click();
+        else ModuleWindowMissing();
         return;
     }
     if (IsGsmModuleData()) {
         if (FormTrevo) FormTrevo->BBrdClick();
+        else ModuleWindowMissing();
         return;
     }
     if (!LinkIdle(CommState) || !CheckRights(UserCommand::Read))
         return;
     WriteRequested = false;
     if (InSession(CommState)) {
-        CommState = csSessionRead;
         SessionClearMemo();
         SessionLog(QStringLiteral("Start odczytu."));
-        if (PanelType == 80)
-            SendZolReadRequest(0);
-        else
-            SendModemReadRequest(0, 3);
+        StartOperation(csSessionRead, [] {
+            if (PanelType == 80)
+                SendZolReadRequest(0);
+            else
+                SendModemReadRequest(0, 3);
+        });
     } else if (PanelType < 80) {
-        CommState = csRsRead;
-        SendRsReadRequest(0);
+        StartOperation(csRsRead, [] { SendRsReadRequest(0); });
     }
 }
 
@@ -117,31 +149,35 @@ void ToolButtonWRClick()
 {
     if (IsRadioBaseType(PanelType)) {
         if (FormRbz) FormRbz->Button3Click();
+        else ModuleWindowMissing();
         return;
     }
     if (IsGsmModuleData()) {
         if (FormTrevo) FormTrevo->BBwrClick();
+        else ModuleWindowMissing();
         return;
     }
     if (!LinkIdle(CommState) || !CheckRights(UserCommand::Write))
         return;
     if (InSession(CommState)) {
-        CommState = csSessionWrite;
         SessionClearMemo();
         if (PanelType == 80) {
-            SendZolWriteRequest(0);
+            StartOperation(csSessionWrite, [] { SendZolWriteRequest(0); });
         } else if (PanelType > 80) {
-            SendModemWriteRequest(0);
+            StartOperation(csSessionWrite, [] { SendModemWriteRequest(0); });
         } else {
-            WriteRequested = true;
-            CommState = csSessionRead;
-            MarkFirstReadPending();
-            SendModemReadRequest(15, 0);
+            // The write of a Halk panel starts with a read of the panel.
+            StartOperation(csSessionRead, [] {
+                WriteRequested = true;
+                MarkFirstReadPending();
+                SendModemReadRequest(15, 0);
+            });
         }
     } else if (PanelType < 80) {
-        WriteRequested = true;
-        CommState = csRsRead;
-        SendRsReadRequest(0);
+        StartOperation(csRsRead, [] {
+            WriteRequested = true;
+            SendRsReadRequest(0);
+        });
     }
 }
 
@@ -154,7 +190,7 @@ void ToolButtonRdEvClick()
     if (DataFileName.isEmpty()) {
         const MsgResult r = ShowMessage(MsgKind::Error,
                                         QStringLiteral("Przed odczytem zdarzeń zapisz dane centrali na dysku!"),
-                                        MsgButtons::YesNoCancel);
+                                        MsgButtons::YesCancel);
         if (r == MsgResult::Yes)
             SaveAsCommand();
         if (DataFileName.isEmpty())
@@ -163,16 +199,16 @@ void ToolButtonRdEvClick()
     ShowForm(EventListWindow());
     WriteRequested = false;
     if (InSession(CommState)) {
-        CommState = csSessionRead;
         SessionClearMemo();
         SessionLog(QStringLiteral("Start odczytu zdarzeń. "));
-        if (PanelType == 80)
-            SendZolReadRequest(32);
-        else
-            SendModemReadRequest(64, 3);
+        StartOperation(csSessionRead, [] {
+            if (PanelType == 80)
+                SendZolReadRequest(32);
+            else
+                SendModemReadRequest(64, 3);
+        });
     } else {
-        CommState = csRsEvents;
-        SendRsReadRequest(4);
+        StartOperation(csRsEvents, [] { SendRsReadRequest(4); });
     }
 }
 
@@ -198,6 +234,10 @@ void ToolButtonCancelClick()
 
 void ToolButtonOnLnClick()
 {
+    // The on-line mode needs the read right and an idle link, and serves
+    // panels only (not the GSM module or the radio base).
+    if (IsGsmModuleData() || PanelType == 225 || !LinkIdle(CommState) || !CheckRights(UserCommand::OnLine))
+        return;
     if (PanelType == 80)
         ShowForm(FormKeypadZol);
     else if (IsDaxType(PanelType))
@@ -222,8 +262,10 @@ void Modem1Click()
     if (!PortOpen(CommLink::Modem))
         OpenLink(CommLink::Modem, true);
     if (PortOpen(CommLink::Modem)) {
-        CommState = csLinkOpen;
-        StartModemInit();
+        // Without the modem's engine the port is closed again: nothing would
+        // serve it.
+        if (!StartOperation(csLinkOpen, [] { StartModemInit(); }))
+            CloseLink(CommLink::Modem);
     } else if (SessionWindowVisibleOrInTray()) {
         CloseSessionWindow();
     }

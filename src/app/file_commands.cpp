@@ -386,8 +386,14 @@ void OpenCommand()
         return;
     if (!OpenDataFile(chosen))
         return;
+    // The list offers the data set (a backup opened is the data set's).
     if (ExternalDataFolder.isEmpty())
-        UpdateRecentFiles(RecentFiles, QFileInfo(chosen).absoluteFilePath());
+        UpdateRecentFiles(RecentFiles, DataSetPathOf(QFileInfo(chosen).absoluteFilePath()));
+}
+
+QString DataSetPathOf(const QString& path)
+{
+    return path.endsWith(QStringLiteral(".BAK"), Qt::CaseInsensitive) ? path.chopped(4) : path;
 }
 
 bool SaveCommand()
@@ -455,6 +461,8 @@ FileMenuState FileMenuOpens()
     CommitEditorMemos();
     FileMenuState s;
     s.saveEnabled = !DataFileName.isEmpty();
+    // A backup kept in the list by an older start stands for its data set.
+    for (QString& entry : RecentFiles) entry = DataSetPathOf(entry);
     UpdateRecentFiles(RecentFiles, QString());
     for (int i = 0; i < RecentFiles.size() && i < 6; ++i) {
         s.recentCaptions << QStringLiteral("&%1 : ").arg(i + 1) + QFileInfo(RecentFiles[i]).fileName();

@@ -43,6 +43,9 @@ QString AskOpenFileName(const QString& title, const QString& filter, const QStri
 
 // Open (Otwrz1Click): the open dialog, then OpenDataFile.
 void OpenCommand();
+// The data set a file stands for: a backup's data file (".BAK" removed),
+// otherwise the file itself. The recent-file list holds these.
+QString DataSetPathOf(const QString& path);
 
 // Save (Zapisz1Click): writes the open data set to its file. False when it
 // has no name or the write failed (the failure has been shown).

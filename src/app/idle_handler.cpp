@@ -152,6 +152,7 @@ void ApplyUserRights(TForm1& form)
     if (editor) FormDn->SetBitBtn1Enabled(e.read);
 
     SetEnabled(form, "ToolButtonOnLn", e.onLine);
+    SetEnabled(form, "OnLine1", e.onLine, false);
 
     SetEnabled(form, "Zapis1", e.write, false);
     SetEnabled(form, "ToolButtonWR", e.write);

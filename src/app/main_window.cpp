@@ -31,13 +31,16 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTimer>
@@ -177,6 +180,84 @@ void SetHint(QToolButton* b, const QString& hint)
     b->setToolTip(hint);
     b->setStatusTip(hint);
 }
+
+// The row of toolbars at the top: left to right, the last one (the exit
+// button) at the right end; a toolbar that no longer fits in the window's
+// width goes to a new row instead of hiding its buttons behind an overflow
+// arrow.
+class ToolbarRow : public QLayout {
+public:
+    explicit ToolbarRow(QWidget* parent) : QLayout(parent)
+    {
+        setContentsMargins(2, 2, 2, 2);
+        setSpacing(6);
+    }
+    ~ToolbarRow() override
+    {
+        while (QLayoutItem* item = takeAt(0)) delete item;
+    }
+    void addItem(QLayoutItem* item) override { items_.append(item); }
+    int count() const override { return int(items_.size()); }
+    QLayoutItem* itemAt(int i) const override { return i >= 0 && i < items_.size() ? items_.at(i) : nullptr; }
+    QLayoutItem* takeAt(int i) override { return i >= 0 && i < items_.size() ? items_.takeAt(i) : nullptr; }
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return Arrange(QRect(0, 0, width, 0), false); }
+    // All toolbars in one row.
+    QSize sizeHint() const override
+    {
+        int w = 0, h = 0, n = 0;
+        for (const QLayoutItem* item : items_) {
+            if (item->isEmpty()) continue;
+            const QSize s = item->sizeHint();
+            w += s.width() + (n++ ? spacing() : 0);
+            h = std::max(h, s.height());
+        }
+        const QMargins m = contentsMargins();
+        return {w + m.left() + m.right(), h + m.top() + m.bottom()};
+    }
+    QSize minimumSize() const override
+    {
+        QSize s;
+        for (const QLayoutItem* item : items_)
+            if (!item->isEmpty()) s = s.expandedTo(item->minimumSize());
+        const QMargins m = contentsMargins();
+        return s + QSize(m.left() + m.right(), m.top() + m.bottom());
+    }
+    void setGeometry(const QRect& rect) override
+    {
+        QLayout::setGeometry(rect);
+        Arrange(rect, true);
+    }
+
+private:
+    int Arrange(const QRect& rect, bool apply) const
+    {
+        const QRect r = rect.marginsRemoved(contentsMargins());
+        int x = r.x(), y = r.y(), rowHeight = 0;
+        QList<QLayoutItem*> shown;
+        for (QLayoutItem* item : items_)
+            if (!item->isEmpty()) shown.append(item);
+        for (int i = 0; i < shown.size(); ++i) {
+            QLayoutItem* item = shown[i];
+            QSize s = item->sizeHint();
+            s.setWidth(std::min(s.width(), std::max(1, r.width())));
+            if (x > r.x() && x + s.width() > r.right() + 1) {
+                x = r.x();
+                y += rowHeight + spacing();
+                rowHeight = 0;
+            }
+            const bool last = i == shown.size() - 1 && shown.size() > 1;
+            const int at = last ? std::max(x, r.right() + 1 - s.width()) : x;
+            if (apply) item->setGeometry(QRect(QPoint(at, y), s));
+            x = at + s.width() + spacing();
+            rowHeight = std::max(rowHeight, s.height());
+        }
+        return y + rowHeight - rect.y() + contentsMargins().bottom();
+    }
+
+    QList<QLayoutItem*> items_;
+};
 
 } // namespace
 
@@ -356,8 +437,7 @@ void TForm1::BuildPanels()
 
     Panel1 = new QWidget(central);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto* top = new QHBoxLayout(Panel1);
-    top->setContentsMargins(2, 2, 2, 2);
+    auto* top = new ToolbarRow(Panel1);
     ToolBar1 = new QToolBar(Panel1);
     ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
     ToolButton1 = NewButton(ToolBar1, "ToolButton1", QStringLiteral("Dane"), QStringLiteral("Dane centrali alarmowej"));
@@ -388,7 +468,6 @@ void TForm1::BuildPanels()
     ToolBar3->addWidget(G3);
     ToolBar3->setVisible(false);
     top->addWidget(ToolBar3);
-    top->addStretch();
 
     ToolBar2 = new QToolBar(Panel1);
     ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
@@ -646,8 +725,10 @@ void TForm1::FormCreate()
     N16->setVisible(ServiceMode);
     // 9. Program users; DataFileKey becomes the main user's password.
     LoadUsersAtStart();
-    // 10. Caption and placement.
+    // 10. Caption and placement; without a stored placement the window is
+    // as wide as its toolbars, as far as the screen allows.
     setWindowTitle(ProgramBaseName());
+    resize(DefaultSize());
     LoadPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
     // 11. Recent files and configuration.
     RecentFiles.clear();
@@ -672,6 +753,14 @@ void TForm1::FormCreate()
     ScanDataDirectory(PanelIdList);
     // 18. Captions and hints from the string table.
     SetCaptionsFromStrings();
+}
+
+QSize TForm1::DefaultSize() const
+{
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect avail = s ? s->availableGeometry() : QRect(0, 0, 1024, 768);
+    const int toolbars = Panel1->layout()->sizeHint().width();
+    return {std::min(avail.width(), std::max(toolbars, 800)), std::min(avail.height(), 600)};
 }
 
 bool TForm1::event(QEvent* e)
@@ -825,6 +914,9 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
         watched == statusPanel1_) {
         if (event->type() == QEvent::MouseButtonPress) {
             ShStanMouseDown();
+            // A message box that came up took the release: the gauge is
+            // put back once the button is up again.
+            if (!(QApplication::mouseButtons() & Qt::LeftButton)) ShStanMouseUp();
             RequestIdle();
         } else if (event->type() == QEvent::MouseButtonRelease) {
             ShStanMouseUp();

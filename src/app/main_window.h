@@ -80,6 +80,9 @@ public:
     // Start-up of the window (edition, users, placement, configuration,
     // serial link, data directory, captions). Called once by the constructor.
     void FormCreate();
+    // The size of a first start: as wide as the toolbars in one row, within
+    // the screen's available area.
+    QSize DefaultSize() const;
 
     // ---- Menus and their items -------------------------------------------
     QMenu* Plik1 = nullptr;

@@ -245,10 +245,31 @@ bool BuildPrintSection(PrintSection section)
     return true;
 }
 
+bool PrintPagesAvailable()
+{
+    if (IsHalkType(PanelType)) return EnsureHalkEditor() != nullptr;
+    if (IsZolType(PanelType)) return EnsureZolEditor() != nullptr;
+    if (IsDaxType(PanelType)) return EnsureDaxEditor() != nullptr;
+    return false;
+}
+
+QString NothingToPrintText()
+{
+    return QStringLiteral("Nie ma nic do wydrukowania: strony wydruku tworzy okno edytora tych danych, "
+                          "a tego okna nie ma.");
+}
+
 void PrintSingleSection(PrintSection section)
 {
     if (!UserMayRun(UserCommand::Print))
         return;
+    const auto sections = FamilyPrintSections(PanelType);
+    if (std::find(sections.begin(), sections.end(), section) == sections.end())
+        return;
+    if (!PrintPagesAvailable()) {
+        ShowMessage(MsgKind::Information, NothingToPrintText());
+        return;
+    }
     if (BuildPrintSection(section))
         if (FormDrukSG) FormDrukSG->exec();
 }

@@ -67,7 +67,15 @@ std::vector<PrintSection> FamilyPrintSections(int panelType);
 // first when it does not exist. False when the family has no builder for
 // it or no editor can be made.
 bool BuildPrintSection(PrintSection section);
-// Single-section print: the page builder, then the preview.
+// Whether the open data's page builders can run: the editor window of the
+// family exists or can be made.
+bool PrintPagesAvailable();
+// The message given when there is nothing to print (no editor window for
+// the open data).
+QString NothingToPrintText();
+// Single-section print: the page builder, then the preview. A section the
+// family does not print does nothing; without an editor to build the page
+// the user is told that there is nothing to print.
 void PrintSingleSection(PrintSection section);
 void Opcjestrefy1Click();
 void Wejciawyjcia1Click();

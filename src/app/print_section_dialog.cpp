@@ -144,6 +144,14 @@ int TFormPrn::PrintChosenSections(QPagedPaintDevice* device)
 
 void TFormPrn::BitBtn2Click()
 {
+    // Nothing to print: said before any printer or job is started (an empty
+    // job would give a blank page).
+    if (ChosenSections().empty() || !PrintPagesAvailable()) {
+        ShowMessage(MsgKind::Information, ChosenSections().empty() && !FamilyPrintSections(PanelType).empty()
+                                              ? QStringLiteral("Nie ma nic do wydrukowania: nie wybrano żadnej części.")
+                                              : NothingToPrintText());
+        return;
+    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BitBtn2->setEnabled(false);
     QPrinter* printer = ProgramPrinter();
@@ -152,8 +160,7 @@ void TFormPrn::BitBtn2Click()
         BitBtn2->setEnabled(true);
         return;
     }
-    if (!FamilyPrintSections(PanelType).empty())
-        PrintChosenSections(printer);
+    PrintChosenSections(printer);
     QApplication::restoreOverrideCursor();
     accept();
 }

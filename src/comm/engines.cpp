@@ -14,10 +14,18 @@ int ProgressBlocks = kNoProgressLimit;
 
 namespace {
 
-void NotBuilt(const char* name, const QString& args = QString())
+bool g_notBuiltCalled = false;
+
+void Trace(const char* name, const QString& args)
 {
     TraceLine(QStringLiteral("engine not built: ") + QLatin1String(name) + u'(' + args + u')');
 }
+
+void NotBuilt(const char* name, const QString& args = QString()) { EngineNotBuilt(name, args); }
+
+// The session window's log, not built: only its lines are missing, every
+// engine that writes them still runs.
+void LogNotBuilt(const char* name, const QString& args = QString()) { Trace(name, args); }
 
 QString Args(int a) { return QString::number(a); }
 
@@ -42,9 +50,9 @@ void ZolSessionLevelReply(const QByteArray& letters) { NotBuilt("ZolSessionLevel
 // SendModemOnlineRequest, OnlineStatusReply, OnlineTroubleReply,
 // OnlineClockReply: comm/daxhalk_online.cpp.
 
-void SessionClearMemo() { NotBuilt("SessionClearMemo"); }
-void SessionLog(const QString& line) { NotBuilt("SessionLog", line); }
-void SessionAppend(const QString& text) { NotBuilt("SessionAppend", text); }
+void SessionClearMemo() { LogNotBuilt("SessionClearMemo"); }
+void SessionLog(const QString& line) { LogNotBuilt("SessionLog", line); }
+void SessionAppend(const QString& text) { LogNotBuilt("SessionAppend", text); }
 void SessionAccepted() { NotBuilt("SessionAccepted"); }
 void DisconnectAcknowledged() { NotBuilt("DisconnectAcknowledged"); }
 void SuspendAcknowledged() { NotBuilt("SuspendAcknowledged"); }
@@ -70,9 +78,23 @@ int HalkKeypadZone() { return OnlineStatus.CurrentZone; }
 int DaxKeypadZone() { return DaxKeypadIndex; }
 // KeypadFromStatus: comm/keypad_logic.cpp.
 
+void EngineNotBuilt(const char* name, const QString& args)
+{
+    g_notBuiltCalled = true;
+    Trace(name, args);
+}
+
+bool TakeEngineNotBuilt()
+{
+    const bool called = g_notBuiltCalled;
+    g_notBuiltCalled = false;
+    return called;
+}
+
 void ResetEngines()
 {
     ProgressBlocks = kNoProgressLimit;
+    g_notBuiltCalled = false;
     ResetDaxHalkFrames();
     ResetReadSession();
     ResetWriteSession();

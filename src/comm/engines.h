@@ -129,6 +129,15 @@ int DaxKeypadZone();
 // (built: comm/keypad_logic.h, with the windows' logic).
 void KeypadFromStatus();
 
+// True when an entry point whose engine is not built yet was called since
+// the last call (its stub wrote the "engine not built" line); clears it. A
+// command that starts an operation asks it, so that it never leaves the link
+// in a state that no engine serves.
+bool TakeEngineNotBuilt();
+// What an entry point whose engine is not built does: the trace line
+// "engine not built: <name>(<args>)", and the mark TakeEngineNotBuilt reads.
+void EngineNotBuilt(const char* name, const QString& args = QString());
+
 // Back to a fresh start (tests).
 void ResetEngines();
 

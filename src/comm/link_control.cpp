@@ -111,10 +111,23 @@ void OpenLink(PortSettings& settings, bool report)
     SerialPort->OpenPort(settings);
     if (!settings.Open && report) {
         PlaySoundOrBeep(QStringLiteral("Ding"));
-        ShowMessage(MsgKind::Error, QStringLiteral("Port:") + settings.PortName() +
-                                        QStringLiteral(" niedostępny lub już w użyciu!"));
+        ShowMessage(MsgKind::Error, PortOpenFailureText(settings, SerialPort->Comm().UnsupportedSetting()));
     }
     LinkStatus();
+}
+
+QString PortOpenFailureText(const PortSettings& settings, const QString& unsupportedSetting)
+{
+    const QString name = settings.PortName();
+    if (name.trimmed().isEmpty()) {
+        const QString link = &settings == &ModemPortSettings ? QStringLiteral("modemu") : QStringLiteral("RS-232");
+        return QStringLiteral("Nie wybrano portu ") + link +
+               QStringLiteral(".\rPort wybiera się w oknie \"Konfiguracja\" (menu \"Komunikacja\").");
+    }
+    if (!unsupportedSetting.isEmpty())
+        return QStringLiteral("Port:") + name + QStringLiteral(" nie został otwarty: ") + unsupportedSetting +
+               QStringLiteral(".");
+    return QStringLiteral("Port:") + name + QStringLiteral(" niedostępny lub już w użyciu!");
 }
 
 void CloseLink(PortSettings& settings)

@@ -24,6 +24,10 @@ QTimer& TmrRsTout();
 extern int TmrRsToutTag;
 
 void OpenLink(PortSettings& settings, bool report);
+// The error text of a port that did not open: "Port:Com3 niedostępny lub już
+// w użyciu!"; for a line setting the device cannot take, that setting; for
+// a record without a port, that none is chosen and where to choose it.
+QString PortOpenFailureText(const PortSettings& settings, const QString& unsupportedSetting);
 void CloseLink(PortSettings& settings);
 
 // TmrRsTout on; a running timer keeps its period.

@@ -3,6 +3,7 @@
 #include "comm/link_control.h"
 #include "comm/engines.h"
 #include "core/config.h"
+#include "core/edition.h"
 #include "core/editor_services.h"
 #include "core/definition_files.h"
 #include "core/format_profile.h"
@@ -11,6 +12,7 @@
 #include "core/my_tools.h"
 #include "core/panel_data_routines.h"
 #include "core/param_dictionary.h"
+#include "core/window_tools.h"
 #include "events/event_files.h"
 #include "events/event_list_window.h"
 #include "platform/file_dialogs.h"
@@ -259,13 +261,15 @@ TFormTesty::TFormTesty(QWidget* parent) : QDialog(parent)
     // The memos show the trace sink: what was written so far, then each line.
     for (const QString& l : TraceLines(TraceMemo::Memo1)) Memo1->appendPlainText(l);
     for (const QString& l : TraceLines(TraceMemo::M2)) M2->appendPlainText(l);
-    SetTraceListener([this](TraceMemo m, const QString& line) {
-        (m == TraceMemo::Memo1 ? Memo1 : M2)->appendPlainText(line);
-    });
+    SetTraceListener([this](TraceMemo m, const QString& line) { (m == TraceMemo::Memo1 ? Memo1 : M2)->appendPlainText(line); },
+                     [this](TraceMemo m) { (m == TraceMemo::Memo1 ? Memo1 : M2)->clear(); });
+
+    LoadPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
 }
 
 TFormTesty::~TFormTesty()
 {
+    SavePlacement(*this, RegistryKey + QStringLiteral("\\pos"));
     SetTraceListener({});
     if (FormTesty == this) FormTesty = nullptr;
 }
@@ -285,7 +289,6 @@ bool TFormTesty::eventFilter(QObject* watched, QEvent* e)
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (watched == Memo1 && k->key() == Qt::Key_Delete) {
-            Memo1->clear();
             ClearTrace(TraceMemo::Memo1);
             return true;
         }

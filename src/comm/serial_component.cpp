@@ -390,6 +390,7 @@ bool TComm64::Open()
 {
     Close();
     lastError_.clear();
+    unsupported_.clear();
     QString path = DevicePathOf(DeviceName);
     int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && !DeviceName.startsWith(u'/')) {
@@ -496,12 +497,15 @@ bool TComm64::ApplySetting(int which)
 {
     const auto h = Handle();
     if (!h || !h->open) return true;
+    unsupported_.clear();
     if (which == 2 && stopbits_ == sb1_5) {
-        lastError_ = QStringLiteral("Port %1: 1,5 bitu stopu nie jest obsługiwane w tym systemie").arg(path_);
+        unsupported_ = QStringLiteral("1,5 bitu stopu nie jest obsługiwane w tym systemie");
+        lastError_ = QStringLiteral("Port %1: %2").arg(path_, unsupported_);
         return false;
     }
     if (which == 3 && databits_ == da4) {
-        lastError_ = QStringLiteral("Port %1: 4 bity danych nie są obsługiwane w tym systemie").arg(path_);
+        unsupported_ = QStringLiteral("4 bity danych nie są obsługiwane w tym systemie");
+        lastError_ = QStringLiteral("Port %1: %2").arg(path_, unsupported_);
         return false;
     }
     termios t{};

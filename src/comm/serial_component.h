@@ -93,6 +93,9 @@ public:
     bool Open();
     void Close();
     QString LastError() const { return lastError_; }
+    // The line setting the device cannot take ("1,5 bitu stopu ..."), when
+    // that is why the last Open or setting failed; empty otherwise.
+    QString UnsupportedSetting() const { return unsupported_; }
     QString DevicePath() const { return path_; }
 
     bool SetDtr(int on);
@@ -147,6 +150,7 @@ private:
     TStopbits stopbits_ = sb1_0;
     TDatabits databits_ = da8;
     QString lastError_;
+    QString unsupported_;
     QString path_;
     LineControl* lines_ = nullptr;
     mutable std::mutex handleMutex_;

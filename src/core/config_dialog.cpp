@@ -3,6 +3,7 @@
 #include "core/command_rights.h"
 #include "core/config.h"
 #include "core/data_files.h"
+#include "core/edition.h"
 #include "platform/sounds.h"
 #include "core/globals.h"
 #include "core/shell_host.h"
@@ -35,7 +36,8 @@ TFormKonf* FormKonf = nullptr;
 
 namespace {
 
-const QString kPlacementKey = QStringLiteral("\\pos");
+// Under the program's configuration key, as every form's placement.
+QString PlacementKey() { return RegistryKey + QStringLiteral("\\pos"); }
 
 QRadioButton* Radio(QWidget* parent, const QString& name, const QString& text)
 {
@@ -53,7 +55,14 @@ protected:
     void focusOutEvent(QFocusEvent* e) override
     {
         QLineEdit::focusOutEvent(e);
-        if (e->reason() != Qt::PopupFocusReason && form_->isVisible()) form_->CheckDataDirectory();
+        // Only when the focus moves on to another control of the dialog:
+        // not when a message box or another window takes it (the check's
+        // own error box would run the check again), and not for the OK
+        // button, whose closing runs the check itself.
+        const Qt::FocusReason r = e->reason();
+        if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason) return;
+        if (QApplication::focusWidget() == form_->OkButton()) return;
+        if (form_->isVisible()) form_->CheckDataDirectory();
     }
 
 private:
@@ -84,12 +93,12 @@ TFormKonf::TFormKonf(QWidget* parent) : QDialog(parent)
     lay->addWidget(pages_);
     lay->addWidget(ok_, 0, Qt::AlignRight);
     setFixedSize(sizeHint());
-    LoadPlacement(*this, kPlacementKey);
+    LoadPlacement(*this, PlacementKey());
 }
 
 TFormKonf::~TFormKonf()
 {
-    SavePlacement(*this, kPlacementKey);
+    SavePlacement(*this, PlacementKey());
     if (FormKonf == this) FormKonf = nullptr;
 }
 
@@ -269,10 +278,12 @@ void TFormKonf::BuildModemPage()
     grid->addWidget(dialBox, 2, 0);
     grid->addWidget(spkBox, 2, 1, 1, 2);
     grid->addWidget(ansBox, 3, 0);
-    auto* ctl = new QVBoxLayout;
+    // The label stands right beside its field, at the top of the cell.
+    auto* ctl = new QHBoxLayout;
     ctl->addWidget(ctlLabel);
     ctl->addWidget(control_);
-    grid->addLayout(ctl, 3, 1, 1, 2);
+    ctl->addStretch(1);
+    grid->addLayout(ctl, 3, 1, 1, 2, Qt::AlignTop);
 }
 
 void TFormKonf::BuildDataPage()
@@ -386,6 +397,16 @@ void TFormKonf::BrowseClick()
 }
 
 bool TFormKonf::CheckDataDirectory()
+{
+    // One check (and one error box) at a time.
+    if (checking_) return false;
+    checking_ = true;
+    const bool ok = CheckDataDirectoryOnce();
+    checking_ = false;
+    return ok;
+}
+
+bool TFormKonf::CheckDataDirectoryOnce()
 {
     QString text = dataPath_->text().trimmed();
     if (text.isEmpty()) {

@@ -32,6 +32,7 @@ public:
     bool CheckDataDirectory();
 
     QTabWidget* Pages() const { return pages_; }
+    QPushButton* OkButton() const { return ok_; }
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -44,8 +45,10 @@ private:
     void FillDeviceCombo(QComboBox* combo, const PortSettings& record);
     void DeviceEdited(QComboBox* combo, const PortSettings& record);
     void BrowseClick();
+    bool CheckDataDirectoryOnce();
 
     bool filling_ = false;
+    bool checking_ = false;
     QTabWidget* pages_ = nullptr;
     // RS-232 page
     std::array<QRadioButton*, 6> port_{};

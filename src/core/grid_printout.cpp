@@ -6,12 +6,14 @@
 #include "platform/dialogs.h"
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -25,6 +27,24 @@ constexpr int kDefaultColumns = 15;
 constexpr int kDefaultRows = 5;
 constexpr int kDefaultColWidth = 30;
 constexpr int kDefaultRowHeight = 18;
+
+// SGDrawCell: every cell is filled in the window colour and its text is
+// written in the window-text colour 1 pixel right of and 2 pixels below the
+// cell's corner, with no fixed-cell or selection look.
+class PrintCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        p->save();
+        p->fillRect(option.rect, option.palette.color(QPalette::Base));
+        p->setPen(option.palette.color(QPalette::Text));
+        p->setFont(option.font);
+        p->drawText(option.rect.adjusted(1, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    index.data(Qt::DisplayRole).toString());
+        p->restore();
+    }
+};
 
 QTableWidget* MakePrintGrid(QWidget* parent, const char* name)
 {
@@ -47,6 +67,7 @@ QTableWidget* MakePrintGrid(QWidget* parent, const char* name)
     f.setPointSize(8);
     f.setBold(true);
     g->setFont(f);
+    g->setItemDelegate(new PrintCellDelegate(g));
     return g;
 }
 
@@ -173,6 +194,32 @@ void TFormDrukSG::CopyGridForPrint(const QTableWidget* source, QTableWidget* pri
         printGrid->setColumnWidth(c, w);
         for (int r = 0; r < source->rowCount(); ++r)
             printGrid->setItem(r, c, new QTableWidgetItem(CellText(source, r, c)));
+    }
+}
+
+void TFormDrukSG::FillSection(const PrintSectionData& section)
+{
+    ClearPrintGrids();
+    setWindowTitle(section.caption);
+    PrintTitle = section.title;
+    PrintHeaderLine = section.headerLine;
+    PrintNotes.clear();
+    const auto grids = Grids();
+    for (size_t i = 0; i < grids.size(); ++i) {
+        QTableWidget* g = grids[i];
+        const PrintGrid& p = section.grids[i];
+        g->setColumnCount(p.ColCount());
+        g->setRowCount(p.RowCount());
+        for (int c = 0; c < p.ColCount(); ++c) {
+            const int w = p.colWidths[size_t(c)];
+            g->setColumnHidden(c, w < 1);
+            g->setColumnWidth(c, w);
+            for (int r = 0; r < p.RowCount(); ++r) {
+                if (QTableWidgetItem* it = g->item(r, c)) it->setText(p.Cell(c, r));
+                else g->setItem(r, c, new QTableWidgetItem(p.Cell(c, r)));
+            }
+        }
+        g->setVisible(g == SG || p.visible);
     }
 }
 

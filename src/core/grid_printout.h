@@ -7,6 +7,7 @@
 // sections one after another into one job (PrintGridsSection,
 // PrintInfoSection). The paper layout is in grid_print_layout.h.
 #include "core/grid_print_layout.h"
+#include "core/print_section.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -50,6 +51,10 @@ public:
     // The print grid takes the source's column and row counts, column widths
     // and cell texts.
     static void CopyGridForPrint(const QTableWidget* source, QTableWidget* printGrid);
+    // The section a page builder made: ClearPrintGrids, then the caption,
+    // PrintTitle, PrintHeaderLine, PrintNotes emptied, and each grid's
+    // column and row counts, column widths, cells and visibility.
+    void FillSection(const PrintSectionData& section);
     // Sizes the grids to their contents and stacks them (the preview).
     void FormShow();
     // "Drukuj": the print preview with printer choice; the form then closes.

@@ -15,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -53,6 +54,89 @@ QString CellInput(const QString& typed)
     return r;
 }
 
+// The hex grid: its first two columns (offset and parameter name) stand
+// still when it scrolls sideways, as the fixed columns of a grid do. A view
+// of the same cells lies over them and scrolls only up and down with the grid.
+class HexGrid : public QTableWidget {
+public:
+    HexGrid(int rows, int cols, QWidget* parent) : QTableWidget(rows, cols, parent) {}
+
+    void FreezeColumns(int count)
+    {
+        frozenCount_ = count;
+        frozen_ = new QTableView(this);
+        frozen_->setObjectName(QStringLiteral("SG1Fixed"));
+        frozen_->setModel(model());
+        frozen_->setSelectionModel(selectionModel());
+        frozen_->setFocusPolicy(Qt::NoFocus);
+        frozen_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        frozen_->setFrameShape(QFrame::NoFrame);
+        frozen_->setFont(font());
+        frozen_->horizontalHeader()->setFont(horizontalHeader()->font());
+        frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        frozen_->verticalHeader()->hide();
+        frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+        frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        for (int c = 0; c < columnCount(); ++c) {
+            frozen_->setColumnHidden(c, c >= count);
+            if (c < count) frozen_->setColumnWidth(c, columnWidth(c));
+        }
+        viewport()->stackUnder(frozen_);
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, frozen_->verticalScrollBar(), &QScrollBar::setValue);
+        connect(frozen_->verticalScrollBar(), &QScrollBar::valueChanged, verticalScrollBar(), &QScrollBar::setValue);
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int c, int, int size) {
+            if (c < frozenCount_) {
+                frozen_->setColumnWidth(c, size);
+                UpdateFrozenGeometry();
+            }
+        });
+        setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+        frozen_->show();
+        UpdateFrozenGeometry();
+    }
+    int FrozenWidth() const
+    {
+        int w = 0;
+        for (int c = 0; c < frozenCount_; ++c) w += columnWidth(c);
+        return w;
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QTableWidget::resizeEvent(e);
+        UpdateFrozenGeometry();
+    }
+    void updateGeometries() override
+    {
+        QTableWidget::updateGeometries();
+        UpdateFrozenGeometry();
+    }
+    // A cell made visible (by the keyboard or a click) is not left under
+    // the fixed columns.
+    void scrollTo(const QModelIndex& index, ScrollHint hint) override
+    {
+        if (index.column() < frozenCount_) return;
+        QTableWidget::scrollTo(index, hint);
+        const int left = visualRect(index).left();
+        if (frozen_ && left < FrozenWidth())
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() - (FrozenWidth() - left));
+    }
+
+private:
+    void UpdateFrozenGeometry()
+    {
+        if (!frozen_) return;
+        frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), FrozenWidth(),
+                             viewport()->height() + horizontalHeader()->height());
+    }
+
+    QTableView* frozen_ = nullptr;
+    int frozenCount_ = 0;
+};
+
 } // namespace
 
 TFormTbl::TFormTbl(QWidget* parent) : QWidget(parent)
@@ -62,7 +146,8 @@ TFormTbl::TFormTbl(QWidget* parent) : QWidget(parent)
     setAttribute(Qt::WA_DeleteOnClose);
 
     // Grid rows 1..128 and columns 0..10; grid row 0 is the column header.
-    grid_ = new QTableWidget(kImageRows, kCols, this);
+    auto* grid = new HexGrid(kImageRows, kCols, this);
+    grid_ = grid;
     grid_->setObjectName(QStringLiteral("SG1"));
     grid_->verticalHeader()->hide();
     grid_->verticalHeader()->setDefaultSectionSize(18);
@@ -96,6 +181,8 @@ TFormTbl::TFormTbl(QWidget* parent) : QWidget(parent)
             grid_->setItem(row - 1, c, item);
         }
     }
+
+    grid->FreezeColumns(kFirstByteCol);
 
     editor_ = new QLineEdit(grid_->viewport());
     editor_->setObjectName(QStringLiteral("CellEditor"));

@@ -11,6 +11,7 @@ namespace {
 
 std::deque<QString> g_memo1, g_memo2;
 TraceListener g_listener;
+TraceClearedListener g_cleared;
 
 std::deque<QString>& MemoOf(TraceMemo m) { return m == TraceMemo::Memo1 ? g_memo1 : g_memo2; }
 
@@ -33,7 +34,11 @@ QStringList TraceLines(TraceMemo memo)
     return QStringList(d.begin(), d.end());
 }
 
-void ClearTrace(TraceMemo memo) { MemoOf(memo).clear(); }
+void ClearTrace(TraceMemo memo)
+{
+    MemoOf(memo).clear();
+    if (g_cleared) g_cleared(memo);
+}
 
 QString FrameTraceText(const QString& prefix, const QByteArray& frame, const MaskedRanges& masked, FrameForm form)
 {
@@ -66,6 +71,10 @@ void TraceFrame(const QString& prefix, const QByteArray& frame, const MaskedRang
     TraceLine(FrameTraceText(prefix, frame, masked, form));
 }
 
-void SetTraceListener(TraceListener listener) { g_listener = std::move(listener); }
+void SetTraceListener(TraceListener listener, TraceClearedListener cleared)
+{
+    g_listener = std::move(listener);
+    g_cleared = std::move(cleared);
+}
 
 } // namespace zel

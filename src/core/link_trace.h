@@ -47,8 +47,11 @@ QString FrameTraceText(const QString& prefix, const QByteArray& frame, const Mas
 void TraceFrame(const QString& prefix, const QByteArray& frame, const MaskedRanges& masked = {},
                 FrameForm form = FrameForm::Hex);
 
-// The trace window listens here to show the lines as they come.
+// The trace window listens here to show the lines as they come, and to
+// empty a memo when its lines are cleared (the dictionary listing of M2 is
+// replaced at every load, not appended to).
 using TraceListener = std::function<void(TraceMemo, const QString&)>;
-void SetTraceListener(TraceListener listener);
+using TraceClearedListener = std::function<void(TraceMemo)>;
+void SetTraceListener(TraceListener listener, TraceClearedListener cleared = {});
 
 } // namespace zel

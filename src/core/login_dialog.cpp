@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -36,6 +37,8 @@ TFormHaslo::TFormHaslo(QWidget* parent) : QDialog(parent)
     entry_->setEchoMode(QLineEdit::Password);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     entry_->setFont(mono);
+    // Wide enough for the longest user name of the welcome.
+    entry_->setMinimumWidth(QFontMetrics(mono).horizontalAdvance(QString(kUserNameLength, u'W')) + 16);
     ok_ = new QPushButton(QStringLiteral("&OK"), this);
     ok_->setObjectName(QStringLiteral("BitBtn1"));
     ok_->setDefault(true);
@@ -66,6 +69,7 @@ void TFormHaslo::Prepare(const QString& prompt, int user)
     welcoming_ = false;
     welcome_->stop();
     entry_->clear();
+    entry_->setMaxLength(kPasswordLength);
     entry_->setReadOnly(false);
     entry_->setEchoMode(QLineEdit::Password);
     entry_->setStyleSheet(QString());
@@ -104,7 +108,10 @@ void TFormHaslo::OkClick()
             entry_->setEchoMode(QLineEdit::Normal);
             entry_->setReadOnly(true);
             entry_->setStyleSheet(QStringLiteral("color: blue;"));
+            // The limit is for typing a password, not for showing a name.
+            entry_->setMaxLength(32767);
             entry_->setText(UserTable[size_t(found)].Name);
+            entry_->setCursorPosition(0);
             ok_->setFocus();
             repaint();
             welcome_->start();

@@ -1,7 +1,9 @@
 #include "core/program_users_dialog.h"
 
+#include "core/edition.h"
 #include "core/globals.h"
 #include "core/users.h"
+#include "core/window_tools.h"
 #include "platform/dialogs.h"
 
 #include <QCheckBox>
@@ -22,8 +24,7 @@ TFormProgUser* FormProgUser = nullptr;
 namespace {
 constexpr int kRows = kUserCount + 1;
 constexpr int kNameEditLength = 16;
-constexpr int kBoxStep = 20;
-constexpr int kFirstBoxTop = 15;
+constexpr int kBoxSpacing = 2;
 } // namespace
 
 TFormProgUser::TFormProgUser(QWidget* parent) : QDialog(parent)
@@ -49,21 +50,18 @@ TFormProgUser::TFormProgUser(QWidget* parent) : QDialog(parent)
 
     rightsBox_ = new QGroupBox(QStringLiteral("Uprawnienia użytkownika"), this);
     rightsBox_->setObjectName(QStringLiteral("GroupBox1"));
-    int top = kFirstBoxTop;
+    // The boxes stand one below the other inside the group's frame, below
+    // its title; the boxes of bits without meaning are hidden and take no room.
+    auto* rights = new QVBoxLayout(rightsBox_);
+    rights->setSpacing(kBoxSpacing);
     for (int bit = 0; bit < 16; ++bit) {
         auto* box = new QCheckBox(RightName(bit), rightsBox_);
         box->setObjectName(QStringLiteral("CheckBox%1").arg(bit));
-        if (RightName(bit).trimmed().isEmpty()) {
-            box->hide();
-        } else {
-            box->move(8, top);
-            box->adjustSize();
-            top += kBoxStep;
-        }
+        rights->addWidget(box);
+        if (RightName(bit).trimmed().isEmpty()) box->hide();
         boxes_[size_t(bit)] = box;
         connect(box, &QCheckBox::clicked, this, [this, bit] { RightCheckBoxClick(bit); });
     }
-    rightsBox_->setFixedHeight(top + 8);
     rightsBox_->setMinimumWidth(260);
 
     close_ = new QPushButton(QStringLiteral("&Zamknij"), this);
@@ -89,10 +87,12 @@ TFormProgUser::TFormProgUser(QWidget* parent) : QDialog(parent)
         if (!filling_ && item->column() == 1) NameEdited(item->row());
     });
     connect(password_, &QLineEdit::textEdited, this, [this] { PasswordEdited(); });
+    LoadPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
 }
 
 TFormProgUser::~TFormProgUser()
 {
+    SavePlacement(*this, RegistryKey + QStringLiteral("\\pos"));
     if (FormProgUser == this) FormProgUser = nullptr;
 }
 

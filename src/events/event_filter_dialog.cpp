@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -55,13 +56,24 @@ TFormEventSort::TFormEventSort(QWidget* parent) : QDialog(parent)
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    CheckBox1 = Box(GroupBox1, "CheckBox1", Qt::red);
-    CheckBox3 = Box(GroupBox1, "CheckBox3", QColor(0, 255, 0));
-    CheckBox6 = Box(GroupBox1, "CheckBox6", Qt::yellow);
-    CheckBox2 = Box(GroupBox1, "CheckBox2", Qt::blue);
-    CheckBox7 = Box(GroupBox1, "CheckBox7", Qt::white);
-    CheckBox8 = Box(GroupBox1, "CheckBox8", Qt::gray);
-    auto* g = new QGridLayout(GroupBox1);
+    // The category colours are the event list's, on its black background,
+    // where each of them can be read (the white and yellow ones cannot on
+    // the dialog's grey). The guard tours' blue is a light blue for the same
+    // reason.
+    auto* categories = new QFrame(GroupBox1);
+    categories->setObjectName(QStringLiteral("CategoryPanel"));
+    categories->setAutoFillBackground(true);
+    QPalette dark = categories->palette();
+    dark.setColor(QPalette::Window, Qt::black);
+    categories->setPalette(dark);
+    (new QVBoxLayout(GroupBox1))->addWidget(categories);
+    CheckBox1 = Box(categories, "CheckBox1", Qt::red);
+    CheckBox3 = Box(categories, "CheckBox3", QColor(0, 255, 0));
+    CheckBox6 = Box(categories, "CheckBox6", Qt::yellow);
+    CheckBox2 = Box(categories, "CheckBox2", QColor(64, 128, 255));
+    CheckBox7 = Box(categories, "CheckBox7", Qt::white);
+    CheckBox8 = Box(categories, "CheckBox8", Qt::gray);
+    auto* g = new QGridLayout(categories);
     g->addWidget(CheckBox1, 0, 0);
     g->addWidget(CheckBox3, 1, 0);
     g->addWidget(CheckBox6, 2, 0);

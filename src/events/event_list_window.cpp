@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
+#include <QShowEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -200,7 +201,10 @@ void TFormEV::FormShow()
 void TFormEV::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    FormShow();
+    // The window is shown (by a command, or again after it was closed): the
+    // list is loaded. A window restored from minimised keeps what it showed,
+    // the filter's choice and its caption included.
+    if (!e->spontaneous()) FormShow();
 }
 
 void TFormEV::resizeEvent(QResizeEvent* e)

@@ -2,6 +2,8 @@
 // The event list window: the events of the open data set, newest first, in
 // a grid that decodes only the rows on screen; leads to the filter and the
 // printout. Created on first use, afterwards only shown again; closing hides it.
+// It lives to the end of the program, which destroys it with its permanent
+// forms; its placement and column widths are stored then.
 #include <QWidget>
 
 class QTableWidget;

@@ -153,19 +153,21 @@ void TFormDrukuj::FormShow()
                                        QString::number(lastSelected_ + 1) + u')'
                                  : QString());
     Label3->setText(description_);
-    Edit1->setText(printer_->outputFormat() == QPrinter::PdfFormat && printer_->printerName().isEmpty()
-                       ? QDir::toNativeSeparators(printer_->outputFileName())
-                       : printer_->printerName());
-    const EventPageCount c = MeasureEventPages(*printer_, Count());
-    linesPerPage_ = c.linesPerPage;
-    pageCount_ = c.pageCount;
+    Edit1->setText(PrinterText());
+    MeasurePages();
     {
         const QSignalBlocker block(SpinEditDO);
-        SpinEditDO->setRange(1, std::max(1, pageCount_));
         SpinEditDO->setValue(SpinEditDO->maximum());
     }
     SpinEditDO->setEnabled(false);
     LabCNT->setText(LoadStr(evstr::kCountLab) + QString::number(Count()) + u')');
+}
+
+QString TFormDrukuj::PrinterText() const
+{
+    return printer_->outputFormat() == QPrinter::PdfFormat && printer_->printerName().isEmpty()
+               ? QDir::toNativeSeparators(printer_->outputFileName())
+               : printer_->printerName();
 }
 
 void TFormDrukuj::BitBtn1Click()
@@ -217,11 +219,32 @@ EventPrintSetup TFormDrukuj::Setup() const
     return s;
 }
 
+bool TFormDrukuj::NoPrinterChosen() const
+{
+    // Without an installed printer the printer object stands for a PDF file
+    // that has no name yet.
+    return !printer_->isValid() ||
+           (printer_->outputFormat() == QPrinter::PdfFormat && printer_->outputFileName().isEmpty());
+}
+
+void TFormDrukuj::MeasurePages()
+{
+    const EventPageCount c = MeasureEventPages(*printer_, Count());
+    linesPerPage_ = c.linesPerPage;
+    pageCount_ = c.pageCount;
+    const QSignalBlocker block(SpinEditDO);
+    const bool atLimit = SpinEditDO->value() >= SpinEditDO->maximum();
+    SpinEditDO->setRange(1, std::max(1, pageCount_));
+    // The whole list, or a number of pages that is now the whole list, is
+    // the new page count; a smaller number of pages stays as chosen.
+    if (atLimit || RB_ALL->isChecked()) SpinEditDO->setValue(SpinEditDO->maximum());
+}
+
 void TFormDrukuj::BitBtn2Click()
 {
-    const EventPrintSetup s = Setup();
     QString why;
     if (CB_TextFile->isChecked()) {
+        const EventPrintSetup s = Setup();
         const QString path = SaveDialog1 ? SaveDialog1() : QString();
         if (path.isEmpty()) return;
         if (!WriteEventTextFile(path, EventTextFileLines(s), &why)) {
@@ -233,11 +256,15 @@ void TFormDrukuj::BitBtn2Click()
         }
     } else {
         // No printer chosen yet (none installed): the set-up dialog first,
-        // where a PDF file can be chosen.
-        if (!printer_->isValid() && printer_->outputFileName().isEmpty()) {
+        // where a PDF file can be chosen. The pages are measured again for
+        // what was chosen there, so that the printout keeps its end marker.
+        if (NoPrinterChosen()) {
             QPrintDialog d(printer_.get(), this);
             if (d.exec() != QDialog::Accepted) return;
+            MeasurePages();
+            Edit1->setText(PrinterText());
         }
+        const EventPrintSetup s = Setup();
         if (!PrintEventList(*printer_, s, &why)) {
             ShowMessage(MsgKind::Error, why, MsgButtons::Ok, QString(), this);
             return;

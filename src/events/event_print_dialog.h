@@ -63,6 +63,12 @@ protected:
 
 private:
     EventPrintSetup Setup() const;
+    // No printer to print on (none installed, no PDF file named yet).
+    bool NoPrinterChosen() const;
+    // Lines per page and page count for the printer as it is set now.
+    void MeasurePages();
+    // The printer's name, or the PDF file's.
+    QString PrinterText() const;
     int Count() const { return list_ ? int(list_->size()) : 0; }
 
     std::unique_ptr<QPrinter> printer_;

@@ -28,7 +28,7 @@ QFont Font(const char* family, int points, bool bold)
 
 // Courier New 10 bold, one point smaller while a line of 117 characters is
 // wider than the body.
-QFont LineFont(QPaintDevice& device, int bodyWidth, QChar fill)
+QFont LineFont(const QPaintDevice& device, int bodyWidth, QChar fill)
 {
     QFont f = Font("Courier New", 10, true);
     const QString probe(kLineWidth, fill);
@@ -84,19 +84,27 @@ int EventPrintEndIndex(const EventPrintSetup& s)
     return count;
 }
 
-QRect EventPageFrame(QPainter& p, const EventPageHeader& h, bool draw)
+QRect EventPageBody(const QPaintDevice& dev)
 {
-    QPaintDevice* dev = p.device();
-    const int hB = QFontMetrics(Font("Arial", 10, true), dev).height();
-    const int hN = QFontMetrics(Font("Arial", 10, false), dev).height();
-    const int L = 10, T = 15, R = dev->width() - 20, B = dev->height() - 45;
-
+    const int hB = QFontMetrics(Font("Arial", 10, true), &dev).height();
+    const int hN = QFontMetrics(Font("Arial", 10, false), &dev).height();
+    const int L = 10, T = 15, R = dev.width() - 20, B = dev.height() - 45;
     QRect body;
     body.setTop(T + 4 * hN + hB + 4);
     body.setLeft(L + 4);
     body.setRight(R);
     body.setBottom(B - hN - 3);
+    return body;
+}
+
+QRect EventPageFrame(QPainter& p, const EventPageHeader& h, bool draw)
+{
+    QPaintDevice* dev = p.device();
+    const QRect body = EventPageBody(*dev);
     if (!draw) return body;
+    const int hB = QFontMetrics(Font("Arial", 10, true), dev).height();
+    const int hN = QFontMetrics(Font("Arial", 10, false), dev).height();
+    const int L = 10, T = 15, R = dev->width() - 20, B = dev->height() - 45;
 
     p.save();
     p.setPen(QPen(Qt::black, 4, Qt::SolidLine));
@@ -136,14 +144,38 @@ QRect EventPageFrame(QPainter& p, const EventPageHeader& h, bool draw)
     return body;
 }
 
-EventPageCount MeasureEventPages(QPaintDevice& device, int count)
+PageMeasure::PageMeasure(const QPaintDevice& d)
 {
-    QPainter p(&device);
-    const QRect body = EventPageFrame(p, EventPageHeader{}, false);
-    p.end();
-    const QFont f = LineFont(device, body.width(), u'.');
+    const auto put = [this](PaintDeviceMetric m, int v) { values_[size_t(m)] = v; };
+    put(PdmWidth, d.width());
+    put(PdmHeight, d.height());
+    put(PdmWidthMM, d.widthMM());
+    put(PdmHeightMM, d.heightMM());
+    put(PdmNumColors, d.colorCount());
+    put(PdmDepth, d.depth());
+    put(PdmDpiX, d.logicalDpiX());
+    put(PdmDpiY, d.logicalDpiY());
+    put(PdmPhysicalDpiX, d.physicalDpiX());
+    put(PdmPhysicalDpiY, d.physicalDpiY());
+    put(PdmDevicePixelRatio, int(d.devicePixelRatio()));
+    put(PdmDevicePixelRatioScaled, int(d.devicePixelRatio() * devicePixelRatioFScale()));
+}
+
+int PageMeasure::metric(PaintDeviceMetric m) const
+{
+    const size_t i = size_t(m);
+    return i < values_.size() ? values_[i] : 0;
+}
+
+EventPageCount MeasureEventPages(const QPaintDevice& device, int count)
+{
+    // Measured on the page's metrics alone: no painter is opened on the
+    // printer, which would start a job and keep its settings from changing.
+    const PageMeasure page(device);
+    const QRect body = EventPageBody(page);
+    const QFont f = LineFont(page, body.width(), u'.');
     EventPageCount c;
-    c.linesPerPage = std::max(1, body.height() / (QFontMetrics(f, &device).height() + 4));
+    c.linesPerPage = std::max(1, body.height() / (QFontMetrics(f, &page).height() + 4));
     c.pageCount = (count + 1 + c.linesPerPage - 1) / c.linesPerPage;
     return c;
 }
@@ -181,9 +213,9 @@ bool PrintEventList(QPrinter& printer, const EventPrintSetup& s, QString* error)
         }
         index += lines;
         if (finished) break;
-        // A selection is printed to its end; the other ranges stop after the
-        // chosen number of pages.
-        if (s.range != EventPrintRange::Selection && header.pageNumber >= s.pages) break;
+        // A selection and the whole list are printed to their end marker;
+        // "Stron:" stops after the chosen number of pages.
+        if (s.range == EventPrintRange::Pages && header.pageNumber >= s.pages) break;
         if (!printer.newPage()) {
             p.end();
             if (error) *error = LoadStr(evstr::kPrintFailed);
@@ -217,8 +249,11 @@ QStringList EventTextFileLines(const EventPrintSetup& s)
 
 bool WriteEventTextFile(const QString& path, const QStringList& lines, QString* error)
 {
+    // A text file of this platform: UTF-8 with LF line ends, as a Linux
+    // text editor reads it (the panel's Windows-1250 names are characters
+    // by now).
     QByteArray bytes;
-    for (const QString& l : lines) bytes += UnicodeToCp1250(l) + "\r\n";
+    for (const QString& l : lines) bytes += l.toUtf8() + '\n';
     return WritePrivateFile(path, bytes, error);
 }
 

@@ -5,12 +5,13 @@
 #include "events/event_files.h"
 
 #include <QDateTime>
+#include <QPaintDevice>
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <array>
 
 class QPainter;
-class QPaintDevice;
 class QPrinter;
 
 namespace zel {
@@ -54,19 +55,36 @@ struct EventPageHeader {
 };
 QRect EventPageFrame(QPainter& painter, const EventPageHeader& header, bool draw);
 
+// The body rectangle of a page of that device (what EventPageFrame returns).
+QRect EventPageBody(const QPaintDevice& device);
+
+// A device that has another device's page metrics (size, resolution) and
+// nothing to paint on: pages are measured on it.
+class PageMeasure : public QPaintDevice {
+public:
+    explicit PageMeasure(const QPaintDevice& device);
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override;
+
+private:
+    std::array<int, 16> values_{};
+};
+
 // Lines per page and page count of a list of `count` events on a device
-// (the extra line is the end marker).
+// (the extra line is the end marker). Only the device's metrics are read.
 struct EventPageCount {
     int linesPerPage = 1;
     int pageCount = 1;
 };
-EventPageCount MeasureEventPages(QPaintDevice& device, int count);
+EventPageCount MeasureEventPages(const QPaintDevice& device, int count);
 
 // Prints on the printer (or into its PDF file). False with a reason when the
 // job could not be done.
 bool PrintEventList(QPrinter& printer, const EventPrintSetup& setup, QString* error);
 
-// The text file's lines; and writing them (Windows-1250, CR LF line ends)
+// The text file's lines; and writing them (UTF-8, LF line ends)
 // through a temporary file. False with a reason when the file could not be written.
 QStringList EventTextFileLines(const EventPrintSetup& setup);
 bool WriteEventTextFile(const QString& path, const QStringList& lines, QString* error);

@@ -246,10 +246,13 @@ QString ZolDescription(const uint8_t* rec)
     const int m = b3 / 8;
 
     if (c == 3 && l == 0) { // line blocking
+        // The text is trimmed and padded to 30 characters; the letter goes
+        // in front of it, so the details stand one column further right than
+        // those of the other events.
         QString text = LoadStr(evstr::kInputEventText + (r ? 12 : 11));
         TrimSpaces(text);
-        QString d = QStringLiteral("C") + text;
-        PadRight(d, 30);
+        PadRight(text, 30);
+        const QString d = QStringLiteral("C") + text;
         return d + QStringLiteral("- ") + LoadStr(evstr::kZolInputLetter) + Num(m) + QStringLiteral(": ") + ZolInputName(m);
     }
 

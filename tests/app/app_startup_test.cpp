@@ -19,6 +19,7 @@
 #include "modules/remote_learning_wizard.h"
 #include "app/splash_window.h"
 #include "core/window_tools.h"
+#include "events/event_list_window.h"
 #include "core/editor_services.h"
 #include "editors/halk/lcd_keypad_protocol.h"
 #include "platform/file_dialogs.h"
@@ -36,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -192,6 +194,34 @@ TEST_F(StartupTest, PermanentFormsAreCreatedInTheirOrderMainWindowFirst)
     DestroyPermanentForms();
     EXPECT_EQ(Form1, nullptr);
     EXPECT_EQ(FormHaslo, nullptr);
+}
+
+TEST_F(StartupTest, TheEventListKeepsItsPlacementAndColumnWidthsAcrossStarts)
+{
+    test::MessageRecorder rec(MsgResult::Yes);
+    TForm1* main = CreatePermanentForms();
+    main->TB_eventsClick();
+    ASSERT_NE(FormEV, nullptr);
+    FormEV->resize(640, 400);
+    FormEV->SGEV->setColumnWidth(1, 70);
+    FormEV->SGEV->setColumnWidth(3, 500);
+    FormEV->close();
+    ASSERT_NE(FormEV, nullptr) << "closing only hides the list";
+
+    // The program ends as it does after its message loop: the main window
+    // closes (the question answered Yes), then its forms are destroyed.
+    ASSERT_TRUE(main->close());
+    DestroyPermanentForms();
+    EXPECT_EQ(FormEV, nullptr) << "the event list ends with the program";
+
+    // The next start shows the list as it was left.
+    main = CreatePermanentForms();
+    main->TB_eventsClick();
+    ASSERT_NE(FormEV, nullptr);
+    EXPECT_EQ(FormEV->size(), QSize(640, 400));
+    EXPECT_EQ(FormEV->SGEV->columnWidth(0), 45) << "the fixed column is not stored";
+    EXPECT_EQ(FormEV->SGEV->columnWidth(1), 70);
+    EXPECT_EQ(FormEV->SGEV->columnWidth(3), 500);
 }
 
 TEST_F(StartupTest, FirstIdleClosesTheSplashLogsInAndOpensANewLargestFamilyDataSet)

@@ -10,6 +10,7 @@
 #include "comm/serial_port.h"
 #include "comm/session_window.h"
 #include "comm/zol_keypad_window.h"
+#include "core/command_rights.h"
 #include "core/config.h"
 #include "core/format_profile.h"
 #include "core/link_trace.h"
@@ -122,6 +123,14 @@ struct CommCommandsTest : CommandsFixture {
     {
         return TraceCount(QStringLiteral("engine not built: SessionLog(") + QString::fromUtf8(line) + u')') > 0;
     }
+    // An entry point whose engine is not built yet was called.
+    static bool EngineMissing()
+    {
+        for (const QString& line : TraceLines())
+            if (line.startsWith(QStringLiteral("engine not built: ")) && !line.contains(QStringLiteral(": Session")))
+                return true;
+        return false;
+    }
     bool RsOpen() const { return RsPortSettings.Open == 1; }
     bool ModemOpen() const { return ModemPortSettings.Open == 1; }
     static bool Showing(QWidget* w) { return w && w->isVisible(); }
@@ -189,10 +198,21 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
         case Cmd::Write: ToolButtonWRClick(); break;
         case Cmd::Events: ToolButtonRdEvClick(); break;
         }
-        EXPECT_EQ(CommState, c.after);
         EXPECT_EQ(Calls(), std::string(c.calls));
-        if (*c.calls)
-            EXPECT_EQ(WriteRequested, c.writeRequested);
+        if (*c.calls && EngineMissing()) {
+            // The engine is not there yet: the link stays as it was (no
+            // command greyed for a transfer that never runs) and the user
+            // is told.
+            EXPECT_EQ(CommState, c.state);
+            EXPECT_FALSE(WriteRequested);
+            EXPECT_TRUE(messages->Texts().contains(QStringLiteral("nie jest dostępna w tej wersji programu")));
+            EXPECT_TRUE(ComputeCommandEnabling(CurrentCommandContext()).read) << "Read is open again";
+        } else {
+            EXPECT_EQ(CommState, c.after);
+            if (*c.calls)
+                EXPECT_EQ(WriteRequested, c.writeRequested);
+        }
+        messages->Clear();
         if (Showing(FormEV)) {
             ++shownEventLists;
             FormEV->hide();
@@ -249,13 +269,17 @@ TEST_F(CommCommandsTest, ModuleDataGoToTheirWindows)
     EXPECT_EQ(CommState, csIdle);
     CloseServiceWindow(FormRbz);
 
-    // GSM data without a window: nothing starts.
+    // GSM data without a window: nothing starts, and Read and Write say why.
     Clear();
+    messages->Clear();
     PanelType = 244;
     ToolButtonRdClick();
     ToolButtonWRClick();
     ToolButtonRdEvClick();
     EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(CommState, csIdle);
+    ASSERT_EQ(messages->Messages().size(), 2u);
+    EXPECT_TRUE(messages->Messages()[0].text.startsWith(QStringLiteral("Okno modułu nie jest otwarte")));
 }
 
 TEST_F(CommCommandsTest, RightsAreCheckedWhereTheCommandsRun)
@@ -265,9 +289,28 @@ TEST_F(CommCommandsTest, RightsAreCheckedWhereTheCommandsRun)
     UserTable[1].Rights = 4; // read only
     ToolButtonWRClick();     // also the write the new-codes dialog starts
     EXPECT_EQ(CommState, csIdle);
+    EXPECT_EQ(Calls(), "");
     ToolButtonRdClick();
-    EXPECT_EQ(CommState, csRsRead);
+    EXPECT_EQ(Calls(), "SendRsReadRequest(0)");
+    EXPECT_EQ(CommState, EngineMissing() ? csIdle : csRsRead);
     CloseLink(CommLink::Rs);
+
+    // On-line needs the read right as Read does, and an idle link.
+    ASSERT_TRUE(NewDataSet(4));
+    CommState = csIdle;
+    ToolButtonOnLnClick();
+    EXPECT_TRUE(Showing(FormKeypad));
+    halk->hide();
+    UserTable[1].Rights = rtWrite | rtEvents;
+    messages->Clear();
+    ToolButtonOnLnClick();
+    EXPECT_FALSE(Showing(FormKeypad));
+    EXPECT_EQ(messages->Messages().size(), 1u);
+    UserTable[1].Rights = rtRead;
+    CommState = csRsRead;
+    ToolButtonOnLnClick();
+    EXPECT_FALSE(Showing(FormKeypad)) << "not while a transfer runs";
+    UserTable[1].Rights = 4;
 
     Clear();
     CommState = csIdle;
@@ -296,25 +339,70 @@ TEST_F(CommCommandsTest, EventReadNeedsASavedDataSet)
     EXPECT_EQ(CommState, csIdle);
     EXPECT_EQ(Calls(), "");
     EXPECT_FALSE(Showing(FormEV));
+    ASSERT_EQ(messages->Messages().size(), 1u);
+    EXPECT_EQ(messages->Messages()[0].buttons, MsgButtons::YesCancel) << "the question offers Yes and Cancel";
 
     messages->QueueAnswer(MsgResult::Yes);
     SaveDialogReturns(data + QStringLiteral("zdarzenia.c"));
     ToolButtonRdEvClick();
     EXPECT_EQ(DataFileName, QStringLiteral("zdarzenia.C04"));
-    EXPECT_EQ(CommState, csRsEvents);
     EXPECT_EQ(Calls(), "SendRsReadRequest(4)");
+    EXPECT_EQ(CommState, EngineMissing() ? csIdle : csRsEvents);
+}
+
+TEST_F(CommCommandsTest, AnOperationNoEngineTakesLeavesTheLinkAsItWas)
+{
+    // An engine that is there takes the state it was started in.
+    CommState = csSessionIdle;
+    EXPECT_TRUE(StartOperation(csSessionRead, [] {}));
+    EXPECT_EQ(CommState, csSessionRead);
+    EXPECT_TRUE(messages->Messages().empty());
+
+    // One that is not built yet: the state goes back, the write request is
+    // dropped, Read is open again, and the user is told.
+    for (const uint8_t before : {uint8_t(csIdle), uint8_t(csSessionIdle)}) {
+        SCOPED_TRACE(int(before));
+        messages->Clear();
+        CommState = before;
+        PanelType = 4;
+        EXPECT_FALSE(StartOperation(csRsRead, [] {
+            WriteRequested = true;
+            EngineNotBuilt("SomeRequest", QStringLiteral("0"));
+        }));
+        EXPECT_EQ(CommState, before);
+        EXPECT_FALSE(WriteRequested);
+        EXPECT_TRUE(ComputeCommandEnabling(CurrentCommandContext()).read);
+        ASSERT_EQ(messages->Messages().size(), 1u);
+        EXPECT_EQ(messages->Messages()[0].kind, MsgKind::Error);
+        EXPECT_TRUE(messages->Messages()[0].text.contains(QStringLiteral("nie jest dostępna w tej wersji programu")));
+    }
+    // The session window's log lines are no engine: a start that writes
+    // them (and no missing engine) runs.
+    CommState = csSessionIdle;
+    EXPECT_TRUE(StartOperation(csSessionRead, [] { SessionLog(QStringLiteral("Start odczytu.")); }));
+    EXPECT_EQ(CommState, csSessionRead);
 }
 
 TEST_F(CommCommandsTest, ModemAndRsCommands)
 {
     ASSERT_TRUE(OpenLink(CommLink::Rs, true));
     Clear();
+    messages->Clear();
     Modem1Click();
     EXPECT_FALSE(RsOpen()) << "the RS-232 link closes";
-    EXPECT_TRUE(ModemOpen());
-    EXPECT_EQ(CommState, csLinkOpen);
     EXPECT_EQ(Calls(), "StartModemInit()");
     EXPECT_FALSE(LocalSession);
+    if (EngineMissing()) {
+        // No modem engine yet: the port is not left open in a state no
+        // engine serves, and the user is told.
+        EXPECT_FALSE(ModemOpen());
+        EXPECT_EQ(CommState, csIdle);
+        EXPECT_TRUE(messages->Texts().contains(QStringLiteral("nie jest dostępna w tej wersji programu")));
+        ASSERT_TRUE(OpenLink(CommLink::Modem, true));
+    } else {
+        EXPECT_TRUE(ModemOpen());
+        EXPECT_EQ(CommState, csLinkOpen);
+    }
 
     Clear();
     RS2321Click(); // modem port open: the session window comes up

@@ -271,6 +271,19 @@ TEST_F(FileCommandsTest, OpenCommandAddsDataDirectoryFilesToTheRecentList)
     OpenDialogReturns(QString());
     OpenCommand();
     EXPECT_EQ(DataFileName, QStringLiteral("a.C04"));
+
+    // A backup opened: the list offers the data set, never the backup.
+    ASSERT_TRUE(SaveCommand()); // keeps a.C04.BAK
+    ASSERT_TRUE(QFileInfo::exists(data + QStringLiteral("a.C04.BAK")));
+    OpenDialogReturns(data + QStringLiteral("a.C04.BAK"));
+    OpenCommand();
+    EXPECT_EQ(DataFileName, QStringLiteral("a.C04"));
+    EXPECT_EQ(RecentFiles, QStringList{data + QStringLiteral("a.C04")});
+    // A backup an older start left in the list shows as its data set.
+    RecentFiles = QStringList{data + QStringLiteral("b.C04.BAK"), data + QStringLiteral("a.C04")};
+    ASSERT_TRUE(QFileInfo::exists(data + QStringLiteral("b.C04")));
+    const FileMenuState menu = FileMenuOpens();
+    EXPECT_EQ(menu.recentCaptions, (QStringList{QStringLiteral("&1 : b.C04"), QStringLiteral("&2 : a.C04")}));
 }
 
 // --- save ---------------------------------------------------------------------

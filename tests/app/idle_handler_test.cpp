@@ -257,3 +257,29 @@ TEST_F(IdleHandlerTest, OnlinePollAndTimeOutCallTheSameEngineEntries)
     FormKeypadDax = nullptr;
     FormKeypadZol = nullptr;
 }
+
+TEST_F(IdleHandlerTest, TheOnLineMenuItemFollowsTheRightsTableAsItsButtonDoes)
+{
+    struct {
+        const char* what;
+        int user;
+        uint8_t state, type;
+        bool onLine;
+    } cases[] = {
+        {"main user, idle", 1, 0, 4, true},
+        {"reader, session idle", 2, 9, 100, true},
+        {"main user, reading", 1, 1, 4, false},
+        {"no read right", 3, 0, 4, false},
+        {"radio base data", 1, 0, 225, false},
+        {"GSM data", 1, 0, 244, false},
+    };
+    UserTable[3] = ProgramUser{QStringLiteral("zapis"), QStringLiteral("Bez odczytu"), rtWrite | rtEvents};
+    for (const auto& c : cases) {
+        LoggedUser = c.user;
+        CommState = c.state;
+        PanelType = c.type;
+        ApplicationIdle(*form);
+        EXPECT_EQ(Enabled("OnLine1"), c.onLine) << c.what;
+        EXPECT_EQ(Enabled("ToolButtonOnLn"), c.onLine) << c.what;
+    }
+}

@@ -6,6 +6,8 @@
 #include "test_support.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QTranslator>
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
@@ -52,6 +54,32 @@ TEST(LanguageModule, ReplacesStringsAndFormTextsByName)
     ASSERT_TRUE(LoadBuiltInStringTable(&why));
     EXPECT_EQ(LoadStr(65271), ownRunning);
     ResetGlobals();
+}
+
+TEST(QtTexts, TheStandardButtonsAndDialogsSpeakTheProgramsLanguage)
+{
+    EXPECT_EQ(QtTextLanguage(QStringLiteral("PL")), QStringLiteral("pl"));
+    EXPECT_EQ(QtTextLanguage(QStringLiteral("EN")), QStringLiteral("en"));
+    EXPECT_EQ(QtTextLanguage(QStringLiteral("ENM")), QStringLiteral("en"));
+    EXPECT_EQ(QtTextLanguage(QStringLiteral("RU")), QStringLiteral("ru"));
+
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    ASSERT_EQ(cancel(), QStringLiteral("Cancel"));
+    {
+        const auto pl = InstallQtTranslation(QtTextLanguage(EditionCode()));
+        ASSERT_NE(pl, nullptr) << "Qt's Polish texts are installed with the program's packages";
+        EXPECT_EQ(cancel(), QStringLiteral("Anuluj"));
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QStringLiteral("&Tak"));
+    }
+    EXPECT_EQ(cancel(), QStringLiteral("Cancel")) << "gone with its object";
+    {
+        const auto ru = InstallQtTranslation(QStringLiteral("ru"));
+        ASSERT_NE(ru, nullptr);
+        EXPECT_NE(cancel(), QStringLiteral("Cancel"));
+    }
+    // A language whose file is missing is no error: Qt's English stays.
+    EXPECT_EQ(InstallQtTranslation(QStringLiteral("xx")), nullptr);
+    EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
 }
 
 TEST(LanguageModule, MalformedModulesAreRefused)

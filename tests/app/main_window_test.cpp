@@ -199,9 +199,22 @@ TEST_F(MainWindowTest, ToolbarGaugesAndStatusPanelsExistWithTheirHints)
     w.ApplicationHint(QStringLiteral("dwa\rwiersze"));
     EXPECT_EQ(w.LabelHint->text(), QString());
 
-    w.G2->SetColor(Qt::yellow);
-    w.ShStanMouseUp();
-    EXPECT_EQ(w.G2->Color(), w.palette().color(QPalette::Button));
+    // Pressing the status bar turns the link gauge yellow until the release
+    // (the press also opens the closed RS-232 link, which has no port here).
+    {
+        test::MessageRecorder boxes;
+        const QColor face = w.palette().color(QPalette::Button);
+        EXPECT_EQ(w.G2->Color(), face);
+        QTest::mousePress(w.StatusBar1, Qt::LeftButton);
+        EXPECT_EQ(w.G2->Color(), QColor(Qt::yellow));
+        EXPECT_EQ(boxes.Messages().size(), 1u);
+        QTest::mouseRelease(w.StatusBar1, Qt::LeftButton);
+        EXPECT_EQ(w.G2->Color(), face);
+        QTest::mousePress(w.Label1, Qt::LeftButton);
+        EXPECT_EQ(w.G2->Color(), QColor(Qt::yellow));
+        QTest::mouseRelease(w.Label1, Qt::LeftButton);
+        EXPECT_EQ(w.G2->Color(), face);
+    }
     w.G1->SetMaxValue(200);
     w.G1->SetProgress(50);
     EXPECT_EQ(w.G1->PercentDone(), 25);

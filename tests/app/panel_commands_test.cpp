@@ -132,9 +132,12 @@ TEST_F(PanelCommandsTest, SingleSectionPrintsBuildThePageAndShowThePreview)
     PanelType = 100;
     ManipulatoryLCD1Click();
     EXPECT_EQ(Previews(), 1);
-    // No Dax editor: nothing, no crash.
+    // No Dax editor to build the page: no blank preview, the user is told.
+    messages->Clear();
     Wejciawyjcia1Click();
     EXPECT_EQ(Previews(), 1);
+    ASSERT_EQ(messages->Messages().size(), 1u);
+    EXPECT_TRUE(messages->Messages()[0].text.startsWith(QStringLiteral("Nie ma nic do wydrukowania")));
 
     // Without the print right: nothing.
     PanelType = 4;
@@ -181,6 +184,42 @@ TEST_F(PanelCommandsTest, PrintDialogPrintsTheChosenSectionsAsOneJob)
     SetPrinterSetupHook(nullptr);
     ProgramPrinter()->setOutputFileName(QString());
     EXPECT_EQ(PdfPages(pdf2), 2);
+}
+
+TEST_F(PanelCommandsTest, PrintDialogWithNothingToPrintSaysSoAndStartsNoJob)
+{
+    TFormPrn dialog;
+    int setups = 0;
+    SetPrinterSetupHook([&](QPrinter*) {
+        ++setups;
+        return true;
+    });
+    struct Case {
+        const char* what;
+        int type;
+        bool uncheckAll;
+        const char* text;
+    } cases[] = {
+        {"no Dax editor", 100, false, "Nie ma nic do wydrukowania: strony wydruku"},
+        {"GSM module data", 244, false, "Nie ma nic do wydrukowania: strony wydruku"},
+        {"no section chosen", 4, true, "Nie ma nic do wydrukowania: nie wybrano żadnej części."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        messages->Clear();
+        PanelType = uint8_t(c.type);
+        PopupMenuPrnPopup();
+        dialog.FormShow();
+        for (QCheckBox* b : {dialog.CheckBox1, dialog.CheckBox2, dialog.CheckBox3, dialog.CheckBox4, dialog.CheckBox7,
+                             dialog.CheckBox8})
+            b->setChecked(!c.uncheckAll);
+        dialog.BitBtn2Click();
+        EXPECT_EQ(setups, 0) << "no printer set-up, no job";
+        ASSERT_EQ(messages->Messages().size(), 1u);
+        EXPECT_TRUE(messages->Messages()[0].text.startsWith(QString::fromUtf8(c.text)));
+        EXPECT_TRUE(lastEditor->built.empty());
+    }
+    SetPrinterSetupHook(nullptr);
 }
 
 TEST_F(PanelCommandsTest, PrintDialogOffersOnlyTheFamilysSections)

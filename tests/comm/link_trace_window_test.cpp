@@ -9,6 +9,7 @@
 #include "core/link_trace.h"
 #include "core/config.h"
 #include "core/panel_data_routines.h"
+#include "core/param_dictionary.h"
 #include "events/event_files.h"
 #include "events/event_list_window.h"
 #include "platform/file_dialogs.h"
@@ -58,6 +59,27 @@ TEST_F(TraceWindow, ShowsEveryLineSinceTheLastClear)
     EXPECT_TRUE(TraceLines().isEmpty());
     TraceLine(QStringLiteral("after"));
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("after"));
+}
+
+TEST_F(TraceWindow, TheDictionaryListingReplacesWhatTheSecondMemoShowed)
+{
+    TFormTesty w;
+    auto* m2 = w.findChild<QPlainTextEdit*>(QStringLiteral("M2"));
+    ASSERT_NE(m2, nullptr);
+    TraceLine2(QStringLiteral("a level note"));
+    BuildHalkParamTable();
+    // Every load lists the dictionary again (here: the backquote typed into M2).
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(load);
+        QTest::keyClicks(m2, QStringLiteral("`"));
+        const QStringList shown = m2->toPlainText().split(u'\n');
+        EXPECT_EQ(shown.size(), kHalkTableSize) << "one line per entry, nothing kept from before";
+        EXPECT_EQ(shown.value(0), QStringLiteral("wersja_ROM    : $00"));
+        EXPECT_EQ(shown, TraceLines(TraceMemo::M2)) << "the memo shows the stored lines";
+    }
+    // Emptying the stored lines empties the memo.
+    ClearTrace(TraceMemo::M2);
+    EXPECT_TRUE(m2->toPlainText().isEmpty());
 }
 
 TEST_F(TraceWindow, WriteTableShowsUnitsZeroTo47OnlyAndTheWindowAboutToGo)

@@ -507,6 +507,44 @@ TEST_F(SerialLink, OpenLinkReportsAPortThatCannotBeOpened)
     EXPECT_EQ(CommState, csIdle);
 }
 
+TEST_F(SerialLink, APortThatDidNotOpenIsReportedForWhatItIs)
+{
+    // A line setting the device cannot take says so; it is no "port in use".
+    struct Case {
+        const char* what;
+        uint8_t stopBits, dataBits;
+        const char* text;
+    } cases[] = {
+        {"1.5 stop bits", 1, 4, "Port:Com1 nie został otwarty: 1,5 bitu stopu nie jest obsługiwane w tym systemie."},
+        {"4 data bits", 0, 0, "Port:Com1 nie został otwarty: 4 bity danych nie są obsługiwane w tym systemie."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::MessageRecorder rec;
+        UsePort(pty.SlavePath(), 4, 2);
+        RsPortSettings.StopBits = c.stopBits;
+        RsPortSettings.DataBits = c.dataBits;
+        OpenLink(RsPortSettings, true);
+        EXPECT_EQ(RsPortSettings.Open, 0);
+        ASSERT_EQ(rec.Messages().size(), 1u);
+        EXPECT_EQ(rec.Messages()[0].text, QString::fromUtf8(c.text));
+    }
+    // A record without a port names the link and where its port is chosen.
+    test::MessageRecorder rec;
+    ModemPortSettings.SetPortName(QString());
+    OpenLink(ModemPortSettings, true);
+    RsPortSettings.SetPortName(QString());
+    OpenLink(RsPortSettings, true);
+    ASSERT_EQ(rec.Messages().size(), 2u);
+    EXPECT_EQ(rec.Messages()[0].text,
+              QStringLiteral("Nie wybrano portu modemu.\rPort wybiera się w oknie \"Konfiguracja\" (menu \"Komunikacja\")."));
+    EXPECT_TRUE(rec.Messages()[1].text.startsWith(QStringLiteral("Nie wybrano portu RS-232.")));
+    // The same link opens once its settings are usable again.
+    UsePort(pty.SlavePath(), 4, 2);
+    OpenLink(RsPortSettings, true);
+    EXPECT_EQ(RsPortSettings.Open, 1);
+}
+
 TEST_F(SerialLink, OpenLinkSetsSpeedAndParityByPanelType)
 {
     UsePort(pty.SlavePath(), 2, 2);

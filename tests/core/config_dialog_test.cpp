@@ -14,6 +14,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTest>
+#include <QPushButton>
+#include <QApplication>
 #include <gtest/gtest.h>
 
 using namespace zel;
@@ -124,3 +127,40 @@ TEST_F(ConfigDialogTest, DataDirectoryCheck)
     EXPECT_TRUE(QDir(DataDirectory).exists());
 }
 
+
+TEST_F(ConfigDialogTest, AMissingDataFolderIsReportedOnceWhateverTakesTheFocus)
+{
+    // Real message boxes: each takes the focus from the edit while it shows.
+    FormKonf = new TFormKonf;
+    FormKonf->show();
+    QApplication::setActiveWindow(FormKonf);
+    FormKonf->Pages()->setCurrentIndex(2);
+    auto* edit = Find<QLineEdit>("EditDataPath");
+    edit->setFocus();
+    ASSERT_TRUE(edit->hasFocus());
+    QTemporaryDir other;
+    edit->setText(other.path() + QStringLiteral("/nie/ma"));
+
+    test::ModalCloser boxes;
+    // OK pressed: one error, the dialog stays open.
+    QTest::mouseClick(FormKonf->OkButton(), Qt::LeftButton);
+    EXPECT_EQ(boxes.shown, QStringList{QStringLiteral("MessageBox")});
+    EXPECT_TRUE(FormKonf->isVisible());
+    EXPECT_EQ(FormKonf->focusWidget(), edit) << "the edit has the focus back";
+
+    // The focus moved on to another control of the dialog: one error again.
+    boxes.shown.clear();
+    QApplication::setActiveWindow(FormKonf);
+    ASSERT_TRUE(edit->hasFocus());
+    Find<QPushButton>("BitBtnBrowse")->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(boxes.shown, QStringList{QStringLiteral("MessageBox")});
+    EXPECT_EQ(FormKonf->focusWidget(), edit);
+
+    // Another window taking the focus is not the user leaving the edit.
+    boxes.shown.clear();
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    EXPECT_TRUE(boxes.shown.isEmpty());
+    FormKonf->hide();
+}

@@ -2,6 +2,8 @@
 #include "test_support.h"
 
 #include <QBuffer>
+#include <QFontMetrics>
+#include <QImage>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
@@ -230,4 +232,44 @@ TEST(GridPrintout, PreviewSizesAndStacksTheVisibleGrids)
     form.ClearPrintGrids();
     EXPECT_TRUE(form.SG->item(0, 0)->text().isEmpty());
     EXPECT_EQ(form.SG->columnCount(), 2);
+}
+
+TEST(GridPrintout, PreviewCellsAreDrawnPlainWithTheirTextAtTheCorner)
+{
+    // SGDrawCell: the window colour, the window-text colour, the text 1 pixel
+    // right of and 2 pixels below the cell's corner.
+    TFormDrukSG form;
+    form.SG->setColumnCount(2);
+    form.SG->setRowCount(2);
+    form.SG->setItem(0, 0, new QTableWidgetItem(QStringLiteral("WWW")));
+    form.SG->setItem(1, 1, new QTableWidgetItem(QString()));
+    form.SGA->setVisible(false);
+    form.SGB->setVisible(false);
+    form.SGC->setVisible(false);
+    form.FormShow();
+    form.SG->resize(form.SG->sizeHint().expandedTo(form.SG->size()));
+    const QImage image = form.SG->viewport()->grab().toImage();
+    const QColor base = form.SG->palette().color(QPalette::Base);
+
+    // The cell's inside, without the grid lines at its right and bottom.
+    const QRect cell = form.SG->visualItemRect(form.SG->item(0, 0)).adjusted(0, 0, -1, -1);
+    int left = cell.right(), top = cell.bottom();
+    for (int y = cell.top(); y < cell.bottom(); ++y)
+        for (int x = cell.left(); x < cell.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c == base) continue;
+            if (qGray(c.rgb()) < qGray(base.rgb()) - 60) {
+                left = std::min(left, x);
+                top = std::min(top, y);
+            }
+        }
+    ASSERT_LT(left, cell.right()) << "the text is drawn";
+    EXPECT_LE(left - cell.left(), 2) << "1 pixel in from the cell's left edge";
+    EXPECT_GE(top - cell.top(), 2) << "2 pixels below the cell's top";
+    const QFontMetrics fm(form.SG->font());
+    EXPECT_LE(top - cell.top(), 2 + fm.ascent() - fm.capHeight() + 1);
+    // A cell without text is the window colour throughout: no fixed-cell look.
+    const QRect empty = form.SG->visualItemRect(form.SG->item(1, 1)).adjusted(0, 0, -1, -1);
+    EXPECT_EQ(image.pixelColor(empty.center()), base);
+    EXPECT_EQ(image.pixelColor(empty.left() + 1, empty.top() + 1), base);
 }

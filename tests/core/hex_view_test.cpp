@@ -9,6 +9,8 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTableView>
+#include <QScrollBar>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -92,6 +94,46 @@ TEST_F(HexViewTest, ShowsOffsetsBytesTextAndParameterNames)
     PanelType = 244; // GSM module data: no names
     view.RefreshParameterNames();
     for (int row = 1; row <= 128; ++row) EXPECT_TRUE(view.CellText(1, row).isEmpty()) << row;
+}
+
+TEST_F(HexViewTest, OffsetAndNameColumnsStayWhenTheViewScrollsSideways)
+{
+    PanelType = 4;
+    BuildHalkParamTable();
+    TFormTbl view;
+    view.resize(300, 400); // narrower than its columns
+    view.show();
+    QTableWidget* grid = view.Grid();
+    auto* fixed = grid->findChild<QTableView*>(QStringLiteral("SG1Fixed"));
+    ASSERT_NE(fixed, nullptr) << "the fixed columns";
+    QScrollBar* sideways = grid->horizontalScrollBar();
+    ASSERT_GT(sideways->maximum(), 0);
+    sideways->setValue(sideways->maximum());
+
+    // The grid's own cells have moved left; the fixed view still shows the
+    // offset and the name at the left edge, over them.
+    EXPECT_LT(grid->columnViewportPosition(0), 0);
+    EXPECT_TRUE(fixed->isVisible());
+    EXPECT_EQ(fixed->geometry().left(), grid->frameWidth());
+    EXPECT_EQ(fixed->width(), grid->columnWidth(0) + grid->columnWidth(1));
+    EXPECT_EQ(fixed->columnViewportPosition(0), 0);
+    EXPECT_EQ(fixed->columnViewportPosition(1), grid->columnWidth(0));
+    for (int c = 2; c < TFormTbl::kCols; ++c) EXPECT_TRUE(fixed->isColumnHidden(c)) << c;
+    const QModelIndex name = fixed->indexAt(QPoint(grid->columnWidth(0) + 5, 5 + 18 * 3));
+    EXPECT_EQ(name.column(), 1);
+    EXPECT_EQ(name.data().toString(), QStringLiteral("we_strefy0"));
+    // The title of the name column (the selected byte's address) is the same.
+    view.SelectCell(9, 2);
+    EXPECT_EQ(fixed->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("0F"));
+
+    // Up and down the fixed columns follow the grid.
+    grid->verticalScrollBar()->setValue(40);
+    EXPECT_EQ(fixed->verticalScrollBar()->value(), 40);
+    EXPECT_EQ(fixed->rowAt(0), grid->rowAt(0));
+
+    // A byte cell chosen at the left is brought out from under the fixed columns.
+    grid->setCurrentCell(grid->rowAt(0) + 1, 2);
+    EXPECT_GE(grid->visualRect(grid->model()->index(grid->rowAt(0) + 1, 2)).left(), fixed->width());
 }
 
 TEST_F(HexViewTest, EditingWritesTheImageAtTheRightOffset)

@@ -98,6 +98,27 @@ TEST_F(LoginTest, RightPasswordLogsInAndWelcomesTheUser)
     EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
 }
 
+TEST_F(LoginTest, TheWelcomeShowsTheWholeUserName)
+{
+    // The 16-character limit is for typing a password; a stored name of up
+    // to 24 characters is shown whole, and fits the field.
+    UserTable[3] = ProgramUser{QStringLiteral("dlugie"), QStringLiteral("Zbigniew Wąsowicz-Żółkie"), rtRead};
+    ASSERT_EQ(UserTable[3].Name.size(), 24);
+    auto* edit = FormHaslo->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    const struct {
+        QString password, name;
+    } cases[] = {{UserTable[1].Password, QStringLiteral("Użytkownik Główny")}, {QStringLiteral("dlugie"), UserTable[3].Name}};
+    for (const auto& c : cases) {
+        FormHaslo->Prepare(QString(), 0);
+        EXPECT_EQ(edit->maxLength(), 16) << "typing stays limited";
+        Type(c.password);
+        ASSERT_TRUE(FormHaslo->Welcoming());
+        EXPECT_EQ(edit->text(), c.name);
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(c.name), edit->contentsRect().width() - 4)
+            << "the name fits the field";
+    }
+}
+
 TEST_F(LoginTest, WrongPasswordsCountAndTheThirdEndsTheLogin)
 {
     FormHaslo->Prepare(QString(), 0);

@@ -136,7 +136,7 @@ TEST_F(EventPrintoutTest, TextFileRanges)
     EXPECT_EQ(EventTextFileLines(empty).size(), 7);
 }
 
-TEST_F(EventPrintoutTest, TextFileIsWindows1250WithCrLf)
+TEST_F(EventPrintoutTest, TextFileIsUtf8WithLf)
 {
     const QString path = dir.filePath(QStringLiteral("lista.txt"));
     QString why;
@@ -147,7 +147,8 @@ TEST_F(EventPrintoutTest, TextFileIsWindows1250WithCrLf)
     EXPECT_EQ(test::FileMode(path), 0600);
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray("Zdarzenia: \xB3\xF3" "d\x9F\r\nx\r\n"));
+    // The platform's text file, as a Linux editor reads it.
+    EXPECT_EQ(QString::fromUtf8(f.readAll()), QStringLiteral("Zdarzenia: łódź\nx\n"));
     f.close();
 
     // A file that cannot be written says why and leaves what was there.

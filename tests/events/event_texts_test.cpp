@@ -139,10 +139,11 @@ TEST_F(EventTextsTest, DecodeTable)
         {"zol disarm m8", 80, B0, B1, 0x20 | DAY12, 0x41, date + QStringLiteral("CWyłączenie czuwania").leftJustified(30, u' ')},
         {"zol duress restore", 80, B0, B1, 0xA0 | DAY12, 0x0C, date + "O* KOD: 01/04 * RESTORE *"},
         {"zol keypad tamper", 80, B0, B1, 0x20 | DAY12, 0x07, date + "AAlarm - sabotaż klawiatury"},
+        // The line block text: trimmed, padded to 30, then "C" in front.
         {"zol line block", 80, B0, B1, 0x60 | DAY12, 0x18,
-         date + QStringLiteral("CZablokowanie linii").leftJustified(30, u' ') + "- W3: " + Name("ZWE", 3)},
+         date + "C" + QStringLiteral("Zablokowanie linii").leftJustified(30, u' ') + "- W3: " + Name("ZWE", 3)},
         {"zol line unblock", 80, B0, B1, 0xE0 | DAY12, 0x08,
-         date + QStringLiteral("COdblokowanie linii").leftJustified(30, u' ') + "- W1: " + Name("ZWE", 1)},
+         date + "C" + QStringLiteral("Odblokowanie linii").leftJustified(30, u' ') + "- W1: " + Name("ZWE", 1)},
         {"zol highest input", 80, B0, B1, DAY12, 0xF8,
          date + QStringLiteral("AAlarm z linii włamaniowej").leftJustified(30, u' ') + "- W31: " + Name("ZWE", 31)},
         // Name number 0 lies before its table: a placeholder, not a neighbour's name.

@@ -15,11 +15,14 @@
 #include "platform/sounds.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -205,16 +208,43 @@ TEST_F(EventWindowsTest, FilterDialogNarrowsTheList)
     EXPECT_EQ(FormEV->windowTitle(), QStringLiteral("Lista zdarzeń : wszystkie zdarzenia"));
 }
 
+TEST_F(EventWindowsTest, RestoringTheListFromMinimisedKeepsTheFiltersChoice)
+{
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 40)));
+    TFormEV* w = EventListWindow();
+    w->show();
+    auto* d = new TFormEventSort();
+    FormEventSort = d;
+    d->FormShow();
+    for (QCheckBox* b : {d->CheckBox1, d->CheckBox3, d->CheckBox2, d->CheckBox7, d->CheckBox8}) b->setChecked(false);
+    d->CBText->click();
+    d->Edit1->setText(QStringLiteral("zasilania"));
+    d->BitBtn1->click();
+    ASSERT_EQ(EventList.size(), 5u);
+    const QString caption = w->windowTitle();
+    ASSERT_TRUE(caption.startsWith(QStringLiteral("Zdarzenia wybrane: ")));
+
+    // Minimised and restored (the window system shows it again): nothing reloads.
+    w->setWindowState(Qt::WindowMinimized);
+    w->setWindowState(Qt::WindowNoState);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(EventList.size(), 5u);
+    EXPECT_EQ(w->windowTitle(), caption);
+    EXPECT_EQ(Cell(1, 3), QStringLiteral("Powrót zasilania manip.        - (S)"));
+
+    // Closed and shown again by a command: the whole file is loaded again.
+    w->close();
+    w->show();
+    EXPECT_EQ(EventList.size(), 41u);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Lista zdarzeń : wszystkie zdarzenia"));
+}
+
 TEST_F(EventWindowsTest, PrintDialogRangesTextFileAndPdf)
 {
     ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 30)));
     EventListWindow()->show();
     auto* d = new TFormDrukuj();
     FormDrukuj = d;
-    const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
-    d->Printer().setOutputFormat(QPrinter::PdfFormat);
-    d->Printer().setOutputFileName(pdf);
-    d->Printer().setPageSize(QPageSize(QPageSize::A4));
 
     // Two rows selected: the selection can be printed.
     d->Prepare(4, 5, &EventList, QStringLiteral("Sklep"), FormEV->windowTitle());
@@ -245,7 +275,7 @@ TEST_F(EventWindowsTest, PrintDialogRangesTextFileAndPdf)
     d->BitBtn2->click();
     QFile f(txt);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList lines = Cp1250ToUnicode(f.readAll()).split(QStringLiteral("\r\n"));
+    const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n');
     f.close();
     ASSERT_EQ(lines.size(), 6 + 5 + 1 + 1);
     EXPECT_EQ(lines[0], QStringLiteral("Wydruk zdarzeń obiektu: Sklep  (HalkV4)"));
@@ -264,18 +294,56 @@ TEST_F(EventWindowsTest, PrintDialogRangesTextFileAndPdf)
     // A cancelled save dialog writes nothing.
     d->SaveDialog1 = [] { return QString(); };
     d->BitBtn2->click();
+}
 
-    // On the printer (a PDF file here).
-    d->CB_TextFile->setChecked(false);
-    d->FormShow();
-    d->BitBtn2->click();
-    const QString text = zel::test::PdfText(pdf);
+TEST_F(EventWindowsTest, PrintingToAPdfFileFromTheDialogAsAUserDoes)
+{
+    // No printer is installed: the event list's "Drukuj", the print dialog's
+    // "Drukuj", then the system's print dialog, where the user chooses a PDF
+    // file and turns the paper, so that fewer lines fit on a page than were
+    // counted for.
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 45)));
+    TFormEV* list = EventListWindow();
+    list->show();
+    FormDrukuj = new TFormDrukuj(list);
+    ASSERT_TRUE(FormDrukuj->Printer().printerName().isEmpty()) << "this machine has no printer";
+    const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
+    int pagesBefore = 0;
+    bool systemDialogShown = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(FormDrukuj->isVisible());
+        pagesBefore = FormDrukuj->PageCount();
+        QTimer::singleShot(0, [&] {
+            auto* pd = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(pd, nullptr) << "the system's print dialog comes up";
+            systemDialogShown = true;
+            auto* printers = pd->findChild<QComboBox*>(QStringLiteral("printers"));
+            auto* file = pd->findChild<QLineEdit*>(QStringLiteral("filename"));
+            ASSERT_TRUE(printers && file);
+            const int toFile = printers->findText(QStringLiteral("PDF"), Qt::MatchContains);
+            ASSERT_GE(toFile, 0);
+            printers->setCurrentIndex(toFile);
+            file->setText(pdf);
+            // The paper turned in the dialog.
+            QObject::connect(pd, static_cast<void (QPrintDialog::*)(QPrinter*)>(&QPrintDialog::accepted), pd,
+                             [](QPrinter* p) { p->setPageOrientation(QPageLayout::Landscape); });
+            pd->accept();
+        });
+        FormDrukuj->BitBtn2->click();
+        if (FormDrukuj->isVisible()) FormDrukuj->reject();
+    });
+    list->BitBtn2Click();
+    ASSERT_TRUE(systemDialogShown);
+    EXPECT_EQ(pagesBefore, 1);
+    EXPECT_GT(FormDrukuj->PageCount(), pagesBefore) << "counted again for the paper chosen";
+
+    const QString text = test::PdfText(pdf);
     ASSERT_FALSE(text.startsWith(QStringLiteral("<pdftotext failed>")));
-    EXPECT_EQ(text.count(u'\f'), 1);
+    EXPECT_EQ(test::PdfPages(pdf), FormDrukuj->PageCount());
     EXPECT_TRUE(text.contains(QStringLiteral("Sklep")));
     EXPECT_TRUE(text.contains(QStringLiteral("Przeciążenie wyjścia OUT3")));
     EXPECT_TRUE(text.contains(QStringLiteral("NIECIĄGŁOŚĆ PAMIĘCI ZDARZEŃ")));
-    EXPECT_TRUE(text.contains(QStringLiteral("- KONIEC WYDRUKU -")));
+    EXPECT_TRUE(text.contains(QStringLiteral("- KONIEC WYDRUKU -"))) << "never cut short";
     EXPECT_TRUE(text.contains(QStringLiteral("Strona: 1")));
 }
 
@@ -314,29 +382,20 @@ TEST_F(EventWindowsTest, ListFollowsTheOpenDataSet)
     FormEV->BitBtn2Click();
     QFile f(txt);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(Cp1250ToUnicode(f.readAll()).split(QStringLiteral("\r\n")).value(0),
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).split(u'\n').value(0),
               QStringLiteral("Wydruk zdarzeń obiektu: Dom  (DaxV4)"));
 }
 
-TEST_F(EventWindowsTest, ListKeepsItsPlacementAndFitsAColumnOnATitleDoubleClick)
+TEST_F(EventWindowsTest, ListFitsAColumnOnATitleDoubleClick)
 {
+    // (The placement kept across starts is tested through the program's
+    // closing, tests/app.)
     ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 9)));
     TFormEV* w = EventListWindow();
     w->show();
-    w->resize(640, 400);
-    w->SGEV->setColumnWidth(1, 70);
     w->SGEV->setColumnWidth(3, 500);
-    delete FormEV;
-    ASSERT_EQ(FormEV, nullptr);
-
-    w = EventListWindow();
-    EXPECT_EQ(w->size(), QSize(640, 400));
-    EXPECT_EQ(w->SGEV->columnWidth(0), 45); // the fixed column is not stored
-    EXPECT_EQ(w->SGEV->columnWidth(1), 70);
-    EXPECT_EQ(w->SGEV->columnWidth(3), 500);
 
     // A double click on the description's title fits the column to its texts.
-    w->show();
     emit w->SGEV->horizontalHeader()->sectionDoubleClicked(3);
     const int fitted = w->SGEV->columnWidth(3);
     EXPECT_LT(fitted, 500);

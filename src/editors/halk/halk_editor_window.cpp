@@ -1,6 +1,8 @@
 #include "editors/halk/halk_editor_window.h"
 
 #include "core/edit_masks.h"
+#include "core/grid_printout.h"
+#include "core/print_form_source.h"
 #include "core/field_codecs.h"
 #include "core/globals.h"
 #include "core/info_page.h"
@@ -14,10 +16,12 @@
 #include "editors/halk/halk_options_fields.h"
 #include "editors/halk/halk_options_page.h"
 #include "editors/halk/halk_outputs_page.h"
+#include "editors/halk/halk_printout.h"
 #include "editors/halk/halk_stations_page.h"
 #include "editors/halk/halk_texts.h"
 #include "editors/halk/halk_zones_page.h"
 #include "editors/halk/lcd_keypad_page.h"
+#include "editors/halk/pager_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -267,6 +271,28 @@ void TFormDn::TC1Change() { lcdRaw_->TC1Change(); }
 void TFormDn::SetBitBtn1Enabled(bool on) { lcd_->SetBitBtn1Enabled(on); }
 void TFormDn::SetBitBtn2Enabled(bool on) { lcd_->SetBitBtn2Enabled(on); }
 void TFormDn::SetBitBtn3Enabled(bool on) { lcd_->SetBitBtn3Enabled(on); }
+
+namespace {
+
+// A section into the print form; a field that failed its bound was printed
+// as the placeholder and is reported once.
+void ToPrintForm(const PrintSectionData& section)
+{
+    if (FormDrukSG) FormDrukSG->FillSection(section);
+    if (section.boundFailures > 0) ShowRangeError();
+}
+
+} // namespace
+
+void TFormDn::PrintPageInfo() { ToPrintForm(HalkInfoSection(WidgetPrintSource(this))); }
+void TFormDn::PrintPageOptionsZones() { ToPrintForm(HalkOptionsZonesSection(WidgetPrintSource(this))); }
+void TFormDn::PrintPageInputsOutputs() { ToPrintForm(HalkInputsOutputsSection(WidgetPrintSource(this))); }
+void TFormDn::PrintPageMonitoring() { ToPrintForm(HalkMonitoringSection(WidgetPrintSource(this))); }
+void TFormDn::PrintPageLcd() { ToPrintForm(HalkLcdSection(WidgetPrintSource(this))); }
+void TFormDn::PrintPageNotification()
+{
+    ToPrintForm(HalkNotificationSection(WidgetPrintSource(this), WidgetPrintSource(FormPager)));
+}
 
 QString TFormDn::TabSheetLCDCaption() const
 {

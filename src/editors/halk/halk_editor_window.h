@@ -53,14 +53,14 @@ public:
     void SetBitBtn2Enabled(bool on) override;
     void SetBitBtn3Enabled(bool on) override;
     QString TabSheetLCDCaption() const override;
-    // The printout pages come with the print builders; until then they
-    // leave the print form as it is.
-    void PrintPageInfo() override {}
-    void PrintPageOptionsZones() override {}
-    void PrintPageInputsOutputs() override {}
-    void PrintPageMonitoring() override {}
-    void PrintPageNotification() override {}
-    void PrintPageLcd() override {}
+    // The printout pages: each fills FormDrukSG with one section of the
+    // open data (halk_printout.h); the data stay as they were.
+    void PrintPageInfo() override;
+    void PrintPageOptionsZones() override;
+    void PrintPageInputsOutputs() override;
+    void PrintPageMonitoring() override;
+    void PrintPageNotification() override;
+    void PrintPageLcd() override;
 
     // Page fills (the dispatcher calls the one of the page in view).
     void FillOptionsPage();

@@ -61,6 +61,8 @@ void GreyWhen(CellCodec& c, std::function<bool(GridCell)> unused)
 
 } // namespace
 
+int HalkInputCodeGridRows() { return HalkAboveVersion5() ? 10 : 8; }
+
 QStringList HalkInputCodeTitles()
 {
     return {QStringLiteral("Alarmy z wejść"),

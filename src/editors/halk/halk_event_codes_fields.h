@@ -9,6 +9,10 @@
 
 namespace zel {
 
+// Rows of SG_KodyWE, heading included: the line block and unblock rows
+// (8 and 9) come with the fixed block of versions above 5.
+int HalkInputCodeGridRows();
+
 // Row titles of the grids (rows 1..n).
 QStringList HalkInputCodeTitles();   // 9 rows, the last two from version 6
 QStringList HalkZoneCodeTitles();    // 18 rows

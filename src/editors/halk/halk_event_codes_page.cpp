@@ -57,7 +57,7 @@ HalkInputCodesPage::HalkInputCodesPage(QWidget* parent) : QWidget(parent)
 void HalkInputCodesPage::Fill()
 {
     // The line block and unblock rows come with the fixed block.
-    grid_->SetSize(19, HalkAboveVersion5() ? 10 : 8);
+    grid_->SetSize(19, HalkInputCodeGridRows());
     grid_->FitToCells();
     binder_->Fill();
 }
@@ -114,9 +114,11 @@ HalkSystemCodesPage::HalkSystemCodesPage(QWidget* parent) : QWidget(parent)
     page->addWidget(sys2, 0, 1, Qt::AlignTop);
 
     auto* test = new QGroupBox(QStringLiteral("Transmisja testowa"), this);
-    test->setObjectName(QStringLiteral("GroupBox17"));
+    test->setObjectName(QStringLiteral("GroupBox13"));
     auto* tl = new QGridLayout(test);
-    tl->addWidget(new QLabel(QStringLiteral("o godzinie:"), test), 0, 0);
+    auto* at = new QLabel(QStringLiteral("o godzinie:"), test);
+    at->setObjectName(QStringLiteral("Label8"));
+    tl->addWidget(at, 0, 0);
     auto* time = new QLineEdit(test);
     time->setObjectName(QStringLiteral("MaskEdit1"));
     SetPanelEditMask(time, QStringLiteral("!99:99;1;_"));
@@ -130,7 +132,9 @@ HalkSystemCodesPage::HalkSystemCodesPage(QWidget* parent) : QWidget(parent)
 
     auto* ac = new QWidget(this);
     auto* al = new QHBoxLayout(ac);
-    al->addWidget(new QLabel(QStringLiteral("Opóźnienie zgłoszenia awarii zasilania AC:"), ac));
+    auto* acLabel = new QLabel(QStringLiteral("Opóźnienie zgłoszenia awarii zasilania AC:"), ac);
+    acLabel->setObjectName(QStringLiteral("Label7"));
+    al->addWidget(acLabel);
     auto* delay = new QSpinBox(ac);
     delay->setObjectName(QStringLiteral("SE_ACdel"));
     delay->setRange(0, 99);

@@ -22,13 +22,16 @@ const std::array<const ParamDef*, 4> kMessages = {&kom1, &kom2, &kom3, &kom4};
 FieldRef Message(int m) { return FieldRef::Param(*kMessages[size_t(m - 1)]); }
 FieldRef StrKom(int row) { return FieldRef::Param(str_kom, row - 1); }
 
+QString SynthesiserWord() { return QStringLiteral("Syntezer"); }
+QString PagerMessageWord() { return QStringLiteral("pager kom."); }
+
 QString ZoneLetter(int col) { return u' ' + QString(QChar(u'A' + col)); }
 
 QString MessageHint()
 {
-    QStringList lines{QStringLiteral("0: ") + QStringLiteral("Syntezer")};
+    QStringList lines{QStringLiteral("0: ") + SynthesiserWord()};
     for (int n = 1; n <= 4; ++n)
-        lines << QString::number(n) + QStringLiteral(": ") + QStringLiteral("pager kom.") + u' ' + QString::number(n);
+        lines << QString::number(n) + QStringLiteral(": ") + PagerMessageWord() + u' ' + QString::number(n);
     return lines.join(u'\n');
 }
 
@@ -47,8 +50,16 @@ int PhoneMessageNumber(uint8_t b)
 
 QString PhoneMessageText(int number)
 {
-    if (number < 1 || number > 4) return QStringLiteral("0: ") + QStringLiteral("Syntezer");
-    return QString::number(number) + QStringLiteral(": ") + QStringLiteral("pager kom. ") + QString::number(number);
+    if (number < 1 || number > 4) return QStringLiteral("0: ") + SynthesiserWord();
+    return QString::number(number) + QStringLiteral(": ") + PagerMessageWord() + u' ' + QString::number(number);
+}
+
+QString PhoneMessagePrintText(const QString& cellText)
+{
+    const uint32_t n = NumberValue(cellText);
+    if (n == 0) return QStringLiteral("0: ") + SynthesiserWord();
+    if (n <= 4) return QString::number(n) + QStringLiteral(": ") + PagerMessageWord() + QString::number(n);
+    return cellText;
 }
 
 uint8_t WithPhoneMessage(uint8_t b, int number)

@@ -11,6 +11,10 @@ namespace zel {
 int PhoneMessageNumber(uint8_t strKom);
 // "0: Syntezer", "1: pager kom. 1" ...
 QString PhoneMessageText(int number);
+// The message column of the printout, from the number at the start of the
+// cell's text: 0 "0: Syntezer", n = 1..4 "n: pager kom.n"; any other text
+// as it is.
+QString PhoneMessagePrintText(const QString& cellText);
 // The str_kom byte with message `number` typed (outside 1..4: the synthesiser).
 uint8_t WithPhoneMessage(uint8_t strKom, int number);
 

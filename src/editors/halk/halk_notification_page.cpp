@@ -23,12 +23,16 @@ HalkNotificationPage::HalkNotificationPage(QWidget* parent) : QWidget(parent)
     auto* dialing = new QGroupBox(QStringLiteral("Telefonowanie"), this);
     dialing->setObjectName(QStringLiteral("GroupBoxTel"));
     auto* dl = new QGridLayout(dialing);
-    dl->addWidget(new QLabel(QStringLiteral("Ilość kolejek:"), dialing), 0, 0);
+    auto* label10 = new QLabel(QStringLiteral("Ilość kolejek:"), dialing);
+    label10->setObjectName(QStringLiteral("Label10"));
+    dl->addWidget(label10, 0, 0);
     auto* kol = new QSpinBox(dialing);
     kol->setObjectName(QStringLiteral("SE_kol"));
     kol->setRange(0, 7);
     dl->addWidget(kol, 0, 1);
-    dl->addWidget(new QLabel(QStringLiteral("Max. powtarzania telefonowania w jednej kolejce:"), dialing), 1, 0);
+    auto* label11 = new QLabel(QStringLiteral("Max. powtarzania telefonowania w jednej kolejce:"), dialing);
+    label11->setObjectName(QStringLiteral("Label11"));
+    dl->addWidget(label11, 1, 0);
     auto* powt = new QSpinBox(dialing);
     powt->setObjectName(QStringLiteral("SE_powt"));
     powt->setRange(0, 9);

@@ -27,9 +27,10 @@ namespace zel {
 
 namespace {
 
-QLabel* Label(const QString& text, QWidget* parent)
+QLabel* Label(const QString& text, QWidget* parent, const char* name = nullptr)
 {
     auto* l = new QLabel(text, parent);
+    if (name) l->setObjectName(QString::fromLatin1(name));
     return l;
 }
 
@@ -63,9 +64,10 @@ HalkStationsPage::HalkStationsPage(QWidget* parent) : QWidget(parent)
         auto* g = new QGroupBox(QStringLiteral("Stacja") + QStringLiteral(" %1").arg(s + 1), this);
         g->setObjectName(QStringLiteral("GroupBox%1").arg(s + 1));
         auto* gl = new QGridLayout(g);
-        gl->addWidget(Label(QStringLiteral("Nr telefonu:"), g), 0, 0);
+        // The labels of station 1 name the rows of the printout.
+        gl->addWidget(Label(QStringLiteral("Nr telefonu:"), g, s == 0 ? "Label3" : nullptr), 0, 0);
         gl->addWidget(Edit(s == 0 ? "EditTS1" : "EditTS2", 16, PhoneNumberKeys(), g), 0, 1);
-        gl->addWidget(Label(QStringLiteral("Format transmisji:"), g), 1, 0);
+        gl->addWidget(Label(QStringLiteral("Format transmisji:"), g, s == 0 ? "Label4" : nullptr), 1, 0);
         formats_[s] = List(s == 0 ? "ComboBox_FS1" : "ComboBox_FS2", g);
         formats_[s]->setMinimumWidth(300);
         gl->addWidget(formats_[s], 1, 1);

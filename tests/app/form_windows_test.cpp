@@ -1,0 +1,250 @@
+// The program's windows as a user meets them: the placement the windows keep
+// from one start to the next, and each named window at its default size on
+// the offscreen screen, grabbed and checked by geometry and colour (nothing
+// hidden behind an overflow arrow, nothing drawn over a frame's title, texts
+// readable on what is behind them, labels beside their fields).
+#include "app/app_startup.h"
+#include "app/main_window.h"
+#include "app/wiring.h"
+#include "comm/link_trace_window.h"
+#include "core/config_dialog.h"
+#include "core/edition.h"
+#include "core/globals.h"
+#include "core/program_users_dialog.h"
+#include "core/window_tools.h"
+#include "events/event_filter_dialog.h"
+#include "platform/registry.h"
+#include "test_support.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <gtest/gtest.h>
+
+namespace zel {
+namespace {
+
+class FormWindowsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ResetGlobals();
+        savedKey = RegistryKey;
+        RegistryKey = QStringLiteral("Software\\Dravo\\zelmont-form-windows");
+    }
+    void TearDown() override
+    {
+        RegistryKey = savedKey;
+        ResetGlobals();
+    }
+    QString savedKey;
+};
+
+TEST_F(FormWindowsTest, TheTraceUsersAndConfigurationWindowsKeepTheirPlacementUnderTheProgramsKey)
+{
+    struct Window {
+        const char* caption;
+        std::function<QWidget*()> make;
+        bool keepsSize; // the configuration dialog is fixed-size
+    };
+    const Window windows[] = {
+        {"FormTesty", [] { return static_cast<QWidget*>(new TFormTesty); }, true},
+        {"Użytkownicy programu", [] { return static_cast<QWidget*>(new TFormProgUser); }, true},
+        {"Konfiguracja", [] { return static_cast<QWidget*>(new TFormKonf); }, false},
+    };
+    for (const Window& w : windows) {
+        const QString caption = QString::fromUtf8(w.caption);
+        SCOPED_TRACE(caption.toStdString());
+        std::unique_ptr<QWidget> form(w.make());
+        ASSERT_EQ(form->windowTitle(), caption);
+        const QSize designed = form->size();
+        form->move(120, 90);
+        if (w.keepsSize) form->resize(designed + QSize(40, 30));
+        form.reset(); // destroyed at the end of the program
+
+        Registry pos(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")});
+        EXPECT_TRUE(pos.ValueExists(caption)) << "stored under the program's key";
+        Registry root(Registry::FullKey{QStringLiteral("\\pos")});
+        EXPECT_FALSE(root.ValueExists(caption)) << "nothing at the settings' root";
+
+        form.reset(w.make()); // the next start
+        EXPECT_EQ(form->pos(), QPoint(120, 90));
+        EXPECT_EQ(form->size(), w.keepsSize ? designed + QSize(40, 30) : designed);
+    }
+}
+
+// WCAG contrast ratio of two colours (1 to 21).
+double Contrast(const QColor& a, const QColor& b)
+{
+    const auto lum = [](const QColor& c) {
+        const auto lin = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * lin(c.redF()) + 0.7152 * lin(c.greenF()) + 0.0722 * lin(c.blueF());
+    };
+    const double la = lum(a), lb = lum(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The program's permanent forms with the service switch, logged in, not
+// shown until a test shows one at its default size.
+class DefaultSizeTest : public FormWindowsTest {
+protected:
+    void SetUp() override
+    {
+        FormWindowsTest::SetUp();
+        WireProgram();
+        ServiceMode = true;
+        main = CreatePermanentForms();
+        // No login dialog: the idle calls stay off.
+        if (auto* idle = main->findChild<QTimer*>(QStringLiteral("IdleTimer"))) idle->stop();
+        LoggedUser = 1;
+    }
+    void TearDown() override
+    {
+        DestroyPermanentForms();
+        ServiceMode = false;
+        FormWindowsTest::TearDown();
+    }
+    // Shows a window at the size it opens with and grabs it.
+    static QImage ShowAndGrab(QWidget* w)
+    {
+        w->show();
+        QCoreApplication::processEvents();
+        return w->grab().toImage();
+    }
+    TForm1* main = nullptr;
+};
+
+TEST_F(DefaultSizeTest, TheMainWindowShowsEveryToolbarButtonWithTheServiceSwitch)
+{
+    const QImage shot = ShowAndGrab(main);
+    ASSERT_FALSE(shot.isNull());
+    const QRect window = main->rect();
+    for (QToolBar* bar : {main->ToolBar1, main->ToolBar3, main->ToolBar2}) {
+        SCOPED_TRACE(bar->objectName().toStdString());
+        ASSERT_TRUE(bar->isVisible());
+        const QRect barRect(bar->mapTo(main, QPoint(0, 0)), bar->size());
+        EXPECT_TRUE(window.contains(barRect)) << "the toolbar lies inside the window";
+        auto* overflow = bar->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button"));
+        EXPECT_TRUE(!overflow || !overflow->isVisible()) << "no overflow arrow";
+        for (QToolButton* b : bar->findChildren<QToolButton*>()) {
+            if (b->objectName() == QLatin1String("qt_toolbar_ext_button")) continue;
+            EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+            EXPECT_TRUE(bar->rect().contains(b->geometry())) << b->objectName().toStdString();
+        }
+    }
+    for (QToolButton* b : {main->ToolButton7, main->ToolButton2, main->ToolButton5}) {
+        EXPECT_TRUE(b->isVisible()) << b->objectName().toStdString();
+        const QRect r(b->mapTo(main, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(window.contains(r)) << b->objectName().toStdString();
+    }
+    // The toolbars do not overlap one another.
+    const QRect r1(main->ToolBar1->mapTo(main, QPoint(0, 0)), main->ToolBar1->size());
+    const QRect r3(main->ToolBar3->mapTo(main, QPoint(0, 0)), main->ToolBar3->size());
+    const QRect r2(main->ToolBar2->mapTo(main, QPoint(0, 0)), main->ToolBar2->size());
+    EXPECT_FALSE(r1.intersects(r3));
+    EXPECT_FALSE(r1.intersects(r2));
+    EXPECT_FALSE(r3.intersects(r2));
+    main->hide();
+}
+
+TEST_F(DefaultSizeTest, TheUsersDialogsRightsStandBelowTheirGroupsTitle)
+{
+    ShowAndGrab(FormProgUser);
+    auto* group = FormProgUser->findChild<QGroupBox*>(QStringLiteral("GroupBox1"));
+    ASSERT_NE(group, nullptr);
+    QStyleOptionGroupBox opt;
+    opt.initFrom(group);
+    opt.text = group->title();
+    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, group);
+    QList<QCheckBox*> shown;
+    for (int bit = 0; bit < 16; ++bit) {
+        auto* box = group->findChild<QCheckBox*>(QStringLiteral("CheckBox%1").arg(bit));
+        ASSERT_NE(box, nullptr);
+        if (box->isVisible()) shown << box;
+    }
+    ASSERT_EQ(shown.size(), 8);
+    EXPECT_GE(shown.first()->geometry().top(), title.bottom()) << "the first box is below the title";
+    EXPECT_FALSE(shown.first()->geometry().intersects(title));
+    for (int i = 0; i < shown.size(); ++i) {
+        EXPECT_TRUE(group->rect().contains(shown[i]->geometry())) << i;
+        if (i > 0) EXPECT_FALSE(shown[i]->geometry().intersects(shown[i - 1]->geometry())) << i;
+    }
+    FormProgUser->hide();
+}
+
+TEST_F(DefaultSizeTest, TheFiltersCategoryLabelsCanBeReadOnWhatIsBehindThem)
+{
+    const QImage shot = ShowAndGrab(FormEventSort);
+    ASSERT_FALSE(shot.isNull());
+    for (QCheckBox* box : {FormEventSort->CheckBox1, FormEventSort->CheckBox3, FormEventSort->CheckBox6,
+                           FormEventSort->CheckBox2, FormEventSort->CheckBox7, FormEventSort->CheckBox8}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        // The box's area without its indicator: the colour seen most is the
+        // background, the palette's text colour is the lettering.
+        QStyleOptionButton opt;
+        opt.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &opt, box);
+        const QRect area(box->mapTo(FormEventSort, QPoint(0, 0)), box->size());
+        QHash<QRgb, int> seen;
+        int lettering = 0;
+        const QColor text = box->palette().color(QPalette::WindowText);
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left() + indicator.right() + 1; x <= area.right(); ++x) {
+                const QRgb c = shot.pixel(x, y);
+                ++seen[c];
+                if (c == text.rgb()) ++lettering;
+            }
+        QRgb background = 0;
+        int most = -1;
+        for (auto it = seen.cbegin(); it != seen.cend(); ++it)
+            if (it.value() > most) {
+                most = it.value();
+                background = it.key();
+            }
+        EXPECT_GT(lettering, 0) << "the caption is drawn in its colour";
+        EXPECT_GE(Contrast(text, QColor(background)), 4.5)
+            << "text " << text.name().toStdString() << " on " << QColor(background).name().toStdString();
+    }
+    FormEventSort->hide();
+}
+
+TEST_F(DefaultSizeTest, TheConfigurationsControlLabelStandsBesideItsField)
+{
+    FormKonf->show();
+    FormKonf->Pages()->setCurrentIndex(1);
+    ShowAndGrab(FormKonf);
+    auto* field = FormKonf->findChild<QComboBox*>(QStringLiteral("RadioGroupControl"));
+    ASSERT_NE(field, nullptr);
+    QLabel* label = nullptr;
+    for (QLabel* l : FormKonf->findChildren<QLabel*>())
+        if (l->buddy() == field) label = l;
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("&Sterowanie"));
+    const QRect f(field->mapTo(FormKonf, QPoint(0, 0)), field->size());
+    const QRect l(label->mapTo(FormKonf, QPoint(0, 0)), label->sizeHint());
+    // Beside it on the same line, or right above it.
+    const bool beside = std::abs(l.center().y() - f.center().y()) <= 6 && f.left() - l.right() >= 0 &&
+                        f.left() - l.right() <= 16;
+    const bool above = std::abs(l.left() - f.left()) <= 6 && f.top() - l.bottom() >= 0 && f.top() - l.bottom() <= 8;
+    EXPECT_TRUE(beside || above) << "label at " << l.x() << "," << l.y() << ", field at " << f.x() << "," << f.y();
+    FormKonf->hide();
+}
+
+} // namespace
+} // namespace zel
