@@ -22,6 +22,7 @@ uint8_t KeyFollowPolls = 0;
 namespace {
 
 constexpr uint8_t kNoKey = 0xFF;
+constexpr uint8_t kDaxKeysKeypad = 0;
 constexpr int kStatusReplyData = 44 - kReplyHeaderBytes;
 constexpr int kTroubleReplyData = 18 - kReplyHeaderBytes;
 constexpr int kClockBytes = 12;
@@ -85,8 +86,14 @@ void SendModemOnlineRequest(int keypad)
         op = dhop::Troubles;
     } else if (IsDaxType(PanelType)) {
         KeyFollowPolls = 0;
-        if (!DaxKeyQueue.IsEmpty()) key = uint8_t(DaxKeyQueue.TakeFirst());
         b4 = uint8_t((keypad + 1) & 1);
+        if (!DaxKeyQueue.IsEmpty()) {
+            key = uint8_t(DaxKeyQueue.TakeFirst());
+            // The polls alternate between the panel's two keypads, but the
+            // panel collects a code per keypad: every key goes to keypad 0,
+            // so that the digits of one code and its ending key meet there.
+            b4 = kDaxKeysKeypad;
+        }
     } else {
         KeyQueue& queue = OnlineStatus.KeyQueues[size_t(keypad)];
         if (!queue.IsEmpty()) {

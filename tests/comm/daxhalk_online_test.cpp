@@ -135,7 +135,20 @@ TEST_F(DaxHalkOnline, DaxPollsAlternateBetweenItsTwoKeypadsAndShowKeypadZerosLed
     DaxKeyQueue.Append(7);
     Answer();
     EXPECT_EQ(Parse(link.LastSent()).nb, 7) << "the Dax key goes out with the next poll";
+    EXPECT_EQ(Parse(link.LastSent()).wb, 0) << "to keypad 0";
     EXPECT_TRUE(DaxKeyQueue.IsEmpty());
+    DaxKeyQueue.Append(kKeyHash); // "7#" clears the keypad's entry
+    Answer();
+    // The keys of one code all reach keypad 0, whichever keypad the polls
+    // between them name: the panel arms zone A.
+    for (uint8_t k : {1, 2, 3, 4, 10}) {
+        DaxKeyQueue.Append(k);
+        Answer();
+        EXPECT_EQ(Parse(link.LastSent()).wb, 0) << int(k);
+        Answer(); // a poll without a key in between
+    }
+    for (int i = 0; i < 8 && !(OnlineStatus.ZoneState[0] & 0x40); ++i) Answer();
+    EXPECT_EQ(OnlineStatus.ZoneState[0] & 0x40, 0x40) << "zone A armed";
     EXPECT_EQ(DaxOnlineIndicator.Countdown, kModemOfflineTicks);
     EXPECT_EQ(OnlineIndicator.Countdown, 0) << "the Halk window's indicator is not the Dax one's";
 
