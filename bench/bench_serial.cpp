@@ -1,8 +1,11 @@
 // Serial link speed through the paced simulator (zelmont_sim, echo device),
-// always at 8N1, where the pseudo-terminal and the program agree:
+// at 8N1, where the pseudo-terminal and the program agree, and at the
+// panels' 8E1 with the device's own line set to it (a pseudo-terminal keeps
+// no parity). Wire times count the bits of the frame the line uses (10 for
+// 8N1, 11 for 8E1):
 //  - throughput: bytes sent by the program and echoed back by the device
 //    (both directions at once, full duplex), against the wire time of one
-//    direction (bytes x 10 bits / baud at 8N1): the limit is 1.05. At 4800
+//    direction (bytes x bits / baud): the limit is 1.05. At 4800
 //    baud 4 KiB are moved (8.5 s of wire time) instead of 64 KiB (136 s),
 //    to keep the run practical; at 115200 baud the full 64 KiB.
 //  - idle: CPU time of the program while a port is open and idle for 10 s,
@@ -20,13 +23,13 @@
 #include "comm/serial_port.h"
 #include "core/config.h"
 #include "core/globals.h"
+#include "line_frame.h"
+#include "sim_client.h"
 
 #include <QFile>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QEventLoop>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -46,37 +49,17 @@ namespace {
 
 using namespace zel;
 
-class Sim {
+// The echo device, byte by byte (no grouping: the echo of each byte leaves
+// as it arrives, so a reply overlaps its request as on a wire), on a line of
+// its own when the arguments give one ("--line", "4800,8E1").
+class Sim : public bench::SimClient {
 public:
-    Sim()
+    explicit Sim(const QStringList& lineArgs = {})
+        : SimClient(QStringList{QStringLiteral("--device"), QStringLiteral("echo"), QStringLiteral("--group"),
+                                QStringLiteral("0")} +
+                    lineArgs)
     {
-        proc_.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zelmont_sim"),
-                    // Byte by byte (no grouping): the echo of each byte leaves as it
-                    // arrives, so a reply overlaps its request as on a wire.
-                    {QStringLiteral("--device"), QStringLiteral("echo"), QStringLiteral("--group"), QStringLiteral("0")});
-        proc_.waitForStarted(5000);
-        QDeadlineTimer d(5000);
-        while (!d.hasExpired()) {
-            proc_.waitForReadyRead(50);
-            buf_ += proc_.readAllStandardOutput();
-            const int nl = buf_.indexOf('\n');
-            if (nl >= 0 && buf_.startsWith("PTY ")) {
-                slave_ = QString::fromLocal8Bit(buf_.mid(4, nl - 4));
-                break;
-            }
-        }
     }
-    ~Sim()
-    {
-        proc_.write("quit\n");
-        proc_.closeWriteChannel();
-        if (!proc_.waitForFinished(3000)) proc_.kill();
-    }
-    QString slave_;
-
-private:
-    QProcess proc_;
-    QByteArray buf_;
 };
 
 double CpuSeconds()
@@ -88,12 +71,12 @@ double CpuSeconds()
 
 int BaudOfSpeed(int speed) { return BaudRateBps(speed); }
 
-bool OpenOn(TSerialPort& port, const QString& path, int speed)
+bool OpenOn(TSerialPort& port, const QString& path, int speed, int parity)
 {
     ComDevicePaths[0] = path;
     RsPortSettings.SetPortName(QStringLiteral("Com1"));
     RsPortSettings.Speed = uint8_t(speed);
-    RsPortSettings.Parity = 0;
+    RsPortSettings.Parity = uint8_t(parity);
     RsPortSettings.DataBits = 4;
     RsPortSettings.StopBits = 0;
     RsPortSettings.Open = 0;
@@ -114,23 +97,32 @@ struct BenchHost : LinkHost {
     }
     bool OpenDataFile(const QString&) override { return false; }
     void RefreshAfterLoad() override {}
+    void CloseLocalWaitDialog() override {}
+    void ModemLinkClosed() override {}
+    void WriteCommand() override {}
 };
 
 // The program's serial link open on the simulator's echo device; closed
 // again when it goes.
 class EchoLink {
 public:
+    // At parity 2 (even) the device paces by its own 8E1 line.
+    explicit EchoLink(int parity = 0)
+        : parity_(parity),
+          sim(parity == 2 ? QStringList{QStringLiteral("--line"), QStringLiteral("4800,8E1")} : QStringList{})
+    {
+    }
     // False (and the benchmark told why) when the device or the port fails.
     bool Open(benchmark::State& state, int speed)
     {
-        if (sim.slave_.isEmpty()) {
+        if (sim.Slave().isEmpty()) {
             state.SkipWithError("simulator did not start");
             return false;
         }
         ResetGlobals();
         SerialPort = &port;
         BindLinkHost(&host);
-        if (!OpenOn(port, sim.slave_, speed)) {
+        if (!OpenOn(port, sim.Slave(), speed, parity_)) {
             state.SkipWithError("port did not open");
             return false;
         }
@@ -142,6 +134,13 @@ public:
         BindLinkHost(nullptr);
         SerialPort = nullptr;
     }
+    // Bits of one character at the frame the port was opened with.
+    double Bits() const { return bench::BitsPerChar(RsPortSettings); }
+
+private:
+    int parity_;
+
+public:
     Sim sim;
     BenchHost host;
     TSerialPort port;
@@ -203,16 +202,17 @@ void BM_EchoThroughSimulator(benchmark::State& state)
     if (!link.Open(state, speed)) return;
     TSerialPort& port = link.port;
     double ratio = 0;
+    const double bits = link.Bits();
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         StreamThroughEcho(port, link.host, total, chunk);
         const double elapsed = t.nsecsElapsed() / 1e9;
-        ratio = elapsed / (double(total) * 10.0 / baud);
+        ratio = elapsed / (double(total) * bits / baud);
         state.SetIterationTime(elapsed);
     }
     state.counters["bytes_each_way"] = total;
-    state.counters["wire_s"] = double(total) * 10.0 / baud;
+    state.counters["wire_s"] = double(total) * bits / baud;
     state.counters["ratio_to_wire"] = ratio;
     if (ratio > 1.05) state.SkipWithError("more than 1.05 times the wire time");
 }
@@ -244,9 +244,11 @@ void BM_RequestResponse(benchmark::State& state)
     const int speed = int(state.range(0));
     const int length = int(state.range(1));
     const int rounds = int(state.range(2));
+    const int parity = int(state.range(3));
     const int baud = BaudOfSpeed(speed);
-    EchoLink link;
+    EchoLink link(parity);
     if (!link.Open(state, speed)) return;
+    const double charTime = link.Bits() / baud;
     TSerialPort& port = link.port;
     // As an engine runs a read: no modem pause, the reply taken whole by the
     // receive side, which sends the next request.
@@ -271,14 +273,14 @@ void BM_RequestResponse(benchmark::State& state)
         port.SerialSend(request);
         loop.exec();
         const double elapsed = t.nsecsElapsed() / 1e9;
-        const double charTime = 10.0 / baud;
         const double ideal = rounds * (TSerialPort::kSendDelayMs / 1000.0 + (length + 1) * charTime);
         ratio = elapsed / ideal;
         state.SetIterationTime(elapsed);
     }
     state.counters["request_bytes"] = length;
     state.counters["round_trips"] = rounds;
-    state.counters["ideal_s"] = rounds * (TSerialPort::kSendDelayMs / 1000.0 + (length + 1) * 10.0 / baud);
+    state.counters["bits_per_char"] = link.Bits();
+    state.counters["ideal_s"] = rounds * (TSerialPort::kSendDelayMs / 1000.0 + (length + 1) * charTime);
     state.counters["ratio_to_ideal"] = ratio;
     // The device's own pacing and the gathering of received bytes (at most
     // 2 ms) cost a few per cent; a pause taken twice would double the time.
@@ -289,9 +291,10 @@ void BM_RequestResponse(benchmark::State& state)
     CommState = csIdle;
 }
 BENCHMARK(BM_RequestResponse)
-    ->Args({4, 8, 40})
-    ->Args({9, 8, 40})
-    ->Args({9, 64, 40})
+    ->Args({4, 8, 40, 0})
+    ->Args({4, 8, 40, 2}) // the panels' 8E1
+    ->Args({9, 8, 40, 0})
+    ->Args({9, 64, 40, 0})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
@@ -356,7 +359,7 @@ double ProgramCpuPerByte(const QString& slave, int speed, int total)
     BindLinkHost(&host);
     TSerialPort port;
     SerialPort = &port;
-    if (!OpenOn(port, slave, speed)) {
+    if (!OpenOn(port, slave, speed, 0)) {
         SerialPort = nullptr;
         BindLinkHost(nullptr);
         return -1;
@@ -377,7 +380,7 @@ void BM_ReceiveCpuPerByte(benchmark::State& state)
     const int runs = int(state.range(2));
     const int baud = BaudOfSpeed(speed);
     Sim sim;
-    if (sim.slave_.isEmpty()) {
+    if (sim.Slave().isEmpty()) {
         state.SkipWithError("simulator did not start");
         return;
     }
@@ -388,8 +391,8 @@ void BM_ReceiveCpuPerByte(benchmark::State& state)
         QElapsedTimer t;
         t.start();
         for (int r = 0; r < runs; ++r) {
-            plain.push_back(PlainLoopCpuPerByte(sim.slave_, baud, total));
-            program.push_back(ProgramCpuPerByte(sim.slave_, speed, total));
+            plain.push_back(PlainLoopCpuPerByte(sim.Slave(), baud, total));
+            program.push_back(ProgramCpuPerByte(sim.Slave(), speed, total));
         }
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }

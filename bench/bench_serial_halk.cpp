@@ -166,6 +166,9 @@ struct QuietHost : LinkHost {
     void LinkIndicatorsChanged() override {}
     bool OpenDataFile(const QString&) override { return false; }
     void RefreshAfterLoad() override {}
+    void CloseLocalWaitDialog() override {}
+    void ModemLinkClosed() override {}
+    void WriteCommand() override {}
 };
 
 // The engine's result ends the wait: its deferred message quits the loop.

@@ -20,6 +20,7 @@
 #include "core/globals.h"
 #include "core/param_dictionary.h"
 #include "core/shell_host.h"
+#include "line_frame.h"
 #include "sim_process_support.h"
 
 #include <QCoreApplication>
@@ -53,17 +54,10 @@ struct BenchHost : LinkHost {
     void LinkIndicatorsChanged() override {}
     bool OpenDataFile(const QString&) override { return false; }
     void RefreshAfterLoad() override {}
+    void CloseLocalWaitDialog() override {}
+    void ModemLinkClosed() override {}
+    void WriteCommand() override {}
 };
-
-// Bits of one character at the line's frame, from "SETTINGS 4800 8N1".
-double BitsPerChar(const QString& settings, int* baud)
-{
-    const QStringList w = settings.split(u' ');
-    if (w.size() < 3 || w[2].size() < 3) return 0;
-    *baud = w[1].toInt();
-    const QString f = w[2];
-    return 1 + f.mid(0, 1).toInt() + (f[1] == u'N' ? 0 : 1) + f.mid(2).toInt();
-}
 
 struct Run {
     double elapsed = 0;
@@ -113,7 +107,7 @@ void BM_ZolSessionThroughSimulator(benchmark::State& state)
     RsPortSettings.Open = 0;
     port.OpenPort(RsPortSettings);
     int baud = 0;
-    const double bits = BitsPerChar(sim.Command(QStringLiteral("settings"), QStringLiteral("SETTINGS ")), &baud);
+    const double bits = bench::BitsPerChar(sim.Command(QStringLiteral("settings"), QStringLiteral("SETTINGS ")), &baud);
     if (RsPortSettings.Open != 1 || bits <= 0 || baud <= 0) {
         state.SkipWithError("port did not open");
         SerialPort = nullptr;

@@ -3,6 +3,7 @@
 #include "core/format_profile.h"
 #include "core/string_table.h"
 #include "platform/registry.h"
+#include "test_hygiene.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -45,6 +46,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "string table: %s\n", qPrintable(why));
         return 2;
     }
+    zel::test::InstallTestHygiene();
     const int rc = RUN_ALL_TESTS();
     zel::test::g_home = nullptr;
     return rc;

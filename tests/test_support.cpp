@@ -4,7 +4,10 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "core/editor_services.h"
+#include "core/globals.h"
 #include "core/link_trace.h"
+#include "core/users.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -20,13 +23,24 @@
 
 namespace zel::test {
 
+void ResetSharedState()
+{
+    ResetGlobals();
+    ResetConfig();
+    ResetUsers();
+    ResetEditorServices();
+}
+
 bool WaitFor(const std::function<bool()>& condition, int limitMs)
 {
     QDeadlineTimer deadline(limitMs);
+    // The loop waits for events as the program's does (its idle work runs
+    // when the queue runs empty); the tick wakes it to look again.
+    QTimer tick;
+    tick.start(5);
     while (!condition()) {
         if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

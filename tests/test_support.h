@@ -32,6 +32,11 @@ private:
     std::vector<MessageRequest> messages_;
 };
 
+// The core's shared state back to a fresh start (globals, configuration,
+// program users, the editor and module window variables): what every test
+// that touches it puts back at its end.
+void ResetSharedState();
+
 // The private folder the test program runs in (HOME and the XDG folders
 // point below it).
 QString TestHome();
@@ -61,7 +66,8 @@ QString PdfText(const QString& path, int page = 0);
 int PdfPages(const QString& path);
 
 // Runs the event loop until the condition holds or the limit passes (the
-// limit only bounds a failing test).
+// limit only bounds a failing test). The loop waits for events between its
+// looks, so the main window's idle work runs in it as in the program.
 bool WaitFor(const std::function<bool()>& condition, int limitMs = 8000);
 
 // Count of trace lines that begin with the text.

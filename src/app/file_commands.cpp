@@ -308,8 +308,9 @@ bool OpenDataFile(const QString& path)
     if (newZolVersion >= 0) {
         const QString zv = ImageZolVersionText(work.data());
         const int fourth = HexDigitValue(zv[3]);
-        // A different minor version ends a connection that is up.
-        if (fourth != ZolVersion && CommState >= csLinkOpen && CommState <= csWaitLocal)
+        // A different minor version ends a connection that is up (not the
+        // call whose handshake opens this file: that panel's own version stays).
+        if (fourth != ZolVersion && CommState >= csLinkOpen && CommState <= csWaitLocal && !SessionHandshakeRunning())
             Zakocz1Click();
         ZolVersion = uint8_t(newZolVersion);
     }

@@ -22,40 +22,33 @@
 
 #include "core/data_files.h"
 #include <QAction>
+#include <QMenu>
 #include <QTimer>
-#include <QVariant>
+#include <QToolButton>
 #include <QWidget>
 
 namespace zel {
 
 namespace {
 
-QObject* Control(TForm1& form, const char* name) { return form.findChild<QObject*>(QLatin1String(name)); }
-
-// Sets a property of a control found by its name; onChange: only when the
-// value differs (keeps the toolbar from flickering).
-void SetProp(TForm1& form, const char* name, const char* prop, bool value, bool onChange = true)
+// A control changes only where its state differs: an idle call that finds
+// everything up to date posts no event, so the event loop goes back to sleep.
+void Enable(QWidget* c, bool on)
 {
-    QObject* o = Control(form, name);
-    if (!o) return;
-    if (onChange && o->property(prop).toBool() == value) return;
-    o->setProperty(prop, value);
+    if (c && c->isEnabled() != on) c->setEnabled(on);
 }
 
-void SetEnabled(TForm1& form, const char* name, bool value, bool onChange = true)
+// A hidden action reads as disabled whatever it was given: the action keeps
+// the value it was given and writes it only when it differs.
+void Enable(QAction* a, bool on)
 {
-    SetProp(form, name, "enabled", value, onChange);
+    if (a && (a->isEnabled() != on || !a->isVisible())) a->setEnabled(on);
 }
 
-bool IsEnabled(TForm1& form, const char* name)
+template <class Control>
+void Check(Control* c, bool on)
 {
-    QObject* o = Control(form, name);
-    return o && o->property("enabled").toBool();
-}
-
-void SetVisible(TForm1& form, const char* name, bool value)
-{
-    if (QObject* o = Control(form, name)) o->setProperty("visible", value);
+    if (c && c->isChecked() != on) c->setChecked(on);
 }
 
 bool Showing(const QWidget* w) { return w && w->isVisible(); }
@@ -78,6 +71,13 @@ void PollOnline()
     }
 }
 
+// The title: the program's name, and the open data set's name after it.
+QString Title()
+{
+    static const QString program = ProgramBaseName(); // the program file does not change while it runs
+    return DataFileName.isEmpty() ? program : program + QStringLiteral(" - ") + FileNameNoExt(DataFileName);
+}
+
 } // namespace
 
 void ApplicationIdle(TForm1& form)
@@ -85,21 +85,18 @@ void ApplicationIdle(TForm1& form)
     const CommandEnabling e = ComputeCommandEnabling(CurrentCommandContext());
 
     // 1.-4.
-    SetEnabled(form, "TB_events", IsEnabled(form, "Odczytzdarze1"));
-    if (IsGsmModuleData()) SetEnabled(form, "OnLine1", false);
-    SetEnabled(form, "RS2321", e.rs232);
-    SetProp(form, "ToolButtonModem", "checked", ModemPortSettings.Open != 0);
-    SetProp(form, "RS2321", "checked", RsPortSettings.Open != 0);
+    Enable(form.TB_events, form.Odczytzdarze1->isEnabled());
+    if (IsGsmModuleData()) Enable(form.OnLine1, false);
+    Enable(form.RS2321, e.rs232);
+    Check(form.ToolButtonModem, ModemPortSettings.Open != 0);
+    Check(form.RS2321, RsPortSettings.Open != 0);
 
     // 5. Status lines of the link trace window.
     if (Showing(FormTesty)) {
-        const QString line1 = StateName(CommState) + QStringLiteral(" TrybModem=") +
-                              QString::number(LinkKind);
         const QTimer& timer = zel::TmrRsTout();
-        const QString line2 = QStringLiteral("TmrRS : ") + (timer.isActive() ? u'1' : u'0') + u',' +
-                              QString::number(timer.interval());
-        if (QObject* s1 = FormTesty->findChild<QObject*>(QStringLiteral("StaticText1"))) s1->setProperty("text", line1);
-        if (QObject* s2 = FormTesty->findChild<QObject*>(QStringLiteral("StaticText2"))) s2->setProperty("text", line2);
+        FormTesty->SetLinkStateText(StateName(CommState) + QStringLiteral(" TrybModem=") + QString::number(LinkKind));
+        FormTesty->SetTimerStatusText(QStringLiteral("TmrRS : ") + (timer.isActive() ? u'1' : u'0') + u',' +
+                                      QString::number(timer.interval()));
     }
 
     // 6. The RS-232 port is opened once after the login, silently.
@@ -114,7 +111,7 @@ void ApplicationIdle(TForm1& form)
 
     // 8.-9.
     const CommandEnabling now = ComputeCommandEnabling(CurrentCommandContext());
-    SetEnabled(form, "ToolButtonCancel", now.cancel);
+    Enable(form.ToolButtonCancel, now.cancel);
     if (FormDn) FormDn->SetBitBtn3Enabled(now.editorAbort);
 
     // 10. Even parity is put back on the panel link.
@@ -123,8 +120,7 @@ void ApplicationIdle(TForm1& form)
         SetParityEven();
 
     // 11. Title.
-    const QString& name = DataFileName;
-    const QString title = name.isEmpty() ? ProgramBaseName() : ProgramBaseName() + QStringLiteral(" - ") + FileNameNoExt(name);
+    const QString title = Title();
     if (form.windowTitle() != title) form.setWindowTitle(title);
 
     // 12.
@@ -147,53 +143,55 @@ void ApplyUserRights(TForm1& form)
     const CommandEnabling e = ComputeCommandEnabling(CurrentCommandContext());
     const bool editor = FormDn != nullptr;
 
-    SetEnabled(form, "Odczyt1", e.read, false);
-    SetEnabled(form, "ToolButtonRd", e.read);
+    Enable(form.Odczyt1, e.read);
+    Enable(form.ToolButtonRd, e.read);
     if (editor) FormDn->SetBitBtn1Enabled(e.read);
 
-    SetEnabled(form, "ToolButtonOnLn", e.onLine);
-    SetEnabled(form, "OnLine1", e.onLine, false);
+    Enable(form.ToolButtonOnLn, e.onLine);
+    Enable(form.OnLine1, e.onLine);
 
-    SetEnabled(form, "Zapis1", e.write, false);
-    SetEnabled(form, "ToolButtonWR", e.write);
+    Enable(form.Zapis1, e.write);
+    Enable(form.ToolButtonWR, e.write);
     if (editor) FormDn->SetBitBtn2Enabled(e.write);
 
-    SetEnabled(form, "Odczytzdarze1", e.events, false);
-    SetEnabled(form, "Zdarzenia1", e.events, false);
-    SetEnabled(form, "ToolButtonRdEv", e.events);
+    Enable(form.Odczytzdarze1, e.events);
+    Enable(form.Zdarzenia1, e.events);
+    Enable(form.ToolButtonRdEv, e.events);
 
-    SetEnabled(form, "ToolButtonModem", e.modem);
-    SetEnabled(form, "Modem1", e.modem, false);
+    Enable(form.ToolButtonModem, e.modem);
+    Enable(form.Modem1, e.modem);
 
-    SetEnabled(form, "Zapisz1", e.save, false);
-    SetEnabled(form, "Zapiszjako1", e.save, false);
+    // While the "Plik" menu shows, "Zapisz" keeps what the menu's opening
+    // gave it (disabled for a data set without a name).
+    if (!form.Plik1->isVisible()) Enable(form.Zapisz1, e.save);
+    Enable(form.Zapiszjako1, e.save);
 
-    SetEnabled(form, "ToolButtonKonf", e.configuration);
-    SetEnabled(form, "Konfiguracja2", e.configuration, false);
+    Enable(form.ToolButtonKonf, e.configuration);
+    Enable(form.Konfiguracja2, e.configuration);
 
-    SetEnabled(form, "ToolButton7", e.print);
+    Enable(form.ToolButton7, e.print);
 
     // The hex view opens only for a user who may see the panel codes.
-    SetEnabled(form, "ToolButton2", UserMayRun(UserCommand::HexView));
+    Enable(form.ToolButton2, UserMayRun(UserCommand::HexView));
 }
 
 void Komunikacja1Click(TForm1& form)
 {
-    SetEnabled(form, "Odczyt1", IsEnabled(form, "ToolButtonRd"), false);
-    SetEnabled(form, "Zapis1", IsEnabled(form, "ToolButtonWR"), false);
-    SetEnabled(form, "Odczytzdarze1", IsEnabled(form, "ToolButtonRdEv"), false);
+    Enable(form.Odczyt1, form.ToolButtonRd->isEnabled());
+    Enable(form.Zapis1, form.ToolButtonWR->isEnabled());
+    Enable(form.Odczytzdarze1, form.ToolButtonRdEv->isEnabled());
     const CommandEnabling e = ComputeCommandEnabling(CurrentCommandContext());
-    SetEnabled(form, "Pol_HalkH", e.localHalk, false);
-    SetEnabled(form, "Daxv4RS2321", e.localFrames, false);
-    SetEnabled(form, "Zolv1RS2321", e.localFrames, false);
-    SetVisible(form, "Zakocz1", LocalSession);
+    Enable(form.Pol_HalkH, e.localHalk);
+    Enable(form.Daxv4RS2321, e.localFrames);
+    Enable(form.Zolv1RS2321, e.localFrames);
+    form.Zakocz1->setVisible(LocalSession);
 }
 
 void System1Click(TForm1& form)
 {
     const bool connected = SessionConnected;
-    SetEnabled(form, "KonwertujdowersjiA1", !connected, false);
-    SetEnabled(form, "KonwertujdowersjiB1", !connected, false);
+    Enable(form.KonwertujdowersjiA1, !connected);
+    Enable(form.KonwertujdowersjiB1, !connected);
 
     const QString t = LoadStr(64259);
     QString up, down;
@@ -204,15 +202,13 @@ void System1Click(TForm1& form)
     case 6: down = t + u'5'; break;
     default: break;
     }
-    auto item = [&](const char* name, const QString& caption) {
-        auto* a = qobject_cast<QAction*>(Control(form, name));
-        if (!a) return;
+    auto item = [](QAction* a, const QString& caption) {
         if (!caption.isEmpty()) a->setText(caption);
         a->setVisible(!caption.isEmpty());
     };
-    item("KonwertujdowersjiA1", up);
-    item("KonwertujdowersjiB1", down);
-    SetVisible(form, "N12", !up.isEmpty() || !down.isEmpty());
+    item(form.KonwertujdowersjiA1, up);
+    item(form.KonwertujdowersjiB1, down);
+    form.N12->setVisible(!up.isEmpty() || !down.isEmpty());
 }
 
 } // namespace zel

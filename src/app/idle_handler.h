@@ -9,8 +9,7 @@ namespace zel {
 
 class TForm1;
 
-// Called on the main window's idle timer and after state changes (every
-// call after the login).
+// Called whenever the event queue runs empty (every call after the login).
 void ApplicationIdle(TForm1& form);
 // The command enabling of ApplicationIdle's last step.
 void ApplyUserRights(TForm1& form);

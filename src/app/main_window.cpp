@@ -9,6 +9,7 @@
 #include "core/data_files.h"
 #include "core/editor_services.h"
 #include "core/param_dictionary.h"
+#include "core/range_error.h"
 #include "core/users.h"
 #include "app/app_startup.h"
 #include "core/deferred_messages.h"
@@ -24,6 +25,7 @@
 #include "platform/screen.h"
 #include "platform/sounds.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
@@ -284,10 +286,6 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite, false);
-
-    idleTimer_ = new QTimer(this);
-    idleTimer_->setObjectName(QStringLiteral("IdleTimer"));
-    idleTimer_->setInterval(100);
 
     WireHandlers();
     FormCreate();
@@ -600,13 +598,8 @@ void TForm1::WireHandlers()
     onButton(ToolButton2, &TForm1::ToolButton2Click);
     onButton(ToolButton5, &TForm1::ToolButton5Click);
 
-    // Every command may change what is enabled: ask for an idle call after it.
-    for (QAction* a : findChildren<QAction*>()) connect(a, &QAction::triggered, this, &TForm1::RequestIdle);
-    for (QToolButton* b : findChildren<QToolButton*>()) connect(b, &QToolButton::clicked, this, &TForm1::RequestIdle);
-
     connect(TimerMSG, &QTimer::timeout, this, &TForm1::TimerMSGTimer);
     connect(TmrRsTout, &QTimer::timeout, this, &TForm1::TmrRsToutTimer);
-    connect(idleTimer_, &QTimer::timeout, this, &TForm1::IdleTick);
 }
 
 int TForm1::ActionTag(const QAction* a) { return a ? a->data().toInt() : 0; }
@@ -740,8 +733,7 @@ void TForm1::FormCreate()
     PendingErrorMessage.clear();
     PendingInfoMessage.clear();
     LocalSession = false;
-    // 13. Idle calls.
-    idleTimer_->start();
+    // 13. Idle calls: from the first show of the window on (showEvent).
     // 14. The serial link object and its status.
     SerialPort = new TSerialPort(this);
     SetActiveLink(SerialPort);
@@ -777,9 +769,44 @@ void TForm1::ApplicationHint(const QString& hint)
     LabelHint->setText(hint.contains(u'\r') ? QString() : hint);
 }
 
+void TForm1::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (idleArmed_ || closing_) return;
+    // Idle work runs where the event loop would otherwise wait; the first
+    // call (the login) comes straight after the window shows.
+    idleArmed_ = true;
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TForm1::EventQueueEmpty);
+    RequestIdle();
+}
+
+void TForm1::StopIdleCalls()
+{
+    idleArmed_ = false;
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        disconnect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &TForm1::EventQueueEmpty);
+}
+
+void TForm1::EventQueueEmpty()
+{
+    if (!idleArmed_ || inIdle_ || inLogin_ || closing_ || idleRequested_) return;
+    // The login and the new-codes dialog run an event loop of their own: those
+    // idle calls start from a queued call, not inside the dispatcher's signal.
+    if (LoggedUser < 0) {
+        if (FormHaslo && !FormHaslo->isVisible()) RequestIdle();
+        return;
+    }
+    if (ProposeNewCodes) {
+        RequestIdle();
+        return;
+    }
+    IdleTick();
+}
+
 void TForm1::RequestIdle()
 {
-    if (idleRequested_) return;
+    if (!idleArmed_ || idleRequested_) return;
     idleRequested_ = true;
     QTimer::singleShot(0, this, [this] {
         idleRequested_ = false;
@@ -790,6 +817,7 @@ void TForm1::RequestIdle()
 void TForm1::IdleTick()
 {
     if (inIdle_ || closing_) return;
+    ++idleCalls_;
     if (LoggedUser < 0) {
         if (inLogin_) return;
         if (FormHaslo && FormHaslo->isVisible()) return;
@@ -806,7 +834,7 @@ void TForm1::IdleTick()
             // A failed login ends the program; nothing is stored.
             closing_ = true;
             skipCloseSequence_ = true;
-            idleTimer_->stop();
+            StopIdleCalls();
             close();
             QCoreApplication::exit(0);
             return;
@@ -817,7 +845,13 @@ void TForm1::IdleTick()
         return;
     }
     inIdle_ = true;
-    ApplicationIdle(*this);
+    try {
+        ApplicationIdle(*this);
+    } catch (const RangeError& e) {
+        // A failed bound ends this idle call with an error box (no further
+        // idle call while it shows).
+        ShowMessage(MsgKind::Error, QString::fromUtf8(e.what()), MsgButtons::Ok, QString(), this);
+    }
     inIdle_ = false;
 }
 
@@ -868,6 +902,7 @@ bool TForm1::FormClose()
             QTimer::singleShot(500, &wait, &QEventLoop::quit);
             wait.exec(QEventLoop::ExcludeUserInputEvents);
             CloseLink(CommLink::Rs);
+            StopLinkTimeout(); // the panel was told the communication ends: no reply is awaited
         }
     } catch (...) {
     }
@@ -901,7 +936,7 @@ void TForm1::closeEvent(QCloseEvent* e)
         return;
     }
     closing_ = true;
-    idleTimer_->stop();
+    StopIdleCalls();
     TimerMSG->stop();
     TmrRsTout->stop();
     e->accept();

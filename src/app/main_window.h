@@ -15,6 +15,7 @@
 class QAction;
 class QActionGroup;
 class QCloseEvent;
+class QShowEvent;
 class QDialog;
 class QFileDialog;
 class QLabel;
@@ -200,6 +201,9 @@ public:
     // Shows it with the text and a single Abort button, modal; true when the
     // user aborted, false when the panel's answer closed it.
     bool WaitForLocalPanel(const QString& text);
+    // The panel answered: the dialog closes with this result.
+    void LocalPanelAnswered();
+    static constexpr int kLocalPanelAnswered = 0x10F;
 
     // 6666 from the start until the idle handler has opened the RS-232 port.
     int Tag = 0;
@@ -214,10 +218,14 @@ public:
     // ---- Start-up, idle, closing (main_window.cpp) ---------------------------
     void ApplicationHint(const QString& hint);
     // One idle call: the first ones log the user in, the rest go to the idle
-    // handler. Driven by a short timer and by RequestIdle().
+    // handler. Runs whenever the event queue runs empty, from the first show
+    // of the window until its closing, and on RequestIdle().
     void IdleTick();
-    // Asks for an idle call soon (after a command or a state change).
+    // Asks for an idle call soon (after a command or a state change); nothing
+    // before the window has shown.
     void RequestIdle();
+    // Idle calls made so far (every one, the first ones included).
+    int IdleCalls() const { return idleCalls_; }
     void Wyjcie1Click();
     void ToolButton8Click();
     // The closing sequence; true when the window may close.
@@ -283,6 +291,7 @@ public:
 
 protected:
     bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -292,12 +301,16 @@ private:
     void WireHandlers();
     void ApplyEditionMenus(const QString& editionCode);
     void SetCaptionsFromStrings();
+    // The event dispatcher is about to wait: the event queue is empty.
+    void EventQueueEmpty();
+    void StopIdleCalls();
 
     QMdiArea* mdi_ = nullptr;
     QLabel* statusPanel0_ = nullptr;
     QLabel* statusPanel1_ = nullptr;
-    QTimer* idleTimer_ = nullptr;
+    bool idleArmed_ = false;
     bool idleRequested_ = false;
+    int idleCalls_ = 0;
     bool inLogin_ = false;
     bool inIdle_ = false;
     bool closing_ = false;

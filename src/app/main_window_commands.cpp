@@ -49,18 +49,22 @@ void HideIfShowing(QWidget* w)
 
 bool TForm1::WaitForLocalPanel(const QString& text)
 {
-    // Without a screen (the offscreen platform of headless runs) nobody can
-    // answer the dialog: it counts as aborted instead of waiting forever.
-    const QString platform = QGuiApplication::platformName();
-    if (platform == QStringLiteral("offscreen") || platform == QStringLiteral("minimal"))
-        return true;
     delete LocalWaitDialog;
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Zelmont"), text, QMessageBox::Abort, this);
     box->setObjectName(QStringLiteral("LocalWaitDialog"));
     LocalWaitDialog = box;
     const int r = box->exec();
-    // The receive side closes the dialog with another result when the panel answers.
-    return r == QMessageBox::Abort;
+    // Only the panel's answer (LocalPanelAnswered) ends the wait otherwise:
+    // Abort, Escape or a closed box all abort it.
+    return r != kLocalPanelAnswered;
+}
+
+void TForm1::LocalPanelAnswered()
+{
+    if (!LocalWaitDialog || !LocalWaitDialog->isVisible()) return;
+    LocalWaitDialog->hide();
+    LocalWaitDialog->repaint();
+    LocalWaitDialog->done(kLocalPanelAnswered);
 }
 
 // --- File commands -----------------------------------------------------------

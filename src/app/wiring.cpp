@@ -48,8 +48,17 @@ public:
     {
         if (Form1) Form1->ShowLinkIndicators();
     }
+    void CloseLocalWaitDialog() override
+    {
+        if (Form1) Form1->LocalPanelAnswered();
+    }
     bool OpenDataFile(const QString& path) override { return zel::OpenDataFile(path); }
     void RefreshAfterLoad() override { zel::RefreshAfterLoad(); }
+    void ModemLinkClosed() override
+    {
+        if (Form1 && Form1->Modem1) Form1->Modem1->setChecked(false);
+    }
+    void WriteCommand() override { ToolButtonWRClick(); }
 };
 
 ProgramShell g_shell;

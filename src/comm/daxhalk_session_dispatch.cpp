@@ -48,6 +48,15 @@ bool HandleOk(LinkPort& link, int at)
     ReplyHeader h;
     if (!PeekReplyHeader(&h)) return true;
     KeepAliveAnswered();
+    if (StartFrameAwaited()) {
+        // The answer to the start frame of a call the computer made: the
+        // panel hangs up and will call back.
+        StopLinkTimeout();
+        TraceFrame(QStringLiteral("Rx OK: "), h.Bytes(), ReplyTraceMask());
+        link.RxSkip(kReplyHeaderBytes);
+        PanelWillCallBack();
+        return true;
+    }
     const int state = CommState;
     const int waiting = link.RxAvailable();
     switch (h.Op()) {
@@ -134,18 +143,28 @@ void HandleSessionReply()
 {
     LinkPort* link = ActiveLink();
     if (!link) return;
-    const int st = link->RxFindOffset(kTagSt);
+    int st = link->RxFindOffset(kTagSt);
     const int ok = link->RxFindOffset(kTagOk);
-    // (While a start frame is awaited an "OK" may announce a call-back or
-    // stand for the acceptance: the session window's handshake decides.)
+    // The answer to the start frame of a call the panel made: its "OK"
+    // accepts the session as an "ST" does.
+    if (ok >= 0 && OkAcceptsStart()) st = ok;
     if (BytesFrom(*link, st) >= kReplyHeaderBytes) {
-        StopLinkTimeout();
+        // Only the answer to a start frame that is awaited brings the session
+        // up; a late answer to a repeated start frame (the session is up, or a
+        // read, the suspension or the disconnect was sent meanwhile) is taken
+        // and left at that.
+        const bool accepts = StartFrameAwaited();
+        if (accepts) StopLinkTimeout();
         link->RxSkip(st);
         QByteArray reply;
         TakeReply(0, &reply);
         KeepAliveAnswered();
         TraceFrame(QStringLiteral("Rx ST: "), reply, ReplyTraceMask());
-        SessionAccepted();
+        if (accepts) {
+            SessionAccepted();
+            return;
+        }
+        HandleSessionReply(); // what came after it
         return;
     }
     if (BytesFrom(*link, ok) >= kReplyHeaderBytes && HandleOk(*link, ok)) return;

@@ -2,10 +2,12 @@
 
 #include "comm/daxhalk_online.h"
 #include "comm/keypad_logic.h"
+#include "comm/modem_session.h"
 #include "comm/zol_keypad.h"
 #include "comm/online_dialogs.h"
 #include "comm/online_requests.h"
 #include "comm/session_window.h"
+#include "core/config.h"
 #include "core/link_trace.h"
 
 namespace zel {
@@ -23,41 +25,68 @@ void Trace(const char* name, const QString& args)
 
 void NotBuilt(const char* name, const QString& args = QString()) { EngineNotBuilt(name, args); }
 
-// The session window's log, not built: only its lines are missing, every
-// engine that writes them still runs.
-void LogNotBuilt(const char* name, const QString& args = QString()) { Trace(name, args); }
-
 QString Args(int a) { return QString::number(a); }
 
 } // namespace
 
 void SendEndOfCommunication() { EndRsCommunication(); }
 
-void InitModemStep() { NotBuilt("InitModemStep"); }
-void HandleModemReply() { NotBuilt("HandleModemReply"); }
-void HandleModemTimeout() { NotBuilt("HandleModemTimeout"); }
+void InitModemStep() { ModemProc.InitModemStep(); }
+void HandleModemReply() { ModemProc.HandleModemReply(); }
+void HandleModemTimeout() { ModemProc.HandleModemTimeout(); }
 void HandleZolSessionReply() { ZolSessionDispatch(); }
-void HandlePanelHeader() { NotBuilt("HandlePanelHeader"); }
-void SendDisconnect() { NotBuilt("SendDisconnect"); }
-void StartModemInit() { NotBuilt("StartModemInit"); }
-void ClearSuspensionTime() {}
-int ModemInitStep() { return 0; }
-void SetModemState(int state) { NotBuilt("SetModemState", Args(state)); }
-void ZolSessionLevelReply(const QByteArray& letters) { NotBuilt("ZolSessionLevelReply", QString::fromLatin1(letters)); }
+void HandlePanelHeader() { ModemProc.HandlePanelHeader(); }
+void SendDisconnect() { ModemProc.SendDisconnect(); }
+void StartModemInit() { ModemProc.StartInit(&ModemPortSettings); }
+void ClearSuspensionTime() { ModemProc.SuspendedAt.reset(); }
+int ModemInitStep() { return ModemProc.Tag; }
+void SetModemState(int state) { ModemProc.ModemState = uint8_t(state); }
+
+void ZolSessionLevelReply(const QByteArray& letters)
+{
+    if (letters == "st") {
+        ModemProc.SessionAccepted();
+    } else if (letters == "sd") {
+        ModemProc.KeepAliveCountCleared();
+        ModemProc.PanelWillCallBack();
+    } else if (letters == "sp") {
+        ModemProc.KeepAliveCountCleared();
+        ModemProc.DisconnectAcknowledged(true);
+    } else if (letters == "sz") {
+        ModemProc.SuspendAcknowledged();
+    }
+}
+void SessionAccepted() { ModemProc.SessionAccepted(); }
+void DisconnectAcknowledged() { ModemProc.DisconnectAcknowledged(false); }
+void SuspendAcknowledged() { ModemProc.SuspendAcknowledged(); }
+void KeepAliveAnswered() { ModemProc.KeepAliveAnswered(); }
+void KeepAliveCountCleared() { ModemProc.KeepAliveCountCleared(); }
+bool SessionHandshakeRunning() { return ModemProc.HandshakeBusy; }
+bool StartFrameAwaited() { return ModemProc.ModemState == msStartSent; }
+bool OkAcceptsStart() { return ModemProc.ModemState == msStartSent && ModemProc.AnsweredCall; }
+void PanelWillCallBack() { ModemProc.PanelWillCallBack(); }
 
 // SendZolReadRequest, SendZolWriteRequest: comm/zol_frame_protocol.cpp.
 // ZolOnlinePoll, HandleZolOnlineReply, ZolStatusBlock: comm/zol_keypad.cpp.
 // SendModemOnlineRequest, OnlineStatusReply, OnlineTroubleReply,
 // OnlineClockReply: comm/daxhalk_online.cpp.
 
-void SessionClearMemo() { LogNotBuilt("SessionClearMemo"); }
-void SessionLog(const QString& line) { LogNotBuilt("SessionLog", line); }
-void SessionAppend(const QString& text) { LogNotBuilt("SessionAppend", text); }
-void SessionAccepted() { NotBuilt("SessionAccepted"); }
-void DisconnectAcknowledged() { NotBuilt("DisconnectAcknowledged"); }
-void SuspendAcknowledged() { NotBuilt("SuspendAcknowledged"); }
-void KeepAliveAnswered() {}
-bool SessionWindowVisibleOrInTray() { return false; }
+void SessionClearMemo()
+{
+    ModemProc.ClearMemo();
+    ModemProc.Changed();
+}
+void SessionLog(const QString& line)
+{
+    ModemProc.AddLine(line);
+    ModemProc.Changed();
+}
+void SessionAppend(const QString& text)
+{
+    ModemProc.AppendToLastLine(text);
+    ModemProc.Changed();
+}
+bool SessionWindowVisibleOrInTray() { return ModemProc.WindowShowing() || ModemProc.W.trayVisible; }
 
 void BringUpSessionWindow()
 {
@@ -67,12 +96,14 @@ void BringUpSessionWindow()
     FormModProc->activateWindow();
 }
 
-void CloseSessionWindow()
-{
-    if (FormModProc && FormModProc->isVisible()) FormModProc->close();
-}
+void CloseSessionWindow() { ModemProc.CloseTheWindow(); }
 
-void SessionDefinitionLoaded() {}
+void SessionDefinitionLoaded()
+{
+    if (!ModemProc.WindowShowing()) return;
+    ModemProc.FormShow();
+    ModemProc.FormActivate();
+}
 
 int HalkKeypadZone() { return OnlineStatus.CurrentZone; }
 int DaxKeypadZone() { return DaxKeypadIndex; }
@@ -105,6 +136,7 @@ void ResetEngines()
     ResetDaxHalkOnline();
     ResetKeypadLogic();
     ResetZolKeypad();
+    ResetModemSession();
 }
 
 } // namespace zel

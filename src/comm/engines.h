@@ -106,13 +106,25 @@ void SessionClearMemo();
 // A new line in the session log; text added to the end of its last line.
 void SessionLog(const QString& line);
 void SessionAppend(const QString& text);
-// The session's own replies, taken by the session dispatch: the panel
-// accepted the start ("ST"), acknowledged the disconnect or the suspension;
-// and any session reply, which the keep-alive counts as an answer.
+// The session's own replies, taken by the session dispatch (the session
+// window's logic, comm/modem_session.h): the panel accepted the start
+// ("ST"), acknowledged the disconnect or the suspension.
 void SessionAccepted();
 void DisconnectAcknowledged();
 void SuspendAcknowledged();
+// While the start frame's answer is awaited, a Dax/Halk "OK" is the panel's
+// call-back (PanelWillCallBack), or the acceptance when the computer
+// answered the panel's call.
+bool StartFrameAwaited();
+bool OkAcceptsStart();
+void PanelWillCallBack();
+// A reply that answers a keep-alive ("ST", "OK", "st"): the keep-alive
+// count starts again with the first interval. The Zol engine's own replies
+// ("ol", "rd", "wr") clear the count only.
 void KeepAliveAnswered();
+void KeepAliveCountCleared();
+// The handshake shows a box or the call-in list: it has not finished.
+bool SessionHandshakeRunning();
 // Shown or minimised to the tray; false while the window is not built.
 bool SessionWindowVisibleOrInTray();
 void BringUpSessionWindow();

@@ -1,14 +1,71 @@
 #pragma once
-// The modem session window. Permanent form: created at start-up, lives to the end.
-// (Shell only: its controls and behaviour come with the unit that owns it.)
+// TFormModProc: the modem session window. Permanent form: created at
+// start-up, lives to the end. A tool window on top without border icons: the
+// modem line and port, the session log (Memo1), the buttons of the modem
+// dialogue and the connection choice (Panel1), and the tray icon through
+// which a hidden window comes back. Its behaviour is the logic of
+// comm/modem_session.h (ModemProc); the window shows the logic's state and
+// hands it its buttons, keys and showing.
+#include "comm/modem_session.h"
+
 #include <QDialog>
+#include <QStringList>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QSystemTrayIcon;
+class QWidget;
 
 namespace zel {
 
-class TFormModProc : public QDialog {
+class TFormModProc : public QDialog, public SessionView {
     Q_OBJECT
 public:
     explicit TFormModProc(QWidget* parent = nullptr);
+    ~TFormModProc() override;
+
+    // SessionView
+    void StateChanged() override;
+    void ShowWindow() override;
+    void HideWindow() override;
+    bool IsShowing() const override { return isVisible(); }
+    void CloseWindow() override { close(); }
+    bool ModemDialogShowing() const override;
+    void CloseOnlineWindows() override;
+    bool AskPhoneNumber(QString* answer) override;
+    int ChooseCallInFile(uint8_t type, const QString& panelCode) override;
+
+    QLabel* StaticText1 = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* BitBtnQ = nullptr;
+    QPushButton* BitBtnSusp = nullptr;
+    QPushButton* BitBtnCall = nullptr;
+    QPushButton* BitBtnOK = nullptr;
+    QPushButton* BitBtnTak = nullptr;
+    QPushButton* BitBtnNie = nullptr;
+    QWidget* Panel1 = nullptr;
+    QRadioButton* RB_zd = nullptr;
+    QRadioButton* RB_loc = nullptr;
+    QRadioButton* RB_Daxbm = nullptr;
+    QSystemTrayIcon* ModemTrayIcon = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Przywr1 = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void reject() override {} // no close box: Escape does not close it
+
+private:
+    QStringList shownMemo_;
+    bool closing_ = false;
 };
 
 extern TFormModProc* FormModProc;

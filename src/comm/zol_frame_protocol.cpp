@@ -562,8 +562,11 @@ void ZolSessionDispatch()
     uint8_t r[kZolSessionReplySize];
     if (SessionReply(*link, "st", r)) {
         TakeSessionReply(*link, r);
-        // The answer to the start frame; any other "st" answers a keep-alive.
-        if (CommState == csLinkOpen && !DisconnectSent) {
+        KeepAliveAnswered();
+        // The answer to the start frame; any other "st" answers a keep-alive
+        // (also a late answer to a repeated start frame that comes after the
+        // suspension or the disconnect was sent).
+        if (CommState == csLinkOpen && !DisconnectSent && StartFrameAwaited()) {
             StopLinkTimeout();
             ZolSessionLevelReply(QByteArrayLiteral("st"));
             return;
@@ -577,17 +580,20 @@ void ZolSessionDispatch()
         return;
     }
     if (MoveToReply(*link, "ol", kZolOnlineReplySize)) {
+        KeepAliveCountCleared();
         StopLinkTimeout();
         HandleZolOnlineReply();
         return;
     }
     if (CommState != csSessionIdle && MoveToReply(*link, "rd", kZolReadReplySize)) {
+        KeepAliveCountCleared();
         StopLinkTimeout();
         ZolReadReply();
         return;
     }
     // The write reply is taken once its six bytes are there.
     if (MoveToReply(*link, "wr", kZolWriteReplySize)) {
+        KeepAliveCountCleared();
         StopLinkTimeout();
         ZolWriteReply();
         return;

@@ -1,5 +1,6 @@
 #include "core/globals.h"
 
+#include "core/deferred_messages.h"
 #include "core/language_module.h"
 #include "core/panel_data_routines.h"
 #include "core/range_error.h"
@@ -72,6 +73,8 @@ void ResetGlobals()
     SessionConnected = false;
     ProposeNewCodes = false;
     KeepComputerCode = false;
+    PendingInfoMessage.clear();
+    PendingErrorMessage.clear();
     SetProgramLanguageModule(LanguageModule());
 }
 

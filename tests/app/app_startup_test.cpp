@@ -10,6 +10,8 @@
 #include "comm/link_control.h"
 #include "comm/link_host.h"
 #include "comm/module_link.h"
+#include "comm/modem_session.h"
+#include "comm/session_window.h"
 #include "comm/serial_port.h"
 #include "core/config.h"
 #include "core/deferred_messages.h"
@@ -53,11 +55,13 @@ protected:
         WireProgram();
         SetSoundSink([](const QString&) {});
     }
-    // Answers the login dialog with an entry once it shows.
+    // Answers the login dialog with an entry once it shows (the answer goes
+    // with the dialog when it never shows).
     static void AnswerLogin(const QString& entry, int* asked)
     {
-        QTimer::singleShot(0, [entry, asked] {
-            if (!FormHaslo || !FormHaslo->isVisible()) return;
+        ASSERT_NE(FormHaslo, nullptr);
+        QTimer::singleShot(0, FormHaslo, [entry, asked] {
+            if (!FormHaslo->isVisible()) return;
             ++*asked;
             // Idle calls while the dialog is up return at once.
             Form1->IdleTick();
@@ -71,7 +75,7 @@ protected:
         WireProgram();
         delete FormSplash;
         FormSplash = nullptr;
-        ResetGlobals();
+        test::ResetSharedState();
         SetSoundSink({});
     }
 };
@@ -139,6 +143,34 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
         << "the modules: the remote-learning wizard stops the time-out";
     FormNewPlt->hide();
     CommState = csIdle;
+
+    // What the session window asks of the main window: the local waiting
+    // dialog closed as answered, the Modem command's mark, the Write command.
+    LoggedUser = 1; // the idle calls during the dialog have no login to run
+    main->Tag = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [main] {
+        if (main->LocalWaitDialog && main->LocalWaitDialog->isVisible()) TheLinkHost()->CloseLocalWaitDialog();
+    });
+    answer.start(10);
+    EXPECT_FALSE(main->WaitForLocalPanel(QStringLiteral("Uruchom funkcję serwisową FS78"))) << "answered, not aborted";
+    answer.stop();
+    main->Modem1->setChecked(true);
+    TheLinkHost()->ModemLinkClosed();
+    EXPECT_FALSE(main->Modem1->isChecked());
+    {
+        test::MessageRecorder refused;
+        LoggedUser = -1;
+        TheLinkHost()->WriteCommand();
+        EXPECT_TRUE(refused.Texts().contains(QStringLiteral("Brak uprawnień do tej operacji.")))
+            << "the Write command checks its right";
+        LoggedUser = 1;
+    }
+    // The session window is the view of the session's logic.
+    ModemProc.ShowWindow();
+    EXPECT_TRUE(FormModProc->isVisible());
+    FormModProc->hide();
+    ResetModemSession(); // the window's show started the session's timer
 }
 
 TEST_F(StartupTest, LinkStatusReachesTheGaugesAndTheFirstStatusPanel)
@@ -242,6 +274,44 @@ TEST_F(StartupTest, FirstIdleClosesTheSplashLogsInAndOpensANewLargestFamilyDataS
     EXPECT_EQ(asked, 1) << "the login runs once";
 }
 
+// Types an entry into the login dialog whenever it shows.
+class LoginAnswer : public QObject {
+public:
+    explicit LoginAnswer(QString entry) : entry_(std::move(entry)) { FormHaslo->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) {
+            ++shown;
+            QTimer::singleShot(0, this, [this] {
+                FormHaslo->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(entry_);
+                FormHaslo->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+            });
+        }
+        return false;
+    }
+
+private:
+    QString entry_;
+};
+
+TEST_F(StartupTest, TheLoginComesUpAsSoonAsTheMainWindowShows)
+{
+    TForm1* main = CreatePermanentForms();
+    UserTable[3] = ProgramUser{QStringLiteral("trzeci"), QStringLiteral("Trzeci"), rtRead};
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->IdleCalls(), 0) << "no idle call before the window shows";
+    LoginAnswer answer(QStringLiteral("trzeci"));
+    main->show();
+    EXPECT_TRUE(test::WaitFor([] { return LoggedUser >= 0; }));
+    EXPECT_EQ(answer.shown, 1);
+    EXPECT_EQ(LoggedUser, 3);
+    EXPECT_EQ(PanelType, 4) << "a new largest-family data set follows the login";
+    main->hide();
+}
+
 TEST_F(StartupTest, FailedLoginEndsTheProgramWithoutStoringAnything)
 {
     TForm1* main = CreatePermanentForms();
@@ -249,8 +319,8 @@ TEST_F(StartupTest, FailedLoginEndsTheProgramWithoutStoringAnything)
     QFile::remove(Registry::FilePath());
     test::MessageRecorder rec(MsgResult::Yes);
     // The login dialog closed without a right entry.
-    QTimer::singleShot(0, [] {
-        if (FormHaslo && FormHaslo->isVisible()) FormHaslo->reject();
+    QTimer::singleShot(0, FormHaslo, [] {
+        if (FormHaslo->isVisible()) FormHaslo->reject();
     });
     main->IdleTick();
     EXPECT_TRUE(main->Closing());

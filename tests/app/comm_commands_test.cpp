@@ -3,10 +3,11 @@
 #include "app/main_window.h"
 #include <QTimer>
 #include "comm/dax_keypad_window.h"
+#include "comm/engines.h"
 #include "comm/halk_keypad_window.h"
 #include "comm/rs_connection_dialog.h"
-#include "comm/engines.h"
 #include "comm/link_port.h"
+#include "comm/modem_session.h"
 #include "comm/serial_port.h"
 #include "comm/session_window.h"
 #include "comm/zol_keypad_window.h"
@@ -119,10 +120,7 @@ struct CommCommandsTest : CommandsFixture {
         log.clear();
         ClearTrace();
     }
-    static bool MemoHas(const char* line)
-    {
-        return TraceCount(QStringLiteral("engine not built: SessionLog(") + QString::fromUtf8(line) + u')') > 0;
-    }
+    static bool MemoHas(const char* line) { return ModemProc.W.memo.contains(QString::fromUtf8(line)); }
     // An entry point whose engine is not built yet was called.
     static bool EngineMissing()
     {
@@ -390,27 +388,21 @@ TEST_F(CommCommandsTest, ModemAndRsCommands)
     messages->Clear();
     Modem1Click();
     EXPECT_FALSE(RsOpen()) << "the RS-232 link closes";
-    EXPECT_EQ(Calls(), "StartModemInit()");
+    EXPECT_FALSE(EngineMissing());
+    EXPECT_TRUE(ModemOpen());
+    EXPECT_EQ(CommState, csLinkOpen);
+    EXPECT_EQ(TraceCount(QStringLiteral("MODINIT0")), 1) << "the modem initialisation starts";
+    EXPECT_EQ(ModemProc.ModemSettings, &ModemPortSettings);
+    EXPECT_EQ(LinkKind, 1);
     EXPECT_FALSE(LocalSession);
-    if (EngineMissing()) {
-        // No modem engine yet: the port is not left open in a state no
-        // engine serves, and the user is told.
-        EXPECT_FALSE(ModemOpen());
-        EXPECT_EQ(CommState, csIdle);
-        EXPECT_TRUE(messages->Texts().contains(QStringLiteral("nie jest dostępna w tej wersji programu")));
-        ASSERT_TRUE(OpenLink(CommLink::Modem, true));
-    } else {
-        EXPECT_TRUE(ModemOpen());
-        EXPECT_EQ(CommState, csLinkOpen);
-    }
 
     Clear();
     RS2321Click(); // modem port open: the session window comes up
     EXPECT_TRUE(Showing(FormModProc));
     EXPECT_FALSE(RsOpen());
-    session->hide();
-
-    CloseLink(CommLink::Modem);
+    CloseSessionWindow(); // hangs up and closes the modem port
+    EXPECT_FALSE(ModemOpen());
+    EXPECT_FALSE(Showing(FormModProc));
     ComDevicePaths[1] = QStringLiteral("/dev/zelmont-missing");
     CommState = csIdle;
     Modem1Click(); // the port cannot be opened: the state stays
@@ -473,7 +465,7 @@ TEST_F(CommCommandsTest, LocalConnections)
     LocalSession = true;
     CommState = csSessionIdle;
     Zakocz1Click();
-    EXPECT_EQ(Calls(), "SendDisconnect()");
+    EXPECT_TRUE(DisconnectSent) << "the session window's disconnect command";
     EXPECT_EQ(CommState, csIdle);
 }
 

@@ -34,7 +34,6 @@ struct CommandsFixture : ::testing::Test {
     QTemporaryDir tmp;
     QString prog, data;
     std::unique_ptr<MessageRecorder> messages;
-    UserTableType savedUsers{};
     QString openAnswer, saveAnswer;
 
     void SetUp() override
@@ -60,7 +59,6 @@ struct CommandsFixture : ::testing::Test {
         DataDirectory = data;
         RecentFiles.clear();
         LoggedUser = 1;
-        savedUsers = UserTable;
         UserTable[1].Rights = 0xFFFF;
         DataFileKey = QStringLiteral("4321");
         PendingErrorMessage.clear();
@@ -83,10 +81,7 @@ struct CommandsFixture : ::testing::Test {
         ResetCommCommands();
         ResetPanelCommands();
         ResetLinkControl();
-        DataDirectory.clear();
-        RecentFiles.clear();
-        UserTable = savedUsers;
-        ResetGlobals();
+        ResetSharedState();
     }
 
     // The shipped definition files in place of the empty ones: the

@@ -6,6 +6,9 @@
 // messages and the trace. A local Dax connection (LocalSession) drops the
 // 300 ms pause of the modem states; the Halk cases run with it.
 #include "commands_fixture.h"
+
+#include "comm/new_codes_dialog.h"
+#include <QLineEdit>
 #include "sim_process_support.h"
 
 #include "app/app_startup.h"
@@ -59,6 +62,8 @@ protected:
         // The tests open the port on the simulator themselves (the idle
         // handler's first opening would end the session state they set).
         main->Tag = 0;
+        // Shown, as the program shows it: its idle work runs from then on.
+        main->show();
         ClearTrace();
     }
     void TearDown() override
@@ -318,7 +323,7 @@ TEST_F(DaxHalkSessions, ALostReplyIsAskedAgainAfterTheTimeOut)
     main->ToolButtonRdClick();
     ASSERT_TRUE(Shown(QStringLiteral("Odczytano dane centrali."), 20000)) << messages->Texts().toStdString() << TraceTail();
     EXPECT_EQ(TraceCount(QStringLiteral("Rs Timeout, cnt=0 ")), 1);
-    EXPECT_EQ(TraceCount(QStringLiteral("engine not built: SessionLog(Brak odpowiedzi.)")), 1);
+    EXPECT_EQ(TraceCount(QStringLiteral("Log: Brak odpowiedzi.")), 1);
     EXPECT_EQ(Image(PanelData, 512), image.left(512));
 }
 
@@ -395,9 +400,10 @@ TEST_F(DaxHalkSessions, ARefusedPanelIdentifierAsksForNewCodes)
     Sim(QStringLiteral("panel-id F8B3D0")); // a factory default
     main->ToolButtonRdClick();
     ASSERT_TRUE(Shown(QStringLiteral("Odczytano dane centrali.")));
-    EXPECT_TRUE(KeepComputerCode);
     ASSERT_TRUE(WaitFor([&] { return modals.shown.contains(QStringLiteral("FormNewPswd")); }))
         << "the idle handler shows the new-codes dialog";
+    EXPECT_FALSE(FormNewPswd->Edit3->isEnabled()) << "it keeps the image's computer identifier";
+    EXPECT_FALSE(KeepComputerCode) << "until the dialog closes";
     EXPECT_FALSE(ProposeNewCodes);
 }
 

@@ -1,5 +1,7 @@
 #include "commands_fixture.h"
 
+#include "comm/link_control.h"
+
 #include "app/app_startup.h"
 #include "app/main_window.h"
 #include "core/my_tools.h"
@@ -230,8 +232,7 @@ TEST_F(FileCommandsTest, ZolVersionFromAFile)
     ASSERT_EQ(ImageZolVersionText(DataFileImage.data()), QStringLiteral("1.05"));
 
     // The disconnect command goes to the session engine's entry point.
-    ClearTrace();
-    const auto disconnects = [] { return TraceCount(QStringLiteral("engine not built: SendDisconnect()")); };
+    const auto disconnects = [] { return DisconnectSent ? 1 : 0; };
     // No link up: no disconnect command, the version follows the file.
     ZolVersion = 8;
     CommState = csIdle;

@@ -28,7 +28,6 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <cmath>
@@ -50,7 +49,8 @@ protected:
     void TearDown() override
     {
         RegistryKey = savedKey;
-        ResetGlobals();
+        // The permanent forms read the configuration and the user table.
+        test::ResetSharedState();
     }
     QString savedKey;
 };
@@ -109,9 +109,10 @@ protected:
         WireProgram();
         ServiceMode = true;
         main = CreatePermanentForms();
-        // No login dialog: the idle calls stay off.
-        if (auto* idle = main->findChild<QTimer*>(QStringLiteral("IdleTimer"))) idle->stop();
+        // Logged in, so no login dialog comes up when a window shows; no
+        // port is opened by the first idle call.
         LoggedUser = 1;
+        main->Tag = 0;
     }
     void TearDown() override
     {

@@ -70,6 +70,7 @@ struct HalkRsSession : CommandsFixture {
         sim = std::make_unique<SimProcess>(QStringList{QStringLiteral("--device"), QStringLiteral("halk-rs")} + simOptions);
         ASSERT_TRUE(sim->Started());
         main = CreatePermanentForms();
+        main->show(); // as the program shows it: its idle work runs from then on
         LoggedUser = 1; // as after the login, which makes a Halk data set
         DataDirectory = data; // the configuration read by the main window named its own
         ScanDataDirectory(PanelIdList);
@@ -432,9 +433,13 @@ TEST_F(HalkRsSession, ConnectionDialogDetectsThePanel)
         }
     });
     user.start(20);
-    QTimer::singleShot(kLongWait, FormRsCon, [] { FormRsCon->reject(); });
+    QTimer bound; // a failing test only: the dialog is given up
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, FormRsCon, [] { FormRsCon->reject(); });
+    bound.start(kLongWait);
     Pol_HalkHClick();
     user.stop();
+    bound.stop();
     EXPECT_EQ(connected, QStringLiteral(" \nPołączono z Halk."));
     EXPECT_TRUE(sounds.contains(QStringLiteral("DING"))) << qPrintable(sounds.join(u' '));
     EXPECT_TRUE(sounds.contains(QStringLiteral("TUDUDU")));

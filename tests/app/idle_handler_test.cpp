@@ -14,7 +14,11 @@
 #include "core/users.h"
 #include "core/param_dictionary.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
+#include <QApplication>
+#include <QEventLoop>
+#include <QMenu>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
@@ -36,7 +40,7 @@ protected:
         WireProgram();
         ClearTrace();
         form = std::make_unique<TForm1>();
-        if (auto* idle = form->findChild<QTimer*>(QStringLiteral("IdleTimer"))) idle->stop();
+        // Not shown: no idle call runs until a test shows the window or calls it.
         UserTable[2] = ProgramUser{QStringLiteral("czyt"), QStringLiteral("Czytelnik"), rtRead};
     }
     void TearDown() override
@@ -57,7 +61,51 @@ protected:
         auto* a = form->findChild<QAction*>(QLatin1String(name));
         return a && a->isVisible();
     }
+    // Runs the event loop until the dispatcher is about to wait: the main
+    // window's idle work (connected first) has run by then. The timer only
+    // bounds a failing test.
+    static void RunUntilTheQueueEmpties()
+    {
+        QEventLoop loop;
+        QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &loop,
+                         &QEventLoop::quit);
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, &loop, &QEventLoop::quit);
+        bound.start(5000);
+        loop.exec();
+    }
     std::unique_ptr<TForm1> form;
+};
+
+// Counts what an idle call changes on the main window's controls: enabled,
+// checked and text of the actions, enabled and title changes of the widgets,
+// and every event that reaches a control.
+class ChangeCounter : public QObject {
+public:
+    explicit ChangeCounter(TForm1& form) : form_(form)
+    {
+        for (QAction* a : form.findChildren<QAction*>())
+            connect(a, &QAction::changed, this, [this, a] { changed << a->objectName(); });
+        qApp->installEventFilter(this);
+    }
+    ~ChangeCounter() override { qApp->removeEventFilter(this); }
+    QStringList changed; // object names, one entry per change
+    int events = 0;      // events delivered to the window or its controls
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == &form_ || form_.isAncestorOf(qobject_cast<QWidget*>(watched))) {
+            ++events;
+            if (e->type() == QEvent::EnabledChange || e->type() == QEvent::WindowTitleChange)
+                changed << watched->objectName();
+        }
+        return false;
+    }
+
+private:
+    TForm1& form_;
 };
 
 } // namespace
@@ -256,6 +304,82 @@ TEST_F(IdleHandlerTest, OnlinePollAndTimeOutCallTheSameEngineEntries)
     FormKeypad = nullptr;
     FormKeypadDax = nullptr;
     FormKeypadZol = nullptr;
+}
+
+TEST_F(IdleHandlerTest, AnIdleCallWithNothingNewChangesNoControlAndPostsNoEvent)
+{
+    LoggedUser = 1;
+    form->Tag = 0;
+    DataFileName = QStringLiteral("Sklep.C04");
+    ApplicationIdle(*form); // brings everything up to date
+    ApplicationIdle(*form);
+    QCoreApplication::sendPostedEvents();
+    {
+        ChangeCounter count(*form);
+        ApplicationIdle(*form);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_TRUE(count.changed.isEmpty()) << count.changed.join(u' ').toStdString();
+        EXPECT_EQ(count.events, 0) << "nothing is left for the event loop: it goes back to sleep";
+    }
+    // A change of state changes exactly the controls it concerns.
+    CommState = csRsRead;
+    ChangeCounter count(*form);
+    ApplicationIdle(*form);
+    EXPECT_TRUE(count.changed.contains(QStringLiteral("ToolButtonCancel")));
+    EXPECT_TRUE(count.changed.contains(QStringLiteral("ToolButtonRd")));
+    EXPECT_FALSE(count.changed.contains(QStringLiteral("Zapiszjako1"))) << "the save right did not change";
+    EXPECT_FALSE(count.changed.contains(QStringLiteral("Form1"))) << "the title did not change";
+}
+
+TEST_F(IdleHandlerTest, IdleWorkRunsWhenTheEventQueueRunsEmptyOnceTheWindowShows)
+{
+    LoggedUser = 1;
+    form->Tag = 0;
+    RunUntilTheQueueEmpties();
+    EXPECT_EQ(form->IdleCalls(), 0) << "no idle call before the window shows";
+
+    form->show();
+    RunUntilTheQueueEmpties();
+    const int calls = form->IdleCalls();
+    EXPECT_GE(calls, 1);
+    EXPECT_FALSE(form->ToolButtonCancel->isEnabled());
+
+    // A state change is seen the next time the queue runs empty: no timer.
+    CommState = csRsRead;
+    RunUntilTheQueueEmpties();
+    EXPECT_GT(form->IdleCalls(), calls);
+    EXPECT_TRUE(form->ToolButtonCancel->isEnabled());
+    EXPECT_FALSE(form->ToolButtonRd->isEnabled());
+    CommState = csIdle;
+    form->hide();
+}
+
+TEST_F(IdleHandlerTest, SaveStaysDisabledInTheOpenFileMenuForAnUnnamedDataSet)
+{
+    LoggedUser = 1; // every right, the save right too
+    form->Tag = 0;
+    DataFileName.clear();
+    form->show();
+    RunUntilTheQueueEmpties();
+    EXPECT_TRUE(form->Zapisz1->isEnabled()) << "the save right enables it while the menu is closed";
+
+    form->Plik1->popup(form->mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(form->Plik1->isVisible());
+    EXPECT_FALSE(form->Zapisz1->isEnabled()) << "the menu's opening: no name, no Save";
+    for (int i = 0; i < 3; ++i) RunUntilTheQueueEmpties();
+    EXPECT_FALSE(form->Zapisz1->isEnabled()) << "the idle work leaves it while the menu shows";
+    EXPECT_TRUE(form->Zapiszjako1->isEnabled());
+
+    form->Plik1->hide();
+    RunUntilTheQueueEmpties();
+    EXPECT_TRUE(form->Zapisz1->isEnabled());
+
+    DataFileName = QStringLiteral("Sklep.C04");
+    form->Plik1->popup(form->mapToGlobal(QPoint(10, 10)));
+    RunUntilTheQueueEmpties();
+    EXPECT_TRUE(form->Zapisz1->isEnabled()) << "a named data set can be saved from the menu";
+    form->Plik1->hide();
+    form->hide();
 }
 
 TEST_F(IdleHandlerTest, TheOnLineMenuItemFollowsTheRightsTableAsItsButtonDoes)

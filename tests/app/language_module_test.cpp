@@ -53,7 +53,7 @@ TEST(LanguageModule, ReplacesStringsAndFormTextsByName)
     }
     ASSERT_TRUE(LoadBuiltInStringTable(&why));
     EXPECT_EQ(LoadStr(65271), ownRunning);
-    ResetGlobals();
+    test::ResetSharedState();
 }
 
 TEST(QtTexts, TheStandardButtonsAndDialogsSpeakTheProgramsLanguage)

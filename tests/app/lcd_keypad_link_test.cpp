@@ -47,7 +47,6 @@ protected:
         PendingErrorMessage.clear();
         main = CreatePermanentForms();
         WireProgram();
-        savedUsers = UserTable;
         UserTable[1].Rights = rtAll;
         LoggedUser = 1;
         PanelType = 4;
@@ -67,11 +66,9 @@ protected:
         CloseLink(RsPortSettings);
         if (Form1) DestroyPermanentForms();
         WireProgram();
-        UserTable = savedUsers;
         ResetLcdKeypadTransfer();
         ResetLinkControl();
-        ResetConfig();
-        ResetGlobals();
+        test::ResetSharedState();
         SetSoundSink({});
     }
     template <typename T>
@@ -109,7 +106,6 @@ protected:
     SimProcess sim{{QStringLiteral("--device"), QStringLiteral("lcd")}};
     QTemporaryDir tmp;
     test::MessageRecorder messages{MsgResult::Ok};
-    UserTableType savedUsers{};
     TForm1* main = nullptr;
     TFormDn* editor = nullptr;
 };

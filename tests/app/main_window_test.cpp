@@ -2,6 +2,7 @@
 #include "app/app_startup.h"
 #include "app/wiring.h"
 #include "comm/link_control.h"
+#include "comm/modem_session.h"
 #include "comm/serial_port.h"
 #include "core/config.h"
 #include "core/data_files.h"
@@ -67,9 +68,7 @@ protected:
     void TearDown() override
     {
         form.reset();
-        UnsavedRead = false;
-        ResetConfig();
-        ResetGlobals();
+        test::ResetSharedState();
         SetSoundSink({});
         Registry::SetKeyPath(QString());
     }
@@ -321,6 +320,7 @@ TEST_F(MainWindowTest, ClosingDuringAModemSessionBringsUpTheSessionWindow)
     EXPECT_EQ(rec.Messages()[0].text,
               QStringLiteral("Czy na pewno chcesz zamknąć program  ") + ProgramBaseName() + QStringLiteral("? \n"));
     FormModProc = nullptr;
+    ResetModemSession(); // the session window's show started the session's timer
 }
 
 TEST_F(MainWindowTest, ClosingAnsweredNoOrCancelledSaveKeepsTheProgram)

@@ -110,8 +110,10 @@ struct ZolSessionTest : CommandsFixture {
     }
     static int SessionLines(const QString& text)
     {
-        return TraceCount(QStringLiteral("engine not built: SessionLog(") + text + u')') +
-               TraceCount(QStringLiteral("engine not built: SessionAppend(") + text + u')');
+        int n = 0;
+        for (const QString& l : TraceLines())
+            if (l == QStringLiteral("Log: ") + text || l == QStringLiteral("Log+: ") + text) ++n;
+        return n;
     }
 };
 

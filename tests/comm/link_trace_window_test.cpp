@@ -41,7 +41,8 @@ protected:
     {
         SetFileDialogHook({});
         delete FormEV;
-        ResetGlobals();
+        ResetLinkControl();
+        test::ResetSharedState();
     }
 };
 
@@ -125,7 +126,7 @@ TEST_F(TraceWindow, ZolEventClearOnlyInAZolSession)
     EXPECT_EQ(CommState, csIdle);
     CommState = csSessionIdle;
     btn->click();
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("SessionLog(Kasuje pamięć zdarzeń! )")), 1);
+    EXPECT_EQ(test::TraceCount(QStringLiteral("Log: Kasuje pamięć zdarzeń! ")), 1);
     EXPECT_EQ(CommState, csSessionWrite);
     // The first event block goes out filled with 0xFF.
     ASSERT_EQ(link.Sent().size(), 1u);

@@ -8,6 +8,7 @@
 #include "comm/daxhalk_frames.h"
 #include "comm/engines.h"
 #include "comm/halk_rs_protocol.h"
+#include "comm/modem_session.h"
 #include "comm/rs_connection_dialog.h"
 #include "core/editor_services.h"
 #include "core/param_dictionary.h"
@@ -138,9 +139,9 @@ TEST_F(SerialLink, ReceivedBytesAreSynchronisedAndDispatchedByState)
     pty.Write(QByteArray::fromHex("01010153"));
     ASSERT_TRUE(WaitFor([&] { return port->RxAvailable() == 2; }));
     EXPECT_EQ(port->Ring().Unread().toHex(), QByteArray("0153")) << "on the last 0x01 of the run";
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("HandlePanelHeader")), 0) << "two bytes are not dispatched yet";
+    EXPECT_EQ(TraceCount(QStringLiteral("RXMODEM - Wait For HI")), 0) << "two bytes are not dispatched yet";
     pty.Write(QByteArray::fromHex("44"));
-    ASSERT_TRUE(WaitFor([&] { return test::EngineCalls(QStringLiteral("HandlePanelHeader")) == 1; }));
+    ASSERT_TRUE(WaitFor([&] { return TraceCount(QStringLiteral("RXMODEM - Wait For HI")) == 1; }));
     EXPECT_EQ(port->Ring().Unread().toHex(), QByteArray("015344"));
 }
 
@@ -170,11 +171,6 @@ TEST_F(SerialLink, DispatchTable)
         {8, 1, 4, ""},
         {6, 0, 4, "lcd"}, {7, 0, 4, "lcd"},
     };
-    const std::map<std::string, QString> entry = {
-        {"modem", QStringLiteral("HandleModemReply()")},
-        {"zol", QStringLiteral("ZolSessionLevelReply(sp)")},
-        {"header", QStringLiteral("HandlePanelHeader()")},
-    };
     // The Halk RS-232 engines take a refusal and repeat their request (the
     // read "RD.PCF", the write "WR.PCF"; the on-line exchange ends instead).
     const auto lastRsRequest = [] {
@@ -191,15 +187,20 @@ TEST_F(SerialLink, DispatchTable)
         const std::string expected = c.expected;
         const bool rs = expected == "read" || expected == "write" || expected == "online";
         if (c.state == csRsEvents) RsReadBlock = 4; // the event read asks blocks 4..7
-        // The RS-232 engines are seen taking a refusal, the Zol dispatch a
-        // panel's disconnect answer, the Dax/Halk one tracing a reply no state
-        // expects.
+        // The RS-232 engines are seen taking a refusal, the session window
+        // taking a ring (its modem dialogue), the Zol dispatch a panel's
+        // disconnect answer, the handshake its wait, the Dax/Halk dispatch
+        // tracing a reply no state expects.
         port->Ring().Append(rs                      ? QByteArrayLiteral("\x01NG.")
                             : expected == "zol"     ? ZolSessionAnswer("sp")
+                            : expected == "modem"   ? QByteArrayLiteral("\r\nRING\r\n")
                             : expected == "session" ? UnexpectedSessionReply()
                                                     : QByteArrayLiteral("\x01xyz"));
         port->DispatchReply();
         SCOPED_TRACE(::testing::Message() << "state " << c.state << " kind " << c.linkKind);
+        EXPECT_EQ(ModemProc.ModemState == msRinging, expected == "modem");
+        EXPECT_EQ(TraceCount(QStringLiteral("Log: Zakończono połączenie.")) == 1, expected == "zol");
+        EXPECT_EQ(TraceCount(QStringLiteral("RXMODEM - Wait For HI")) == 1, expected == "header");
         if (expected == "session") {
             EXPECT_EQ(TraceCount(QStringLiteral("Rx ???")), 1) << "the Dax/Halk session dispatch";
             EXPECT_EQ(test::LastEngineCall(), QString());
@@ -213,10 +214,10 @@ TEST_F(SerialLink, DispatchTable)
             EXPECT_EQ(editors.calls, QStringList{QStringLiteral("reply")}) << "the Halk editor's LCD keypad link";
             EXPECT_EQ(test::LastEngineCall(), QString());
         } else {
-            EXPECT_EQ(test::LastEngineCall(), expected.empty() ? QString() : entry.at(expected));
+            EXPECT_EQ(test::LastEngineCall(), QString());
             EXPECT_TRUE(editors.calls.isEmpty());
         }
-        if (c.state == 15) EXPECT_EQ(test::EngineCalls(QStringLiteral("SetModemState(2)")), 1);
+        if (c.state == 15) EXPECT_EQ(ModemProc.ModemState, msCarrier) << "the handshake waits for the header";
         port->DropInput();
     }
 
@@ -412,7 +413,7 @@ TEST_F(TimeOut, SessionGiveUpReturnsToTheOpenLink)
     CommState = csSessionRead;
     Fire(6);
     EXPECT_EQ(TraceCount(QStringLiteral("ODCZYT 1, NB=00 WB=3")), 5) << "the read engine repeats the current unit";
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("SessionLog(Brak odpowiedzi.)")), 5);
+    EXPECT_EQ(TraceCount(QStringLiteral("Log: Brak odpowiedzi.")), 5);
     EXPECT_EQ(CommState, csLinkOpen);
     EXPECT_EQ(shown, QStringLiteral("Centrala alarmowa nie odpowiada."));
 }

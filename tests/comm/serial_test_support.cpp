@@ -55,7 +55,7 @@ void SerialFixture::TearDown()
     BindLinkHost(nullptr);
     BindEditorLink(nullptr);
     BindModuleLink(nullptr);
-    ResetConfig();
+    ResetSharedState();
 }
 
 void SerialFixture::UsePort(const QString& devicePath, int speed, int parity)

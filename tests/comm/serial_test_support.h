@@ -43,6 +43,11 @@ struct TestLinkHost : LinkHost {
         return true;
     }
     void RefreshAfterLoad() override { ++refreshes; }
+    int waitClosed = 0, modemClosed = 0;
+    void CloseLocalWaitDialog() override { ++waitClosed; }
+    void ModemLinkClosed() override { ++modemClosed; }
+    int writes = 0;
+    void WriteCommand() override { ++writes; }
 };
 struct TestEditorLink : EditorLink {
     QStringList calls;

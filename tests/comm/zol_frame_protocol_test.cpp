@@ -183,7 +183,7 @@ TEST_F(ZolEngine, RepliesAreActedOnOnlyInTheirOwnStates)
     link.Feed(device.OnBytes(ZolReadRequestFrame(9, 65)));
     EXPECT_EQ(test::EngineCalls(QStringLiteral("ZolStatusBlock")), 0);
     EXPECT_EQ(test::EngineCalls(QStringLiteral("ZolOnlinePoll")), 0);
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("SessionLog(Powtarza...)")), 1);
+    EXPECT_EQ(test::TraceCount(QStringLiteral("Log: Powtarza...")), 1);
     EXPECT_EQ(Requested("ODCZYT   , NB="), QList<int>{4});
     EXPECT_EQ(CommState, csSessionRead);
 
@@ -229,7 +229,7 @@ TEST_F(ZolEngine, ABlockThatKeepsFailingEndsTheSessionWithAMessage)
         EXPECT_EQ(CommState, csLinkOpen);
         EXPECT_EQ(shown, QStringLiteral("Zła jakość transmisji lub błędne hasło komputera !\rPrzerwano transmisję."));
         EXPECT_TRUE(PendingInfoMessage.isEmpty()) << "no success";
-        EXPECT_EQ(test::EngineCalls(QStringLiteral("SessionLog(UWAGA: dużo błędów transmisji.)")), c.warnings);
+        EXPECT_EQ(test::TraceCount(QStringLiteral("Log: UWAGA: dużo błędów transmisji.")), c.warnings);
         EXPECT_FALSE(TmrRsTout().isActive());
         Command(QStringLiteral("fail off"));
     }
@@ -246,7 +246,7 @@ TEST_F(ZolEngine, AFailedBlockIsAskedAgainAndItsCountStartsAgainAfterAGoodOne)
     Read(0);
     EXPECT_EQ(CommState, csSessionIdle);
     EXPECT_EQ(PendingInfoMessage, QStringLiteral("Odczytano dane centrali."));
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("SessionLog(Powtarza...)")), 15 * 11);
+    EXPECT_EQ(test::TraceCount(QStringLiteral("Log: Powtarza...")), 15 * 11);
     EXPECT_EQ(Image(0, 448), PanelMemory(0, 448));
 }
 
@@ -363,7 +363,7 @@ TEST_F(ZolEngine, RefusalsOutsideReadAndWriteRunTheTimeOutsHandler)
     Command(QStringLiteral("fail refuse"));
     CommState = csSessionIdle;
     link.Feed(device.OnBytes(ZolReadRequestFrame(1, 1)));
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("SessionLog(Zła jakość transmisji lub błędne hasło komputera !)")), 1);
+    EXPECT_EQ(test::TraceCount(QStringLiteral("Log: Zła jakość transmisji lub błędne hasło komputera !")), 1);
     EXPECT_EQ(link.RxAvailable(), 0);
     EXPECT_TRUE(test::TraceHas(QStringLiteral("Rx: 01 6E 67 "))) << "the refusal in the trace";
     EXPECT_EQ(CommState, csSessionIdle);

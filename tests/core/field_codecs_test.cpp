@@ -97,6 +97,7 @@ TEST(FieldCodecs, LcdNameUsesTheProgramsEditionAndTheKeypadOffsets)
     EXPECT_EQ(LcdInputNamesOffset, 1174);
     EXPECT_EQ(LcdUserNamesOffset, 262);
     EXPECT_EQ(LcdOutputNamesOffset, 1430);
+    ResetGlobals();
 }
 
 TEST(FieldCodecs, NameRoundTripOverAllBytes)
@@ -251,6 +252,7 @@ TEST(FieldCodecs, BcdTimeText)
     PanelData[10] = 0x07;
     PanelData[11] = 0x30;
     EXPECT_EQ(BcdTimeText(10), U("07") + TimeSeparator() + U("30"));
+    ResetGlobals();
 }
 
 TEST(FieldCodecs, WriteBcdTime)
@@ -272,6 +274,7 @@ TEST(FieldCodecs, WriteBcdTime)
     WriteBcdTime(5, U("08:15"));
     EXPECT_EQ(PanelData[5], 0x08);
     EXPECT_EQ(PanelData[6], 0x15);
+    ResetGlobals();
 }
 
 TEST(FieldCodecs, BcdTimeRoundTripOverAllBytePairs)

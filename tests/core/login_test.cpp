@@ -75,8 +75,7 @@ protected:
         delete FormHaslo;
         FormHaslo = nullptr;
         QFile::remove(Registry::FilePath());
-        ResetUsers();
-        ResetConfig();
+        test::ResetSharedState();
     }
     static void Type(const QString& text)
     {

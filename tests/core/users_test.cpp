@@ -6,6 +6,7 @@
 #include "platform/registry.h"
 
 #include <QFile>
+#include "test_support.h"
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -25,7 +26,7 @@ protected:
     void TearDown() override
     {
         QFile::remove(Registry::FilePath());
-        ResetUsers();
+        test::ResetSharedState();
     }
 };
 

@@ -372,7 +372,7 @@ TEST_F(EventWindowsTest, ListFollowsTheOpenDataSet)
     test::TestShellHost shell;
     shell.statusText = QStringLiteral("DaxV4");
     const QString txt = dir.filePath(QStringLiteral("dom.txt"));
-    QTimer::singleShot(0, [&] {
+    QTimer::singleShot(0, FormEV, [&] {
         ASSERT_NE(FormDrukuj, nullptr);
         FormDrukuj->CB_TextFile->setChecked(true);
         FormDrukuj->SaveDialog1 = [&] { return txt; };

@@ -98,6 +98,7 @@ TEST(LcdImageLayout, MapAndBounds)
     EXPECT_THROW(LcdImageByte(4, -1), RangeError);
     LcdImageByte(4, 2047) = 9;
     EXPECT_EQ(LcdData[3][2047], 9);
+    ResetGlobals();
 }
 
 // A keypad that answers every request it gets.

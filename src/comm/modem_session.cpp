@@ -1,0 +1,980 @@
+#include "comm/modem_session.h"
+
+#include "comm/daxhalk_frames.h"
+#include "comm/link_control.h"
+#include "comm/link_host.h"
+#include "comm/panel_handshake.h"
+#include "comm/serial_port.h"
+#include "core/config.h"
+#include "core/data_files.h"
+#include "core/deferred_messages.h"
+#include "core/globals.h"
+#include "core/link_trace.h"
+#include "core/panel_data_routines.h"
+#include "core/param_dictionary.h"
+#include "core/range_error.h"
+#include "platform/dialogs.h"
+#include "platform/sounds.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+#include <chrono>
+
+namespace zel {
+
+TModemProc ModemProc;
+SessionTimings ModemTimings;
+QString CallInComputerCode;
+
+namespace {
+
+SessionView* g_view = nullptr;
+std::function<qint64()> g_clock;
+
+const QByteArray kOk("\r\nOK\r\n");
+const QByteArray kError("\r\nERROR");
+const QByteArray kErro("\r\nERRO");
+const QByteArray kRing("RING");
+const QByteArray kConnect("CONNECT");
+
+const QString kReadyCaption = QStringLiteral("Modem gotowy");
+const QString kClose = QStringLiteral("&Zamknij");
+const QString kHangUp = QStringLiteral("Ro&złącz");
+
+bool DialFailureState(int s) { return s == msDialling || s == msAnswering || s == msDoubleFirst; }
+
+void Send(const QByteArray& bytes)
+{
+    if (LinkPort* link = ActiveLink()) link->SerialSend(bytes);
+}
+
+void DropInput()
+{
+    if (LinkPort* link = ActiveLink()) link->DropInput();
+}
+
+// The hang-up of the port the link runs on ("ATH", the DTR pulse).
+void HangUpLine()
+{
+    if (SerialPort && ActiveLink() == SerialPort) SerialPort->HangUp();
+}
+
+int Find(const QByteArray& pattern)
+{
+    LinkPort* link = ActiveLink();
+    return link ? link->RxFindOffset(pattern) : -1;
+}
+
+QString Ascii(const QByteArray& b) { return QString::fromLatin1(b); }
+
+} // namespace
+
+void BindSessionView(SessionView* view) { g_view = view; }
+
+qint64 SessionClockMs()
+{
+    if (g_clock) return g_clock();
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void SetSessionClock(std::function<qint64()> clock) { g_clock = std::move(clock); }
+
+QString DurationText(qint64 ms)
+{
+    if (ms < 0) ms = 0;
+    const qint64 s = ms / 1000;
+    return QStringLiteral("%1:%2:%3")
+        .arg(s / 3600, 2, 10, QLatin1Char('0'))
+        .arg((s / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString ModemStateWarning(int s)
+{
+    switch (s) {
+    case msInitial: return QStringLiteral("Modem w trakcie inicjowania");
+    case msRinging: return QStringLiteral("Modem odbiera sygn. dzwonka");
+    case msCarrier: return QStringLiteral("Modem w trakcie łączenia z Morv");
+    case msStartSent: return QStringLiteral("Modem w odebrał zgłoszenie Morv");
+    case msReady: return QStringLiteral("Modem czeka na telefon z Morv");
+    case msAnswering: return QStringLiteral("Modem telefonuje/odbiera telefon");
+    case msSessionUp: return QStringLiteral("Modem połączony z Morv");
+    case msDoubleFirst: return QStringLiteral("Modem realizuje podwójne wywołanie");
+    case msDoublePause: return QStringLiteral("Pauza przed ponownym telefonowaniem");
+    case msDoubleSecond: return QStringLiteral("Ponowne telefonowanie do Morv");
+    default: return QStringLiteral("Błąd - kod: ") + QString::number(s);
+    }
+}
+
+// ---------------------------------------------------------------- window state
+
+namespace {
+
+QTimer* WindowTimer(const char* name, int interval, std::function<void()> tick)
+{
+    auto* t = new QTimer(QCoreApplication::instance());
+    t->setObjectName(QLatin1String(name));
+    t->setInterval(interval);
+    QObject::connect(t, &QTimer::timeout, std::move(tick));
+    return t;
+}
+
+} // namespace
+
+QTimer& TModemProc::Timer1()
+{
+    if (!timer1_) timer1_ = WindowTimer("Timer1", ModemTimings.timer1Tick, [this] { Timer1Timer(); });
+    return *timer1_;
+}
+
+QTimer& TModemProc::TimerKeepOnLine()
+{
+    if (!keepOnLine_)
+        keepOnLine_ = WindowTimer("TimerKeepOnLine", ModemTimings.keepAliveFirst, [this] { TimerKeepOnLineTimer(); });
+    return *keepOnLine_;
+}
+
+void TModemProc::Changed()
+{
+    if (g_view) g_view->StateChanged();
+}
+
+void TModemProc::ClearMemo() { W.memo.clear(); }
+
+// The session log goes to the link trace too, so that the trace shows what
+// the user was told beside the frames.
+void TModemProc::AddLine(const QString& line)
+{
+    W.memo << line;
+    TraceLine(QStringLiteral("Log: ") + line);
+}
+
+void TModemProc::AppendToLastLine(const QString& text)
+{
+    if (W.memo.isEmpty()) W.memo << text;
+    else W.memo.last() += text;
+    TraceLine(QStringLiteral("Log+: ") + text);
+}
+
+void TModemProc::ShowWindow()
+{
+    if (g_view && !g_view->IsShowing()) g_view->ShowWindow();
+}
+
+bool TModemProc::WindowShowing() const { return g_view && g_view->IsShowing(); }
+
+void TModemProc::CloseTheWindow()
+{
+    if (g_view && g_view->IsShowing()) g_view->CloseWindow(); // its closing runs FormClose
+    else FormClose();
+}
+
+void TModemProc::SetCallVisible(bool visible) { W.callVisible = visible; }
+
+QString TModemProc::ModemLine() const
+{
+    if (!ModemSettings) return QStringLiteral("MODEM: ");
+    return QStringLiteral("MODEM: ") + ModemSettings->ModemNameText() + QStringLiteral(" na ") +
+           ModemSettings->PortName();
+}
+
+void TModemProc::FormCreate()
+{
+    W = SessionWindowState{};
+    W.caption = QStringLiteral("Inicjowanie modemu");
+    W.staticText1 = QStringLiteral("Modem:");
+    W.nieCaption = kClose;
+    ConnectedSince.reset();
+    SuspendedAt.reset();
+    Changed();
+}
+
+// ---------------------------------------------------------------- initialisation
+
+void TModemProc::StartInit(PortSettings* settings)
+{
+    ModemSettings = settings;
+    Tag = 0;
+    InitModemStep();
+}
+
+void TModemProc::InitReply(const QByteArray& okPattern, const QByteArray& errorPattern, const QString& next, int nextStep,
+                           bool last)
+{
+    LinkPort* link = ActiveLink();
+    if (!link || link->RxAvailable() < 6) return;
+    if (link->RxFindOffset(okPattern) >= 0) {
+        AddLine(QStringLiteral("OK"));
+        link->DropInput();
+        if (last) {
+            AddLine(QStringLiteral("*** MODEM ZAINICJOWANY ***"));
+            W.caption = kReadyCaption;
+            LinkKind = 2;
+            ModemState = msReady;
+            StopLinkTimeout();
+            if (g_view && g_view->ModemDialogShowing()) {
+                W.takVisible = false;
+                W.nieVisible = false;
+                W.okVisible = true;
+            } else {
+                W.takVisible = true;
+                SetCallVisible(true);
+            }
+            return;
+        }
+        AddLine(next);
+        Send(next.toLatin1() + '\r');
+        Tag = nextStep;
+    } else if (link->RxFindOffset(errorPattern) >= 0) {
+        CommState = csIdle;
+    }
+}
+
+void TModemProc::InitModemStep()
+{
+    ShowWindow();
+    TraceLine(QStringLiteral("MODINIT") + QString::number(Tag));
+    PortSettings* m = ModemSettings;
+    switch (Tag) {
+    case 0:
+        StopLinkTimeout();
+        CommState = csLinkOpen;
+        LinkKind = 1;
+        W.nieVisible = true;
+        W.okVisible = W.takVisible = W.qVisible = W.suspVisible = false;
+        SetCallVisible(false);
+        W.caption = QStringLiteral("Inicjowanie modemu");
+        W.staticText1 = ModemLine();
+        ClearMemo();
+        AddLine(m ? m->ResetCommandText() : QString());
+        Changed();
+        HangUpLine();
+        SetLinkTimeoutInterval(ModemTimings.hangUpToReset);
+        RestartLinkTimeout();
+        break;
+    case 1:
+        StopLinkTimeout();
+        SetLinkTimeoutInterval(ModemTimings.initReplies);
+        RestartLinkTimeout();
+        Tag = 2;
+        DropInput();
+        Send((m ? m->ResetCommandText() : QString()).toLatin1() + '\r');
+        break;
+    case 2: {
+        QString cmd = m && m->DialToneCheck ? QStringLiteral("ATX4") : QStringLiteral("ATX0");
+        cmd += QStringLiteral("M") + QString::number(m ? m->Speaker : 0) + QStringLiteral("L") +
+               QString::number(m ? m->Volume : 0);
+        InitReply(kOk, kError, cmd, 3, false);
+        break;
+    }
+    case 3:
+        InitReply(kOk, kErro, QStringLiteral("AT") + (m ? m->Ini1Text() : QString()), 4, false);
+        break;
+    case 4:
+        InitReply(kOk, kErro, QStringLiteral("AT") + (m ? m->Ini2Text() : QString()), 5, false);
+        break;
+    default:
+        InitReply(kOk, kErro, QString(), 5, true);
+        break;
+    }
+    if (CommState != csLinkOpen) {
+        AddLine(QStringLiteral("ERROR"));
+        AddLine(QStringLiteral("*** BŁĘDNE POLECENIE ***"));
+        W.nieCaption = kClose;
+    }
+    Changed();
+}
+
+// ---------------------------------------------------------------- the modem dialogue
+
+void TModemProc::HandleModemReply()
+{
+    if (g_view && g_view->ModemDialogShowing()) return;
+    if (HandshakeBusy) return; // the handshake's box or list shows: the bytes wait
+    LinkPort* link = ActiveLink();
+    if (!link) return;
+
+    // 1. Rings.
+    const int ring = link->RxFindOffset(kRing);
+    if (ring >= 0) {
+        if (ModemState == msAnswering || ModemState == msDoubleFirst || ModemState == msDoublePause ||
+            ModemState == msDoubleSecond) {
+            link->RxSkip(ring + int(kRing.size()));
+            return;
+        }
+        ShowWindow();
+        ClearMemo();
+        AddLine(QStringLiteral("Odebrano sygnał dzwonka..."));
+        ModemState = msRinging;
+        PlayWaveResource(QStringLiteral("ring"));
+        W.nieCaption = QStringLiteral("&Przerwij");
+        SetCallVisible(false);
+        SetLinkTimeoutInterval(ModemTimings.ringsStop);
+        RestartLinkTimeout();
+        if (ModemSettings && ModemSettings->AutoAnswer) {
+            // A ring count of 0 would never be reached: the first ring answers.
+            const int count = std::max<int>(1, ModemSettings->RingCount);
+            QByteArray rings;
+            for (int i = 0; i < count && rings.size() < 255; ++i) rings += "\r\nRING\r\n";
+            rings.truncate(255);
+            if (link->RxFindOffset(rings) >= 0) {
+                StopLinkTimeout();
+                Send("ATA\r");
+                AddLine(QStringLiteral("Odebranie telefonu..."));
+                ModemState = msAnswering;
+                AnsweredCall = true;
+                SetLinkTimeoutInterval(ModemTimings.answerCarrier);
+                RestartLinkTimeout();
+                link->DropInput();
+            }
+        } else {
+            W.qVisible = true;
+        }
+        Changed();
+        return;
+    }
+
+    // 2. The dial, the answer, the carrier and the header.
+    if (ModemState == msDialling && link->RxFindOffset(kOk) >= 0) {
+        // Dialled; the modem is back in command mode: on to answer mode.
+        QThread::msleep(50);
+        Send("ATA\r");
+        AddLine(QStringLiteral("Wybrano numer"));
+        ModemState = msAnswering;
+        SetLinkTimeoutInterval(ModemTimings.dialledCarrier);
+        RestartLinkTimeout();
+        link->DropInput();
+    }
+    if (ModemState == msAnswering && link->RxFindOffset(kError) >= 0) {
+        Send("ATDR\r");
+        SetLinkTimeoutInterval(ModemTimings.dialledCarrier);
+        RestartLinkTimeout();
+        link->DropInput();
+    }
+    if (DialFailureState(ModemState) && HandleDialFailure()) {
+        Changed();
+        return;
+    }
+    const int connect = link->RxFindOffset(kConnect);
+    if (connect >= 0) {
+        SuspendedAt.reset();
+        if (connect > 0) {
+            link->RxSkip(connect);
+            TraceLine(QStringLiteral("RX CONNECT"));
+        }
+        const int cr = link->RxFindOffset(QByteArray(1, '\r'));
+        if (cr > 0) {
+            StopLinkTimeout();
+            AddLine(QStringLiteral("Odebrano sygnał z centrali."));
+            QByteArray line;
+            link->RxRead(line, cr);
+            AddLine(u'(' + Ascii(line) + u')');
+            if (W.choice == ConnectChoice::DaxNoKeypad) {
+                AddLine(QStringLiteral("Zdejmij zworkę z kołków RESET."));
+                PlaySoundOrBeep(QStringLiteral("Ding"));
+            }
+            ModemState = msCarrier;
+            UnsavedRead = false;
+            DisconnectSent = false;
+            SetLinkTimeoutInterval(ModemTimings.header);
+            RestartLinkTimeout();
+            Changed();
+            return;
+        }
+    }
+    if (ModemState == msCarrier) HandlePanelHeader();
+    LateDisconnectAcknowledgement();
+    Changed();
+}
+
+// The modem reports that the call failed: the attempt ends, the line is
+// hung up and the user is told why (the first call of a double call that
+// the modem gives up on is the end of that call, as a key press would be).
+bool TModemProc::HandleDialFailure()
+{
+    static const struct {
+        const char* word;
+        const char* text;
+    } kFailures[] = {
+        {"BUSY", "NUMER ZAJĘTY"},
+        {"NO DIALTONE", "BRAK SYGNAŁU WYBIERANIA"},
+        {"NO DIAL TONE", "BRAK SYGNAŁU WYBIERANIA"},
+        {"NO ANSWER", "CENTRALA NIE ODBIERA"},
+        {"NO CARRIER", "BRAK SYGNAŁÓW CENTRALI"},
+    };
+    for (const auto& f : kFailures) {
+        if (Find(QByteArray(f.word)) < 0) continue;
+        const QByteArray word(f.word);
+        DropInput();
+        StopLinkTimeout();
+        if (ModemState == msDoubleFirst && (word == "NO ANSWER" || word == "NO CARRIER")) {
+            EndDoubleCallFirst();
+            return true;
+        }
+        TraceLine(QStringLiteral("RX ") + Ascii(word));
+        DialFailed(QString::fromUtf8(f.text) + QStringLiteral(" (") + Ascii(word) + u')');
+        return true;
+    }
+    return false;
+}
+
+void TModemProc::DialFailed(const QString& text)
+{
+    DisconnectSent = false;
+    ReturnToReady(text);
+}
+
+void TModemProc::ReturnToReady(const QString& text)
+{
+    AddLine(text);
+    Changed();
+    HungUpAndReady();
+    CommState = csLinkOpen;
+    Changed();
+}
+
+void TModemProc::HungUpAndReady()
+{
+    HangUpLine();
+    AddLine(QStringLiteral("Rozłączono."));
+    W.caption = kReadyCaption;
+    W.nieCaption = kClose;
+    ModemState = msReady;
+    LinkKind = 2;
+    SetCallVisible(true);
+}
+
+void TModemProc::ModemReadyState()
+{
+    W.caption = kReadyCaption;
+    W.nieCaption = kClose;
+    LinkKind = 2;
+    CommState = csLinkOpen;
+    ModemState = msReady;
+    HangUpLine();
+    SetCallVisible(true);
+    W.suspVisible = false;
+}
+
+void TModemProc::HandleModemTimeout()
+{
+    TraceLine(QStringLiteral("MODEM Time Out"));
+    StopLinkTimeout();
+    if (CommState == csLinkOpen && LinkKind == 1) {
+        if (Tag == 0) {
+            Tag = 1; // the reset command goes out after the hang-up's pause
+            InitModemStep();
+        } else {
+            AddLine(QStringLiteral("*** MODEM NIE ODPOWIADA ***"));
+            if (ModemSettings) CloseLink(*ModemSettings);
+            W.nieCaption = kClose;
+            Changed();
+        }
+        return;
+    }
+    switch (ModemState) {
+    case msRinging: // the rings stopped
+        DropInput();
+        ClearMemo();
+        ModemState = msReady;
+        W.qVisible = false;
+        SetCallVisible(true);
+        Changed();
+        if (g_view && g_view->IsShowing()) g_view->HideWindow();
+        break;
+    case msCarrier: ReturnToReady(QStringLiteral("BRAK ZGŁOSZENIA CENTRALI")); break;
+    case msStartSent: StartFrameTimedOut(); break;
+    case msAnswering:
+    case msDialling:
+    case msDoubleFirst:
+        // A call whose outcome the modem never reported is not left off hook.
+        ReturnToReady(QStringLiteral("BRAK SYGNAŁÓW CENTRALI"));
+        break;
+    default: break;
+    }
+}
+
+bool TModemProc::DoubleCallEnabled() const
+{
+    try {
+        if (PanelType == 80) return (ParamByte(iOpcjeT1, 1) & 2) != 0;
+        return (ParamByte(ee_swtch2) & 1) != 0;
+    } catch (const RangeError&) {
+        return false; // the open version does not define the option
+    }
+}
+
+void TModemProc::BitBtnQClick()
+{
+    DropInput();
+    StopLinkTimeout();
+    ModemState = msAnswering;
+    AnsweredCall = true;
+    Send("ATA\r");
+    switch (W.choice) {
+    case ConnectChoice::Remote: AddLine(QStringLiteral("Odebranie telefonu...")); break;
+    case ConnectChoice::Local:
+        ClearMemo();
+        AddLine(QStringLiteral("Uruchomienie modemu..."));
+        AddLine(QStringLiteral(" "));
+        AddLine(QStringLiteral(" "));
+        AddLine(QStringLiteral("Po usłyszeniu sygnału modemu wybierz w centrali funkcję serwisową") +
+                (IsDaxType(PanelType) ? QStringLiteral(" 112") : QStringLiteral(" 77")));
+        break;
+    case ConnectChoice::DaxNoKeypad:
+        ClearMemo();
+        AddLine(QStringLiteral("Uruchomienie modemu..."));
+        AddLine(QStringLiteral(" "));
+        AddLine(QStringLiteral("Po usłyszeniu sygnału modemu załącz zasilanie centrali alarmowej."));
+        AddLine(QStringLiteral(" "));
+        break;
+    }
+    SetLinkTimeoutInterval(ModemTimings.manualAnswerCarrier);
+    RestartLinkTimeout();
+    W.qVisible = false;
+    SetCallVisible(false);
+    W.nieCaption = kHangUp;
+    Changed();
+}
+
+void TModemProc::BitBtnCallClick()
+{
+    if (W.choice != ConnectChoice::Remote) {
+        BitBtnQClick();
+        return;
+    }
+    DisconnectSent = false;
+    while (PanelPhoneNumber.isEmpty()) {
+        PlaySoundOrBeep(QStringLiteral("Ding"));
+        QString answer;
+        if (!g_view || !g_view->AskPhoneNumber(&answer)) return;
+        for (const QChar c : answer)
+            if ((c >= u'0' && c <= u'9') || c == u'E' || c == u'F') PanelPhoneNumber += c;
+    }
+    const bool tone = ModemSettings && ModemSettings->ToneDialling == 1;
+    const QString dial = DialString(PanelPhoneNumber);
+    if (CommState == csLinkOpen && LinkKind == 2 &&
+        (ModemState == msReady || ModemState == msDoubleFirst || ModemState == msDoubleSecond)) {
+        DropInput();
+        StopLinkTimeout();
+        ClearMemo();
+        if (DoubleCallEnabled() && ModemState != msDoubleSecond) {
+            ModemState = msDoubleFirst;
+            Send((QStringLiteral("ATM2D") + (tone ? u'T' : u'P') + dial).toLatin1() + '\r');
+            AddLine(QStringLiteral("TELEFONUJE DO: ") + PanelPhoneNumber);
+            int rings = 0;
+            try {
+                rings = PanelType == 80 ? ParamByte(IleDzwonk) : ParamByte(ee_ilrng);
+            } catch (const RangeError&) {
+            }
+            AddLine(QStringLiteral("Po ") + QString::number(rings) + QStringLiteral(" dzwonkach naciśnij ") + u'"' +
+                    QStringLiteral("Rozłącz") + u'"' + QStringLiteral(" lub spację"));
+        } else {
+            ModemState = msDialling;
+            Send((QStringLiteral("ATM") + QString::number(ModemSettings ? ModemSettings->Speaker : 0) + u'D' +
+                  (tone ? u'T' : u'P') + dial + u';')
+                     .toLatin1() +
+                 '\r');
+            AddLine(QStringLiteral("ŁĄCZENIE Z NUMEREM: ") + PanelPhoneNumber);
+            AnsweredCall = false;
+        }
+        SetLinkTimeoutInterval(ModemTimings.dialOk);
+        RestartLinkTimeout();
+        SetCallVisible(false);
+        W.nieCaption = kHangUp;
+        Changed();
+        return;
+    }
+    ShowMessage(MsgKind::Warning, CommState == csLinkOpen && LinkKind == 2 ? ModemStateWarning(ModemState)
+                                                                          : QStringLiteral("Modem nie gotowy."));
+}
+
+void TModemProc::EndDoubleCallFirst()
+{
+    HangUpLine();
+    ClearMemo();
+    AddLine(QStringLiteral("Rozłączenie."));
+    Timer1Tag = kDoubleCallPause;
+    AddLine(QStringLiteral("Pauza: ") + QString::number(kDoubleCallPause) + QStringLiteral(" sek."));
+    ModemState = msDoublePause;
+    W.nieCaption = kClose;
+    Changed();
+}
+
+bool TModemProc::FormKeyDown()
+{
+    if (ModemState != msDoubleFirst) return false;
+    EndDoubleCallFirst();
+    return true;
+}
+
+void TModemProc::BitBtnNieClick()
+{
+    if (g_view) g_view->CloseOnlineWindows();
+    W.suspVisible = false;
+    // A session runs: it is ended with the disconnect command. (After a
+    // failed initialisation the state is 0 and no session is there to end.)
+    if (CommState >= csSessionIdle && CommState <= csSessionOnline) {
+        SendDisconnect();
+        return;
+    }
+    if (LinkKind != 2 && LinkKind != 3) {
+        Changed();
+        CloseTheWindow();
+        return;
+    }
+    switch (ModemState) {
+    case msRinging:
+        DropInput();
+        ClearMemo();
+        W.qVisible = false;
+        ModemState = msReady;
+        LinkKind = 2;
+        StopLinkTimeout();
+        SetCallVisible(true);
+        break;
+    case msReady:
+        Changed();
+        CloseTheWindow();
+        return;
+    case msDoubleFirst:
+        EndDoubleCallFirst();
+        return;
+    default:
+        DisconnectSent = false;
+        DropInput();
+        Changed();
+        StopLinkTimeout();
+        HungUpAndReady();
+        break;
+    }
+    Changed();
+}
+
+int TModemProc::ChooseCallInFile(uint8_t type, const QString& panelCode)
+{
+    return g_view ? g_view->ChooseCallInFile(type, panelCode) : -1;
+}
+
+void TModemProc::BitBtnTakClick()
+{
+    if (g_view) g_view->HideWindow();
+}
+
+void TModemProc::Przywr1Click()
+{
+    if (g_view) g_view->ShowWindow();
+}
+
+// ---------------------------------------------------------------- Timer1
+
+void TModemProc::Timer1Timer()
+{
+    const qint64 now = SessionClockMs();
+    if (ConnectedSince && W.caption.contains(QStringLiteral("Połączenie")))
+        W.caption = QStringLiteral("Połączenie: ") + DurationText(now - *ConnectedSince);
+    if (SuspendedAt && now - *SuspendedAt >= ModemTimings.suspensionKept) SuspendedAt.reset();
+    if (SuspendedAt && W.choice == ConnectChoice::Remote && CommState == csLinkOpen && LinkKind == 2 &&
+        ModemState == msReady) {
+        const QString suspended = QStringLiteral("Zawieszono połączenie.");
+        const QString line = suspended + QStringLiteral("  Czas: ") +
+                             DurationText(ModemTimings.suspensionKept - (now - *SuspendedAt));
+        if (!W.memo.isEmpty() && W.memo.last().contains(suspended)) W.memo.last() = line;
+        else AddLine(line);
+    }
+    if (ModemState == msDoublePause) {
+        if (Timer1Tag < 1) {
+            ModemState = msDoubleSecond;
+            BitBtnCallClick();
+        } else {
+            if (!W.memo.isEmpty()) W.memo.last() = QStringLiteral("Pauza: ") + QString::number(Timer1Tag) + QStringLiteral(" sek.");
+            --Timer1Tag;
+        }
+    }
+    if (W.trayHint != W.caption) W.trayHint = W.caption;
+    Changed();
+}
+
+// ---------------------------------------------------------------- connection choices
+
+void TModemProc::FormShow()
+{
+    if (LocalSession) return;
+    Timer1().setInterval(ModemTimings.timer1Tick);
+    Timer1().start();
+    W.trayVisible = true;
+    if (g_view && g_view->ModemDialogShowing()) {
+        W.takVisible = false;
+        InitModemStep();
+    }
+    W.panel1Visible = !IsHalkType(PanelType);
+    W.height = W.panel1Visible ? 202 : 177;
+    if (!W.panel1Visible) W.choice = ConnectChoice::Remote;
+    Changed();
+}
+
+void TModemProc::FormActivate()
+{
+    W.daxbmEnabled = IsDaxType(PanelType);
+    if (W.choice == ConnectChoice::DaxNoKeypad) {
+        if (W.daxbmEnabled) RB_DaxbmClick();
+        else W.choice = ConnectChoice::Remote; // a Dax choice does not fit another family
+    }
+    if (W.choice == ConnectChoice::Remote) RB_zdClick();
+    else if (W.choice == ConnectChoice::Local) RB_locClick();
+    Changed();
+}
+
+void TModemProc::ChooseConnection(ConnectChoice choice)
+{
+    if (choice == ConnectChoice::DaxNoKeypad && !W.daxbmEnabled) return;
+    W.choice = choice;
+    switch (choice) {
+    case ConnectChoice::Remote: RB_zdClick(); break;
+    case ConnectChoice::Local: RB_locClick(); break;
+    case ConnectChoice::DaxNoKeypad: RB_DaxbmClick(); break;
+    }
+    Changed();
+}
+
+namespace {
+const QString kPressConnect = QStringLiteral("Naciśnij klawisz ") + u'"' + QStringLiteral("Połącz") + u'"' + u'.';
+const QString kWireModem = QStringLiteral("Połącz modem ze złączem telefonicznym centrali zgodnie z opisem w instrukcji.");
+} // namespace
+
+void TModemProc::RB_zdClick()
+{
+    if (!W.callVisible) return;
+    ClearMemo();
+    AddLine(QStringLiteral(" "));
+    AddLine(QStringLiteral("Aby zatelefonować do centrali naciśnij klawisz ") + u'"' + QStringLiteral("Połącz") + u'"' +
+            u'.');
+}
+
+void TModemProc::RB_locClick()
+{
+    if (!W.callVisible) return;
+    ClearMemo();
+    AddLine(QStringLiteral(" "));
+    AddLine(QStringLiteral("1) ") + kWireModem);
+    AddLine(QStringLiteral(" "));
+    AddLine(QStringLiteral("2) ") + QStringLiteral("Uruchom tryb serwisowy."));
+    AddLine(QStringLiteral(" "));
+    AddLine(QStringLiteral("3) ") + kPressConnect);
+}
+
+void TModemProc::RB_DaxbmClick()
+{
+    if (!W.callVisible) return;
+    ClearMemo();
+    AddLine(QStringLiteral("1) ") + QStringLiteral("Wyłącz zasilanie sieciowe centrali."));
+    AddLine(QStringLiteral("2) ") + QStringLiteral("Odłącz akumulator."));
+    AddLine(QStringLiteral("3) ") + QStringLiteral("Załóż zworkę na kołki RESET"));
+    AddLine(QStringLiteral("4) ") + kWireModem);
+    AddLine(QStringLiteral("5) ") + kPressConnect);
+}
+
+// ---------------------------------------------------------------- keep-alive, disconnect, suspension
+
+void TModemProc::SendKeepAlive()
+{
+    if (PanelType == 80) SendZolCommand("ST");
+    else SendDaxHalkSessionFrame(kOpKeepAlive, false);
+}
+
+void TModemProc::TimerKeepOnLineTimer()
+{
+    if (CommState != csSessionIdle) return;
+    TimerKeepOnLine().setInterval(ModemTimings.keepAliveNext);
+    ++KeepAliveCount;
+    if (KeepAliveCount < kKeepAliveLimit) {
+        TraceLine(QStringLiteral("Podtrzymanie łączności ") + QString::number(KeepAliveCount));
+        SendKeepAlive();
+        return;
+    }
+    const bool local = LocalSession;
+    CommState = csLinkOpen;
+    BitBtnNieClick();
+    if (local) {
+        // A local panel gone silent ends its connection as a disconnect does.
+        LocalSession = false;
+        CommState = csIdle;
+    }
+    PendingErrorMessage = QStringLiteral("Centrala nie odpowiada!");
+    AddLine(PendingErrorMessage);
+    Changed();
+    ShowDeferredMessage();
+}
+
+void TModemProc::KeepAliveAnswered()
+{
+    KeepAliveCount = 0;
+    TimerKeepOnLine().setInterval(ModemTimings.keepAliveFirst);
+    if (TimerKeepOnLine().isActive()) TimerKeepOnLine().start(); // a fresh first interval
+}
+
+void TModemProc::SendDisconnect()
+{
+    W.qVisible = false;
+    W.caption = QStringLiteral("Zakończenie łączności");
+    if (ModemSettings) W.staticText1 = ModemLine();
+    CommState = csLinkOpen;
+    ClearMemo();
+    if (PanelType == 80) SendZolCommand("SP");
+    else SendDaxHalkSessionFrame(kOpDisconnect, false);
+    AddLine(QStringLiteral("Wysłano polecenie rozłączenia"));
+    DisconnectSent = true;
+    SetLinkTimeoutInterval(ModemTimings.disconnectReply);
+    RestartLinkTimeout();
+    Changed();
+}
+
+void TModemProc::SendSuspend()
+{
+    W.qVisible = false;
+    W.caption = QStringLiteral("Zawieszenie łączności");
+    W.staticText1 = ModemLine();
+    CommState = csLinkOpen;
+    ClearMemo();
+    if (PanelType == 80) SendZolCommand("SZ");
+    else SendDaxHalkSessionFrame(kOpSuspend, false);
+    AddLine(QStringLiteral("Wysłano polecenie zawieszenia łączności."));
+    Changed();
+}
+
+void TModemProc::SessionAccepted()
+{
+    StopLinkTimeout();
+    if (PanelType == 80) {
+        SetLinkTimeoutInterval(ModemTimings.zolSessionReply);
+    } else {
+        AnsweredCall = false;
+    }
+    if (!LocalSession) ShowWindow();
+    AddLine(QStringLiteral("Jest połączenie."));
+    SessionConnected = true;
+    if (!TimerKeepOnLine().isActive()) TimerKeepOnLine().start();
+    ConnectedSince = SessionClockMs();
+    W.caption = QStringLiteral("Połączenie");
+    W.nieCaption = QStringLiteral("&Zakończ");
+    W.suspVisible = true;
+    if (PanelType != 80) {
+        SetLinkTimeoutInterval(ModemTimings.sessionReply);
+        RestartLinkTimeout();
+    }
+    ModemState = msSessionUp;
+    CommState = csSessionIdle;
+    Changed();
+}
+
+void TModemProc::PanelWillCallBack()
+{
+    StopLinkTimeout();
+    ShowWindow();
+    AddLine(QStringLiteral("Centrala będzie oddzwaniać."));
+    AddLine(QStringLiteral("Czekaj..."));
+    Changed();
+    CommState = csLinkOpen;
+    LinkKind = 2;
+    ModemState = msReady;
+    HangUpLine();
+    SetCallVisible(true);
+    Changed();
+}
+
+void TModemProc::DisconnectAcknowledged(bool zol)
+{
+    StopLinkTimeout();
+    AddLine(QStringLiteral("Zakończono połączenie."));
+    Changed();
+    DisconnectSent = false;
+    ModemReadyState();
+    if (!zol && LocalSession) {
+        LocalSession = false;
+        CommState = csIdle;
+    }
+    Changed();
+}
+
+void TModemProc::SuspendAcknowledged()
+{
+    StopLinkTimeout();
+    AddLine(QStringLiteral("Zawieszono połączenie."));
+    SuspendedAt = SessionClockMs();
+    Changed();
+    ModemReadyState();
+    Changed();
+}
+
+void TModemProc::LateDisconnectAcknowledgement()
+{
+    LinkPort* link = ActiveLink();
+    if (!link) return;
+    const int at = link->RxFindOffset(QByteArrayLiteral("\x01OK"));
+    if (at < 0 || link->RxAvailable() - at < kDaxHalkReplyHeader) return;
+    link->RxSkip(at);
+    QByteArray reply;
+    link->RxRead(reply, kDaxHalkReplyHeader);
+    DescrambleDaxHalkReply(reply);
+    TraceFrame(QStringLiteral("Rx: "), reply, ReplyTraceMask(), FrameForm::Text);
+    if (uint8_t(reply[8]) != kOpDisconnect) return;
+    StopLinkTimeout();
+    AddLine(QStringLiteral("Zakończono połączenie."));
+    DisconnectSent = false;
+    ModemReadyState();
+}
+
+// ---------------------------------------------------------------- closing
+
+void TModemProc::FormClose()
+{
+    if (LocalSession) return; // the window is not used for a local connection
+    DisconnectSent = false;
+    ConnectedSince.reset();
+    DropInput();
+    // (Only a modem port that is open is closed: the serial port is shared
+    // with the RS-232 link.)
+    if (ModemSettings && ModemSettings->Open) CloseLink(*ModemSettings);
+    Tag = 0;
+    W.caption = QStringLiteral("Inicjowanie modemu");
+    StopLinkTimeout();
+    W.trayVisible = false;
+    TimerKeepOnLine().stop();
+    if (LinkHost* host = TheLinkHost()) host->ModemLinkClosed();
+    CommState = csIdle;
+    Timer1().stop();
+    Changed();
+}
+
+void TModemProc::Reset()
+{
+    if (timer1_) timer1_->stop();
+    if (keepOnLine_) keepOnLine_->stop();
+    StartRetries = 0;
+    ConnectedSince.reset();
+    SuspendedAt.reset();
+    AnsweredCall = false;
+    ModemSettings = nullptr;
+    ModemState = msInitial;
+    Tag = 0;
+    Timer1Tag = 0;
+    KeepAliveCount = 0;
+    HandshakeBusy = false;
+    W = SessionWindowState{};
+    W.caption = QStringLiteral("Inicjowanie modemu");
+    W.staticText1 = QStringLiteral("Modem:");
+    W.nieCaption = kClose;
+}
+
+void ResetModemSession()
+{
+    ModemProc.Reset();
+    ModemTimings = SessionTimings{};
+    CallInComputerCode.clear();
+    SetSessionClock({});
+    ModemProc.Changed();
+}
+
+} // namespace zel

@@ -1,0 +1,743 @@
+// Modem sessions through the whole program: the permanent forms and the
+// program's wiring, the modem port on the pseudo-terminal of the Hayes modem
+// simulator (zelmont_sim --device hayes) with its modem lines on the side
+// channel, a Zol panel behind the modem's line, and the main window's and
+// the session window's commands: the modem initialisation and its failures,
+// a dialled call with a read, keep-alives and the disconnect, a call-in
+// answered after the rings and matched to its data file, busy, no-carrier and
+// no-dial-tone calls, a lost or corrupted answer to the start frame, a panel
+// that stops answering or a line gone dead, a suspension and the call after it,
+// the new codes written to the panel, a local Zol and a local Dax connection
+// on the RS-232 cable, a Dax panel dialled, and a Dax panel's call matched to
+// its data file, suspended and called in again.
+#include "commands_fixture.h"
+
+#include "app/app_startup.h"
+#include "app/main_window.h"
+#include "comm/engines.h"
+#include "comm/modem_list_dialog.h"
+#include "comm/modem_session.h"
+#include "comm/new_codes_dialog.h"
+#include "comm/serial_port.h"
+#include "comm/session_window.h"
+#include "core/id_list_dialog.h"
+#include "core/link_trace.h"
+#include "platform/sounds.h"
+#include "sim_line_support.h"
+#include "sim_process_support.h"
+
+#include <QKeyEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTimer>
+#include <functional>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+const QString kReady = QStringLiteral("*** MODEM ZAINICJOWANY ***");
+const QString kRead = QStringLiteral("Odczytano dane centrali.");
+const QString kWritten = QStringLiteral("Zapisano dane do centrali.");
+
+// The Zol panel's codes (its computer and panel identifiers, bytes 144..159).
+const QByteArray kComputer = QByteArray::fromHex("3172A55E0C91D4B8");
+const QByteArray kPanel = QByteArray::fromHex("5A18C3E7209F4B66");
+// A Dax panel's (bytes 120..125).
+const QByteArray kDaxPanel = QByteArray::fromHex("6B29D4");
+const QByteArray kDaxComputer = QByteArray::fromHex("4283B6");
+
+// A limit for a failing test only: the call runs once when the time is up,
+// unless the test has ended before (the timer ends with it).
+class FailSafe {
+public:
+    FailSafe(int ms, std::function<void()> call)
+    {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, std::move(call));
+        timer_.start(ms);
+    }
+
+private:
+    QTimer timer_;
+};
+
+// Answers the modal dialogs of one name as they show: accept or reject.
+class ModalAnswer : public QObject {
+public:
+    ModalAnswer(const char* name, bool accept) : name_(QLatin1String(name)), accept_(accept)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~ModalAnswer() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* d = qobject_cast<QDialog*>(watched);
+        if (event->type() == QEvent::Show && d && d->objectName() == name_) {
+            ++shown;
+            const bool accept = accept_;
+            QTimer::singleShot(0, d, [d, accept] { accept ? d->accept() : d->reject(); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QString name_;
+    bool accept_;
+};
+
+struct ModemSessionTest : CommandsFixture {
+    std::unique_ptr<SimProcess> sim;
+    std::unique_ptr<SimLineClient> lines;
+    TForm1* main = nullptr;
+
+    void SetUp() override
+    {
+        CommandsFixture::SetUp();
+        SetSoundSink([](const QString&) {});
+        // The shipped Zol and Dax definitions, so that the identifiers have their places.
+        for (const char* name : {"zol50.dfc", "dax62.dfc"}) {
+            const QString dfc = prog + u'/' + QLatin1String(name);
+            QFile::remove(dfc);
+            ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(name), dfc));
+        }
+        main = CreatePermanentForms();
+        DataDirectory = data; // the main window's creation read the configuration's
+        ScanDataDirectory(PanelIdList);
+        LoggedUser = 1;
+        main->Tag = 0; // the RS-232 port is not opened by the idle handler
+        ResetEngines();
+        // The modem's and the panel's pace is the simulator's; the program's
+        // own waits are shortened where a test would otherwise sit through them.
+        ModemTimings.initReplies = 3000;
+        ModemTimings.ringsStop = 3000;
+        ModemTimings.dialOk = 5000;
+        ModemTimings.dialledCarrier = 5000;
+        ModemTimings.answerCarrier = 5000;
+        ModemTimings.header = 5000;
+        ModemTimings.startReply = 1500;
+        ModemTimings.keepAliveFirst = 400;
+        ModemTimings.keepAliveNext = 1500;
+        ModemTimings.disconnectReply = 1500;
+
+        const QString socket = TestHome() + QStringLiteral("/modem-%1.sock").arg(QRandomGenerator::global()->generate());
+        sim = std::make_unique<SimProcess>(QStringList{
+            QStringLiteral("--device"), QStringLiteral("hayes"), QStringLiteral("--lines"), socket,
+            QStringLiteral("--dial-delay"), QStringLiteral("20"), QStringLiteral("--connect-delay"), QStringLiteral("100"),
+            QStringLiteral("--ring-period"), QStringLiteral("300"), QStringLiteral("--remote"), QStringLiteral("zol"),
+            QStringLiteral("--remote-cmd"), QStringLiteral("session"), QStringLiteral("down")});
+        ASSERT_TRUE(sim->Started());
+        lines = std::make_unique<SimLineClient>(sim->LinesPath());
+        SerialPort->Comm().SetLineControl(lines.get());
+        UseDevice(ModemPortSettings, 4, sim->SlavePath());
+        ModemPortSettings.Speed = 9; // 115200
+        ModemPortSettings.SetModemNameText(QStringLiteral("Dravo Zubra"));
+        ModemPortSettings.SetResetCommandText(QStringLiteral("ATZ"));
+        ModemPortSettings.SetIni1Text(QStringLiteral("E0V1Q0&D2\\N0\\V2"));
+        ModemPortSettings.SetIni2Text(QStringLiteral("S0=0S9=1S7=120S10=255"));
+        ModemPortSettings.ToneDialling = 1;
+        ModemPortSettings.DialToneCheck = 1;
+        ModemPortSettings.Speaker = 1;
+        ModemPortSettings.Volume = 2;
+        ModemPortSettings.AutoAnswer = 1;
+        ModemPortSettings.RingCount = 2;
+        Remote(QStringLiteral("set 144 ") + QString::fromLatin1((kComputer + kPanel).toHex()));
+        ClearTrace();
+        messages->Clear();
+    }
+    void TearDown() override
+    {
+        if (FormModProc && FormModProc->isVisible()) FormModProc->close();
+        CloseLink(CommLink::Modem);
+        CloseLink(CommLink::Rs);
+        if (SerialPort) SerialPort->Comm().SetLineControl(nullptr);
+        sim.reset();
+        lines.reset();
+        DestroyPermanentForms();
+        ResetEngines();
+        SetSoundSink({});
+        CommandsFixture::TearDown();
+    }
+
+    QString Sim(const QString& line, const QString& answer = QStringLiteral("OK "))
+    {
+        const QString a = sim->Command(line, answer);
+        EXPECT_FALSE(a.isEmpty()) << qPrintable(line);
+        return a;
+    }
+    // A command for the panel behind the modem's line.
+    QString Remote(const QString& line, const QString& answer = QStringLiteral("OK "))
+    {
+        return Sim(QStringLiteral("remote-cmd ") + line, answer);
+    }
+    QString ModemMode() { return Sim(QStringLiteral("state"), QStringLiteral("STATE ")).section(u' ', 1, 1); }
+    QByteArray PanelMemory(int offset, int n)
+    {
+        const QString a = Remote(QStringLiteral("get %1 %2").arg(offset).arg(n), QStringLiteral("GET "));
+        return QByteArray::fromHex(a.section(u' ', 2).toLatin1());
+    }
+
+    static bool MemoHas(const QString& line) { return ModemProc.W.memo.contains(line); }
+    static bool WaitMemo(const QString& line, int limitMs = 15000)
+    {
+        return WaitFor([&] { return MemoHas(line); }, limitMs);
+    }
+    // The panel acknowledged the suspension (the memo's line then counts
+    // the time down each second).
+    static bool WaitSuspended()
+    {
+        return WaitFor([] {
+            return ModemProc.SuspendedAt.has_value() && !ModemProc.W.memo.isEmpty() &&
+                   ModemProc.W.memo.last().startsWith(QStringLiteral("Zawieszono połączenie."));
+        });
+    }
+    bool Shown(const QString& text, int limitMs = 30000)
+    {
+        return WaitFor([&] { return messages->Texts().contains(text); }, limitMs);
+    }
+    QString Memo() const { return ModemProc.W.memo.join(u'\n'); }
+
+    // A Zol data set with the panel's codes, saved in the data directory.
+    void MakeZolDataSet(const QString& name)
+    {
+        ASSERT_TRUE(NewDataSet(80));
+        std::copy(kComputer.begin(), kComputer.end(), PanelData.begin() + 144);
+        std::copy(kPanel.begin(), kPanel.end(), PanelData.begin() + 152);
+        PanelPhoneNumber = QStringLiteral("7059");
+        SaveDialogReturns(data + name + QStringLiteral(".c"));
+        ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    }
+    // A Dax data set (V3.04 and later) with the panel's codes, saved.
+    void MakeDaxDataSet(const QString& name)
+    {
+        ASSERT_TRUE(NewDataSet(100));
+        std::copy(kDaxPanel.begin(), kDaxPanel.end(), PanelData.begin() + 120);
+        std::copy(kDaxComputer.begin(), kDaxComputer.end(), PanelData.begin() + 123);
+        PanelPhoneNumber = QStringLiteral("7059");
+        SaveDialogReturns(data + name + QStringLiteral(".c"));
+        ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    }
+    // The Modem command, up to the initialised modem.
+    void InitModem()
+    {
+        Modem1Click();
+        ASSERT_TRUE(PortOpen(CommLink::Modem)) << qPrintable(messages->Texts());
+        ASSERT_TRUE(WaitMemo(kReady)) << qPrintable(Memo());
+        EXPECT_EQ(ModemProc.ModemState, msReady);
+        EXPECT_EQ(LinkKind, 2);
+        EXPECT_EQ(CommState, csLinkOpen);
+    }
+    // Dials the open data set's panel and brings the session up.
+    void DialAndConnect()
+    {
+        ASSERT_TRUE(FormModProc->BitBtnCall->isVisible());
+        FormModProc->BitBtnCall->click();
+        ASSERT_TRUE(WaitFor([] { return ModemProc.ModemState == msCarrier; })) << qPrintable(Memo());
+        Remote(QStringLiteral("call"));
+        ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo())
+                                                                        << qPrintable(TraceLines().join(u'\n'));
+    }
+};
+
+TEST_F(ModemSessionTest, TheModemIsInitialisedWithTheEntrysStrings)
+{
+    InitModem();
+    EXPECT_TRUE(FormModProc->isVisible());
+    EXPECT_EQ(FormModProc->windowTitle(), QStringLiteral("Modem gotowy"));
+    EXPECT_EQ(FormModProc->StaticText1->text(), QStringLiteral("MODEM: Dravo Zubra na Com4"));
+    EXPECT_EQ(ModemProc.W.memo.mid(0, 7),
+              (QStringList{QStringLiteral("ATZ"), QStringLiteral("OK"), QStringLiteral("ATX4M1L2"), QStringLiteral("OK"),
+                           QStringLiteral("ATE0V1Q0&D2\\N0\\V2"), QStringLiteral("OK"),
+                           QStringLiteral("ATS0=0S9=1S7=120S10=255")}));
+    EXPECT_TRUE(FormModProc->BitBtnCall->isVisible());
+    EXPECT_TRUE(FormModProc->BitBtnTak->isVisible());
+    EXPECT_TRUE(FormModProc->Panel1->isEnabled());
+    EXPECT_EQ(TraceCount(QStringLiteral("MODEM Time Out")), 1) << "only the pause after the hang-up";
+    // The modem kept what the strings set.
+    const QString regs = Sim(QStringLiteral("sregs"), QStringLiteral("SREGS"));
+    EXPECT_TRUE(regs.contains(QStringLiteral(" S7=120 "))) << qPrintable(regs);
+    EXPECT_TRUE(regs.contains(QStringLiteral(" S10=255"))) << qPrintable(regs);
+
+    // Closing the window hangs up and closes the modem port.
+    FormModProc->BitBtnNie->click();
+    EXPECT_FALSE(FormModProc->isVisible());
+    EXPECT_FALSE(PortOpen(CommLink::Modem));
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_FALSE(main->Modem1->isChecked());
+}
+
+TEST_F(ModemSessionTest, TheModemDialogTestsTheShownEntry)
+{
+    FormModem->show();
+    FormModem->BitBtnZm->click();
+    FormModem->Edit1->setText(QStringLiteral("Test modem"));
+    FormModem->EditI1->setText(QStringLiteral("E0V1Q0"));
+    FormModem->EditI2->setText(QStringLiteral("S0=0S7=60"));
+    FormModem->SetRadioGroup2Index(8);
+    FormModem->SetRadioGroup6Index(3); // Com4: the simulator's modem
+    // The session window shows modally and initialises the modem; its OK
+    // button ends the test.
+    bool closed = false;
+    QTimer ok;
+    QObject::connect(&ok, &QTimer::timeout, [&] {
+        if (FormModProc->isVisible() && FormModProc->BitBtnOK->isVisible() && !closed) {
+            closed = true;
+            FormModProc->BitBtnOK->click();
+        }
+    });
+    ok.start(20);
+    FailSafe bound(15000, [] { if (FormModProc->isVisible()) FormModProc->close(); });
+    FormModem->BitBtnTestClick();
+    ok.stop();
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(MemoHas(kReady)) << qPrintable(Memo());
+    EXPECT_TRUE(MemoHas(QStringLiteral("ATE0V1Q0")));
+    EXPECT_FALSE(FormModProc->BitBtnCall->isVisible()) << "a test ends with the OK button alone";
+    EXPECT_FALSE(FormModProc->BitBtnTak->isVisible());
+    EXPECT_FALSE(PortOpen(CommLink::Modem)) << "the modem port is closed after the test";
+    EXPECT_EQ(ModemProc.ModemSettings, nullptr) << "the test record ends with the test";
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_EQ(ModemPortSettings.ModemNameText(), QStringLiteral("Dravo Zubra")) << "a test stores nothing";
+    FormModem->BitBtnAn->click();
+}
+
+TEST_F(ModemSessionTest, AModemThatRefusesAStringOrDoesNotAnswerSaysSo)
+{
+    ModemPortSettings.SetIni1Text(QStringLiteral("E0V1Q0&D9"));
+    Modem1Click();
+    ASSERT_TRUE(WaitMemo(QStringLiteral("*** BŁĘDNE POLECENIE ***"))) << qPrintable(Memo());
+    EXPECT_TRUE(MemoHas(QStringLiteral("ERROR")));
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_TRUE(PortOpen(CommLink::Modem)) << "the port stays open";
+    EXPECT_EQ(FormModProc->BitBtnNie->text(), QStringLiteral("&Zamknij"));
+    // The close button closes the window: no session is there to end.
+    FormModProc->BitBtnNie->click();
+    EXPECT_FALSE(FormModProc->isVisible());
+    EXPECT_FALSE(PortOpen(CommLink::Modem));
+    EXPECT_FALSE(DisconnectSent);
+
+    // A modem that never answers: its port is closed.
+    ModemTimings.initReplies = 800;
+    Sim(QStringLiteral("silence on"));
+    Modem1Click();
+    ASSERT_TRUE(WaitMemo(QStringLiteral("*** MODEM NIE ODPOWIADA ***"))) << qPrintable(Memo());
+    EXPECT_FALSE(PortOpen(CommLink::Modem));
+    EXPECT_EQ(FormModProc->BitBtnNie->text(), QStringLiteral("&Zamknij"));
+    FormModProc->BitBtnNie->click();
+    EXPECT_FALSE(FormModProc->isVisible());
+}
+
+TEST_F(ModemSessionTest, DialReadKeepAliveAndDisconnectAZolPanel)
+{
+    MakeZolDataSet(QStringLiteral("Dom"));
+    InitModem();
+    DialAndConnect();
+    EXPECT_EQ(Sim(QStringLiteral("dialled"), QStringLiteral("DIALLED")), QStringLiteral("DIALLED T7059;"));
+    EXPECT_EQ(ZolVersion, 8) << "the header's key set names the panel's version";
+    EXPECT_EQ(LinkKind, 3);
+    EXPECT_EQ(ModemProc.ModemState, msSessionUp);
+    EXPECT_TRUE(SessionConnected);
+    EXPECT_TRUE(MemoHas(QStringLiteral("Jest połączenie.")));
+    EXPECT_EQ(FormModProc->BitBtnNie->text(), QStringLiteral("&Zakończ"));
+    EXPECT_TRUE(FormModProc->BitBtnSusp->isVisible());
+    EXPECT_TRUE(ModemProc.W.caption.startsWith(QStringLiteral("Połączenie")));
+    EXPECT_EQ(main->StatusPanelText(1), QStringLiteral("ZolV1.08"));
+    // No frame shows a computer or panel identifier in the trace.
+    const QString trace = TraceLines().join(u'\n');
+    EXPECT_TRUE(trace.contains(QStringLiteral("SENDING START")));
+    for (const QByteArray& code : {kComputer, kPanel})
+        EXPECT_FALSE(trace.contains(QString::fromLatin1(code.toHex().toUpper()))) << qPrintable(trace);
+
+    // Read.
+    ToolButtonRdClick();
+    ASSERT_TRUE(Shown(kRead)) << qPrintable(Memo());
+    EXPECT_EQ(CommState, csSessionIdle);
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()), 448), PanelMemory(0, 448));
+
+    // Keep-alive: the panel answers each, so the count never passes 1.
+    ClearTrace();
+    ASSERT_TRUE(WaitFor([] { return TraceCount(QStringLiteral("Podtrzymanie łączności 1")) >= 2; }))
+        << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_EQ(TraceCount(QStringLiteral("Podtrzymanie łączności 2")), 0);
+    EXPECT_EQ(CommState, csSessionIdle);
+
+    // The connection time runs in the caption.
+    ASSERT_TRUE(WaitFor([] { return ModemProc.W.caption.startsWith(QStringLiteral("Połączenie: 00:00:")); }));
+
+    // Disconnect: the panel acknowledges, the modem hangs up and is ready.
+    FormModProc->BitBtnNie->click();
+    EXPECT_TRUE(DisconnectSent);
+    ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie."))) << qPrintable(Memo());
+    EXPECT_FALSE(DisconnectSent);
+    EXPECT_EQ(ModemProc.ModemState, msReady);
+    EXPECT_EQ(LinkKind, 2);
+    EXPECT_EQ(CommState, csLinkOpen);
+    EXPECT_EQ(FormModProc->windowTitle(), QStringLiteral("Modem gotowy"));
+    EXPECT_TRUE(FormModProc->BitBtnCall->isVisible());
+    EXPECT_FALSE(FormModProc->BitBtnSusp->isVisible());
+    EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); })) << "the line is dropped";
+}
+
+TEST_F(ModemSessionTest, ACallInIsAnsweredAfterItsRingsAndMatchedToItsDataFile)
+{
+    MakeZolDataSet(QStringLiteral("Dom"));
+    ASSERT_TRUE(NewDataSet(4)); // another data set is open when the panel calls
+    InitModem();
+    ModalAnswer list("FormIdList", true);
+    Sim(QStringLiteral("ring"));
+    ASSERT_TRUE(WaitFor([] { return ModemProc.ModemState == msCarrier; })) << qPrintable(Memo());
+    EXPECT_TRUE(ModemProc.AnsweredCall);
+    EXPECT_EQ(TraceCount(QStringLiteral("RX CONNECT")), 1);
+    EXPECT_TRUE(MemoHas(QStringLiteral("Odebrano sygnał z centrali.")));
+    EXPECT_TRUE(MemoHas(QStringLiteral("(CONNECT 2400)")));
+    Remote(QStringLiteral("call"));
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo()) << qPrintable(messages->Texts())
+                                                                    << qPrintable(PanelIdList.join(u'\n')) << list.shown;
+    EXPECT_EQ(list.shown, 1);
+    EXPECT_EQ(DataFileName, QStringLiteral("Dom.C50"));
+    EXPECT_EQ(PanelType, 80);
+    EXPECT_EQ(RecentFiles.value(0), data + QStringLiteral("Dom.C50"));
+    EXPECT_TRUE(CallInComputerCode.isEmpty());
+    EXPECT_TRUE(SessionConnected);
+
+    FormModProc->BitBtnNie->click();
+    ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie.")));
+}
+
+TEST_F(ModemSessionTest, ACallerWithoutADataFileIsRefusedAndTheLineDropped)
+{
+    ASSERT_TRUE(NewDataSet(4));
+    InitModem();
+    Sim(QStringLiteral("ring"));
+    ASSERT_TRUE(WaitFor([] { return ModemProc.ModemState == msCarrier; })) << qPrintable(Memo());
+    Remote(QStringLiteral("call"));
+    ASSERT_TRUE(WaitFor([&] { return messages->Texts().contains(QStringLiteral("W KATALOGU DANYCH NIE MA CENTRALI")); }))
+        << qPrintable(Memo());
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral(" w wersji Zolv1.08.")));
+    EXPECT_EQ(ModemProc.ModemState, msReady);
+    EXPECT_EQ(CommState, csLinkOpen);
+    EXPECT_TRUE(MemoHas(QStringLiteral("Rozłączono.")));
+    EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); }));
+}
+
+TEST_F(ModemSessionTest, ABusyOrDeadLineEndsTheCallAtOnce)
+{
+    MakeZolDataSet(QStringLiteral("Dom"));
+    InitModem();
+    const struct {
+        const char* failure;
+        bool doubleCall; // the modem reports a busy line only when it waits for the carrier itself
+        const char* text;
+    } cases[] = {{"busy", true, "NUMER ZAJĘTY (BUSY)"},
+                 {"nocarrier", false, "BRAK SYGNAŁÓW CENTRALI (NO CARRIER)"},
+                 {"nodialtone", false, "BRAK SYGNAŁU WYBIERANIA (NO DIALTONE)"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        PanelData[12] = c.doubleCall ? 2 : 0; // the option byte one past iOpcjeT1
+        Sim(QStringLiteral("fail ") + QLatin1String(c.failure));
+        FormModProc->BitBtnCall->click();
+        EXPECT_EQ(ModemProc.ModemState, c.doubleCall ? msDoubleFirst : msDialling);
+        ASSERT_TRUE(WaitMemo(QString::fromUtf8(c.text), 8000)) << qPrintable(Memo());
+        EXPECT_TRUE(MemoHas(QStringLiteral("Rozłączono.")));
+        EXPECT_EQ(ModemProc.ModemState, msReady);
+        EXPECT_EQ(CommState, csLinkOpen);
+        EXPECT_EQ(LinkKind, 2);
+        EXPECT_FALSE(TmrRsTout().isActive()) << "nothing waits for the call any more";
+        EXPECT_TRUE(FormModProc->BitBtnCall->isVisible());
+        EXPECT_EQ(ModemMode(), QStringLiteral("command"));
+    }
+}
+
+TEST_F(ModemSessionTest, ADoubleCallRingsHangsUpPausesAndCallsAgain)
+{
+    MakeZolDataSet(QStringLiteral("Dom"));
+    PanelData[12] = 2; // double call
+    PanelData[15] = 3; // the panel answers the second call after three rings
+    ModemTimings.timer1Tick = 30;
+    Sim(QStringLiteral("double-call on")); // the far end answers only a second call soon after the first
+    InitModem();
+    FormModProc->BitBtnCall->click();
+    EXPECT_EQ(ModemProc.ModemState, msDoubleFirst);
+    EXPECT_TRUE(MemoHas(QStringLiteral("TELEFONUJE DO: 7059")));
+    EXPECT_TRUE(MemoHas(QStringLiteral("Po 3 dzwonkach naciśnij \"Rozłącz\" lub spację")));
+    EXPECT_TRUE(WaitFor([&] { return Sim(QStringLiteral("dialled"), QStringLiteral("DIALLED")) == QStringLiteral("DIALLED T7059"); }));
+    // The user hangs up after the rings (any key in the window).
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+    QCoreApplication::sendEvent(FormModProc->Memo1, &space);
+    EXPECT_EQ(ModemProc.ModemState, msDoublePause);
+    EXPECT_TRUE(MemoHas(QStringLiteral("Rozłączenie.")));
+    ASSERT_TRUE(WaitFor([] { return ModemProc.ModemState == msCarrier; })) << qPrintable(Memo());
+    EXPECT_EQ(Sim(QStringLiteral("dialled"), QStringLiteral("DIALLED")), QStringLiteral("DIALLED T7059;"))
+        << "the second call is a normal one";
+    Remote(QStringLiteral("call"));
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo());
+    FormModProc->BitBtnNie->click();
+    ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie.")));
+}
+
+TEST_F(ModemSessionTest, APanelThatStopsAnsweringEndsTheSession)
+{
+    MakeZolDataSet(QStringLiteral("Dom"));
+    InitModem();
+    const struct {
+        const char* what;
+        const char* silence;
+        const char* speakAgain;
+    } cases[] = {
+        {"every reply fails its check", "remote-cmd fail check", "remote-cmd fail off"},
+        {"nothing comes back at all", "silence on", "silence off"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModemTimings.keepAliveNext = 1500;
+        DialAndConnect();
+        ClearTrace();
+        messages->Clear();
+        ModemTimings.keepAliveNext = 100;
+        Sim(QString::fromLatin1(c.silence));
+        ASSERT_TRUE(Shown(QStringLiteral("Centrala nie odpowiada!"))) << qPrintable(Memo());
+        EXPECT_EQ(TraceCount(QStringLiteral("Podtrzymanie łączności ")), kKeepAliveLimit - 1);
+        EXPECT_TRUE(MemoHas(QStringLiteral("Centrala nie odpowiada!")));
+        EXPECT_EQ(CommState, csLinkOpen);
+        EXPECT_EQ(ModemProc.ModemState, msReady);
+        EXPECT_EQ(LinkKind, 2);
+        EXPECT_TRUE(FormModProc->BitBtnCall->isVisible());
+        Sim(QString::fromLatin1(c.speakAgain));
+        EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); })) << "the line is dropped";
+    }
+}
+
+TEST_F(ModemSessionTest, ALostOrCorruptedAnswerToTheStartFrameIsAskedForAgain)
+{
+    MakeZolDataSet(QStringLiteral("Dom"));
+    InitModem();
+    // The modem's first reply once the carrier is up is the panel's header,
+    // the second its answer to the start frame.
+    for (const char* fault : {"drop 2", "corrupt 2 5"}) {
+        SCOPED_TRACE(fault);
+        FormModProc->BitBtnCall->click();
+        ASSERT_TRUE(WaitFor([] { return ModemProc.ModemState == msCarrier; })) << qPrintable(Memo());
+        ClearTrace();
+        Sim(QString::fromLatin1(fault));
+        Remote(QStringLiteral("call"));
+        ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo())
+                                                                        << qPrintable(TraceLines().join(u'\n'));
+        EXPECT_EQ(TraceCount(QStringLiteral("SENDING START")), 2) << qPrintable(TraceLines().join(u'\n'));
+        EXPECT_TRUE(SessionConnected);
+        EXPECT_EQ(ModemProc.ModemState, msSessionUp);
+        FormModProc->BitBtnNie->click();
+        ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie."))) << qPrintable(Memo());
+        ASSERT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); }));
+    }
+}
+
+TEST_F(ModemSessionTest, ASuspendedSessionIsCalledAgain)
+{
+    MakeZolDataSet(QStringLiteral("Dom"));
+    InitModem();
+    DialAndConnect();
+    FormModProc->BitBtnSusp->click();
+    EXPECT_TRUE(MemoHas(QStringLiteral("Wysłano polecenie zawieszenia łączności.")));
+    ASSERT_TRUE(WaitSuspended()) << qPrintable(Memo());
+    EXPECT_EQ(ModemProc.ModemState, msReady);
+    EXPECT_EQ(LinkKind, 2);
+    EXPECT_FALSE(FormModProc->BitBtnSusp->isVisible());
+    // The countdown of the four hours the panel keeps the session.
+    ASSERT_TRUE(WaitFor([] {
+        return !ModemProc.W.memo.isEmpty() && ModemProc.W.memo.last().startsWith(QStringLiteral("Zawieszono połączenie.  Czas: 03:59:"));
+    })) << qPrintable(Memo());
+    EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); }));
+
+    // Resumed: the panel is called again and the session comes up.
+    DialAndConnect();
+    EXPECT_FALSE(ModemProc.SuspendedAt.has_value()) << "a new carrier ends the suspension";
+    FormModProc->BitBtnNie->click();
+    ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie.")));
+}
+
+TEST_F(ModemSessionTest, NewCodesAreWrittenToThePanel)
+{
+    MakeZolDataSet(QStringLiteral("Dom"));
+    InitModem();
+    DialAndConnect();
+    ToolButtonRdClick();
+    ASSERT_TRUE(Shown(kRead));
+
+    // Without the write right nothing is stored.
+    UserTable[1].Rights = 4;
+    FormNewPswd->show();
+    FormNewPswd->Edit2->setText(QStringLiteral("0123456789ABCDEF"));
+    FormNewPswd->BitBtn1->click();
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Brak uprawnień do tej operacji.")));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()) + 152, 8), kPanel);
+    EXPECT_EQ(CommState, csSessionIdle);
+
+    UserTable[1].Rights = 0xFFFF;
+    const QString typedBefore = DefaultComputerCode;
+    FormNewPswd->show();
+    EXPECT_EQ(FormNewPswd->Edit2->maxLength(), 16);
+    EXPECT_EQ(FormNewPswd->Edit3->text(), QString::fromLatin1(kComputer.toHex().toUpper()))
+        << "the image's own computer identifier is kept";
+    FormNewPswd->Edit2->setText(QStringLiteral("0123456789ABCDEF"));
+    FormNewPswd->Edit3->setText(QStringLiteral("FEDCBA98765432"));  // too short: not stored
+    FormNewPswd->BitBtn1->click();
+    EXPECT_FALSE(FormNewPswd->isVisible());
+    ASSERT_TRUE(Shown(kWritten)) << qPrintable(Memo());
+    EXPECT_EQ(PanelMemory(152, 8), QByteArray::fromHex("0123456789ABCDEF"));
+    EXPECT_EQ(PanelMemory(144, 8), kComputer);
+    EXPECT_EQ(DefaultComputerCode, typedBefore) << "only a whole computer identifier is remembered";
+    EXPECT_FALSE(TraceLines().join(u'\n').contains(QStringLiteral("0123456789ABCDEF")));
+}
+
+TEST_F(ModemSessionTest, ALocalZolConnectionOnTheRs232Cable)
+{
+    // The Zol panel itself on the RS-232 port, waiting in its service function.
+    SimProcess panel(QStringList{QStringLiteral("--device"), QStringLiteral("zol"), QStringLiteral("--zol-start"),
+                                 QStringLiteral("handshake")});
+    ASSERT_TRUE(panel.Started());
+    panel.Command(QStringLiteral("set 144 ") + QString::fromLatin1((kComputer + kPanel).toHex()), QStringLiteral("OK "));
+    UseDevice(RsPortSettings, 1, panel.SlavePath());
+    MakeZolDataSet(QStringLiteral("Dom"));
+    bool called = false;
+    QTimer calls;
+    calls.setInterval(50);
+    QObject::connect(&calls, &QTimer::timeout, [&] {
+        if (!called && main->LocalWaitDialog && main->LocalWaitDialog->isVisible()) {
+            called = true;
+            panel.Command(QStringLiteral("call"));
+        }
+    });
+    calls.start();
+    FailSafe bound(15000, [&] { // a panel that never answers must not hang the test
+        if (main->LocalWaitDialog && main->LocalWaitDialog->isVisible()) main->LocalWaitDialog->reject();
+    });
+    Zolv1RS2321Click();
+    calls.stop();
+    ASSERT_TRUE(called);
+    EXPECT_FALSE(main->LocalWaitDialog->isVisible());
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_TRUE(LocalSession);
+    EXPECT_FALSE(FormModProc->isVisible()) << "the session window stays hidden";
+    EXPECT_TRUE(Shown(QStringLiteral("Odebrano zgłoszenie centrali")));
+    ToolButtonRdClick();
+    ASSERT_TRUE(Shown(kRead));
+    Zakocz1Click();
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_TRUE(DisconnectSent);
+}
+
+TEST_F(ModemSessionTest, DialReadKeepAliveAndDisconnectADaxPanel)
+{
+    // A Dax panel behind the modem's line, calling its header once the carrier is up.
+    Sim(QStringLiteral("remote dax"));
+    Remote(QStringLiteral("state handshake"), QStringLiteral("OK"));
+    Remote(QStringLiteral("panel-id ") + QString::fromLatin1(kDaxPanel.toHex()), QStringLiteral("OK"));
+    Remote(QStringLiteral("computer-id ") + QString::fromLatin1(kDaxComputer.toHex()), QStringLiteral("OK"));
+    MakeDaxDataSet(QStringLiteral("Biuro"));
+    InitModem();
+    FormModProc->BitBtnCall->click();
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo())
+                                                                    << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_EQ(ModemProc.ModemState, msSessionUp);
+    EXPECT_TRUE(MemoHas(QStringLiteral("Jest połączenie.")));
+    EXPECT_TRUE(SessionConnected);
+    const QString trace = TraceLines().join(u'\n');
+    for (const QByteArray& code : {kDaxPanel, kDaxComputer})
+        EXPECT_FALSE(trace.contains(QString::fromLatin1(code.toHex().toUpper()))) << qPrintable(trace);
+
+    ToolButtonRdClick();
+    ASSERT_TRUE(Shown(kRead)) << qPrintable(Memo());
+    EXPECT_EQ(CommState, csSessionIdle);
+    const QString peek = Remote(QStringLiteral("peek 0 64"), QStringLiteral("PEEK"));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()), 64).toHex().toUpper(),
+              peek.section(u' ', 1).toLatin1().toUpper());
+
+    ClearTrace();
+    ASSERT_TRUE(WaitFor([] { return TraceCount(QStringLiteral("Podtrzymanie łączności 1")) >= 2; }))
+        << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_EQ(TraceCount(QStringLiteral("Podtrzymanie łączności 2")), 0) << "the panel answers every keep-alive";
+
+    FormModProc->BitBtnNie->click();
+    ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie."))) << qPrintable(Memo());
+    EXPECT_EQ(ModemProc.ModemState, msReady);
+    EXPECT_EQ(CommState, csLinkOpen);
+    EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); }));
+}
+
+TEST_F(ModemSessionTest, ALocalDaxConnectionOnTheRs232Cable)
+{
+    SimProcess panel(QStringList{QStringLiteral("--device"), QStringLiteral("dax"), QStringLiteral("--state"),
+                                 QStringLiteral("handshake"), QStringLiteral("--header-every"), QStringLiteral("300"),
+                                 QStringLiteral("--panel-id"), QString::fromLatin1(kDaxPanel.toHex()),
+                                 QStringLiteral("--computer-id"), QString::fromLatin1(kDaxComputer.toHex())});
+    ASSERT_TRUE(panel.Started());
+    UseDevice(RsPortSettings, 1, panel.SlavePath());
+    MakeDaxDataSet(QStringLiteral("Biuro"));
+    FailSafe bound(15000, [&] { // a panel that never answers must not hang the test
+        if (main->LocalWaitDialog && main->LocalWaitDialog->isVisible()) main->LocalWaitDialog->reject();
+    });
+    Daxv4RS2321Click();
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_TRUE(LocalSession);
+    EXPECT_FALSE(FormModProc->isVisible());
+    EXPECT_EQ(RsPortSettings.Speed, DaxLocalBaud);
+    EXPECT_TRUE(Shown(QStringLiteral("Odebrano zgłoszenie centrali")));
+    ToolButtonRdClick();
+    ASSERT_TRUE(Shown(kRead)) << qPrintable(TraceLines().join(u'\n'));
+    Zakocz1Click();
+    EXPECT_EQ(CommState, csIdle);
+}
+
+TEST_F(ModemSessionTest, ADaxPanelsCallIsMatchedToItsDataFileSuspendedAndResumed)
+{
+    Sim(QStringLiteral("remote dax"));
+    Remote(QStringLiteral("state handshake"), QStringLiteral("OK"));
+    Remote(QStringLiteral("header-every 300"), QStringLiteral("OK"));
+    Remote(QStringLiteral("panel-id ") + QString::fromLatin1(kDaxPanel.toHex()), QStringLiteral("OK"));
+    Remote(QStringLiteral("computer-id ") + QString::fromLatin1(kDaxComputer.toHex()), QStringLiteral("OK"));
+    MakeDaxDataSet(QStringLiteral("Biuro"));
+    ASSERT_TRUE(NewDataSet(80)); // another data set is open when the panel calls
+    InitModem();
+    ModalAnswer list("FormIdList", true);
+    Sim(QStringLiteral("ring"));
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo())
+                                                                    << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_TRUE(MemoHas(QStringLiteral("Odebranie telefonu..."))) << qPrintable(Memo());
+    EXPECT_EQ(list.shown, 1);
+    EXPECT_EQ(DataFileName.left(6), QStringLiteral("Biuro."));
+    EXPECT_EQ(PanelType, 100);
+    EXPECT_TRUE(MemoHas(QStringLiteral("Jest połączenie.")));
+    const QString trace = TraceLines().join(u'\n');
+    for (const QByteArray& code : {kDaxPanel, kDaxComputer})
+        EXPECT_FALSE(trace.contains(QString::fromLatin1(code.toHex().toUpper()))) << qPrintable(trace);
+
+    // Suspended: the panel keeps the session and hangs up.
+    FormModProc->BitBtnSusp->click();
+    ASSERT_TRUE(WaitSuspended()) << qPrintable(Memo());
+    EXPECT_EQ(ModemProc.ModemState, msReady);
+    EXPECT_EQ(CommState, csLinkOpen);
+    EXPECT_EQ(Remote(QStringLiteral("state"), QStringLiteral("STATE")), QStringLiteral("STATE suspended"));
+    EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); }));
+
+    // The panel calls again: the session comes up once more.
+    Remote(QStringLiteral("state handshake"), QStringLiteral("OK"));
+    Sim(QStringLiteral("ring"));
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo());
+    EXPECT_FALSE(ModemProc.SuspendedAt.has_value()) << "a new carrier ends the suspension";
+    ToolButtonRdClick();
+    ASSERT_TRUE(Shown(kRead)) << qPrintable(Memo());
+    FormModProc->BitBtnNie->click();
+    ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie."))) << qPrintable(Memo());
+    EXPECT_EQ(ModemProc.ModemState, msReady);
+}
+
+} // namespace
