@@ -145,29 +145,43 @@ struct FrameCase {
     int type;
 };
 
-class KeypadsOnFrames : public KeypadsOnline, public ::testing::WithParamInterface<FrameCase> {};
+class KeypadsOnFrames : public KeypadsOnline, public ::testing::WithParamInterface<FrameCase> {
+protected:
+    // The panel with the data set's image, a local session, the keypad shown
+    // by the On-Line command and polling.
+    TKeypadWindow* StartOnline()
+    {
+        const FrameCase c = GetParam();
+        EXPECT_TRUE(NewDataSet(c.type));
+        // The panel holds the data set's image: it knows this computer's identifier.
+        const QString imagePath = tmp.path() + QStringLiteral("/panel.bin");
+        {
+            QFile f(imagePath);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize);
+        }
+        StartSim({QStringLiteral("--device"), QLatin1String(c.device), QStringLiteral("--type"), QString::number(c.type),
+                  QStringLiteral("--line"), QStringLiteral("57600,8N1"), QStringLiteral("--image"), imagePath});
+        SessionUp();
+        ToolButtonOnLnClick();
+        TKeypadWindow* keypad = IsDaxType(c.type) ? static_cast<TKeypadWindow*>(FormKeypadDax) : FormKeypad;
+        EXPECT_TRUE(keypad->isVisible());
+        EXPECT_TRUE(WaitFor([] { return CommState == csSessionOnline; }, kLongWait));
+        EXPECT_TRUE(WaitFor([] { return TraceCount(QStringLiteral("Update Str ")) >= 2; }, kLongWait)) << TraceTail();
+        return keypad;
+    }
+    static bool MoreUpdates(int n)
+    {
+        const int before = TraceCount(QStringLiteral("Update Str "));
+        return WaitFor([&] { return TraceCount(QStringLiteral("Update Str ")) >= before + n; }, kLongWait);
+    }
+};
 
 TEST_P(KeypadsOnFrames, AClickedCodeArmsTheZoneAndItsLedLights)
 {
-    const FrameCase c = GetParam();
-    ASSERT_TRUE(NewDataSet(c.type));
-    const bool dax = IsDaxType(c.type);
-    // The panel holds the data set's image: it knows this computer's identifier.
-    const QString imagePath = tmp.path() + QStringLiteral("/panel.bin");
-    {
-        QFile f(imagePath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize);
-    }
-    StartSim({QStringLiteral("--device"), QLatin1String(c.device), QStringLiteral("--type"), QString::number(c.type),
-              QStringLiteral("--line"), QStringLiteral("57600,8N1"), QStringLiteral("--image"), imagePath});
-    SessionUp();
-
-    ToolButtonOnLnClick();
-    TKeypadWindow* keypad = dax ? static_cast<TKeypadWindow*>(FormKeypadDax) : FormKeypad;
-    ASSERT_TRUE(keypad->isVisible());
-    ASSERT_TRUE(WaitFor([] { return CommState == csSessionOnline; }, kLongWait));
-    ASSERT_TRUE(WaitFor([] { return TraceCount(QStringLiteral("Update Str ")) >= 2; }, kLongWait)) << TraceTail();
+    const bool dax = IsDaxType(GetParam().type);
+    TKeypadWindow* keypad = StartOnline();
+    ASSERT_FALSE(HasFailure());
 
     Click(keypad, {1, 2, 3, 4, kKeyHash});
     // The panel arms zone A (after its exit delay); Dax LED 9, the Halk
@@ -178,6 +192,28 @@ TEST_P(KeypadsOnFrames, AClickedCodeArmsTheZoneAndItsLedLights)
     EXPECT_TRUE(WaitFor([] { return (OnlineStatus.ZoneState[0] & 0x40) != 0; }, kLongWait)) << "zone A armed, at index 0";
     EXPECT_EQ(OnlineStatus.ZoneState[1] & 0x40, 0) << "zone B not";
 
+    keypad->hide();
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; }, kLongWait));
+}
+
+TEST_P(KeypadsOnFrames, ACorruptedLostOrMissingReplyLeavesThePollsRunning)
+{
+    TKeypadWindow* keypad = StartOnline();
+    ASSERT_FALSE(HasFailure());
+    // A byte of a status reply corrupted (its key byte no longer matches),
+    // a reply lost: the next polls go on.
+    for (const char* fault : {"corrupt 1 11", "drop 1"}) {
+        ASSERT_FALSE(Sim(QLatin1String(fault)).isEmpty()) << fault;
+        EXPECT_TRUE(MoreUpdates(3)) << fault << TraceTail();
+    }
+    // A panel that answers nothing: the time-out polls again and again, the
+    // on-line state stays; the panel back, its status comes back.
+    const int timeouts = TraceCount(QStringLiteral("Rs Timeout"));
+    ASSERT_FALSE(Sim(QStringLiteral("silence on")).isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return TraceCount(QStringLiteral("Rs Timeout")) >= timeouts + 2; }, kLongWait)) << TraceTail();
+    EXPECT_EQ(CommState, csSessionOnline);
+    ASSERT_FALSE(Sim(QStringLiteral("silence off")).isEmpty());
+    EXPECT_TRUE(MoreUpdates(2)) << TraceTail();
     keypad->hide();
     ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; }, kLongWait));
 }
