@@ -239,6 +239,21 @@ struct ModemSessionTest : CommandsFixture {
         EXPECT_EQ(LinkKind, 2);
         EXPECT_EQ(CommState, csLinkOpen);
     }
+    // A Dax panel behind the modem's line, calling its header once the
+    // carrier is up; its data set open, the modem initialised, the panel
+    // dialled and the session up.
+    void DialDaxPanel()
+    {
+        Sim(QStringLiteral("remote dax"));
+        Remote(QStringLiteral("state handshake"), QStringLiteral("OK"));
+        Remote(QStringLiteral("panel-id ") + QString::fromLatin1(kDaxPanel.toHex()), QStringLiteral("OK"));
+        Remote(QStringLiteral("computer-id ") + QString::fromLatin1(kDaxComputer.toHex()), QStringLiteral("OK"));
+        MakeDaxDataSet(QStringLiteral("Biuro"));
+        InitModem();
+        FormModProc->BitBtnCall->click();
+        ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo())
+                                                                        << qPrintable(TraceLines().join(u'\n'));
+    }
     // Dials the open data set's panel and brings the session up.
     void DialAndConnect()
     {
@@ -640,16 +655,8 @@ TEST_F(ModemSessionTest, ALocalZolConnectionOnTheRs232Cable)
 
 TEST_F(ModemSessionTest, DialReadKeepAliveAndDisconnectADaxPanel)
 {
-    // A Dax panel behind the modem's line, calling its header once the carrier is up.
-    Sim(QStringLiteral("remote dax"));
-    Remote(QStringLiteral("state handshake"), QStringLiteral("OK"));
-    Remote(QStringLiteral("panel-id ") + QString::fromLatin1(kDaxPanel.toHex()), QStringLiteral("OK"));
-    Remote(QStringLiteral("computer-id ") + QString::fromLatin1(kDaxComputer.toHex()), QStringLiteral("OK"));
-    MakeDaxDataSet(QStringLiteral("Biuro"));
-    InitModem();
-    FormModProc->BitBtnCall->click();
-    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo())
-                                                                    << qPrintable(TraceLines().join(u'\n'));
+    DialDaxPanel();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(ModemProc.ModemState, msSessionUp);
     EXPECT_TRUE(MemoHas(QStringLiteral("Jest połączenie.")));
     EXPECT_TRUE(SessionConnected);
@@ -678,14 +685,8 @@ TEST_F(ModemSessionTest, DialReadKeepAliveAndDisconnectADaxPanel)
 
 TEST_F(ModemSessionTest, TheDaxKeypadWorksInADialledSession)
 {
-    Sim(QStringLiteral("remote dax"));
-    Remote(QStringLiteral("state handshake"), QStringLiteral("OK"));
-    Remote(QStringLiteral("panel-id ") + QString::fromLatin1(kDaxPanel.toHex()), QStringLiteral("OK"));
-    Remote(QStringLiteral("computer-id ") + QString::fromLatin1(kDaxComputer.toHex()), QStringLiteral("OK"));
-    MakeDaxDataSet(QStringLiteral("Biuro"));
-    InitModem();
-    FormModProc->BitBtnCall->click();
-    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo());
+    DialDaxPanel();
+    if (HasFatalFailure()) return;
     ASSERT_FALSE(LocalSession);
 
     // On-Line: the Dax keypad polls the panel through the modem.
