@@ -7,10 +7,12 @@
 #include "core/editor_services.h"
 #include "core/globals.h"
 #include "core/users.h"
+#include "platform/registry.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -128,10 +130,25 @@ std::vector<Watched> FreshState()
     return SharedState();
 }
 
+// A test that closes the program through its real closing stores the
+// configuration, with the device paths of its simulators' pseudo-terminals.
+// Those paths are gone with the simulators and their numbers come back to
+// other simulators, of this program or of a test program running beside it;
+// a later start would read them and its idle work would open a stranger's
+// terminal. The next test starts without them.
+void ForgetStoredDevicePaths()
+{
+    if (!QFile::exists(Registry::FilePath())) return;
+    Registry reg;
+    for (int n = 1; n <= kPortCount; ++n) reg.DeleteValue(QStringLiteral("Com%1").arg(n));
+    reg.Flush();
+}
+
 class TestHygiene : public ::testing::EmptyTestEventListener {
     // Runs after the test's fixture is gone: whatever is found now outlived it.
     void OnTestEnd(const ::testing::TestInfo&) override
     {
+        ForgetStoredDevicePaths();
         const QStringList left = check_.Find();
         if (left.isEmpty()) return;
         ADD_FAILURE() << "the test left behind: " << left.join(QStringLiteral("; ")).toStdString();
