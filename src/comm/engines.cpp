@@ -1,6 +1,9 @@
 #include "comm/engines.h"
 
+#include "comm/daxhalk_online.h"
+#include "comm/keypad_logic.h"
 #include "comm/modem_session.h"
+#include "comm/zol_keypad.h"
 #include "comm/online_dialogs.h"
 #include "comm/online_requests.h"
 #include "comm/session_window.h"
@@ -64,14 +67,9 @@ bool OkAcceptsStart() { return ModemProc.ModemState == msStartSent && ModemProc.
 void PanelWillCallBack() { ModemProc.PanelWillCallBack(); }
 
 // SendZolReadRequest, SendZolWriteRequest: comm/zol_frame_protocol.cpp.
-void ZolOnlinePoll() { NotBuilt("ZolOnlinePoll"); }
-void HandleZolOnlineReply() { NotBuilt("HandleZolOnlineReply"); }
-void ZolStatusBlock(int block, const uint8_t*) { NotBuilt("ZolStatusBlock", Args(block)); }
-
-void SendModemOnlineRequest(int zone) { NotBuilt("SendModemOnlineRequest", Args(zone)); }
-void OnlineStatusReply() { NotBuilt("OnlineStatusReply"); }
-void OnlineTroubleReply() { NotBuilt("OnlineTroubleReply"); }
-void OnlineClockReply() { NotBuilt("OnlineClockReply"); }
+// ZolOnlinePoll, HandleZolOnlineReply, ZolStatusBlock: comm/zol_keypad.cpp.
+// SendModemOnlineRequest, OnlineStatusReply, OnlineTroubleReply,
+// OnlineClockReply: comm/daxhalk_online.cpp.
 
 void SessionClearMemo()
 {
@@ -108,8 +106,8 @@ void SessionDefinitionLoaded()
 }
 
 int HalkKeypadZone() { return OnlineStatus.CurrentZone; }
-int DaxKeypadZone() { return 0; }
-void KeypadFromStatus() { NotBuilt("KeypadFromStatus"); }
+int DaxKeypadZone() { return DaxKeypadIndex; }
+// KeypadFromStatus: comm/keypad_logic.cpp.
 
 void EngineNotBuilt(const char* name, const QString& args)
 {
@@ -135,6 +133,9 @@ void ResetEngines()
     ResetHalkRsOnline();
     ResetOnlineRequests();
     ResetZolProtocol();
+    ResetDaxHalkOnline();
+    ResetKeypadLogic();
+    ResetZolKeypad();
     ResetModemSession();
 }
 

@@ -80,6 +80,7 @@ void SendZolReadRequest(int unit);
 void SendZolWriteRequest(int unit);
 // The Zol keypad: one polling step; the "ol" reply at the read index; an
 // on-line status block (65, 67, 69, 71) and its 32 data bytes to store.
+// Built: comm/zol_keypad.h (UnitKPDZol without its window).
 void ZolOnlinePoll();
 void HandleZolOnlineReply();
 void ZolStatusBlock(int block, const uint8_t* data);
@@ -91,6 +92,8 @@ void ZolStatusBlock(int block, const uint8_t* data);
 // (255, 15) the current unit again), SendModemWriteRequest (0 starts a write,
 // 255 repeats the current step), MarkFirstReadPending, and for the trace
 // window's write table ChooseWindowSize and UnitChanged.
+// On-line requests in the frames: built, comm/daxhalk_online.h. A keypad
+// of 4 or more ends the on-line exchange (CommState 9).
 void SendModemOnlineRequest(int zone);
 // The on-line replies ("Y", "i", 150) the session dispatch hands over in
 // CommState 13.
@@ -134,7 +137,8 @@ void SessionDefinitionLoaded();
 // keypad's (0 while that keypad is not built).
 int HalkKeypadZone();
 int DaxKeypadZone();
-// The Halk keypad's LEDs follow OnlineStatus after an RS-232 status reply.
+// The Halk keypad's LEDs follow OnlineStatus after an RS-232 status reply
+// (built: comm/keypad_logic.h, with the windows' logic).
 void KeypadFromStatus();
 
 // True when an entry point whose engine is not built yet was called since

@@ -70,18 +70,6 @@ bool NamesReadBlock(int nb)
     return (nb >= 1 && nb <= 13) || nb == 15 || (nb >= 33 && nb <= kZolLastEventBlock) || IsOnlineBlock(nb);
 }
 
-QByteArray RequestFrame(const char* letters, uint8_t seed, const uint8_t* body, int bodySize)
-{
-    QByteArray f(3, char(kSoh));
-    f.append(letters, 2);
-    f.append(char(seed));
-    f.append(reinterpret_cast<const char*>(body), bodySize);
-    f.append(char(XorCheck(f, 3, int(f.size()) - 1)));
-    if (!ScrambleFrameZol(f, 5 + bodySize, 5)) return {};
-    f.append(QByteArray(3, '\xFF'));
-    return f;
-}
-
 void SetGauge(int scale)
 {
     LinkIndicators.G1Tag = 0;
@@ -301,14 +289,26 @@ uint8_t XorCheck(const QByteArray& data, int first, int last)
     return XorCheck(reinterpret_cast<const uint8_t*>(data.constData()), int(data.size()), first, last);
 }
 
-QByteArray ZolReadRequestFrame(uint8_t seed, uint8_t nb) { return RequestFrame("RD", seed, &nb, 1); }
+QByteArray ZolRequestFrame(const char* letters, uint8_t seed, const uint8_t* body, int bodySize)
+{
+    QByteArray f(3, char(kSoh));
+    f.append(letters, 2);
+    f.append(char(seed));
+    f.append(reinterpret_cast<const char*>(body), bodySize);
+    f.append(char(XorCheck(f, 3, int(f.size()) - 1)));
+    if (!ScrambleFrameZol(f, 5 + bodySize, 5)) return {};
+    f.append(QByteArray(3, '\xFF'));
+    return f;
+}
+
+QByteArray ZolReadRequestFrame(uint8_t seed, uint8_t nb) { return ZolRequestFrame("RD", seed, &nb, 1); }
 
 QByteArray ZolWriteRequestFrame(uint8_t seed, uint8_t nb, const uint8_t* block32)
 {
     uint8_t body[1 + kZolBlockSize];
     body[0] = nb;
     std::copy(block32, block32 + kZolBlockSize, body + 1);
-    return RequestFrame("WR", seed, body, int(sizeof body));
+    return ZolRequestFrame("WR", seed, body, int(sizeof body));
 }
 
 // ---- read --------------------------------------------------------------------------

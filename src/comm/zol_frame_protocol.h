@@ -68,7 +68,10 @@ uint8_t XorCheck(const uint8_t* data, int size, int first, int last);
 uint8_t XorCheck(const QByteArray& data, int first, int last);
 
 // The request frames, scrambled and ready to send (empty when the profile
-// has no row for ZolVersion).
+// has no row for ZolVersion): any request (01 01 01, the letters, the seed,
+// the body, the XOR of letters, seed and body, FF FF FF; the body scrambled
+// with the seed), the read and the write request.
+QByteArray ZolRequestFrame(const char* letters, uint8_t seed, const uint8_t* body, int bodySize);
 QByteArray ZolReadRequestFrame(uint8_t seed, uint8_t nb);
 QByteArray ZolWriteRequestFrame(uint8_t seed, uint8_t nb, const uint8_t* block32);
 

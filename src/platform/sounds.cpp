@@ -1,6 +1,7 @@
 #include "platform/sounds.h"
 
 #include <QApplication>
+#include <QThread>
 
 namespace zel {
 
@@ -39,5 +40,12 @@ void PlaySoundOrBeep(const QString& name)
 }
 
 void Beep() { Emit(QString()); }
+
+void ToneBeep(unsigned, unsigned durationMs)
+{
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { Beep(); }, Qt::QueuedConnection);
+    QThread::msleep(durationMs);
+}
 
 } // namespace zel

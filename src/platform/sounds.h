@@ -17,6 +17,11 @@ bool PlayWaveResource(const QString& name);
 void PlaySoundOrBeep(const QString& name);
 // The platform beep.
 void Beep();
+// A tone of a frequency for a time, blocking the calling thread for that
+// time (the keypad beeper's thread calls it). There is no tone generator
+// here: the tone is the platform beep, given on the main thread as the tone
+// starts.
+void ToneBeep(unsigned frequencyHz, unsigned durationMs);
 
 // Tests: every sound and beep goes to the hook (name, or "" for a beep).
 using SoundSink = std::function<void(const QString& name)>;

@@ -84,6 +84,17 @@ struct CommandsFixture : ::testing::Test {
         ResetSharedState();
     }
 
+    // The shipped definition files in place of the empty ones: the
+    // identifiers where the panels keep them.
+    void UseShippedDefinitionFiles()
+    {
+        const QDir shipped(QCoreApplication::applicationDirPath());
+        for (const char* d : kDefinitionFiles) {
+            QFile::remove(prog + QLatin1Char('/') + QLatin1String(d));
+            QFile::copy(shipped.filePath(QLatin1String(d)), prog + QLatin1Char('/') + QLatin1String(d));
+        }
+    }
+
     // Save-as answers: the dialog returns this path.
     void SaveDialogReturns(const QString& path) { saveAnswer = path; }
     void OpenDialogReturns(const QString& path) { openAnswer = path; }

@@ -51,12 +51,7 @@ protected:
     void SetUp() override
     {
         CommandsFixture::SetUp();
-        // The shipped definition files: the identifiers where the panels keep them.
-        const QDir shipped(QCoreApplication::applicationDirPath());
-        for (const char* d : test::kDefinitionFiles) {
-            QFile::remove(prog + QLatin1Char('/') + QLatin1String(d));
-            QFile::copy(shipped.filePath(QLatin1String(d)), prog + QLatin1Char('/') + QLatin1String(d));
-        }
+        UseShippedDefinitionFiles();
         SetSoundSink([](const QString&) {});
         ResetEngines();
         main = CreatePermanentForms();

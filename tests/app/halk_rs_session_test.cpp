@@ -53,6 +53,8 @@ struct HalkRsSession : CommandsFixture {
     }
     void TearDown() override
     {
+        // The port stays open otherwise, on this simulator's line, for the next test.
+        if (PortOpen(CommLink::Rs)) CloseLink(CommLink::Rs);
         if (Form1) DestroyPermanentForms();
         sim.reset();
         ResetEngines();
@@ -75,6 +77,9 @@ struct HalkRsSession : CommandsFixture {
         ASSERT_TRUE(NewDataSet(dataType));
         // The first idle call opens the stored port; it has run once the tag is gone.
         ASSERT_TRUE(WaitFor([&] { return main->Tag != 6666; }));
+        // What it opened is the port an earlier test stored (its simulator's
+        // line): the command below opens this test's.
+        if (PortOpen(CommLink::Rs)) CloseLink(CommLink::Rs);
         UseDevice(RsPortSettings, 1, sim->SlavePath());
         RsPortSettings.Parity = 2;
         RS2321Click();

@@ -12,6 +12,7 @@
 #include "app/idle_handler.h"
 #include "app/main_window.h"
 #include "core/users.h"
+#include "core/param_dictionary.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -272,26 +273,32 @@ TEST_F(IdleHandlerTest, OnlinePollAndTimeOutCallTheSameEngineEntries)
         uint8_t idleState, onlineState;
         const char* call;
     } cases[] = {
-        {4, &halk, csIdle, csRsOnline, "ONLINE ?"}, // the Halk RS-232 poll's trace line
-        {4, &halk, csSessionIdle, csSessionOnline, "SendModemOnlineRequest(0)"},
-        {100, &dax, csSessionIdle, csSessionOnline, "SendModemOnlineRequest(0)"},
-        {80, &zol, csSessionIdle, csSessionOnline, "ZolOnlinePoll()"},
+        // The trace line each engine's request writes.
+        {4, &halk, csIdle, csRsOnline, "ONLINE ?"},
+        {4, &halk, csSessionIdle, csSessionOnline, "ON LINE ? "},
+        {100, &dax, csSessionIdle, csSessionOnline, "ON LINE ? "},
+        {80, &zol, csSessionIdle, csSessionOnline, "ODCZYT   , NB=71"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         ClearTrace();
         PanelType = c.type;
+        if (IsDaxType(c.type)) BuildDaxParamTable();
+        else if (IsHalkType(c.type)) BuildHalkParamTable();
+        // Shown while the link is busy: the window itself polls nothing.
+        CommState = csLinkOpen;
         c.keypad->show();
-        const QString call = QLatin1String(c.call);
-        const QString line = call.startsWith(QLatin1String("ONLINE")) ? call : QStringLiteral("engine not built: ") + call;
+        const QString line = QLatin1String(c.call);
         const auto count = [&] { return int(TraceLines().filter(QRegularExpression(u'^' + QRegularExpression::escape(line))).size()); };
+        EXPECT_EQ(count(), 0);
         CommState = c.idleState;
         ApplicationIdle(*form); // the idle handler starts the poll
         EXPECT_EQ(count(), 1);
-        CommState = c.onlineState;
+        EXPECT_EQ(CommState, c.onlineState);
         TmrRsToutTimer(true); // the time-out repeats it
         EXPECT_EQ(count(), 2);
         c.keypad->hide();
+        EXPECT_EQ(CommState, c.idleState) << "closing the keypad ends the on-line state";
     }
     StopLinkTimeout();
     FormKeypad = nullptr;

@@ -14,7 +14,9 @@
 
 #include "app/app_startup.h"
 #include "app/main_window.h"
+#include "comm/dax_keypad_window.h"
 #include "comm/engines.h"
+#include "comm/keypad_logic.h"
 #include "comm/modem_list_dialog.h"
 #include "comm/modem_session.h"
 #include "comm/new_codes_dialog.h"
@@ -34,6 +36,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 
@@ -235,6 +238,21 @@ struct ModemSessionTest : CommandsFixture {
         EXPECT_EQ(ModemProc.ModemState, msReady);
         EXPECT_EQ(LinkKind, 2);
         EXPECT_EQ(CommState, csLinkOpen);
+    }
+    // A Dax panel behind the modem's line, calling its header once the
+    // carrier is up; its data set open, the modem initialised, the panel
+    // dialled and the session up.
+    void DialDaxPanel()
+    {
+        Sim(QStringLiteral("remote dax"));
+        Remote(QStringLiteral("state handshake"), QStringLiteral("OK"));
+        Remote(QStringLiteral("panel-id ") + QString::fromLatin1(kDaxPanel.toHex()), QStringLiteral("OK"));
+        Remote(QStringLiteral("computer-id ") + QString::fromLatin1(kDaxComputer.toHex()), QStringLiteral("OK"));
+        MakeDaxDataSet(QStringLiteral("Biuro"));
+        InitModem();
+        FormModProc->BitBtnCall->click();
+        ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo())
+                                                                        << qPrintable(TraceLines().join(u'\n'));
     }
     // Dials the open data set's panel and brings the session up.
     void DialAndConnect()
@@ -637,16 +655,8 @@ TEST_F(ModemSessionTest, ALocalZolConnectionOnTheRs232Cable)
 
 TEST_F(ModemSessionTest, DialReadKeepAliveAndDisconnectADaxPanel)
 {
-    // A Dax panel behind the modem's line, calling its header once the carrier is up.
-    Sim(QStringLiteral("remote dax"));
-    Remote(QStringLiteral("state handshake"), QStringLiteral("OK"));
-    Remote(QStringLiteral("panel-id ") + QString::fromLatin1(kDaxPanel.toHex()), QStringLiteral("OK"));
-    Remote(QStringLiteral("computer-id ") + QString::fromLatin1(kDaxComputer.toHex()), QStringLiteral("OK"));
-    MakeDaxDataSet(QStringLiteral("Biuro"));
-    InitModem();
-    FormModProc->BitBtnCall->click();
-    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo())
-                                                                    << qPrintable(TraceLines().join(u'\n'));
+    DialDaxPanel();
+    if (HasFatalFailure()) return;
     EXPECT_EQ(ModemProc.ModemState, msSessionUp);
     EXPECT_TRUE(MemoHas(QStringLiteral("Jest połączenie.")));
     EXPECT_TRUE(SessionConnected);
@@ -671,6 +681,34 @@ TEST_F(ModemSessionTest, DialReadKeepAliveAndDisconnectADaxPanel)
     EXPECT_EQ(ModemProc.ModemState, msReady);
     EXPECT_EQ(CommState, csLinkOpen);
     EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); }));
+}
+
+TEST_F(ModemSessionTest, TheDaxKeypadWorksInADialledSession)
+{
+    DialDaxPanel();
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(LocalSession);
+
+    // On-Line: the Dax keypad polls the panel through the modem.
+    ToolButtonOnLnClick();
+    ASSERT_TRUE(FormKeypadDax->isVisible());
+    ASSERT_TRUE(WaitFor([] { return TraceCount(QStringLiteral("Update Str ")) >= 2; })) << qPrintable(Memo());
+    EXPECT_EQ(CommState, csSessionOnline);
+    EXPECT_EQ(FormKeypadDax->Leds[8]->Tag, blink::Dark) << "zone A disarmed";
+
+    // The user code clicked on the keypad arms zone A; its LED lights.
+    for (int code : {1, 2, 3, 4, int(kKeyHash)}) QTest::mouseClick(FormKeypadDax->KeyShape(code), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([] { return FormKeypadDax->Leds[8]->Tag == blink::Steady; }, 30000))
+        << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_TRUE(Remote(QStringLiteral("online"), QStringLiteral("ONLINE")).contains(QLatin1String("zones=")));
+    EXPECT_TRUE(SessionConnected) << "the session stays up while the keypad polls";
+
+    // Closed, the keypad hands the session back; it is disconnected as always.
+    FormKeypadDax->hide();
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; }));
+    FormModProc->BitBtnNie->click();
+    ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie."))) << qPrintable(Memo());
+    EXPECT_EQ(CommState, csLinkOpen);
 }
 
 TEST_F(ModemSessionTest, ALocalDaxConnectionOnTheRs232Cable)

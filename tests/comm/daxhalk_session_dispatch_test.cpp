@@ -15,6 +15,7 @@
 #include "core/link_trace.h"
 #include "core/param_dictionary.h"
 #include "events/event_files.h"
+#include "daxhalk_reply_support.h"
 #include "serial_test_support.h"
 #include "test_support.h"
 
@@ -24,43 +25,9 @@
 namespace zel {
 namespace {
 
-// The panel's side of the scrambler (it writes no trace).
-void PanelScramble(QByteArray& f, int keyPosition)
-{
-    const QByteArray& table = Profile().frameKeyTable;
-    const int key = uint8_t(f[keyPosition]) & 0x7F;
-    for (int i = keyPosition + 1; i < f.size(); ++i)
-        f[i] = char(uint8_t(f[i]) ^ uint8_t(table[(key + i - keyPosition) % 128]));
-}
-
-// A reply as a panel sends it: header, data, scrambled with the key.
-QByteArray Reply(const char* tag, uint8_t op, uint8_t wb, uint8_t nb, const QByteArray& data = {}, uint8_t key = 0x21)
-{
-    QByteArray f(16, '\0');
-    f[0] = '\x01';
-    f[1] = tag[0];
-    f[2] = tag[1];
-    f[3] = 100;
-    f[4] = char(key);
-    f[8] = char(op);
-    f[9] = char(wb);
-    f[10] = char(nb);
-    f += data;
-    PanelScramble(f, 4);
-    return f + QByteArray(3, '\xFF');
-}
-
-struct Request {
-    uint8_t op = 0, wb = 0, nb = 0;
-    QByteArray data;
-};
-
-Request Parse(QByteArray frame)
-{
-    const int n = int(frame.size()) - 21;
-    ScrambleFrame(frame, n > 0 ? 17 + n : 16, 6);
-    return {uint8_t(frame[3]), uint8_t(frame[4]), uint8_t(frame[5]), frame.mid(18, n)};
-}
+using test::Parse;
+using test::Reply;
+using test::Request;
 
 class SessionDispatch : public ::testing::Test {
 protected:

@@ -388,13 +388,12 @@ TEST_F(TimeOut, DeviceWithoutModemLinesCountsItsTimeOuts)
 TEST_F(TimeOut, OnlineStatesNeverGiveUpAndIdleStatesOnlyStop)
 {
     PanelType = 4;
+    BuildHalkParamTable();
     for (int state : {int(csSessionOnline), int(csRsOnline)}) {
         ClearTrace();
         CommState = uint8_t(state);
         Fire(20);
-        EXPECT_EQ(state == csRsOnline ? TraceCount(QStringLiteral("ONLINE ?"))
-                                      : test::EngineCalls(QStringLiteral("SendModemOnlineRequest(0)")),
-                  20);
+        EXPECT_EQ(TraceCount(state == csRsOnline ? QStringLiteral("ONLINE ?") : QStringLiteral("ON LINE ? ")), 20);
         EXPECT_TRUE(shown.isEmpty());
         EXPECT_EQ(TmrRsToutTag, 0);
     }

@@ -6,12 +6,12 @@
 #include "comm/engines.h"
 #include "comm/link_port.h"
 #include "comm/zol_frame_protocol.h"
+#include "comm/zol_keypad.h"
 #include "core/format_profile.h"
 #include "core/param_dictionary.h"
 #include "events/event_files.h"
 #include "serial_test_support.h"
-#include "sim/zol_frame_device.h"
-#include "sim/sim_profile.h"
+#include "zol_sim_support.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -149,91 +149,7 @@ TEST(ZolFrames, AWriteReachesBlocksZeroToThirteenOnly)
 
 // ---- sessions against the simulated panel -------------------------------------
 
-class ZolEngine : public test::SerialFixture {
-protected:
-    ZolEngine() : device(Options()) {}
-    static sim::ZolDeviceOptions Options()
-    {
-        sim::ZolDeviceOptions o;
-        QString why;
-        EXPECT_TRUE(sim::LoadZolRows(sim::DefaultProfilePath(), &o.rows, &why)) << qPrintable(why);
-        o.version = 8;
-        o.seed = 3;
-        return o;
-    }
-    void SetUp() override
-    {
-        SerialFixture::SetUp();
-        BuildZolParamTable();
-        SetActiveLink(&link);
-        link.OnReceive = [](MemoryLinkPort&) { HandleZolSessionReply(); };
-        shell->out = &shown;
-        PanelType = 80;
-        ZolVersion = 8;
-        LinkKind = 3;
-        LocalSession = true;
-        CommState = csSessionIdle;
-        ASSERT_TRUE(dir.isValid());
-        DataDirectory = dir.path() + u'/';
-    }
-    void TearDown() override
-    {
-        SetActiveLink(port.get());
-        DataDirectory.clear();
-        EventList.clear();
-        SerialFixture::TearDown();
-    }
-    QString Command(const QString& line)
-    {
-        QString answer;
-        QByteArray send;
-        EXPECT_TRUE(device.OnCommand(line.split(u' ', Qt::SkipEmptyParts), &answer, &send)) << qPrintable(line);
-        return answer;
-    }
-    // Every request the engine sends is answered by the panel (through
-    // `alter` when set) until the engine sends no more.
-    void Run()
-    {
-        for (int guard = 0; handled < link.Sent().size() && guard < 500; ++guard) {
-            QByteArray reply = device.OnBytes(link.Sent()[handled++]);
-            if (alter) alter(reply);
-            if (!reply.isEmpty()) link.Feed(reply);
-        }
-    }
-    void Read(int unit)
-    {
-        CommState = csSessionRead;
-        SendZolReadRequest(unit);
-        Run();
-    }
-    void Write(int unit)
-    {
-        CommState = csSessionWrite;
-        SendZolWriteRequest(unit);
-        Run();
-    }
-    // The block numbers of the requests sent so far, from the trace.
-    QList<int> Requested(const char* prefix) const
-    {
-        QList<int> nbs;
-        const QString p = QString::fromLatin1(prefix);
-        for (const QString& l : TraceLines())
-            if (l.startsWith(p)) nbs << l.mid(p.size()).toInt();
-        return nbs;
-    }
-    QByteArray PanelMemory(int from, int n) const { return device.Image().mid(from, n); }
-    QByteArray Image(int from, int n) const
-    {
-        return QByteArray(reinterpret_cast<const char*>(PanelData.data()) + from, n);
-    }
-
-    sim::ZolFrameDevice device;
-    MemoryLinkPort link;
-    size_t handled = 0;
-    std::function<void(QByteArray&)> alter;
-    QString shown;
-    QTemporaryDir dir;
-};
+using test::ZolEngine;
 
 TEST_F(ZolEngine, RepliesAreActedOnOnlyInTheirOwnStates)
 {
@@ -271,15 +187,19 @@ TEST_F(ZolEngine, RepliesAreActedOnOnlyInTheirOwnStates)
     EXPECT_EQ(Requested("ODCZYT   , NB="), QList<int>{4});
     EXPECT_EQ(CommState, csSessionRead);
 
-    // In the on-line state it goes to the keypad, which polls on.
+    // In the on-line state it goes to the keypad (while it shows), which
+    // polls on and stores the block.
     ClearTrace();
     CommState = csSessionOnline;
+    ZolKeypad.Shown = true;
+    ASSERT_FALSE(Command(QStringLiteral("input 2 viol on")).startsWith(QLatin1String("ERROR")));
     SendZolReadRequest(69);
     link.Feed(device.OnBytes(link.LastSent()));
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("ZolOnlinePoll()")), 1);
-    EXPECT_EQ(test::EngineCalls(QStringLiteral("ZolStatusBlock(69)")), 1);
     EXPECT_EQ(CommState, csSessionOnline);
     EXPECT_EQ(Requested("ODCZYT OK, NB="), QList<int>{69});
+    EXPECT_EQ(Requested("ODCZYT   , NB="), (QList<int>{69, 71})) << "the next poll asks for the clock";
+    EXPECT_EQ(ZolStatus.ZolInputState[1] & 0x20, 0x20) << "input 2 violated";
+    EXPECT_EQ(ZolKeypad.Countdown, kZolOfflineTicks);
 }
 
 TEST_F(ZolEngine, ABlockThatKeepsFailingEndsTheSessionWithAMessage)

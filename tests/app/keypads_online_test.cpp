@@ -1,0 +1,252 @@
+// The virtual keypads live, end to end: the whole program (its permanent
+// forms, its wiring, its idle handler) on one side of a pseudo-terminal, a
+// panel simulator on the other, the keypad window shown by the main window's
+// On-Line command. A code clicked on the window's key shapes reaches the
+// simulated panel, which arms; the armed state comes back on the window's
+// LEDs. One case for each keypad and link: Halk over RS-232, Halk and Dax
+// over the modem-link frames (a session up, local), Zol in its session.
+#include "commands_fixture.h"
+#include "sim_process_support.h"
+
+#include "app/app_startup.h"
+#include "app/main_window.h"
+#include "comm/dax_keypad_window.h"
+#include "comm/engines.h"
+#include "comm/halk_keypad_window.h"
+#include "comm/halk_rs_online.h"
+#include "comm/keypad_logic.h"
+#include "comm/link_control.h"
+#include "comm/serial_port.h"
+#include "comm/zol_keypad.h"
+#include "comm/zol_keypad_window.h"
+#include "core/link_trace.h"
+#include "core/param_dictionary.h"
+#include "platform/sounds.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace zel {
+namespace {
+
+using test::SimProcess;
+using test::TraceCount;
+using test::TraceHas;
+using test::WaitFor;
+
+constexpr int kLongWait = 40000; // bounds a failing test only
+
+// The last trace lines, for a failure's message.
+std::string TraceTail(int n = 30)
+{
+    const QStringList lines = TraceLines();
+    return lines.mid(std::max(0, int(lines.size()) - n)).join(u'\n').toStdString();
+}
+
+class KeypadsOnline : public test::CommandsFixture {
+protected:
+    void SetUp() override
+    {
+        CommandsFixture::SetUp();
+        UseShippedDefinitionFiles();
+        SetSoundSink([](const QString&) {});
+        ResetEngines();
+        main = CreatePermanentForms();
+        LoggedUser = 1;
+        UserTable[1].Rights = 0xFFFF;
+        // The port is opened by each case (the idle handler's first opening
+        // would end a session state set here).
+        main->Tag = 0;
+        ClearTrace();
+    }
+    void TearDown() override
+    {
+        for (QWidget* w : {static_cast<QWidget*>(FormKeypad), static_cast<QWidget*>(FormKeypadDax),
+                           static_cast<QWidget*>(FormKeypadZol)})
+            if (w) w->hide();
+        if (SerialPort) CloseLink(RsPortSettings);
+        sim.reset();
+        DestroyPermanentForms();
+        ResetEngines();
+        SetSoundSink({});
+        CommandsFixture::TearDown();
+    }
+
+    void StartSim(const QStringList& args)
+    {
+        sim = std::make_unique<SimProcess>(args);
+        ASSERT_TRUE(sim->Started());
+        test::UseDevice(RsPortSettings, 1, sim->SlavePath());
+    }
+    QString Sim(const QString& command, const char* answer = "OK ")
+    {
+        return sim->Command(command, QString::fromLatin1(answer));
+    }
+    // A session over the modem-link frames as the handshake leaves it.
+    void SessionUp()
+    {
+        ASSERT_TRUE(OpenLink(CommLink::Rs, true)) << messages->Texts().toStdString() << TraceTail();
+        CommState = csSessionIdle;
+        LinkKind = 3;
+        SessionConnected = true;
+        LocalSession = true;
+    }
+    // The keys clicked with the mouse on the window's key shapes.
+    static void Click(TKeypadWindow* keypad, std::initializer_list<int> codes)
+    {
+        for (int code : codes) {
+            TZShape* key = keypad->KeyShape(code);
+            ASSERT_NE(key, nullptr);
+            ASSERT_TRUE(key->isVisible());
+            QTest::mouseClick(key, Qt::LeftButton);
+        }
+    }
+
+    std::unique_ptr<SimProcess> sim;
+    TForm1* main = nullptr;
+};
+
+TEST_F(KeypadsOnline, HalkOverRs232)
+{
+    StartSim({QStringLiteral("--device"), QStringLiteral("halk-rs"), QStringLiteral("--version"), QStringLiteral("06"),
+              QStringLiteral("--exit-delay"), QStringLiteral("0")});
+    ASSERT_TRUE(NewDataSet(6));
+    RS2321Click();
+    ASSERT_EQ(RsPortSettings.Open, 1);
+    ClearTrace();
+
+    ToolButtonOnLnClick();
+    ASSERT_TRUE(FormKeypad->isVisible());
+    ASSERT_TRUE(WaitFor([] { return TraceCount(QStringLiteral("ONLINE OK ")) >= 2; }, kLongWait)) << TraceTail();
+    EXPECT_EQ(CommState, csRsOnline);
+    EXPECT_EQ(FormKeypad->KeypadLeds[16]->Tag, blink::Dark) << "zone A disarmed";
+
+    // Keypad B is chosen on its speed button; the code goes to the panel's keypad 1.
+    QTest::mouseClick(FormKeypad->SpeedButtons[1], Qt::LeftButton);
+    EXPECT_EQ(OnlineStatus.CurrentZone, 1);
+    Click(FormKeypad, {1, 2, 3, 4, kKeyHash});
+    EXPECT_EQ(OnlineStatus.KeyQueues[1].Length(), 5) << "keypad B's queue holds the keys";
+    ASSERT_TRUE(WaitFor([] { return (OnlineStatus.ZoneState[1] & 0x40) != 0; }, kLongWait)) << TraceTail();
+    EXPECT_TRUE(Sim(QStringLiteral("key log"), "KEYS ").contains(QLatin1String("1=1234#")));
+    EXPECT_EQ(OnlineStatus.ZoneState[0] & 0x40, 0) << "zone A stays as it was";
+    ASSERT_TRUE(WaitFor([] { return FormKeypad->KeypadLeds[17]->Tag == blink::Steady; }, kLongWait))
+        << "zone B's LED lit on the keypad";
+    EXPECT_TRUE(OnlineStatus.KeyQueues[1].IsEmpty()) << "the keys went out";
+    EXPECT_TRUE(WaitFor([] { return FormKeypad->E5->text().isEmpty(); }, kLongWait)) << "and none shows pending";
+
+    FormKeypad->hide();
+    ASSERT_TRUE(WaitFor([] { return CommState == csIdle; }));
+}
+
+// The Halk and Dax keypads over the modem-link frames.
+struct FrameCase {
+    const char* device;
+    int type;
+};
+
+class KeypadsOnFrames : public KeypadsOnline, public ::testing::WithParamInterface<FrameCase> {
+protected:
+    // The panel with the data set's image, a local session, the keypad shown
+    // by the On-Line command and polling.
+    TKeypadWindow* StartOnline()
+    {
+        const FrameCase c = GetParam();
+        EXPECT_TRUE(NewDataSet(c.type));
+        // The panel holds the data set's image: it knows this computer's identifier.
+        const QString imagePath = tmp.path() + QStringLiteral("/panel.bin");
+        {
+            QFile f(imagePath);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize);
+        }
+        StartSim({QStringLiteral("--device"), QLatin1String(c.device), QStringLiteral("--type"), QString::number(c.type),
+                  QStringLiteral("--line"), QStringLiteral("57600,8N1"), QStringLiteral("--image"), imagePath});
+        SessionUp();
+        ToolButtonOnLnClick();
+        TKeypadWindow* keypad = IsDaxType(c.type) ? static_cast<TKeypadWindow*>(FormKeypadDax) : FormKeypad;
+        EXPECT_TRUE(keypad->isVisible());
+        EXPECT_TRUE(WaitFor([] { return CommState == csSessionOnline; }, kLongWait));
+        EXPECT_TRUE(WaitFor([] { return TraceCount(QStringLiteral("Update Str ")) >= 2; }, kLongWait)) << TraceTail();
+        return keypad;
+    }
+    static bool MoreUpdates(int n)
+    {
+        const int before = TraceCount(QStringLiteral("Update Str "));
+        return WaitFor([&] { return TraceCount(QStringLiteral("Update Str ")) >= before + n; }, kLongWait);
+    }
+};
+
+TEST_P(KeypadsOnFrames, AClickedCodeArmsTheZoneAndItsLedLights)
+{
+    const bool dax = IsDaxType(GetParam().type);
+    TKeypadWindow* keypad = StartOnline();
+    ASSERT_FALSE(HasFailure());
+
+    Click(keypad, {1, 2, 3, 4, kKeyHash});
+    // The panel arms zone A (after its exit delay); Dax LED 9, the Halk
+    // keypad's zone LED A show it steadily.
+    TZShape* zoneLed = dax ? FormKeypadDax->Leds[8] : FormKeypad->KeypadLeds[16];
+    ASSERT_TRUE(WaitFor([&] { return zoneLed->Tag == blink::Steady; }, kLongWait)) << TraceTail();
+    EXPECT_TRUE(Sim(QStringLiteral("online"), "ONLINE ").contains(QLatin1String("zones=")));
+    EXPECT_TRUE(WaitFor([] { return (OnlineStatus.ZoneState[0] & 0x40) != 0; }, kLongWait)) << "zone A armed, at index 0";
+    EXPECT_EQ(OnlineStatus.ZoneState[1] & 0x40, 0) << "zone B not";
+
+    keypad->hide();
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; }, kLongWait));
+}
+
+TEST_P(KeypadsOnFrames, ACorruptedLostOrMissingReplyLeavesThePollsRunning)
+{
+    TKeypadWindow* keypad = StartOnline();
+    ASSERT_FALSE(HasFailure());
+    // A byte of a status reply corrupted (its key byte no longer matches),
+    // a reply lost: the next polls go on.
+    for (const char* fault : {"corrupt 1 11", "drop 1"}) {
+        ASSERT_FALSE(Sim(QLatin1String(fault)).isEmpty()) << fault;
+        EXPECT_TRUE(MoreUpdates(3)) << fault << TraceTail();
+    }
+    // A panel that answers nothing: the time-out polls again and again, the
+    // on-line state stays; the panel back, its status comes back.
+    const int timeouts = TraceCount(QStringLiteral("Rs Timeout"));
+    ASSERT_FALSE(Sim(QStringLiteral("silence on")).isEmpty());
+    ASSERT_TRUE(WaitFor([&] { return TraceCount(QStringLiteral("Rs Timeout")) >= timeouts + 2; }, kLongWait)) << TraceTail();
+    EXPECT_EQ(CommState, csSessionOnline);
+    ASSERT_FALSE(Sim(QStringLiteral("silence off")).isEmpty());
+    EXPECT_TRUE(MoreUpdates(2)) << TraceTail();
+    keypad->hide();
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; }, kLongWait));
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, KeypadsOnFrames,
+                         ::testing::Values(FrameCase{"halk-modem", 6}, FrameCase{"dax", 100}),
+                         [](const auto& info) { return std::string(info.param.type == 6 ? "Halk" : "Dax"); });
+
+TEST_F(KeypadsOnline, ZolInItsSession)
+{
+    StartSim({QStringLiteral("--device"), QStringLiteral("zol"), QStringLiteral("--zol-version"), QStringLiteral("8")});
+    ASSERT_TRUE(NewDataSet(80));
+    ASSERT_FALSE(Sim(QStringLiteral("set 16 00"), "OK").isEmpty()) << "no exit time";
+    SessionUp();
+    ZolVersion = 8;
+
+    ToolButtonOnLnClick();
+    ASSERT_TRUE(FormKeypadZol->isVisible());
+    ASSERT_TRUE(WaitFor([] { return TraceHas(QStringLiteral("ODCZYT OK, NB=65")); }, kLongWait)) << TraceTail();
+    EXPECT_EQ(CommState, csSessionOnline);
+    EXPECT_EQ(FormKeypadZol->LedCZ->Tag, blink::Dark);
+
+    Click(FormKeypadZol, {1, 2, 3, 4, kKeyHash});
+    ASSERT_TRUE(WaitFor([] { return TraceHas(QStringLiteral("ON LINE OK 08")); }, kLongWait)) << TraceTail();
+    EXPECT_TRUE(TraceHas(QStringLiteral("ON LINE ? F7")));
+    ASSERT_TRUE(WaitFor([] { return FormKeypadZol->LedCZ->Tag == blink::Steady; }, kLongWait))
+        << "the armed LED lit from the status blocks";
+    EXPECT_NE(ZolStatus.ZolSystemFlags & 0x08, 0);
+
+    // Hidden, the keypad's polls end and the session is idle again.
+    FormKeypadZol->hide();
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; }, kLongWait));
+}
+
+} // namespace
+} // namespace zel
