@@ -24,6 +24,7 @@
 #include "core/config.h"
 #include "core/globals.h"
 #include "line_frame.h"
+#include "bench_hosts.h"
 #include "sim_client.h"
 
 #include <QFile>
@@ -84,23 +85,9 @@ bool OpenOn(TSerialPort& port, const QString& path, int speed, int parity)
     return RsPortSettings.Open == 1;
 }
 
-// The main window's side of the link: the link indicators are refreshed
-// after every receive event; the bench takes the received bytes there (no
-// engine is handed them).
-struct BenchHost : LinkHost {
-    std::function<void()> changed;
-    bool MainWindowExists() const override { return true; }
-    bool LocalWaitDialogShowing() const override { return false; }
-    void LinkIndicatorsChanged() override
-    {
-        if (changed) changed();
-    }
-    bool OpenDataFile(const QString&) override { return false; }
-    void RefreshAfterLoad() override {}
-    void CloseLocalWaitDialog() override {}
-    void ModemLinkClosed() override {}
-    void WriteCommand() override {}
-};
+// The main window's side of the link: the bench takes the received bytes
+// where the link indicators are refreshed (no engine is handed them).
+using BenchHost = bench::QuietLinkHost;
 
 // The program's serial link open on the simulator's echo device; closed
 // again when it goes.

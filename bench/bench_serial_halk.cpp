@@ -29,6 +29,7 @@
 #include "core/definition_files.h"
 #include "core/globals.h"
 #include "core/shell_host.h"
+#include "bench_hosts.h"
 #include "sim_client.h"
 
 #include <QCoreApplication>
@@ -159,32 +160,8 @@ void BM_HalkExchangeThroughSimulator(benchmark::State& state)
 }
 BENCHMARK(BM_HalkExchangeThroughSimulator)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
-// What the engine needs of the layers above the link: nothing is shown.
-struct QuietHost : LinkHost {
-    bool MainWindowExists() const override { return true; }
-    bool LocalWaitDialogShowing() const override { return false; }
-    void LinkIndicatorsChanged() override {}
-    bool OpenDataFile(const QString&) override { return false; }
-    void RefreshAfterLoad() override {}
-    void CloseLocalWaitDialog() override {}
-    void ModemLinkClosed() override {}
-    void WriteCommand() override {}
-};
-
-// The engine's result ends the wait: its deferred message quits the loop.
-struct ResultShell : ShellHost {
-    QEventLoop* loop = nullptr;
-    void ShowDeferredMessage() override
-    {
-        if (loop) loop->quit();
-    }
-    void SaveOpenDataSet() override {}
-    void DefinitionLoaded() override {}
-    QString StatusVersionText() const override { return {}; }
-    void ShowModemList() override {}
-    QString AskOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
-    void RefreshAfterLoad() override {}
-};
+using QuietHost = bench::QuietLinkHost;
+using bench::ResultShell;
 
 // Runs the event loop until the engine has left its result text (60 s at most).
 bool WaitForResult(ResultShell& shell)

@@ -20,6 +20,7 @@
 #include "core/globals.h"
 #include "core/param_dictionary.h"
 #include "core/shell_host.h"
+#include "bench_hosts.h"
 #include "line_frame.h"
 #include "sim_process_support.h"
 
@@ -34,30 +35,8 @@ namespace {
 
 using namespace zel;
 
-// The shell's and the main window's side: a session's end is its deferred message.
-struct BenchShell : ShellHost {
-    QEventLoop* loop = nullptr;
-    void ShowDeferredMessage() override
-    {
-        if (loop) loop->quit();
-    }
-    void SaveOpenDataSet() override {}
-    void DefinitionLoaded() override {}
-    QString StatusVersionText() const override { return {}; }
-    void ShowModemList() override {}
-    QString AskOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
-    void RefreshAfterLoad() override {}
-};
-struct BenchHost : LinkHost {
-    bool MainWindowExists() const override { return true; }
-    bool LocalWaitDialogShowing() const override { return false; }
-    void LinkIndicatorsChanged() override {}
-    bool OpenDataFile(const QString&) override { return false; }
-    void RefreshAfterLoad() override {}
-    void CloseLocalWaitDialog() override {}
-    void ModemLinkClosed() override {}
-    void WriteCommand() override {}
-};
+using BenchShell = bench::ResultShell;
+using BenchHost = bench::QuietLinkHost;
 
 struct Run {
     double elapsed = 0;

@@ -1,0 +1,45 @@
+#pragma once
+// The layers above the link as the benchmarks need them: nothing is shown,
+// and an engine's result (its deferred message) ends the wait for it.
+#include "comm/link_host.h"
+#include "core/shell_host.h"
+
+#include <QEventLoop>
+
+#include <functional>
+
+namespace zel::bench {
+
+// The main window's side of the link; `changed` runs after every receive
+// event, where the main window refreshes its link indicators.
+struct QuietLinkHost : LinkHost {
+    std::function<void()> changed;
+    bool MainWindowExists() const override { return true; }
+    bool LocalWaitDialogShowing() const override { return false; }
+    void LinkIndicatorsChanged() override
+    {
+        if (changed) changed();
+    }
+    bool OpenDataFile(const QString&) override { return false; }
+    void RefreshAfterLoad() override {}
+    void CloseLocalWaitDialog() override {}
+    void ModemLinkClosed() override {}
+    void WriteCommand() override {}
+};
+
+// The shell's side: the deferred message of an engine's result quits `loop`.
+struct ResultShell : ShellHost {
+    QEventLoop* loop = nullptr;
+    void ShowDeferredMessage() override
+    {
+        if (loop) loop->quit();
+    }
+    void SaveOpenDataSet() override {}
+    void DefinitionLoaded() override {}
+    QString StatusVersionText() const override { return {}; }
+    void ShowModemList() override {}
+    QString AskOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
+    void RefreshAfterLoad() override {}
+};
+
+} // namespace zel::bench
