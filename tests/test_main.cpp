@@ -33,6 +33,7 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", h + "/data");
     qputenv("XDG_RUNTIME_DIR", h + "/run");
     QDir().mkpath(home.path() + QStringLiteral("/run"));
+    QFile::setPermissions(home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     QApplication app(argc, argv);
     zel::Registry::SetFilePathForTests(home.path() + QStringLiteral("/config/Dravo/zelmont.ini"));

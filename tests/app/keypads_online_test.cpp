@@ -144,6 +144,8 @@ struct FrameCase {
     const char* device;
     int type;
 };
+// Named by its device, so that the test's name stays the same from build to build.
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.device; }
 
 class KeypadsOnFrames : public KeypadsOnline, public ::testing::WithParamInterface<FrameCase> {
 protected:
