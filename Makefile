@@ -1,6 +1,9 @@
 # Zelmont: the two commands of the README, and a few helpers.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
+# ccache shares its hits between checkouts of the tree in other folders.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 
 .PHONY: all deps configure build run test bench clean
 
