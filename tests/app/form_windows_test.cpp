@@ -4,6 +4,7 @@
 // hidden behind an overflow arrow, nothing drawn over a frame's title, texts
 // readable on what is behind them, labels beside their fields).
 #include "app/app_startup.h"
+#include "app/comm_commands.h"
 #include "app/main_window.h"
 #include "app/wiring.h"
 #include "comm/link_trace_window.h"
@@ -13,12 +14,17 @@
 #include "core/program_users_dialog.h"
 #include "core/window_tools.h"
 #include "events/event_filter_dialog.h"
+#include "events/event_list_window.h"
+#include "events/event_print_dialog.h"
 #include "platform/registry.h"
 #include "test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHash>
@@ -245,6 +251,38 @@ TEST_F(DefaultSizeTest, TheConfigurationsControlLabelStandsBesideItsField)
     const bool above = std::abs(l.left() - f.left()) <= 6 && f.top() - l.bottom() >= 0 && f.top() - l.bottom() <= 8;
     EXPECT_TRUE(beside || above) << "label at " << l.x() << "," << l.y() << ", field at " << f.x() << "," << f.y();
     FormKonf->hide();
+}
+
+// The event list in front of the main window leads to its filter and its
+// printout (permanent dialogs of the main window); when either closes, the
+// event list is the active window again, not the main window.
+TEST_F(DefaultSizeTest, TheEventListStaysInFrontWhenItsFilterOrPrintDialogCloses)
+{
+    main->show();
+    TB_eventsClick();
+    QCoreApplication::processEvents();
+    ASSERT_NE(FormEV, nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), FormEV);
+    const struct {
+        const char* what;
+        QPushButton* button;
+        QDialog* dialog;
+    } dialogs[] = {{"filter", FormEV->BitBtn1, FormEventSort}, {"printout", FormEV->BitBtn2, FormDrukuj}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.what);
+        QWidget* shown = nullptr;
+        QTimer::singleShot(0, d.dialog, [&] {
+            shown = QApplication::activeModalWidget();
+            d.dialog->reject();
+        });
+        d.button->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, d.dialog);
+        EXPECT_EQ(QApplication::activeWindow(), FormEV);
+        EXPECT_EQ(QGuiApplication::focusWindow(), FormEV->windowHandle());
+    }
+    FormEV->hide();
+    main->hide();
 }
 
 } // namespace
