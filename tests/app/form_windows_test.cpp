@@ -8,6 +8,9 @@
 #include "app/main_window.h"
 #include "app/wiring.h"
 #include "comm/link_trace_window.h"
+#include "comm/modem_session.h"
+#include "comm/serial_port.h"
+#include "comm/session_window.h"
 #include "core/config_dialog.h"
 #include "core/edition.h"
 #include "core/globals.h"
@@ -283,6 +286,61 @@ TEST_F(DefaultSizeTest, TheEventListStaysInFrontWhenItsFilterOrPrintDialogCloses
     }
     FormEV->hide();
     main->hide();
+}
+
+// A control shows its whole caption: it is as wide as its text needs and lies
+// inside its window.
+void ExpectWholeCaption(const QWidget* window, const QWidget* control)
+{
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_GE(control->width(), control->sizeHint().width()) << "the caption is cut";
+    const QRect r(control->mapTo(window, QPoint(0, 0)), control->size());
+    EXPECT_TRUE(window->rect().contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
+TEST_F(DefaultSizeTest, TheSessionWindowsConnectionChoicesShowTheirWholeCaptions)
+{
+    ModemProc.ShowWindow(); // as a session shows it
+    QCoreApplication::processEvents();
+    for (const char* name : {"RB_zd", "RB_loc", "RB_Daxbm"})
+        ExpectWholeCaption(FormModProc, FormModProc->findChild<QWidget*>(QLatin1String(name)));
+    FormModProc->hide();
+    ResetModemSession(); // the window's show started the session's timer
+}
+
+// The transfer gauge's caption is white where the navy bar runs under it and
+// black on the white rest, so that it can be read on both.
+TEST_F(DefaultSizeTest, TheTransferGaugesCaptionCanBeReadOnTheBarAndBesideIt)
+{
+    main->show();
+    LinkIndicators.G1Max = 100;
+    LinkIndicators.G1Progress = 45;
+    LinkIndicators.G1Text = QStringLiteral("Odczyt: 45%");
+    LinkIndicators.G1TextVisible = true;
+    main->ShowLinkIndicators();
+    const QImage shot = main->G1->grab().toImage();
+    LinkIndicators = LinkIndicatorState{};
+    main->ShowLinkIndicators();
+    main->hide();
+    ASSERT_FALSE(shot.isNull());
+    const int doneRight = 1 + (shot.width() - 3) * 45 / 100; // the bar's inner rectangle starts at 1
+    int lightOnBar = 0, darkOnBar = 0, darkBeside = 0;
+    for (int y = 2; y < shot.height() - 2; ++y)
+        for (int x = 2; x < shot.width() - 2; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            const bool dark = c.red() < 60 && c.green() < 60 && c.blue() < 90;
+            const bool light = c.red() > 160 && c.green() > 160;
+            if (x < doneRight - 1) {
+                lightOnBar += light;
+                darkOnBar += dark;
+            } else if (x > doneRight + 1) {
+                darkBeside += dark;
+            }
+        }
+    EXPECT_GT(lightOnBar, 0) << "the part of the caption on the bar is drawn";
+    EXPECT_EQ(darkOnBar, 0) << "nothing black on the navy bar";
+    EXPECT_GT(darkBeside, 0) << "the rest of the caption is black on white";
 }
 
 } // namespace
