@@ -5,6 +5,8 @@
 // readable on what is behind them, labels beside their fields).
 #include "app/app_startup.h"
 #include "app/comm_commands.h"
+#include "app/file_commands.h"
+#include "app/panel_commands.h"
 #include "app/main_window.h"
 #include "app/wiring.h"
 #include "comm/link_trace_window.h"
@@ -15,6 +17,9 @@
 #include "core/edition.h"
 #include "core/globals.h"
 #include "core/program_users_dialog.h"
+#include "core/editor_services.h"
+#include "core/string_grid.h"
+#include "editors/halk/halk_editor_window.h"
 #include "core/window_tools.h"
 #include "events/event_filter_dialog.h"
 #include "events/event_list_window.h"
@@ -341,6 +346,37 @@ TEST_F(DefaultSizeTest, TheTransferGaugesCaptionCanBeReadOnTheBarAndBesideIt)
     EXPECT_GT(lightOnBar, 0) << "the part of the caption on the bar is drawn";
     EXPECT_EQ(darkOnBar, 0) << "nothing black on the navy bar";
     EXPECT_GT(darkBeside, 0) << "the rest of the caption is black on white";
+}
+
+// The Halk editor's inputs grid at its default size: every heading and every
+// text of its cells fits its column.
+TEST_F(DefaultSizeTest, TheHalkInputsGridShowsItsWholeHeadingsAndTexts)
+{
+    main->show();
+    ASSERT_TRUE(NewDataSet(6));
+    Dane1Click();
+    auto* editor = dynamic_cast<TFormDn*>(FormDn);
+    ASSERT_NE(editor, nullptr);
+    editor->ShowPage(QStringLiteral("TabSheetWe"));
+    QCoreApplication::processEvents();
+    auto* grid = editor->findChild<TStringGrid*>(QStringLiteral("SG_we"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->isVisible());
+    const QFontMetrics fm(grid->font());
+    int checked = 0;
+    for (int c = 0; c < grid->ColCount(); ++c)
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            const QString shown = grid->ShownText(c, r);
+            const QString text = shown.isEmpty() ? grid->Cells(c, r) : shown;
+            if (text.trimmed().isEmpty()) continue;
+            ++checked;
+            EXPECT_GE(grid->columnWidth(c), fm.horizontalAdvance(text) + 4)
+                << "column " << c << " row " << r << ": " << qPrintable(text);
+        }
+    EXPECT_GT(checked, grid->ColCount());
+    CloseServiceWindow(FormDn);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main->hide();
 }
 
 } // namespace
