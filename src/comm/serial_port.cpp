@@ -53,7 +53,9 @@ const QString& PortText(bool modemOpen, const PortSettings& settings)
         made = true;
         lastModem = modemOpen;
         std::memcpy(lastPort.data(), settings.Port, lastPort.size());
-        text = modemOpen ? QStringLiteral("Modem na ") + settings.PortName() : settings.PortName();
+        // A record without a port (the first start) shows that none is chosen.
+        const QString name = PortChosen(settings) ? settings.PortName() : QStringLiteral("Brak portu");
+        text = modemOpen ? QStringLiteral("Modem na ") + name : name;
     }
     return text;
 }
