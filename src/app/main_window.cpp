@@ -739,7 +739,8 @@ void TForm1::FormCreate()
     SetActiveLink(SerialPort);
     // The status bar and the link gauge show the port as it is (none chosen
     // at a first start, closed before the login), not their design state.
-    LinkStatus();
+    ComputeLinkIndicators();
+    ShowLinkIndicators();
     // 15. The RS-232 port is opened by a later idle call.
     Tag = 6666;
     // 16.

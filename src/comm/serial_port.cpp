@@ -341,6 +341,13 @@ void TSerialPort::DispatchReply()
 void LinkStatus()
 {
     if (!SerialPort) return;
+    ComputeLinkIndicators();
+    if (LinkHost* host = TheLinkHost()) host->LinkIndicatorsChanged();
+}
+
+void ComputeLinkIndicators()
+{
+    if (!SerialPort) return;
     auto& g = LinkIndicators;
     const auto& ring = SerialPort->Ring();
     const bool modemOpen = ModemPortSettings.Open != 0;
@@ -383,7 +390,6 @@ void LinkStatus()
             g.G2Background = g.G2Pie = QColor(128, 128, 128);
         }
     }
-    if (LinkHost* host = TheLinkHost()) host->LinkIndicatorsChanged();
 }
 
 } // namespace zel

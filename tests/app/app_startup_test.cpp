@@ -17,6 +17,7 @@
 #include "core/config.h"
 #include "core/deferred_messages.h"
 #include "core/link_trace.h"
+#include "core/panel_families.h"
 #include "core/shell_host.h"
 #include "core/users.h"
 #include "modules/remote_learning_wizard.h"
@@ -87,15 +88,19 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     BindLinkHost(nullptr);
     BindEditorLink(nullptr);
     BindModuleLink(nullptr);
+    BindPanelFamilies({});
     EXPECT_EQ(UnboundInterfaces(),
               (QStringList{QStringLiteral("ShellHost"), QStringLiteral("LinkHost"), QStringLiteral("EditorLink"),
-                           QStringLiteral("ModuleLink")}));
+                           QStringLiteral("ModuleLink"), QStringLiteral("PanelFamilies")}));
     ClearTrace();
     ShowDeferredMessage();
     EXPECT_TRUE(TraceLines().contains(QStringLiteral("ShellHost is not bound"))) << "an unbound call is reported";
 
     WireProgram(); // what RunProgram calls
     EXPECT_TRUE(UnboundInterfaces().isEmpty()) << UnboundInterfaces().join(u' ').toStdString();
+    // The shell's table of families: a row for each family the program knows.
+    for (FamilyKey key : {FamilyKey::Halk, FamilyKey::Zol, FamilyKey::Dax, FamilyKey::Gsm, FamilyKey::RadioBase})
+        EXPECT_NE(FamilyRow(key), nullptr) << int(key);
 
     // Each binding reaches the program's own windows.
     TForm1* main = CreatePermanentForms();
