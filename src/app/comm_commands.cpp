@@ -96,7 +96,6 @@ bool StartOperation(uint8_t state, const std::function<void()>& start)
     return false;
 }
 
-
 bool PortOpen(CommLink p) { return SettingsOf(p).Open == 1; }
 
 bool OpenLink(CommLink p, bool messages)
