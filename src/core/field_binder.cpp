@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
@@ -43,17 +44,34 @@ struct FieldBinder::BoundControl {
     bool failed = false;
 };
 
+namespace {
+
+// A button face is drawn by the widget itself from its window colour: a
+// button's own background role is the button colour, which the mark does
+// not change, and a radio group's buttons would cover the group's face.
+void FillFace(QWidget* w)
+{
+    if (w->backgroundRole() != QPalette::Window) w->setBackgroundRole(QPalette::Window);
+    if (!w->autoFillBackground()) w->setAutoFillBackground(true);
+}
+
+} // namespace
+
 void FieldBinder::MarkControl(QWidget* w, bool changed)
 {
     if (!w) return;
     const QPalette::ColorRole role = MarkRole(w);
     const QColor colour = changed ? ChangedColor : QApplication::palette(w).color(role);
+    if (role == QPalette::Window) {
+        FillFace(w);
+        if (auto* g = qobject_cast<TRadioGroup*>(w))
+            for (int i = 0; i < g->Count(); ++i) FillFace(g->Item(i));
+    }
     QPalette p = w->palette();
-    if (p.color(role) == colour && (role != QPalette::Window || w->autoFillBackground())) return;
+    if (p.color(role) == colour) return;
     p.setColor(role, colour);
     if (qobject_cast<QComboBox*>(w)) p.setColor(QPalette::Button, colour);
     w->setPalette(p);
-    if (role == QPalette::Window) w->setAutoFillBackground(true);
 }
 
 QColor FieldBinder::MarkColour(const QWidget* w) { return w ? w->palette().color(MarkRole(w)) : QColor(); }

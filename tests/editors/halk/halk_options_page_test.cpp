@@ -284,3 +284,43 @@ TEST_F(HalkOptionsPageTest, CodesAreRevealedAndEditedOnlyWithTheRight)
     QTest::mouseRelease(service, Qt::LeftButton);
     EXPECT_EQ(Find<QLineEdit>("Edit4")->echoMode(), QLineEdit::Password);
 }
+
+namespace {
+
+// The share of a control's pixels on a grab of its page that are drawn in
+// ChangedColor.
+double ChangedShare(QWidget* page, QWidget* control)
+{
+    const QImage image = page->grab().toImage();
+    const QRect r(control->mapTo(page, QPoint(0, 0)), control->size());
+    const qreal dpr = image.devicePixelRatio();
+    int changed = 0, all = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            ++all;
+            if (image.pixelColor(int(x * dpr), int(y * dpr)) == ChangedColor) ++changed;
+        }
+    return all ? double(changed) / all : 0.0;
+}
+
+} // namespace
+
+TEST_F(HalkOptionsPageTest, ChangedBoxesAndGroupsAreDrawnInTheChangedColour)
+{
+    OpenOptions(6);
+    QWidget* page = Find<QWidget>("HalkOptionsPage");
+    auto* box = Find<QCheckBox>("CheckBox1");
+    auto* group = Find<TRadioGroup>("RG_BPS");
+    auto* spin = Find<QSpinBox>("SE_dz");
+    for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(group), static_cast<QWidget*>(spin)})
+        EXPECT_EQ(ChangedShare(page, w), 0.0) << qPrintable(w->objectName());
+    box->click();
+    group->Click(1);
+    spin->setValue(5);
+    for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(group), static_cast<QWidget*>(spin)})
+        EXPECT_GT(ChangedShare(page, w), 0.3) << qPrintable(w->objectName());
+    box->click();
+    group->Click(0);
+    EXPECT_EQ(ChangedShare(page, box), 0.0);
+    EXPECT_EQ(ChangedShare(page, group), 0.0);
+}
