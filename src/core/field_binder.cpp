@@ -42,6 +42,9 @@ struct FieldBinder::BoundControl {
     ControlRow row;
     QPointer<QWidget> widget;
     bool failed = false;
+    // The open version does not define the field: the binder disabled the
+    // control (and enables it again once a fill finds the field).
+    bool absent = false;
 };
 
 namespace {
@@ -99,6 +102,16 @@ void SetControlValue(QWidget* w, const FieldCodecPtr& codec)
     } else if (auto* c = qobject_cast<QComboBox*>(w)) {
         c->setCurrentIndex(AsInt(codec)->Read());
     }
+}
+
+// A control whose field the open version does not have: blank.
+void SetAbsent(QWidget* w)
+{
+    const QSignalBlocker block(w);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
+    else if (auto* b = qobject_cast<QCheckBox*>(w)) b->setChecked(false);
+    else if (auto* g = qobject_cast<TRadioGroup*>(w)) g->SetItemIndex(-1);
+    else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(-1);
 }
 
 void SetPlaceholder(QWidget* w)
@@ -176,7 +189,7 @@ public:
     bool CanSelectCell(int col, int row) override
     {
         const CellCodec* c = CodecOf(col, row);
-        return c && (!c->usable || c->usable({col, row}));
+        return c && !Absent(col, row) && (!c->usable || c->usable({col, row}));
     }
     bool CanEditCell(int col, int row) override
     {
@@ -307,6 +320,7 @@ public:
 
 private:
     bool Failed(int col, int row) const { return failed_.count({col, row}) > 0; }
+    bool Absent(int col, int row) const { return absent_.count({col, row}) > 0; }
 
     // One user action on a cell: the store, the cells again, the page's own
     // behaviour. A failed bound ends it with the error box.
@@ -334,15 +348,30 @@ private:
         QString text, shown;
         bool changed = false, greyed = false, dimmed = false, bold = false;
         CellShade shade;
-        bool ok = true;
+        bool ok = true, absent = false;
         try {
-            text = c.text ? c.text(cell) : QString();
-            shown = c.display ? c.display(cell) : text;
-            changed = c.changed && c.changed(cell);
+            // A greyed cell shows no text: a field behind it that the
+            // version does not have (or that fails its bound) is no fault.
             greyed = c.greyed && c.greyed(cell);
+            try {
+                text = c.text ? c.text(cell) : QString();
+                shown = c.display ? c.display(cell) : text;
+                changed = c.changed && c.changed(cell);
+            } catch (const RangeError&) {
+                if (!greyed) throw;
+                text = shown = QString();
+                changed = false;
+            }
             dimmed = c.dimmed && c.dimmed(cell);
             bold = c.bold && c.bold(cell);
             if (c.shade) shade = c.shade(cell);
+        } catch (const UndefinedFieldError&) {
+            // The version has no such field: the cell is shown blank and
+            // grey, and is neither selected nor edited.
+            text = shown = QString();
+            changed = dimmed = bold = false;
+            greyed = absent = true;
+            shade = {};
         } catch (const RangeError&) {
             text = shown = kFieldPlaceholder;
             changed = greyed = dimmed = bold = false;
@@ -351,6 +380,8 @@ private:
         }
         if (ok) failed_.erase({cell.col, cell.row});
         else failed_.insert({cell.col, cell.row});
+        if (absent) absent_.insert({cell.col, cell.row});
+        else absent_.erase({cell.col, cell.row});
         if (g_->IsFixed(cell.col, cell.row)) {
             // Headings keep their own look; a greyed one is a bar without text.
             if (greyed) text = shown = QString();
@@ -379,6 +410,7 @@ private:
     GridCell pickCell_{-1, -1};
     GridCell editing_{-1, -1};
     std::set<std::pair<int, int>> failed_;
+    std::set<std::pair<int, int>> absent_; // fields the open version does not define
 };
 
 // --- FieldBinder -------------------------------------------------------
@@ -463,6 +495,8 @@ void FieldBinder::FillOne(BoundControl& b, int* failures)
     QWidget* w = b.widget;
     if (!w) return;
     if (b.row.enabled) w->setEnabled(b.row.enabled());
+    else if (b.absent) w->setEnabled(true);
+    b.absent = false;
     if (!w->isEnabled() && !(b.row.flags & kFillDisabled)) return;
     if (!b.row.codec->Present()) return;
     try {
@@ -470,6 +504,13 @@ void FieldBinder::FillOne(BoundControl& b, int* failures)
         if (b.row.flags & kFillStores) StoreValue(b);
         b.failed = false;
         if (!(b.row.flags & kNoMark)) MarkControl(w, b.row.codec->Changed());
+    } catch (const UndefinedFieldError&) {
+        // The version has no such field: the control is shown absent.
+        b.failed = true;
+        b.absent = w->isEnabled();
+        w->setEnabled(false);
+        SetAbsent(w);
+        if (!(b.row.flags & kNoMark)) MarkControl(w, false);
     } catch (const RangeError&) {
         b.failed = true;
         SetPlaceholder(w);
