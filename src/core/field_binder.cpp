@@ -132,10 +132,10 @@ public:
     BoundGrid(TStringGrid* g, GridRows decl, QListWidget* list) : g_(g), decl_(std::move(decl)), list_(list)
     {
         g_->SetHandler(this);
-        if (list_) {
-            list_->hide();
-            list_->installEventFilter(this);
-            connect(list_, &QListWidget::itemDoubleClicked, this, [this] { AcceptPick(); });
+        if (list) {
+            list->hide();
+            list->installEventFilter(this);
+            connect(list, &QListWidget::itemDoubleClicked, this, [this] { AcceptPick(); });
         }
     }
     ~BoundGrid() override
@@ -245,7 +245,8 @@ public:
     void PickListRequested(int col, int row) override
     {
         const CellCodec* c = CodecOf(col, row);
-        if (!list_ || !c || !c->pickItems || !c->pickStore || !CanSelectCell(col, row) || Failed(col, row)) return;
+        QListWidget* list = List();
+        if (!list || !c || !c->pickItems || !c->pickStore || !CanSelectCell(col, row) || Failed(col, row)) return;
         const QStringList items = c->pickItems({col, row});
         if (items.isEmpty()) return; // an empty list is not shown
         g_->SelectCell(col, row);
@@ -256,12 +257,12 @@ public:
         } catch (const RangeError&) {
             index = 0;
         }
-        list_->clear();
-        list_->addItems(items);
-        int itemHeight = list_->sizeHintForRow(0);
-        if (itemHeight <= 0) itemHeight = list_->fontMetrics().height();
+        list->clear();
+        list->addItems(items);
+        int itemHeight = list->sizeHintForRow(0);
+        if (itemHeight <= 0) itemHeight = list->fontMetrics().height();
         pickCell_ = {col, row};
-        ShowPickList(list_, g_->CellRect(col, row), g_, itemHeight * int(items.size()),
+        ShowPickList(list, g_->CellRect(col, row), g_, itemHeight * int(items.size()),
                      std::clamp(index, 0, int(items.size()) - 1));
     }
     void HeadingDoubleClicked(int col) override
@@ -284,24 +285,31 @@ public:
     }
 
     // Pick list box.
-    bool PickListOpen() const { return list_ && list_->isVisible(); }
+    bool PickListOpen() const
+    {
+        const QListWidget* list = List();
+        return list && list->isVisible();
+    }
     void AcceptPick()
     {
         if (!PickListOpen()) return;
         const CellCodec* c = CodecOf(pickCell_.col, pickCell_.row);
-        const int index = list_->currentRow();
+        const int index = List()->currentRow();
         if (c && c->pickStore && index >= 0) Act(pickCell_, [&] { c->pickStore(pickCell_, index); });
         ClosePick();
     }
     void ClosePick()
     {
-        if (!list_ || !list_->isVisible()) return;
-        list_->hide();
+        QListWidget* list = List();
+        if (!list || !list->isVisible()) return;
+        list->hide();
         if (g_) g_->setFocus();
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != list_) return false;
+        // The list's own events only, and none while it is being destroyed
+        // (its QWidget part sends them when the QListWidget is gone).
+        if (watched != list_.data() || !List()) return false;
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -406,7 +414,10 @@ private:
 
     QPointer<TStringGrid> g_;
     GridRows decl_;
-    QPointer<QListWidget> list_;
+    // The pick list, held as a plain object: a list being destroyed is no
+    // QListWidget any more, and List() then gives none.
+    QListWidget* List() const { return qobject_cast<QListWidget*>(list_.data()); }
+    QPointer<QObject> list_;
     GridCell pickCell_{-1, -1};
     GridCell editing_{-1, -1};
     std::set<std::pair<int, int>> failed_;
