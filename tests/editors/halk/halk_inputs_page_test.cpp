@@ -133,9 +133,13 @@ TEST_F(HalkInputsPageTest, VersionFiveOffersReactionsUpToNineteen)
     EXPECT_EQ(list->count(), 20);
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_EQ(grid->Handler()->CellHint(7, 1).split(u'\n').size(), 20);
-    // Reaction 20 does not exist before version 6: it is refused as typed.
-    Type(grid, 7, 1, QStringLiteral("20"));
-    EXPECT_EQ(PanelData[typ_wejscia.a], 0x02);
+    // Typed reactions are clamped to 20 whatever the version lists: the
+    // whole number typed counts, never its first digit alone.
+    for (const auto& [typed, stored] : {std::pair{"20", 0x20}, std::pair{"25", 0x20}, std::pair{"19", 0x19},
+                                        std::pair{"7", 0x07}}) {
+        Type(grid, 7, 1, QString::fromLatin1(typed));
+        EXPECT_EQ(PanelData[typ_wejscia.a], stored) << typed;
+    }
 }
 
 TEST_F(HalkInputsPageTest, AnInputParameterTheVersionLacksIsAbsentAndOneThatRunsOutFailsOnce)
