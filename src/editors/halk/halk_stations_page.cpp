@@ -188,7 +188,10 @@ HalkTelimPage::HalkTelimPage(QWidget* parent) : QWidget(parent)
         QComboBox* list = List(qPrintable(QStringLiteral("ComboBox%1").arg(t + 1)), this);
         list->setProperty("Tag", t);
         list->setFont(fixed);
+        // Twelve lines dropped down: the style's menu-like popup would show
+        // all 24 and ignore the count.
         list->setMaxVisibleItems(12);
+        list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
         list->addItems(lines);
         page->addWidget(list, row, col + 1);
         QLineEdit* code = Edit(qPrintable(QStringLiteral("Edit%1").arg(t + 5)), 2, HexKey, this);
