@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +43,17 @@ inline constexpr int kCeOverrun = 0x02, kCeRxParity = 0x04, kCeFrame = 0x08, kCe
 uint32_t PlatformEventMask(TC32EventType events);
 int BaudRateBps(int ordinal);           // 0 when the ordinal is outside the table
 int DataBitsOf(int ordinal);            // ordinal + 4
+// Bits of one character on the wire: start bit, data bits, parity bit, stop bits.
+double BitsPerCharacter(TParity parity, TStopbits stopbits, TDatabits databits);
+
+// How long the line-event thread gathers the bytes of a line that streams
+// before it takes them and tells the main thread: two characters at the
+// line's speed and frame, so that every wake-up takes at least two bytes;
+// not under 2 ms, so that a fast line is not woken for every few bytes, and
+// not over 20 ms, so that the last byte of a reply on a slow line is taken
+// at most that long after it came (the first byte after a quiet line is
+// taken at once).
+std::chrono::nanoseconds RxGatherTime(int bitsPerSecond, double bitsPerChar);
 
 // Modem lines of an open device. The standard one uses the tty ioctls; a
 // pseudo-terminal refuses them (no modem-status lines at all).
@@ -141,6 +153,7 @@ public:
 
 private:
     bool ApplySetting(int which);
+    void UpdateGatherTime();
     void PostEvent(uint64_t generation, uint32_t mask);
     std::shared_ptr<PortHandle> Handle() const;
     LineControl& Lines() const { return lines_ ? *lines_ : TtyLineControl(); }
