@@ -29,6 +29,7 @@
 #include "platform/registry.h"
 #include "platform/sounds.h"
 #include "sim_client.h"
+#include "bench_main.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -226,9 +227,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("DaxHalkSession/dax_local", BM_DaxHalkSession,
                                  Case{"dax local", "dax", 100, true, "4800,8E1", 4, 2, 4800, 11})
         ->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = zel::bench::RunBenchmarks(&argc, argv);
     SetMessageHook({});
-    return 0;
+    return status;
 }
