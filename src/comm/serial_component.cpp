@@ -3,8 +3,8 @@
 #include "core/config.h"
 #include "core/link_trace.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QMetaObject>
 
 #include <cerrno>
 #include <algorithm>
@@ -525,13 +525,43 @@ void TComm64::Close()
     ++generation_;
 }
 
+namespace {
+
+QEvent::Type LineEventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+struct LineEvent : QEvent {
+    LineEvent(uint64_t g, uint32_t m) : QEvent(LineEventType()), generation(g), mask(m) {}
+    uint64_t generation;
+    uint32_t mask;
+};
+
+} // namespace
+
 void TComm64::PostEvent(uint64_t generation, uint32_t mask)
 {
-    QMetaObject::invokeMethod(this, [this, generation, mask] {
-        // An event of a port closed meanwhile is not dispatched.
-        if (generation != generation_ || !IsOpen()) return;
-        DispatchCommEvents(mask);
-    }, Qt::QueuedConnection);
+    // Nothing of the event is touched here once it is posted.
+    auto* e = new LineEvent(generation, mask);
+    posted_.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(this, e);
+}
+
+void TComm64::customEvent(QEvent* e)
+{
+    // Before the event is looked at: its filling by the posting thread
+    // happened before.
+    posted_.load(std::memory_order_acquire);
+    if (e->type() != LineEventType()) {
+        QObject::customEvent(e);
+        return;
+    }
+    const auto* line = static_cast<const LineEvent*>(e);
+    // An event of a port closed meanwhile is not dispatched.
+    if (line->generation != generation_ || !IsOpen()) return;
+    DispatchCommEvents(line->mask);
 }
 
 bool TComm64::ApplySetting(int which)

@@ -5,6 +5,7 @@
 // every line event to the main thread through a queued call. Modem lines
 // (CTS, DTR, RTS ...) go through a LineControl, so that a pseudo-terminal,
 // which has none, and a test double can stand in for a real port.
+#include <QEvent>
 #include <QObject>
 #include <QString>
 #include <atomic>
@@ -151,9 +152,15 @@ public:
     // A line control that learns of a change tells the event thread here.
     void NotifyLineChange();
 
+protected:
+    // The line events the thread posted (PostEvent), on the main thread.
+    void customEvent(QEvent* e) override;
+
 private:
     bool ApplySetting(int which);
     void UpdateGatherTime();
+    // Any thread: the line event goes to the main thread's queue as one
+    // event object that the main thread alone reads and deletes.
     void PostEvent(uint64_t generation, uint32_t mask);
     std::shared_ptr<PortHandle> Handle() const;
     LineControl& Lines() const { return lines_ ? *lines_ : TtyLineControl(); }
@@ -171,6 +178,11 @@ private:
     std::unique_ptr<TC32Thread> waitThread_;
     uint64_t generation_ = 0;
     uint64_t dispatchedEvents_ = 0;
+    // Counts the events posted; the posting thread's increment (release) and
+    // the main thread's read of it (acquire) order the event's filling
+    // before its use, which Qt's own queue does not show the thread
+    // sanitizer (Qt is not built with it).
+    std::atomic<uint64_t> posted_{0};
     bool hasErrorCounts_ = false;
     std::optional<int> lastModemStatus_;
     int lastErrorCounts_[4] = {0, 0, 0, 0};
