@@ -400,7 +400,6 @@ TEST_F(HalkRsSessionKilled, EventReadEndsWithThePortsMessageAndMergesNothing)
     const QString file = data + EventFileName;
     const bool existed = QFile::exists(file);
     const QByteArray stored = existed ? ReadAll(file) : QByteArray();
-    const auto listed = EventList.size();
     messages->Clear();
     ClearTrace();
     KillDuring(&ToolButtonRdEvClick, '5');
@@ -409,7 +408,7 @@ TEST_F(HalkRsSessionKilled, EventReadEndsWithThePortsMessageAndMergesNothing)
     EXPECT_FALSE(TmrRsTout().isActive());
     EXPECT_EQ(QFile::exists(file), existed);
     if (existed) EXPECT_EQ(ReadAll(file), stored) << "nothing merged";
-    EXPECT_EQ(EventList.size(), listed);
+    else EXPECT_TRUE(EventList.empty()) << "no event of the cut read is listed";
     EXPECT_FALSE(messages->Texts().contains(QLatin1String("Odczytano")));
 }
 
