@@ -31,7 +31,9 @@ test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
 bench: build
-	@for b in $(BUILD)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+	@status=0; for b in $(BUILD)/bin/bench_*; do \
+	  [ -x "$$b" ] || continue; "$$b" || { echo "$$b: failed" >&2; status=1; }; \
+	done; exit $$status
 
 clean:
 	@rm -rf $(BUILD)

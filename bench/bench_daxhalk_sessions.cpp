@@ -3,13 +3,21 @@
 // wiring and main window, its Read and Write commands in a session, a full
 // read and then a write of two changed units with their read-back verify.
 //
-// The reference time of each operation is the wire time of its frames at
-// the line's character frame (every request and every reply with its
-// trailing end mark: a paced line may hand over the last bytes of a reply
-// together) plus the pauses the link prescribes: 50 ms before every request, 300 ms more in the
-// modem states unless the connection is local, and the 500 ms pause that
-// ends a read or a write. Counter ratio_<case>_<operation>: the measured
-// time against that reference; the limit is 1.03.
+// The reference time of each operation comes from the requests the Parts
+// make for it, not from what the program sent: a full read asks every
+// window of eight units (never across a 16-unit boundary) twice; the
+// changed-only write of two lone units sends, for each, a write, a commit
+// and a verify read of that unit, then the end request, and a Halk write
+// first reads unit 15 twice. Each exchange counts the request's bytes and
+// the reply bytes the program must have before it acts: a read reply and
+// the byte after it (the dispatch waits for more than the reply), a verify
+// reply whole, the header of an acknowledgement. At the line's character
+// frame, plus the pauses the link prescribes: 50 ms before every request,
+// 300 ms more in the modem states unless the connection is local, and the
+// 500 ms pause that ends a read or a write. The simulator's own request log
+// is only compared with that list: a program that asks more fails the
+// benchmark instead of raising its reference. Counter read_ratio and
+// write_ratio: the measured time against the reference; the limit is 1.03.
 #include "app/app_startup.h"
 #include "app/comm_commands.h"
 #include "app/file_commands.h"
@@ -29,6 +37,7 @@
 #include "platform/registry.h"
 #include "platform/sounds.h"
 #include "sim_client.h"
+#include "bench_main.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -40,7 +49,9 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -73,25 +84,71 @@ struct Case {
     int baud, bitsPerChar;
 };
 
-// The wire characters of the exchanges in a history, and their number.
-struct Exchanges {
-    int64_t chars = 0;
-    int requests = 0;
+// The exchanges of an operation as the Parts make them: the request's
+// operation and window in the simulator's log form ("u:WB:NB"), its bytes
+// on the wire and the reply bytes awaited.
+struct Exchange {
+    QString logged;
+    int requestBytes;
+    int awaitedBytes;
 };
-Exchanges Count(const QStringList& history)
-{
-    Exchanges e;
-    for (const QString& entry : history) {
-        const QStringList f = entry.split(u':');
-        if (f.size() != 3) continue;
-        const int window = 16 << f[1].toInt();
-        const bool withData = f[0] == QLatin1String("A5") || f[0] == QLatin1String("Z");
-        const bool read = f[0] == QLatin1String("u");
-        e.chars += kRequestOverhead + (withData ? window : 0);
-        e.chars += kReplyHeaderBytes + (read ? window : 0) + 3;
-        ++e.requests;
+struct Exchanges {
+    std::vector<Exchange> list;
+    int64_t Chars() const
+    {
+        int64_t n = 0;
+        for (const auto& e : list) n += e.requestBytes + e.awaitedBytes;
+        return n;
     }
-    return e;
+    int Requests() const { return int(list.size()); }
+    QStringList Logged() const
+    {
+        QStringList l;
+        for (const auto& e : list) l << e.logged;
+        return l;
+    }
+};
+
+QString Logged(const char* op, int wb, int nb) { return QStringLiteral("%1:%2:%3").arg(QLatin1String(op)).arg(wb).arg(nb); }
+
+// A read reply is taken once more bytes wait than its header and data.
+Exchange ReadExchange(int wb, int nb)
+{
+    return {Logged("u", wb, nb), kRequestOverhead, kReplyHeaderBytes + WindowBytes(wb) + 1};
+}
+
+// Part 3.112: units 0 to the last in windows of up to eight units that
+// never cross a 16-unit boundary nor reach past unit 51, each read twice.
+Exchanges PartFullRead(int lastUnit)
+{
+    Exchanges x;
+    for (int nb = 0; nb <= lastUnit;) {
+        int wb = kLargestWindow;
+        while (wb > 0 && ((nb % 16) + (1 << wb) > 16 || nb + (1 << wb) - 1 > 51)) --wb;
+        x.list.push_back(ReadExchange(wb, nb));
+        x.list.push_back(ReadExchange(wb, nb));
+        nb += 1 << wb;
+    }
+    return x;
+}
+
+// Part 3.116: for each lone changed unit a write and a commit (with its 16
+// bytes, acknowledged by a header) and a verify read (its reply whole), then
+// the end request; a Halk write first reads unit 15 twice (Part 3.112).
+Exchanges PartChangedWrite(bool halk, int lastUnit, std::initializer_list<int> units)
+{
+    Exchanges x;
+    if (halk) {
+        x.list.push_back(ReadExchange(0, 15));
+        x.list.push_back(ReadExchange(0, 15));
+    }
+    for (const int nb : units) {
+        x.list.push_back({QStringLiteral("A5:0:%1").arg(nb), kRequestOverhead + kUnitBytes, kReplyHeaderBytes});
+        x.list.push_back({Logged("Z", 0, nb), kRequestOverhead + kUnitBytes, kReplyHeaderBytes});
+        x.list.push_back({Logged("u", 0, nb), kRequestOverhead, kReplyHeaderBytes + kUnitBytes});
+    }
+    x.list.push_back({Logged("R", 0, lastUnit + 1), kRequestOverhead, kReplyHeaderBytes});
+    return x;
 }
 
 // Runs one command and waits until the session is idle again; seconds. ok:
@@ -120,9 +177,19 @@ double RunCommand(void (TForm1::*command)(), const QString& expected, bool* ok)
 
 double Reference(const Exchanges& e, const Case& c)
 {
-    const double wire = double(e.chars) * c.bitsPerChar / c.baud;
-    const double pause = (c.local ? 0.050 : 0.350) * e.requests + kSessionEndPauseMs / 1000.0;
+    const double wire = double(e.Chars()) * c.bitsPerChar / c.baud;
+    const double pause = (c.local ? 0.050 : 0.350) * e.Requests() + kSessionEndPauseMs / 1000.0;
     return wire + pause;
+}
+
+// The simulator's log against the Part's list; false (and what differs on
+// the error output) when the program asked anything else.
+bool SameRequests(const QStringList& history, const Exchanges& part, const char* what)
+{
+    if (history == part.Logged()) return true;
+    std::fprintf(stderr, "%s: the program asked %s, the Parts %s\n", what, qPrintable(history.join(u' ')),
+                 qPrintable(part.Logged().join(u' ')));
+    return false;
 }
 
 void BM_DaxHalkSession(benchmark::State& state, Case c)
@@ -163,19 +230,24 @@ void BM_DaxHalkSession(benchmark::State& state, Case c)
     LocalSession = c.local;
     sim.History();
 
+    const int lastUnit = LastUnitOf(c.type);
+    const Exchanges read = PartFullRead(lastUnit);
+    const Exchanges write = PartChangedWrite(c.type < 80 && c.type <= 15, lastUnit, {3, 20});
     double readRatio = 0, writeRatio = 0, readTime = 0, writeTime = 0;
-    bool ok = true;
+    bool ok = true, asked = true;
     for (auto _ : state) {
         bool done = false;
         readTime = RunCommand(&TForm1::ToolButtonRdClick, QStringLiteral("Odczytano dane centrali."), &done);
         ok = ok && done;
-        readRatio = readTime / Reference(Count(sim.History()), c);
+        asked = SameRequests(sim.History(), read, "read") && asked;
+        readRatio = readTime / Reference(read, c);
 
         PanelData[3 * 16 + 5] ^= 0x5A;
         PanelData[20 * 16 + 9] ^= 0xA5;
         writeTime = RunCommand(&TForm1::ToolButtonWRClick, QStringLiteral("Zapisano dane do centrali."), &done);
         ok = ok && done;
-        writeRatio = writeTime / Reference(Count(sim.History()), c);
+        asked = SameRequests(sim.History(), write, "write") && asked;
+        writeRatio = writeTime / Reference(write, c);
         state.SetIterationTime(readTime + writeTime);
     }
     std::fprintf(stderr, "%s: read %.3f s ratio=%.4f, changed-only write with verify %.3f s ratio=%.4f\n", c.name,
@@ -185,6 +257,7 @@ void BM_DaxHalkSession(benchmark::State& state, Case c)
     CloseLink(port);
     DestroyPermanentForms();
     if (!ok) state.SkipWithError("an operation did not complete");
+    else if (!asked) state.SkipWithError("the program made other requests than the Parts");
     else if (readRatio > 1.03 || writeRatio > 1.03) state.SkipWithError("slower than 1.03 times the reference");
     else if (readRatio < 1.0 || writeRatio < 1.0) state.SkipWithError("faster than the wire and the pauses");
 }
@@ -226,9 +299,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("DaxHalkSession/dax_local", BM_DaxHalkSession,
                                  Case{"dax local", "dax", 100, true, "4800,8E1", 4, 2, 4800, 11})
         ->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = zel::bench::RunBenchmarks(&argc, argv);
     SetMessageHook({});
-    return 0;
+    return status;
 }

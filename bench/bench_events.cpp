@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/string_table.h"
 #include "events/event_files.h"
+#include "bench_main.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -73,8 +74,5 @@ BENCHMARK(BM_DecodeScreenful)->Arg(4)->Arg(98)->Arg(80)->Unit(benchmark::kMicros
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zel::bench::RunBenchmarks(&argc, argv);
 }

@@ -16,6 +16,7 @@
 #include "core/users.h"
 #include "platform/registry.h"
 #include "sim_client.h"
+#include "bench_main.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -199,8 +200,5 @@ BENCHMARK(BM_IdleProgramCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kS
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zel::bench::RunBenchmarks(&argc, argv);
 }

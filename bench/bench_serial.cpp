@@ -16,8 +16,11 @@
 //    character) plus the 50 ms the transmit thread waits before every
 //    write. The pipelined echo above hides that pause; here it counts.
 //  - receive CPU: the program's CPU time per received byte (all its threads)
-//    while the device streams, beside a plain poll()/read() loop on the same
-//    pseudo-terminal at the same line rate; the limit is 1.5 times the loop.
+//    while the device streams, at 1200, 4800 (8N1 and the panels' 8E1), 9600
+//    and 115200 baud, beside a plain C loop on the same pseudo-terminal at
+//    the same line rate that gathers the bytes as the line-event thread does
+//    (RxGatherTime: it sleeps that long after bytes came, then reads what
+//    came meanwhile); the limit is 1.5 times the loop at every speed.
 #include "comm/link_control.h"
 #include "comm/link_host.h"
 #include "comm/serial_port.h"
@@ -26,6 +29,7 @@
 #include "line_frame.h"
 #include "bench_hosts.h"
 #include "sim_client.h"
+#include "bench_main.h"
 
 #include <QFile>
 
@@ -133,24 +137,51 @@ public:
     TSerialPort port;
 };
 
+// What came back of a stream: the bytes the program took, and of them the
+// ones its receive ring had no room for (the ring holds 511 unread bytes; a
+// main thread held up for longer than that many characters loses the rest).
+struct Echoed {
+    int received = 0;
+    int dropped = 0;
+    bool stalled = false; // no byte moved for kStallMs
+};
+constexpr int kStallMs = 10000;
+
 // Streams total bytes through the echo device in chunks, event driven as the
 // program runs: the next chunk goes out when the last one is written and the
 // device is less than a chunk behind. The link is in a local session (the
-// link state, no framing, no modem pause). Returns the bytes that came back.
-int StreamThroughEcho(TSerialPort& port, BenchHost& host, int total, int chunkSize)
+// link state, no framing, no modem pause). A stream in which no byte moves
+// for kStallMs ends there, as stalled.
+Echoed StreamThroughEcho(TSerialPort& port, BenchHost& host, int total, int chunkSize)
 {
     CommState = csLinkOpen;
     LocalSession = true;
     LinkKind = 0; // no engine is handed the bytes: the bench takes them
-    int sent = 0, received = 0, written = 0, requests = 0;
+    Echoed e;
+    int sent = 0, written = 0, requests = 0;
     const QByteArray chunk(chunkSize, '\x55');
     QEventLoop loop;
+    QTimer stall;
+    stall.setSingleShot(true);
+    stall.setInterval(kStallMs);
+    QObject::connect(&stall, &QTimer::timeout, [&] {
+        e.stalled = true;
+        loop.quit();
+    });
+    const auto take = [&] {
+        const int n = port.RxAvailable();
+        const int lost = port.Ring().TakeDropped();
+        if (n + lost > 0) stall.start();
+        e.received += n + lost;
+        e.dropped += lost;
+        port.DropInput();
+    };
     const auto pump = [&] {
-        if (received + port.RxAvailable() >= total) {
+        if (e.received + port.RxAvailable() >= total) {
             loop.quit();
             return;
         }
-        if (written == requests && sent < total && sent - received <= chunkSize) {
+        if (written == requests && sent < total && sent - e.received <= chunkSize) {
             const int n = std::min(chunkSize, total - sent);
             port.SerialSend(chunk.left(n));
             sent += n;
@@ -162,21 +193,20 @@ int StreamThroughEcho(TSerialPort& port, BenchHost& host, int total, int chunkSi
         pump();
     };
     host.changed = [&] {
-        received += port.RxAvailable();
-        port.DropInput();
+        take();
         pump();
     };
-    QTimer::singleShot(600000, &loop, &QEventLoop::quit);
+    port.Ring().TakeDropped();
+    stall.start();
     pump();
     loop.exec();
     // Bytes of a receive event too short to dispatch are still in the ring.
-    received += port.RxAvailable();
-    port.DropInput();
+    take();
     port.OnRequestWritten = {};
     host.changed = {};
     LocalSession = false;
     CommState = csIdle;
-    return received;
+    return e;
 }
 
 void BM_EchoThroughSimulator(benchmark::State& state)
@@ -190,18 +220,23 @@ void BM_EchoThroughSimulator(benchmark::State& state)
     TSerialPort& port = link.port;
     double ratio = 0;
     const double bits = link.Bits();
+    Echoed e;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        StreamThroughEcho(port, link.host, total, chunk);
+        e = StreamThroughEcho(port, link.host, total, chunk);
         const double elapsed = t.nsecsElapsed() / 1e9;
         ratio = elapsed / (double(total) * bits / baud);
         state.SetIterationTime(elapsed);
     }
     state.counters["bytes_each_way"] = total;
+    state.counters["bytes_dropped"] = e.dropped;
     state.counters["wire_s"] = double(total) * bits / baud;
     state.counters["ratio_to_wire"] = ratio;
-    if (ratio > 1.05) state.SkipWithError("more than 1.05 times the wire time");
+    if (e.stalled) state.SkipWithError("the stream stalled: no byte moved for 10 s");
+    else if (e.received < total) state.SkipWithError("fewer bytes came back than were sent");
+    else if (e.dropped > 0) state.SkipWithError("the receive ring dropped bytes: the main thread fell behind the line");
+    else if (ratio > 1.05) state.SkipWithError("more than 1.05 times the wire time");
 }
 BENCHMARK(BM_EchoThroughSimulator)->Args({4, 4096})->Args({9, 65536})->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 
@@ -287,30 +322,43 @@ BENCHMARK(BM_RequestResponse)
     ->Unit(benchmark::kSecond);
 
 // The device streams what the far end sends it; the bytes come in at the
-// line rate in the small bursts of a real port.
+// line rate, byte by byte as on a wire.
 constexpr int kStreamChunk = 1024;
 
-// CPU seconds per received byte of a plain poll()/read() loop on the slave
-// side: it sends the chunks and reads the echo, nothing else.
-double PlainLoopCpuPerByte(const QString& slave, int baud, int total)
+// What one stream cost: CPU seconds per received byte, and wake-ups per
+// byte (the plain loop's reads of bytes, the program's receive events).
+struct StreamCost {
+    double cpuPerByte = -1;
+    double wakesPerByte = 0;
+};
+
+// A plain C loop on the slave side: it sends the chunks and reads the echo
+// with the same gathering as the line-event thread (RxGatherTime of the
+// line): after bytes came it sleeps for the gathering time and reads what
+// came meanwhile; only a read of nothing waits in poll() for the next byte.
+StreamCost PlainLoopCost(const QString& slave, int speed, double bitsPerChar, int total)
 {
     const int fd = ::open(QFile::encodeName(slave).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return -1;
+    if (fd < 0) return {};
+    static const speed_t kSpeeds[] = {B110, B300, B1200, B2400, B4800, B9600, B19200, B38400, B57600, B115200};
     termios t{};
     ::tcgetattr(fd, &t);
     ::cfmakeraw(&t);
     t.c_cflag |= CLOCAL | CREAD;
-    ::cfsetispeed(&t, baud == 115200 ? B115200 : B4800);
-    ::cfsetospeed(&t, baud == 115200 ? B115200 : B4800);
+    ::cfsetispeed(&t, kSpeeds[speed]);
+    ::cfsetospeed(&t, kSpeeds[speed]);
     ::tcsetattr(fd, TCSANOW, &t);
-    double cpu = -1;
+    const auto gather = RxGatherTime(BaudRateBps(speed), bitsPerChar);
+    const timespec rest{time_t(gather.count() / 1000000000), long(gather.count() % 1000000000)};
+    StreamCost cost;
     std::thread loop([&] {
         // Let the simulator see the line settings before the first bytes.
         ::usleep(50000);
         const double cpu0 = CpuSeconds();
         std::vector<char> chunk(kStreamChunk, '\x55');
         std::vector<char> buf(4096);
-        int sent = 0, received = 0;
+        int sent = 0, received = 0, reads = 0;
+        bool resting = false;
         while (received < total) {
             if (sent < total && sent - received <= kStreamChunk) {
                 const int n = std::min(kStreamChunk, total - sent);
@@ -325,92 +373,126 @@ double PlainLoopCpuPerByte(const QString& slave, int baud, int total)
                 }
                 sent += n;
             }
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, 5000) <= 0) break;
+            if (resting) {
+                ::nanosleep(&rest, nullptr);
+            } else {
+                pollfd p{fd, POLLIN, 0};
+                if (::poll(&p, 1, 5000) <= 0) break;
+            }
             const ssize_t r = ::read(fd, buf.data(), buf.size());
-            if (r > 0) received += int(r);
+            resting = r > 0;
+            if (r > 0) {
+                received += int(r);
+                ++reads;
+            }
         }
-        if (received >= total) cpu = (CpuSeconds() - cpu0) / received;
+        if (received >= total) {
+            cost.cpuPerByte = (CpuSeconds() - cpu0) / received;
+            cost.wakesPerByte = double(reads) / received;
+        }
     });
     loop.join();
     ::close(fd);
-    return cpu;
+    return cost;
 }
 
 // The same stream through the program's port: line-event thread, queued
 // call, receive ring, dispatch and link indicators.
-double ProgramCpuPerByte(const QString& slave, int speed, int total)
+StreamCost ProgramCost(const QString& slave, int speed, int parity, int total)
 {
     ResetGlobals();
     BenchHost host;
     BindLinkHost(&host);
     TSerialPort port;
     SerialPort = &port;
-    if (!OpenOn(port, slave, speed, 0)) {
-        SerialPort = nullptr;
-        BindLinkHost(nullptr);
-        return -1;
+    StreamCost cost;
+    if (OpenOn(port, slave, speed, parity)) {
+        const uint64_t events0 = port.Comm().DispatchedEvents();
+        const double cpu0 = CpuSeconds();
+        const Echoed e = StreamThroughEcho(port, host, total, kStreamChunk);
+        if (e.received >= total && !e.stalled) {
+            cost.cpuPerByte = (CpuSeconds() - cpu0) / e.received;
+            cost.wakesPerByte = double(port.Comm().DispatchedEvents() - events0) / e.received;
+        }
+        port.ClosePort();
     }
-    const double cpu0 = CpuSeconds();
-    const int received = StreamThroughEcho(port, host, total, kStreamChunk);
-    const double cpu = received >= total ? (CpuSeconds() - cpu0) / received : -1;
-    port.ClosePort();
     SerialPort = nullptr;
     BindLinkHost(nullptr);
-    return cpu;
+    return cost;
 }
 
+// Arguments: speed index, parity index (2: the panels' 8E1, which the
+// device then paces by), bytes per stream, streams of each kind.
 void BM_ReceiveCpuPerByte(benchmark::State& state)
 {
     const int speed = int(state.range(0));
-    const int total = int(state.range(1));
-    const int runs = int(state.range(2));
+    const int parity = int(state.range(1));
+    const int total = int(state.range(2));
+    const int runs = int(state.range(3));
     const int baud = BaudOfSpeed(speed);
-    Sim sim;
+    const double bits = BitsPerCharacter(TParity(parity), sb1_0, da8);
+    QStringList line;
+    if (parity == 2) line << QStringLiteral("--line") << QStringLiteral("%1,8E1").arg(baud);
+    Sim sim(line);
     if (sim.Slave().isEmpty()) {
         state.SkipWithError("simulator did not start");
         return;
     }
     // CPU time on a shared machine varies from run to run: the two are
     // measured in turns and the medians compared.
-    std::vector<double> plain, program;
+    std::vector<StreamCost> plain, program;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         for (int r = 0; r < runs; ++r) {
-            plain.push_back(PlainLoopCpuPerByte(sim.Slave(), baud, total));
-            program.push_back(ProgramCpuPerByte(sim.Slave(), speed, total));
+            plain.push_back(PlainLoopCost(sim.Slave(), speed, bits, total));
+            program.push_back(ProgramCost(sim.Slave(), speed, parity, total));
         }
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }
-    const auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    if (std::find_if(plain.begin(), plain.end(), [](double v) { return v <= 0; }) != plain.end() ||
-        std::find_if(program.begin(), program.end(), [](double v) { return v <= 0; }) != program.end()) {
+    const auto failed = [](const StreamCost& c) { return c.cpuPerByte <= 0; };
+    if (std::any_of(plain.begin(), plain.end(), failed) || std::any_of(program.begin(), program.end(), failed)) {
         state.SkipWithError("a stream did not complete");
         return;
     }
-    const double p = median(plain), q = median(program);
+    const auto median = [](const std::vector<StreamCost>& v, double StreamCost::*field) {
+        std::vector<double> x;
+        for (const auto& c : v) x.push_back(c.*field);
+        std::sort(x.begin(), x.end());
+        return x[x.size() / 2];
+    };
+    const double p = median(plain, &StreamCost::cpuPerByte), q = median(program, &StreamCost::cpuPerByte);
+    const double gatherMs = RxGatherTime(baud, bits).count() / 1e6;
     state.counters["bytes_per_run"] = total;
     state.counters["runs"] = runs;
+    state.counters["gather_ms"] = gatherMs;
     state.counters["plain_loop_us_per_byte"] = p * 1e6;
     state.counters["program_us_per_byte"] = q * 1e6;
+    state.counters["plain_loop_reads_per_byte"] = median(plain, &StreamCost::wakesPerByte);
+    state.counters["program_events_per_byte"] = median(program, &StreamCost::wakesPerByte);
     state.counters["ratio_to_plain_loop"] = q / p;
-    std::printf("receive CPU per byte (medians of %d runs): program %.3f us, plain poll/read loop %.3f us, ratio %.2f\n",
-                runs, q * 1e6, p * 1e6, q / p);
-    if (q / p > 1.5) state.SkipWithError("more than 1.5 times the CPU of a plain poll/read loop");
+    std::printf("receive CPU per byte at %d %s (gathering %.2f ms; medians of %d runs): program %.3f us "
+                "(%.3f receive events a byte), plain loop %.3f us (%.3f reads a byte), ratio %.2f\n",
+                baud, parity == 2 ? "8E1" : "8N1", gatherMs, runs, q * 1e6,
+                median(program, &StreamCost::wakesPerByte), p * 1e6, median(plain, &StreamCost::wakesPerByte), q / p);
+    std::fflush(stdout);
+    if (q / p > 1.5) state.SkipWithError("more than 1.5 times the CPU of a plain loop with the same gathering");
 }
-BENCHMARK(BM_ReceiveCpuPerByte)->Args({9, 32768, 5})->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+// About 8 s of wire time a stream at the slow speeds, 3 s at 115200.
+BENCHMARK(BM_ReceiveCpuPerByte)
+    ->Args({2, 0, 1024, 3})  // 1200 8N1
+    ->Args({4, 0, 4096, 3})  // 4800 8N1
+    ->Args({4, 2, 4096, 3})  // 4800 8E1, the Halk RS-232 line
+    ->Args({5, 0, 8192, 3})  // 9600 8N1
+    ->Args({9, 0, 32768, 5}) // 115200 8N1
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zel::bench::RunBenchmarks(&argc, argv);
 }

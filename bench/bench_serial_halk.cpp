@@ -31,6 +31,7 @@
 #include "core/shell_host.h"
 #include "bench_hosts.h"
 #include "sim_client.h"
+#include "bench_main.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -250,8 +251,5 @@ BENCHMARK(BM_HalkEngineReadAndWrite)->UseManualTime()->Iterations(1)->Unit(bench
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zel::bench::RunBenchmarks(&argc, argv);
 }

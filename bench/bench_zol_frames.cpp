@@ -23,6 +23,7 @@
 #include "bench_hosts.h"
 #include "line_frame.h"
 #include "sim_process_support.h"
+#include "bench_main.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -165,8 +166,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "format profile: %s\n", qPrintable(why));
         return 2;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return zel::bench::RunBenchmarks(&argc, argv);
 }

@@ -24,6 +24,7 @@
 #include "platform/registry.h"
 #include "platform/screen.h"
 #include "platform/sounds.h"
+#include "platform/precise_timer.h"
 
 #include <QAbstractEventDispatcher>
 #include <QAction>
@@ -278,11 +279,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
     BuildMenus();
     BuildPanels();
 
-    TmrRsTout = new QTimer(this);
-    TmrRsTout->setObjectName(QStringLiteral("TmrRsTout"));
-    TimerMSG = new QTimer(this);
-    TimerMSG->setObjectName(QStringLiteral("TimerMSG"));
-    TimerMSG->setInterval(5);
+    TmrRsTout = NewPreciseTimer(this, QStringLiteral("TmrRsTout"), 2000);
+    TimerMSG = NewPreciseTimer(this, QStringLiteral("TimerMSG"), 5);
     OpenDialog1 = new QFileDialog(this);
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
@@ -911,7 +909,7 @@ bool TForm1::FormClose()
         if (PortOpen(CommLink::Rs)) {
             SendEndOfCommunication();
             QEventLoop wait;
-            QTimer::singleShot(500, &wait, &QEventLoop::quit);
+            PreciseSingleShot(500, &wait, &QEventLoop::quit);
             wait.exec(QEventLoop::ExcludeUserInputEvents);
             CloseLink(CommLink::Rs);
             StopLinkTimeout(); // the panel was told the communication ends: no reply is awaited

@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/param_dictionary.h"
 #include "platform/dialogs.h"
+#include "platform/precise_timer.h"
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
@@ -213,10 +214,7 @@ void AfterSessionPause(std::function<void()> finish)
 {
     PauseState& p = Pause();
     if (!p.timer) {
-        p.timer = new QTimer(QCoreApplication::instance());
-        p.timer->setObjectName(QStringLiteral("DaxHalkSessionPause"));
-        p.timer->setSingleShot(true);
-        p.timer->setTimerType(Qt::PreciseTimer);
+        p.timer = NewPreciseTimer(QCoreApplication::instance(), QStringLiteral("DaxHalkSessionPause"), 0, true);
         QObject::connect(p.timer, &QTimer::timeout, [] {
             auto f = std::move(Pause().finish);
             Pause().finish = nullptr;

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/link_trace.h"
 #include "core/my_tools.h"
+#include "platform/precise_timer.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -70,10 +71,7 @@ constexpr uint8_t kNoKey = 0xFF;
 QTimer& TroublePause()
 {
     static QTimer* timer = [] {
-        auto* t = new QTimer(QCoreApplication::instance());
-        t->setObjectName(QStringLiteral("RsTroublePause"));
-        t->setSingleShot(true);
-        t->setInterval(100);
+        auto* t = NewPreciseTimer(QCoreApplication::instance(), QStringLiteral("RsTroublePause"), 100, true);
         QObject::connect(t, &QTimer::timeout, [] {
             if (CommState == csRsOnline) SendRsOnlineRequest(OnlineStatus.CurrentZone);
         });

@@ -23,6 +23,7 @@
 #include "events/event_list_window.h"
 #include "comm/engines.h"
 #include "platform/dialogs.h"
+#include "platform/precise_timer.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -105,10 +106,7 @@ void FinishWrite();
 QTimer& EndTimer()
 {
     static QTimer* timer = [] {
-        auto* t = new QTimer(QCoreApplication::instance());
-        t->setObjectName(QStringLiteral("RsEndPause"));
-        t->setSingleShot(true);
-        t->setInterval(kRsEndPauseMs);
+        auto* t = NewPreciseTimer(QCoreApplication::instance(), QStringLiteral("RsEndPause"), kRsEndPauseMs, true);
         QObject::connect(t, &QTimer::timeout, [] {
             const Ending e = g_ending;
             g_ending = Ending::None;

@@ -1,6 +1,7 @@
 #include "comm/keypad_window_base.h"
 
 #include "core/string_table.h"
+#include "platform/precise_timer.h"
 
 #include <QEvent>
 #include <QFont>
@@ -56,12 +57,8 @@ TKeypadWindow::TKeypadWindow(const QString& objectName, int sg1Columns, QWidget*
     for (int r = 0; r < 16; ++r) SG1->setRowHeight(r, 14);
     SG1->setGeometry(4, kGridTop, 22 + 100 * (sg1Columns - 1) + 4, 16 * 14 + 4);
 
-    TimerLED = new QTimer(this);
-    TimerLED->setObjectName(QStringLiteral("TimerLED"));
-    TimerLED->setInterval(kLedTickMs);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kDetailTickMs);
+    TimerLED = NewPreciseTimer(this, QStringLiteral("TimerLED"), kLedTickMs);
+    Timer1 = NewPreciseTimer(this, QStringLiteral("Timer1"), kDetailTickMs);
 }
 
 QColor TKeypadWindow::Colour(KeypadColour c) const

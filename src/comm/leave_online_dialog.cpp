@@ -4,6 +4,7 @@
 #include "comm/halk_rs_online.h"
 #include "comm/online_dialogs.h"
 #include "core/string_table.h"
+#include "platform/precise_timer.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -43,7 +44,7 @@ void TFormOnLnOff::BitBtn2Click()
 {
     SendRsStayOnline();
     if (isVisible()) accept();
-    QTimer::singleShot(100, this, [] {
+    PreciseSingleShot(100, this, [] {
         if (FormKeypad) {
             FormKeypad->show();
             FormKeypad->raise();

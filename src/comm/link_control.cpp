@@ -15,6 +15,7 @@
 #include "core/my_tools.h"
 #include "core/panel_data_routines.h"
 #include "platform/dialogs.h"
+#include "platform/precise_timer.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -38,9 +39,7 @@ uint64_t g_answeredSeq = 0;
 QTimer& TmrRsTout()
 {
     static QTimer* timer = [] {
-        auto* t = new QTimer(QCoreApplication::instance());
-        t->setObjectName(QStringLiteral("TmrRsTout"));
-        t->setInterval(kDefaultLinkTimeoutMs);
+        auto* t = NewPreciseTimer(QCoreApplication::instance(), QStringLiteral("TmrRsTout"), kDefaultLinkTimeoutMs);
         QObject::connect(t, &QTimer::timeout, [] { TmrRsToutTimer(true); });
         return t;
     }();

@@ -15,6 +15,7 @@
 #include "core/range_error.h"
 #include "platform/dialogs.h"
 #include "platform/sounds.h"
+#include "platform/precise_timer.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -114,9 +115,10 @@ namespace {
 
 QTimer* WindowTimer(const char* name, int interval, std::function<void()> tick)
 {
-    auto* t = new QTimer(QCoreApplication::instance());
-    t->setObjectName(QLatin1String(name));
-    t->setInterval(interval);
+    // The keep-alive and its give-up count whole intervals: a coarse timer's
+    // 5 % would move the first keep-alive by half a second and the give-up
+    // after sixteen of them by seconds.
+    auto* t = NewPreciseTimer(QCoreApplication::instance(), QLatin1String(name), interval);
     QObject::connect(t, &QTimer::timeout, std::move(tick));
     return t;
 }
@@ -787,7 +789,11 @@ void TModemProc::SendKeepAlive()
 void TModemProc::TimerKeepOnLineTimer()
 {
     if (CommState != csSessionIdle) return;
-    TimerKeepOnLine().setInterval(ModemTimings.keepAliveNext);
+    // Setting the interval restarts the timer from now: done at the first
+    // keep-alive only, the next ones keep the timer's own schedule, so that
+    // the event loop's lateness at each does not add up to the give-up.
+    if (TimerKeepOnLine().interval() != ModemTimings.keepAliveNext)
+        TimerKeepOnLine().setInterval(ModemTimings.keepAliveNext);
     ++KeepAliveCount;
     if (KeepAliveCount < kKeepAliveLimit) {
         TraceLine(QStringLiteral("Podtrzymanie łączności ") + QString::number(KeepAliveCount));

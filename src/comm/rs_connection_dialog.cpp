@@ -7,6 +7,7 @@
 #include "core/config.h"
 #include "core/globals.h"
 #include "platform/sounds.h"
+#include "platform/precise_timer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,9 +43,7 @@ TFormRsCon::TFormRsCon(QWidget* parent) : QDialog(parent)
     layout->addWidget(Label1);
     layout->addWidget(Memo1);
     layout->addLayout(buttons);
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(20);
+    Timer1 = NewPreciseTimer(this, QStringLiteral("Timer1"), 20);
     connect(Timer1, &QTimer::timeout, this, &TFormRsCon::Timer1Timer);
     connect(BitBtnOK, &QPushButton::clicked, this, [this] { BitBtnOKClick(true); });
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);

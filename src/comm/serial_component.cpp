@@ -3,10 +3,11 @@
 #include "core/config.h"
 #include "core/link_trace.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QMetaObject>
 
 #include <cerrno>
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <utility>
@@ -40,10 +41,6 @@ constexpr int kReadGapMs = 250;
 constexpr int kEventWaitMs = 10000;
 constexpr int kLineSampleMs = 200;
 constexpr int kMinInputQueue = 4096;
-// While bytes stream in, they are taken from the device and told to the
-// main thread at most this often; the first bytes after a quiet line are
-// taken and told at once.
-constexpr auto kRxEventSpacing = std::chrono::milliseconds(2);
 
 using Clock = std::chrono::steady_clock;
 
@@ -93,6 +90,20 @@ uint32_t PlatformEventMask(TC32EventType events)
 
 int BaudRateBps(int ordinal) { return ordinal >= 0 && ordinal < 13 ? kBps[ordinal] : 0; }
 int DataBitsOf(int ordinal) { return ordinal + 4; }
+
+double BitsPerCharacter(TParity parity, TStopbits stopbits, TDatabits databits)
+{
+    const double stop = stopbits == sb1_0 ? 1.0 : stopbits == sb1_5 ? 1.5 : 2.0;
+    return 1.0 + DataBitsOf(databits) + (parity == paNone ? 0 : 1) + stop;
+}
+
+std::chrono::nanoseconds RxGatherTime(int bitsPerSecond, double bitsPerChar)
+{
+    constexpr std::chrono::nanoseconds least = std::chrono::milliseconds(2), most = std::chrono::milliseconds(20);
+    if (bitsPerSecond <= 0 || bitsPerChar <= 0) return least;
+    const auto two = std::chrono::nanoseconds(int64_t(2.0 * bitsPerChar * 1e9 / bitsPerSecond + 0.5));
+    return std::clamp(two, least, most);
+}
 
 LineControl& TtyLineControl()
 {
@@ -155,6 +166,9 @@ struct InputQueue {
 struct PortHandle {
     int fd = -1;
     std::atomic<bool> open{false};
+    // How long the line-event thread gathers a stream (RxGatherTime of the
+    // line's setting; it changes with the speed while the port is open).
+    std::atomic<int64_t> gatherNs{RxGatherTime(9600, 10).count()};
     // Set while the thread reads the device (received characters watched).
     bool queued = false;
     InputQueue input;
@@ -254,8 +268,36 @@ private:
         }
     }
 
+    // Takes what the device holds into the input queue: the events to tell
+    // (received characters once until the main thread takes them, the
+    // hang-up once). *more: bytes came and the line goes on, so the thread
+    // rests before it looks again.
+    uint32_t TakeInput(bool gone, bool* watch, bool* hungUp, bool* more)
+    {
+        uint32_t mask = 0;
+        bool full = false;
+        const int got = ReadInput(&full);
+        if (full) *watch = false;
+        if (got < 0) gone = true;
+        // A device that went away reports input together with the hang-up
+        // and has nothing left to read: the input is not watched again, and
+        // the event says so once.
+        if (gone) {
+            *hungUp = true;
+            mask |= kEvHangUp;
+            {
+                std::lock_guard<std::mutex> lock(handle_->input.mutex);
+                handle_->input.ended = true;
+            }
+            handle_->input.arrived.notify_all();
+        }
+        if (got > 0 && !rxTold_.exchange(true, std::memory_order_acq_rel)) mask |= kEvRxChar;
+        *more = got > 0 && !gone && !full;
+        return mask;
+    }
+
     // While bytes keep coming the thread rests: it takes them from the
-    // device once per kRxEventSpacing (the device's buffer holds them
+    // device once per gathering time (the device's buffer holds them
     // meanwhile) and tells the main thread once for all of them. The first
     // bytes after a quiet line are taken and told at once.
     void Execute()
@@ -265,21 +307,42 @@ private:
         bool hungUp = false;
         bool resting = false;   // bytes came lately: the next ones are taken at nextRxEvent
         Clock::time_point nextRxEvent{};
+        const auto rest = [&] {
+            nextRxEvent = Clock::now() + std::chrono::nanoseconds(handle_->gatherNs.load(std::memory_order_relaxed));
+            resting = true;
+        };
         for (;;) {
+            std::chrono::nanoseconds timeout = std::chrono::milliseconds(sampleLines_ ? kLineSampleMs : kEventWaitMs);
+            if (resting) {
+                const auto left = nextRxEvent - Clock::now();
+                if (left > left.zero()) {
+                    timeout = std::min<std::chrono::nanoseconds>(timeout, left);
+                } else {
+                    // The rest is over: what came meanwhile is taken now,
+                    // and a line that goes on is rested on again without a
+                    // wait on the device.
+                    resting = false;
+                    if (watch && !hungUp && queued) {
+                        bool more = false;
+                        const uint32_t mask = TakeInput(false, &watch, &hungUp, &more);
+                        if (mask) post_(mask);
+                        if (more) {
+                            rest();
+                            continue;
+                        }
+                    }
+                }
+            }
             pollfd fds[2];
             int n = 0;
             fds[n++] = {controlFd_, POLLIN, 0};
             const bool watchInput = watch && !hungUp && queued && !resting;
             if (watchInput) fds[n++] = {handle_->fd, POLLIN, 0};
-            int timeout = sampleLines_ ? kLineSampleMs : kEventWaitMs;
-            if (resting) {
-                const auto wait = std::chrono::ceil<std::chrono::milliseconds>(nextRxEvent - Clock::now()).count();
-                timeout = std::clamp<int>(int(wait), 0, timeout);
-            }
-            const int rc = ::poll(fds, nfds_t(n), timeout);
+            const timespec ts{time_t(timeout.count() / 1000000000), long(timeout.count() % 1000000000)};
+            const int rc = ::ppoll(fds, nfds_t(n), &ts, nullptr);
             if (rc < 0 && errno != EINTR) break;
             uint32_t requests = 0;
-            if (fds[0].revents) {
+            if (rc > 0 && fds[0].revents) {
                 DrainEventFd(controlFd_);
                 requests = requests_.exchange(0, std::memory_order_acq_rel);
             }
@@ -287,33 +350,10 @@ private:
             uint32_t mask = 0;
             if (requests & kRoom) watch = true;
             if ((requests & kLine) || sampleLines_) mask |= LineEvents();
-
-            // The rest is over: the next wait watches the device again and
-            // returns at once for what came meanwhile.
-            if (resting && Clock::now() >= nextRxEvent) resting = false;
-            if (watchInput && fds[1].revents) {
-                bool gone = (fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
-                bool full = false;
-                const int got = ReadInput(&full);
-                if (full) watch = false;
-                if (got < 0) gone = true;
-                // A device that went away reports input together with the
-                // hang-up and has nothing left to read: the input is not
-                // watched again, and the event says so once.
-                if (gone) {
-                    hungUp = true;
-                    mask |= kEvHangUp;
-                    {
-                        std::lock_guard<std::mutex> lock(handle_->input.mutex);
-                        handle_->input.ended = true;
-                    }
-                    handle_->input.arrived.notify_all();
-                }
-                if (got > 0 && !rxTold_.exchange(true, std::memory_order_acq_rel)) mask |= kEvRxChar;
-                if (got > 0 && !gone && !full) {
-                    nextRxEvent = Clock::now() + kRxEventSpacing;
-                    resting = true;
-                }
+            if (watchInput && rc > 0 && fds[1].revents) {
+                bool more = false;
+                mask |= TakeInput((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0, &watch, &hungUp, &more);
+                if (more) rest();
             }
             if (mask) post_(mask);
         }
@@ -446,6 +486,7 @@ bool TComm64::Open()
             return false;
         }
     }
+    UpdateGatherTime();
     lastModemStatus_ = Lines().ModemStatus(fd);
     if (!lastModemStatus_)
         TraceLine(QStringLiteral("Port %1: brak linii stanu modemu, CTS przyjęte jako włączone").arg(path));
@@ -489,13 +530,43 @@ void TComm64::Close()
     ++generation_;
 }
 
+namespace {
+
+QEvent::Type LineEventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+struct LineEvent : QEvent {
+    LineEvent(uint64_t g, uint32_t m) : QEvent(LineEventType()), generation(g), mask(m) {}
+    uint64_t generation;
+    uint32_t mask;
+};
+
+} // namespace
+
 void TComm64::PostEvent(uint64_t generation, uint32_t mask)
 {
-    QMetaObject::invokeMethod(this, [this, generation, mask] {
-        // An event of a port closed meanwhile is not dispatched.
-        if (generation != generation_ || !IsOpen()) return;
-        DispatchCommEvents(mask);
-    }, Qt::QueuedConnection);
+    // Nothing of the event is touched here once it is posted.
+    auto* e = new LineEvent(generation, mask);
+    posted_.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(this, e);
+}
+
+void TComm64::customEvent(QEvent* e)
+{
+    // Before the event is looked at: its filling by the posting thread
+    // happened before.
+    posted_.load(std::memory_order_acquire);
+    if (e->type() != LineEventType()) {
+        QObject::customEvent(e);
+        return;
+    }
+    const auto* line = static_cast<const LineEvent*>(e);
+    // An event of a port closed meanwhile is not dispatched.
+    if (line->generation != generation_ || !IsOpen()) return;
+    DispatchCommEvents(line->mask);
 }
 
 bool TComm64::ApplySetting(int which)
@@ -573,18 +644,29 @@ bool TComm64::ApplySetting(int which)
     return true;
 }
 
+void TComm64::UpdateGatherTime()
+{
+    if (const auto h = Handle())
+        h->gatherNs.store(RxGatherTime(kBps[baud_], BitsPerCharacter(parity_, stopbits_, databits_)).count(),
+                          std::memory_order_relaxed);
+}
+
 bool TComm64::SetBaudRate(TBaudRate v)
 {
     if (v > cbr921600) return false;
     baud_ = v;
-    return ApplySetting(0);
+    const bool ok = ApplySetting(0);
+    UpdateGatherTime();
+    return ok;
 }
 
 bool TComm64::SetParity(TParity v)
 {
     if (v > paSpace) return false;
     parity_ = v;
-    return ApplySetting(1);
+    const bool ok = ApplySetting(1);
+    UpdateGatherTime();
+    return ok;
 }
 
 bool TComm64::SetStopbits(TStopbits v)
@@ -596,6 +678,7 @@ bool TComm64::SetStopbits(TStopbits v)
         if (v == sb1_5) stopbits_ = old;
         return false;
     }
+    UpdateGatherTime();
     return true;
 }
 
@@ -608,6 +691,7 @@ bool TComm64::SetDatabits(TDatabits v)
         if (v == da4) databits_ = old;
         return false;
     }
+    UpdateGatherTime();
     return true;
 }
 

@@ -5,9 +5,11 @@
 // every line event to the main thread through a queued call. Modem lines
 // (CTS, DTR, RTS ...) go through a LineControl, so that a pseudo-terminal,
 // which has none, and a test double can stand in for a real port.
+#include <QEvent>
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -42,6 +44,17 @@ inline constexpr int kCeOverrun = 0x02, kCeRxParity = 0x04, kCeFrame = 0x08, kCe
 uint32_t PlatformEventMask(TC32EventType events);
 int BaudRateBps(int ordinal);           // 0 when the ordinal is outside the table
 int DataBitsOf(int ordinal);            // ordinal + 4
+// Bits of one character on the wire: start bit, data bits, parity bit, stop bits.
+double BitsPerCharacter(TParity parity, TStopbits stopbits, TDatabits databits);
+
+// How long the line-event thread gathers the bytes of a line that streams
+// before it takes them and tells the main thread: two characters at the
+// line's speed and frame, so that every wake-up takes at least two bytes;
+// not under 2 ms, so that a fast line is not woken for every few bytes, and
+// not over 20 ms, so that the last byte of a reply on a slow line is taken
+// at most that long after it came (the first byte after a quiet line is
+// taken at once).
+std::chrono::nanoseconds RxGatherTime(int bitsPerSecond, double bitsPerChar);
 
 // Modem lines of an open device. The standard one uses the tty ioctls; a
 // pseudo-terminal refuses them (no modem-status lines at all).
@@ -139,8 +152,15 @@ public:
     // A line control that learns of a change tells the event thread here.
     void NotifyLineChange();
 
+protected:
+    // The line events the thread posted (PostEvent), on the main thread.
+    void customEvent(QEvent* e) override;
+
 private:
     bool ApplySetting(int which);
+    void UpdateGatherTime();
+    // Any thread: the line event goes to the main thread's queue as one
+    // event object that the main thread alone reads and deletes.
     void PostEvent(uint64_t generation, uint32_t mask);
     std::shared_ptr<PortHandle> Handle() const;
     LineControl& Lines() const { return lines_ ? *lines_ : TtyLineControl(); }
@@ -158,6 +178,11 @@ private:
     std::unique_ptr<TC32Thread> waitThread_;
     uint64_t generation_ = 0;
     uint64_t dispatchedEvents_ = 0;
+    // Counts the events posted; the posting thread's increment (release) and
+    // the main thread's read of it (acquire) order the event's filling
+    // before its use, which Qt's own queue does not show the thread
+    // sanitizer (Qt is not built with it).
+    std::atomic<uint64_t> posted_{0};
     bool hasErrorCounts_ = false;
     std::optional<int> lastModemStatus_;
     int lastErrorCounts_[4] = {0, 0, 0, 0};

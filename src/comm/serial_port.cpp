@@ -15,7 +15,7 @@
 #include "core/range_error.h"
 #include "platform/dialogs.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
 #include <QThread>
 #include <algorithm>
 #include <array>
@@ -140,12 +140,49 @@ void TSerialPort::Execute()
                     return;
             }
             const int result = comm_.WriteBlock(bytes.data(), int(bytes.size()));
-            QMetaObject::invokeMethod(this, [this, seq, result] { AfterWrite(seq, result, true); },
-                                      Qt::QueuedConnection);
+            PostToMain(seq, result, true);
         } else {
-            QMetaObject::invokeMethod(this, [] { LinkStatus(); }, Qt::QueuedConnection);
+            PostToMain(0, 0, false);
         }
     }
+}
+
+namespace {
+
+QEvent::Type TransmitEventType()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
+struct TransmitEvent : QEvent {
+    TransmitEvent(uint64_t s, int r, bool w) : QEvent(TransmitEventType()), seq(s), result(r), wrote(w) {}
+    uint64_t seq;
+    int result;
+    bool wrote; // false: only the link status is refreshed
+};
+
+} // namespace
+
+void TSerialPort::PostToMain(uint64_t seq, int result, bool wrote)
+{
+    auto* e = new TransmitEvent(seq, result, wrote);
+    posted_.fetch_add(1, std::memory_order_release);
+    QCoreApplication::postEvent(this, e);
+}
+
+void TSerialPort::customEvent(QEvent* e)
+{
+    // Before the event is looked at: its filling by the posting thread
+    // happened before.
+    posted_.load(std::memory_order_acquire);
+    if (e->type() != TransmitEventType()) {
+        QObject::customEvent(e);
+        return;
+    }
+    const auto* t = static_cast<const TransmitEvent*>(e);
+    if (t->wrote) AfterWrite(t->seq, t->result, true);
+    else LinkStatus();
 }
 
 void TSerialPort::AfterWrite(uint64_t seq, int result, bool wrote)

@@ -9,6 +9,7 @@
 
 #include <QColor>
 #include <QObject>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -82,9 +83,17 @@ public:
     // Tests: while held, the transmit thread leaves the pending request.
     void HoldTransmit(bool hold);
 
+protected:
+    // What the transmit thread tells the main thread (a request written, the
+    // link status to refresh), one event object each, which the main thread
+    // alone reads and deletes.
+    void customEvent(QEvent* e) override;
+
 private:
     void Execute();
     void AfterWrite(uint64_t seq, int result, bool wrote);
+    // The transmit thread's side of customEvent.
+    void PostToMain(uint64_t seq, int result, bool wrote);
 
     TComm64 comm_;
     ReceiveRing ring_;
@@ -104,6 +113,10 @@ private:
     std::vector<uint8_t> rxBuffer_; // the bytes of one receive event
     uint64_t writtenSeq_ = 0; // the last request written (or given up as unwritable)
     PortSettings* openSettings_ = nullptr; // the record of the open port
+    // Release by the transmit thread before a post, acquire by the main
+    // thread before it reads the event (Qt's queue is not seen by the
+    // thread sanitizer).
+    std::atomic<uint64_t> posted_{0};
     std::thread thread_;
 };
 

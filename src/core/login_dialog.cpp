@@ -1,6 +1,7 @@
 #include "core/login_dialog.h"
 
 #include "core/users.h"
+#include "platform/precise_timer.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -52,9 +53,7 @@ TFormHaslo::TFormHaslo(QWidget* parent) : QDialog(parent)
     lay->addLayout(row);
     setFixedSize(sizeHint().expandedTo(QSize(280, 0)));
 
-    welcome_ = new QTimer(this);
-    welcome_->setSingleShot(true);
-    welcome_->setInterval(kWelcomeMs);
+    welcome_ = NewPreciseTimer(this, QString(), kWelcomeMs, true);
     connect(welcome_, &QTimer::timeout, this, [this] { done(Accepted); });
     connect(ok_, &QPushButton::clicked, this, &TFormHaslo::OkClick);
 }

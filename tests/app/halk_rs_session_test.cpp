@@ -14,6 +14,7 @@
 #include "comm/halk_keypad_window.h"
 #include "comm/halk_rs_online.h"
 #include "comm/halk_rs_protocol.h"
+#include "comm/link_control.h"
 #include "comm/online_requests.h"
 #include "comm/rs_connection_dialog.h"
 #include "comm/serial_port.h"
@@ -30,6 +31,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 
@@ -344,6 +346,70 @@ TEST_F(HalkRsSession, EventReadMergesIntoTheEventFile)
         << qPrintable(messages->Texts());
     EXPECT_EQ(messages->Messages().back().kind, MsgKind::Error);
     EXPECT_EQ(ReadAll(file), stored);
+}
+
+// The panel pulled off its cable (its simulator killed) while the reply of
+// a block is on its way: the read ends at once with the port's message, not
+// after a row of time-outs, the port is closed, and nothing of the cut block
+// or after it lands in the data set; an event read so cut merges nothing
+// into the event file.
+struct HalkRsSessionKilled : HalkRsSession {
+    // Starts the command, waits until the reply of the block has begun to
+    // arrive, kills the simulator and waits for the message.
+    void KillDuring(void (*command)(), char block)
+    {
+        const QString request = QStringLiteral("Tx: [01]RD.PCF") + QLatin1Char(block);
+        command();
+        ASSERT_TRUE(WaitFor([&] { return Lines(request) == 1 && SerialPort->Ring().RxAvailable() >= 20; }, kLongWait))
+            << qPrintable(TraceLines().join(u'\n'));
+        ASSERT_LT(SerialPort->Ring().RxAvailable(), kRsReadReplySize) << "the block is not whole yet";
+        sim->Kill();
+        ASSERT_TRUE(Shown(kLost, 5000)) << qPrintable(messages->Texts());
+    }
+    const QString kLost = QStringLiteral("Port Com1 został odłączony.");
+};
+
+TEST_F(HalkRsSessionKilled, ReadEndsWithThePortsMessageAndTakesNothingOfTheCutBlock)
+{
+    Boot({QStringLiteral("--version"), QStringLiteral("06")});
+    const QByteArray copyBefore = Image(PanelDataCopy);
+    const QByteArray dataBefore = Image(PanelData);
+    KillDuring(&ToolButtonRdClick, '1');
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_EQ(RsPortSettings.Open, 0);
+    EXPECT_FALSE(PortOpen(CommLink::Rs));
+    EXPECT_FALSE(TmrRsTout().isActive()) << "no time-out is left to repeat the request";
+    EXPECT_FALSE(RsTransferEnding());
+    EXPECT_EQ(Image(PanelDataCopy).mid(256), copyBefore.mid(256)) << "blocks 1 to 3 are as they were";
+    EXPECT_EQ(Image(PanelData).mid(256), dataBefore.mid(256));
+    EXPECT_FALSE(UnsavedRead) << "the read did not complete";
+    EXPECT_FALSE(messages->Texts().contains(QLatin1String("Odczytano")));
+    EXPECT_EQ(Lines(QStringLiteral("Rs Timeout, cnt=")), 0);
+    // Nothing more is sent on the closed port, and it stays quiet.
+    QTest::qWait(300);
+    EXPECT_EQ(Lines(QStringLiteral("Tx: ")), 2);
+    EXPECT_EQ(messages->Texts().count(kLost), 1);
+}
+
+TEST_F(HalkRsSessionKilled, EventReadEndsWithThePortsMessageAndMergesNothing)
+{
+    Boot({QStringLiteral("--version"), QStringLiteral("06")});
+    ASSERT_TRUE(ReadPanel());
+    SaveDialogReturns(data + QStringLiteral("obiekt.c"));
+    ASSERT_TRUE(SaveAsCommand());
+    const QString file = data + EventFileName;
+    const bool existed = QFile::exists(file);
+    const QByteArray stored = existed ? ReadAll(file) : QByteArray();
+    messages->Clear();
+    ClearTrace();
+    KillDuring(&ToolButtonRdEvClick, '5');
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_EQ(RsPortSettings.Open, 0);
+    EXPECT_FALSE(TmrRsTout().isActive());
+    EXPECT_EQ(QFile::exists(file), existed);
+    if (existed) EXPECT_EQ(ReadAll(file), stored) << "nothing merged";
+    else EXPECT_TRUE(EventList.empty()) << "no event of the cut read is listed";
+    EXPECT_FALSE(messages->Texts().contains(QLatin1String("Odczytano")));
 }
 
 TEST_F(HalkRsSession, OnlineModeSendsKeysAndShowsTheLiveStatus)

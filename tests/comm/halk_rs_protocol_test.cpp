@@ -10,6 +10,7 @@
 #include "core/string_table.h"
 #include "events/event_files.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 namespace zel {
@@ -254,6 +255,46 @@ TEST_F(HalkRsProtocol, WriteSendsEachBlockAgainstItsAcknowledgements)
     Reply(QByteArray("\x01NG."));
     EXPECT_EQ(CommState, csIdle);
     EXPECT_EQ(PendingErrorMessage, LoadStr(64513));
+}
+
+// The pause with the gauge full that ends a read and a write lasts its
+// 500 ms on the monotonic clock: never less (a coarse timer started at .510
+// of a second ends at .000, 10 ms early), and late only by the event loop's
+// turn, which a loaded machine may stretch.
+TEST_F(HalkRsProtocol, TheEndPauseOfAReadAndOfAWriteLastsItsFiveHundredMilliseconds)
+{
+    constexpr qint64 kPauseNs = qint64(kRsEndPauseMs) * 1000000;
+    constexpr qint64 kLateNs = qint64(250) * 1000000;
+    const auto measure = [&](const QByteArray& lastReply) {
+        shell->deferredShown = 0;
+        test::SleepToClockPhase(510);
+        QElapsedTimer clock;
+        clock.start();
+        Reply(lastReply);
+        EXPECT_TRUE(RsTransferEnding());
+        EXPECT_TRUE(WaitFor([&] { return shell->deferredShown > 0; }));
+        return clock.nsecsElapsed();
+    };
+    StartRead();
+    for (int b = 0; b < 3; ++b) Reply(RsReadReply(char('0' + b), b == 0 ? Block0() : Block(uint8_t(b))));
+    const qint64 read = measure(RsReadReply('3', Block(3)));
+    EXPECT_EQ(PendingInfoMessage, QStringLiteral("Odczytano dane centrali."));
+
+    UnsavedRead = true;
+    CommState = csRsWrite;
+    SendRsWriteBlock(0);
+    for (int b = 0; b < 4; ++b) {
+        Reply(RsHeader(char('0' + b))); // the command acknowledged
+        Reply(RsHeader(char('0' + b))); // the data acknowledged
+    }
+    ASSERT_EQ(Sent(), RsEndWriteFrame());
+    const qint64 write = measure(RsHeader('X'));
+    EXPECT_EQ(PendingInfoMessage, LoadStr(64512));
+
+    for (const qint64 ns : {read, write}) {
+        EXPECT_GE(ns, kPauseNs) << "the pause ended early: " << ns / 1e6 << " ms";
+        EXPECT_LT(ns, kPauseNs + kLateNs) << ns / 1e6 << " ms";
+    }
 }
 
 TEST_F(HalkRsProtocol, AWriteOfDataNotReadFromThePanelMarksBytes826And827)

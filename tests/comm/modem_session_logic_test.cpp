@@ -23,6 +23,7 @@
 #include "sim/zol_frame_device.h"
 #include "test_support.h"
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -335,6 +336,45 @@ TEST_F(SessionLogic, KeepAlivesUntilThePanelIsGivenUp)
     EXPECT_EQ(CommState, csLinkOpen);
     EXPECT_EQ(ModemProc.ModemState, msReady);
     EXPECT_EQ(LinkKind, 2);
+}
+
+// The first keep-alive goes out its interval after the reply that restarted
+// it, and the panel is given up after the first and fifteen further
+// intervals, on the monotonic clock: never sooner (a coarse timer started at
+// .520 of a second ends a second's interval at .500, 20 ms early) and late
+// only by the event loop's turn, which does not add up over the keep-alives.
+TEST_F(SessionLogic, KeepAliveAndGiveUpKeepTheirIntervals)
+{
+    BuildZolParamTable();
+    PanelType = 80;
+    ZolVersion = 0;
+    CommState = csSessionIdle;
+    LinkKind = 3;
+    ModemProc.ModemState = msSessionUp;
+    ModemTimings.keepAliveFirst = 1000;
+    ModemTimings.keepAliveNext = 100;
+    ModemProc.TimerKeepOnLine().start();
+    constexpr qint64 kMs = 1000000;
+    constexpr qint64 kLateNs = 250 * kMs;
+
+    test::SleepToClockPhase(520);
+    QElapsedTimer clock;
+    clock.start();
+    ModemProc.KeepAliveAnswered(); // the panel's reply: a fresh first interval
+    ASSERT_TRUE(test::WaitFor([&] { return !link.Sent().empty(); }, 5000));
+    const qint64 first = clock.nsecsElapsed();
+    ASSERT_TRUE(test::WaitFor([] { return !PendingErrorMessage.isEmpty(); }, 10000));
+    const qint64 givenUp = clock.nsecsElapsed();
+    ModemProc.TimerKeepOnLine().stop();
+    StopLinkTimeout();
+
+    EXPECT_EQ(PendingErrorMessage, QStringLiteral("Centrala nie odpowiada!"));
+    EXPECT_EQ(int(link.Sent().size()), kKeepAliveLimit - 1);
+    EXPECT_GE(first, 1000 * kMs) << "the first keep-alive went out early: " << first / 1e6 << " ms";
+    EXPECT_LT(first, 1000 * kMs + kLateNs) << first / 1e6 << " ms";
+    const qint64 due = (1000 + (kKeepAliveLimit - 1) * 100) * kMs;
+    EXPECT_GE(givenUp, due) << "given up early: " << givenUp / 1e6 << " ms";
+    EXPECT_LT(givenUp, due + kLateNs) << givenUp / 1e6 << " ms";
 }
 
 TEST_F(SessionLogic, ConnectionTimeAndSuspensionRunOnTheSessionClock)

@@ -3,6 +3,9 @@
 #include "comm/engines.h"
 #include "core/editor_services.h"
 
+#include <cerrno>
+#include <ctime>
+
 
 namespace zel::test {
 
@@ -22,6 +25,17 @@ QString LastEngineCall()
     for (auto it = lines.crbegin(); it != lines.crend(); ++it)
         if (it->startsWith(prefix)) return it->mid(prefix.size());
     return {};
+}
+
+void SleepToClockPhase(int millisecond)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long target = long(millisecond) * 1000000L;
+    timespec at = now;
+    at.tv_nsec = target;
+    if (now.tv_nsec >= target) ++at.tv_sec;
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {}
 }
 
 void SerialFixture::SetUp()
