@@ -251,6 +251,18 @@ void SetSaveFaultForTests(SaveFault fault, const QString& onlyFileName)
 }
 
 
+void DetachDataSetFromFile()
+{
+    if (DataFileName.isEmpty()) return;
+    DataFileName.clear();
+    ExternalDataFolder.clear();
+    for (auto& block : LcdData) block.fill(0);
+    InfoText.fill(0);
+    DataFileImage.fill(0);
+    PanelPhoneNumber.clear();
+    ClearEditorMemos();
+}
+
 // --- names and patterns ---------------------------------------------------
 
 bool IsDataFileName(const QString& fileName) { return DataFilePattern().match(fileName).hasMatch(); }

@@ -137,6 +137,14 @@ QString DataDirectoryPath();
 // to: ExternalDataFolder when set, else the data directory. Its event file
 // lives there too.
 QString OpenDataSetFolder();
+// The open data set stops being its file's (a panel read that is not that
+// file's panel): the file's name and folder go, and with them what only the
+// file brought, cleared as New clears it: the information text, the LCD
+// keypad data (the names of inputs, zones and outputs), the telephone number
+// and the file's other fields, and the editors' information memos. An
+// unnamed data set keeps what the user gave it.
+void DetachDataSetFromFile();
+
 // Tests: makes the next safe saves fail at one step, as a full disk or a
 // refused rename would.
 // With a file name only the saves of that file (name without folder) fail.
