@@ -302,9 +302,9 @@ TEST_F(PasswordChangeTest, ChangeWhoseReCodingFailsForOneFileIsUndone)
     EXPECT_EQ(ReadFile(DataDirectory + QStringLiteral("A.C04")), before);
 }
 
-// The same with a real read-only data folder (which does not stop the
-// super-user, who then sees the change succeed as it should).
-TEST_F(PasswordChangeTest, ChangeWithAReadOnlyDataFolderIsRefused)
+// The same with a real read-only data folder, and with one file that cannot
+// be read (file modes do not stop the super-user).
+TEST_F(PasswordChangeTest, ChangeWithAReadOnlyFolderOrAnUnreadableFileIsRefused)
 {
     if (::geteuid() == 0) GTEST_SKIP() << "file modes do not stop the super-user from writing";
     ASSERT_TRUE(QFile::setPermissions(data.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
@@ -317,6 +317,20 @@ TEST_F(PasswordChangeTest, ChangeWithAReadOnlyDataFolderIsRefused)
     EXPECT_TRUE(boxes.Messages()[0].text.startsWith(QStringLiteral("Nie zmieniono hasła.\rBłąd zapisu pliku \"") +
                                                     DataDirectory + QStringLiteral("A.C04\": ")))
         << boxes.Messages()[0].text.toStdString();
+    ExpectNothingChanged();
+
+    // One file the user may not even read: it might be a data set, which a
+    // new password would lock away, so the change stops there as well.
+    const QString codes = DataDirectory + QStringLiteral("Kody.prd");
+    const QByteArray before = ReadFile(DataDirectory + QStringLiteral("A.C04"));
+    ASSERT_TRUE(QFile::setPermissions(codes, QFileDevice::Permissions()));
+    test::MessageRecorder again;
+    ChangeTo(QStringLiteral("nowe1234"));
+    QFile::setPermissions(codes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_EQ(again.Messages().size(), 1u);
+    EXPECT_EQ(again.Messages()[0].text, QStringLiteral("Nie zmieniono hasła.\rNie otwarto pliku \"") + codes +
+                                            QStringLiteral("\": brak uprawnień."));
+    EXPECT_EQ(ReadFile(DataDirectory + QStringLiteral("A.C04")), before);
     ExpectNothingChanged();
 }
 
