@@ -572,8 +572,15 @@ RescrambleResult RescrambleDataFiles(const QString& oldKey, const QString& newKe
     const QDir d(dir);
     const QByteArray packKey = UnicodeToCp1250(newKey);
     const bool newKeyUsable = packKey.size() >= kMinKeyLength && packKey.size() <= kMaxKeyLength;
+    if (!newKeyUsable) {
+        // Nothing could be packed under it: the files would stay under a key
+        // that is no longer the password.
+        result.ok = false;
+        result.why = QStringLiteral("Tego hasła nie można użyć jako klucza plików danych.");
+        return result;
+    }
     int found = 0;
-    QStringList names = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QStringList names = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QString& name : names) {
         if (!IsDataFileName(name) && !IsDataFileBackupName(name) && !IsMonitoringCodesFileName(name)) continue;
         ++found;
@@ -597,12 +604,19 @@ RescrambleResult RescrambleDataFiles(const QString& oldKey, const QString& newKe
             break;
         }
         bytes = f.read(size);
+        const bool whole = bytes.size() == size && f.error() == QFileDevice::NoError;
         f.close();
+        if (!whole) {
+            result.ok = false;
+            result.why = Quoted(QStringLiteral("Błąd odczytu pliku"), path);
+            TraceLine(QStringLiteral("Re-code failed: ") + name);
+            break;
+        }
         if (bytes.size() == kDosFileSize && size == kDosFileSize) continue; // plain: nothing to re-code
         const bool scrambledSize = bytes.size() == size
                                    && (size == kDataFileSize || size == kFormat9730Size || size == kFormat3124Size);
         bool unpacked = false;
-        if (scrambledSize && newKeyUsable) {
+        if (scrambledSize) {
             std::vector<uint8_t> work(static_cast<size_t>(size));
             for (const QString& k : KeysForSize(int(size), oldKey)) {
                 if (!TryUnpack(bytes, work.data(), k)) continue;

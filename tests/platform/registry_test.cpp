@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 #include "test_support.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -57,6 +58,7 @@ qint64 EndedProcessId()
 
 void WriteLock(const QString& path, const QByteArray& contents)
 {
+    QDir().mkpath(QFileInfo(path).absolutePath()); // a first start has no settings folder yet
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(contents);
