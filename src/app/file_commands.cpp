@@ -44,6 +44,20 @@ QString AskSaveFileName(const QString& title, const QString& filter, const QStri
                        Form1);
 }
 
+// The dialog asks before it lets the user pick an existing name; the name
+// written may differ from it (an extension added or replaced after the
+// dialog closed). Before a file of that real name is replaced, asked here.
+bool MayReplace(const QString& chosen, const QString& target)
+{
+    const QFileInfo written(target);
+    if (!written.exists() && !written.isSymLink()) return true;
+    if (QFileInfo(chosen).absoluteFilePath() == written.absoluteFilePath()) return true; // the dialog asked
+    return ShowMessage(MsgKind::Confirmation,
+                       QStringLiteral("Plik \"") + QDir::toNativeSeparators(written.absoluteFilePath()) +
+                           QStringLiteral("\" już istnieje.\rCzy zastąpić go?"),
+                       MsgButtons::YesNo) == MsgResult::Yes;
+}
+
 constexpr int kHeaderLength = 6;
 constexpr int kPhoneNumberMax = 16;
 
@@ -389,6 +403,8 @@ bool SaveAsCommand()
             base.truncate(dot);
         const QString target = WithFinalSlash(fi.absolutePath()) + base +
                                (FormRadio->FourChannel() ? QStringLiteral(".QV4") : QStringLiteral(".QV2"));
+        if (!MayReplace(chosen, target))
+            return false;
         return FormRadio->SaveReceiverFile(target);
     }
 
@@ -407,6 +423,8 @@ bool SaveAsCommand()
     const bool inDataDirectory = SameFolder(folder, DataDirectoryPath());
     const QString targetFolder = inDataDirectory ? DataDirectoryPath() : folder;
 
+    if (!MayReplace(chosen, targetFolder + target))
+        return false;
     // The name changes only once the data set has been written.
     if (!WriteOpenDataSet(targetFolder + target))
         return false;

@@ -241,7 +241,7 @@ void StoreConfigBlock(int b, const QByteArray& data)
 
     if (b == 0) {
         const int version = int(HexValue(QString::fromLatin1(reinterpret_cast<const char*>(PanelData.data() + 4), 2)));
-        if (version != PanelType) DataFileName.clear();
+        if (version != PanelType) DetachDataSetFromFile();
         if (!LoadPanelDefinition(uint16_t(version))) {
             // Reported by the definition's own message; nothing more is read.
             StopLinkTimeout();
@@ -323,7 +323,7 @@ void MatchDataDirectory()
     }
     const int index = count > 0 && FormIdList && FormIdList->exec() == QDialog::Accepted ? FormIdList->SelectedIndex() : -1;
     if (index < 0 || index >= PanelIdList.size()) {
-        DataFileName.clear();
+        DetachDataSetFromFile();
         return;
     }
     // The file supplies the rest of the data set (its name, event file,
@@ -332,7 +332,7 @@ void MatchDataDirectory()
     const QString path = DataDirectoryPath() + IdListEntryFileName(PanelIdList[index]);
     LinkHost* host = TheLinkHost();
     if (!host || !host->OpenDataFile(path)) {
-        DataFileName.clear();
+        DetachDataSetFromFile();
     } else {
         UpdateRecentFiles(RecentFiles, path);
     }

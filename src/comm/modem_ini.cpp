@@ -58,7 +58,8 @@ IniFile IniFile::Parse(const QByteArray& bytes)
         if (raw.endsWith(u'\r')) raw.chop(1);
         const QString t = raw.trimmed();
         if (t.startsWith(u'[')) {
-            const int close = int(t.indexOf(u']'));
+            // To the last "]": a modem's name may hold brackets of its own.
+            const int close = int(t.lastIndexOf(u']'));
             Section s;
             s.name = (close > 0 ? t.mid(1, close - 1) : t.mid(1)).trimmed();
             s.header = true;

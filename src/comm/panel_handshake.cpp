@@ -303,6 +303,7 @@ void TModemProc::HandlePanelHeader()
     if (host) host->CloseLocalWaitDialog();
 
     // 13. The data directory.
+    bool saveCancelled = false;
     if (!accepted) {
         MatchingFiles matches;
         MatchIdList(PanelIdList, callerType, idText, QString(), matches);
@@ -322,7 +323,11 @@ void TModemProc::HandlePanelHeader()
             const uint8_t panelVersion = ZolVersion;
             HandshakeBusy = true;
             const int chosen = ChooseCallInFile(callerType, idText);
-            if (chosen >= 0 && chosen < PanelIdList.size() && AskSaveChanges(DataFileName) != MsgResult::Cancel) {
+            // A file chosen, and then the question about the open data set's
+            // changes cancelled: the user, not the data directory, refused.
+            if (chosen >= 0 && chosen < PanelIdList.size() && AskSaveChanges(DataFileName) == MsgResult::Cancel) {
+                saveCancelled = true;
+            } else if (chosen >= 0 && chosen < PanelIdList.size()) {
                 const QString path = DataDirectoryPath() + IdListEntryFileName(PanelIdList[chosen]);
                 if (host && host->OpenDataFile(path)) {
                     accepted = PanelType == callerType;
@@ -341,11 +346,17 @@ void TModemProc::HandlePanelHeader()
         if (!local) BitBtnNieClick();
         CommState = local ? csIdle : csLinkOpen;
         PlaySoundOrBeep(QStringLiteral("Ding"));
-        PendingErrorMessage = QStringLiteral("Odebrano zgłoszenie centrali alarmowej ") + Cr() + QStringLiteral(" w wersji ") +
-                              version + u'.' + Cr() + Cr() + QStringLiteral("W KATALOGU DANYCH NIE MA CENTRALI W TEJ WERSJI") +
-                              Cr() + QStringLiteral("I Z TAKIM SAMYM IDENTYFIKATOREM CENTRALI.") + Cr() +
-                              QStringLiteral("Dalsza komunikacja jest niemożliwa.");
-        if (idMatches)
+        const QString called = QStringLiteral("Odebrano zgłoszenie centrali alarmowej ") + Cr() + QStringLiteral(" w wersji ") +
+                               version + u'.' + Cr() + Cr();
+        if (saveCancelled)
+            PendingErrorMessage = called + QStringLiteral("Anulowano otwarcie pliku danych centrali: otwarte dane "
+                                                          "pozostały bez zmian.") +
+                                  Cr() + QStringLiteral("Dalsza komunikacja jest niemożliwa.");
+        else
+            PendingErrorMessage = called + QStringLiteral("W KATALOGU DANYCH NIE MA CENTRALI W TEJ WERSJI") + Cr() +
+                                  QStringLiteral("I Z TAKIM SAMYM IDENTYFIKATOREM CENTRALI.") + Cr() +
+                                  QStringLiteral("Dalsza komunikacja jest niemożliwa.");
+        if (idMatches && !saveCancelled)
             PendingErrorMessage += Cr() + Cr() +
                                    QStringLiteral("Aktualnie wpisany identyfikator centrali jest poprawny, ale nie zgadza się wersja.");
         ShowDeferredMessage();

@@ -37,6 +37,7 @@ QString PanelPhoneNumber;
 namespace {
 
 SaveFault g_saveFault = SaveFault::None;
+QString g_saveFaultFile; // only saves of this file name fail; empty: every save
 
 // The hourglass for the length of a directory walk.
 class BusyCursor {
@@ -92,21 +93,32 @@ QStringList KeysForSize(int size, const QString& key)
 // path + ".BAK" (the one backup) before the new one takes its name. With
 // sweep, the temporaries an interrupted save of this file left are removed
 // first (a walk over the whole folder has swept them already).
+// On failure *error (when given) holds the errno of the step that failed.
 enum class Sweep { No, Yes };
-bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepBackup, Sweep sweep)
+bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepBackup, Sweep sweep, int* error = nullptr)
 {
     const QFileInfo info(path);
     const QString dir = info.absolutePath();
     const QString name = info.fileName();
+    const SaveFault fault = g_saveFaultFile.isEmpty() || g_saveFaultFile == name ? g_saveFault : SaveFault::None;
+    int ignored = 0;
+    int& err = error ? *error : ignored;
+    err = 0;
     if (sweep == Sweep::Yes) {
         RemoveStaleTemporaries(dir, [&](const QString& owner) {
             return owner == name || owner == name + QStringLiteral(".BAK");
         });
     }
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    if (g_saveFault == SaveFault::TemporaryFile) return false;
+    if (fault == SaveFault::TemporaryFile) {
+        err = EACCES; // as a folder that may not be written
+        return false;
+    }
     PrivateTemporary tmp(path);
-    if (!tmp.WriteAndSync(reinterpret_cast<const char*>(data), size_t(n))) return false;
+    if (!tmp.WriteAndSync(reinterpret_cast<const char*>(data), size_t(n))) {
+        err = tmp.Error() ? tmp.Error() : EIO;
+        return false;
+    }
 
     struct stat st {};
     const QByteArray backup = target + ".BAK";
@@ -118,7 +130,10 @@ bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepB
     bool backupMade = false;
     std::optional<PrivateTemporary> copy;
     if (keepBackup && ::lstat(target.constData(), &st) == 0) {
-        if (!S_ISREG(st.st_mode)) return false;
+        if (!S_ISREG(st.st_mode)) {
+            err = EISDIR;
+            return false;
+        }
         // The previous version goes to a name of its own first, so that the
         // old backup is only replaced by a complete one.
         QByteArray previous = tmp.Name() + ".b";
@@ -141,7 +156,8 @@ bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepB
             oldBackup = tmp.Name() + ".o";
             if (::link(backup.constData(), oldBackup.constData()) != 0) oldBackup.clear();
         }
-        if (!kept || g_saveFault == SaveFault::Backup || ::rename(previous.constData(), backup.constData()) != 0) {
+        if (!kept || fault == SaveFault::Backup || ::rename(previous.constData(), backup.constData()) != 0) {
+            err = errno ? errno : EIO;
             if (kept && !copy) ::unlink(previous.constData());
             if (!oldBackup.isEmpty()) ::unlink(oldBackup.constData());
             return false;
@@ -151,7 +167,9 @@ bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepB
         else ::unlink(previous.constData());
         backupMade = true;
     }
-    if (g_saveFault == SaveFault::Rename || ::rename(tmp.Name().constData(), target.constData()) != 0) {
+    errno = 0;
+    if (fault == SaveFault::Rename || ::rename(tmp.Name().constData(), target.constData()) != 0) {
+        err = errno ? errno : EIO;
         // The backup is put back while the temporary still stands.
         if (backupMade) {
             if (!oldBackup.isEmpty()) ::rename(oldBackup.constData(), backup.constData());
@@ -226,8 +244,24 @@ QString OpenDataSetFolder()
     return ExternalDataFolder.isEmpty() ? DataDirectoryPath() : FolderWithSlash(ExternalDataFolder);
 }
 
-void SetSaveFaultForTests(SaveFault fault) { g_saveFault = fault; }
+void SetSaveFaultForTests(SaveFault fault, const QString& onlyFileName)
+{
+    g_saveFault = fault;
+    g_saveFaultFile = fault == SaveFault::None ? QString() : onlyFileName;
+}
 
+
+void DetachDataSetFromFile()
+{
+    if (DataFileName.isEmpty()) return;
+    DataFileName.clear();
+    ExternalDataFolder.clear();
+    for (auto& block : LcdData) block.fill(0);
+    InfoText.fill(0);
+    DataFileImage.fill(0);
+    PanelPhoneNumber.clear();
+    ClearEditorMemos();
+}
 
 // --- names and patterns ---------------------------------------------------
 
@@ -510,41 +544,124 @@ void ScanDataDirectory(QStringList& list)
 
 // --- re-scrambling ----------------------------------------------------------
 
-void RescrambleDataFiles(const QString& oldKey, const QString& newKey)
+namespace {
+
+// A reason the user can act on: the usual ones in the program's language,
+// the system's text for the rest.
+QString ReasonText(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM: return QStringLiteral("brak uprawnień");
+    case EROFS: return QStringLiteral("dysk tylko do odczytu");
+    case ENOSPC:
+    case EDQUOT: return QStringLiteral("brak miejsca na dysku");
+    default: break;
+    }
+    return QString::fromLocal8Bit(std::strerror(error ? error : EIO));
+}
+
+} // namespace
+
+RescrambleResult RescrambleDataFiles(const QString& oldKey, const QString& newKey)
 {
     BusyCursor busy;
+    RescrambleResult result;
     const QString dir = DataDirectoryPath();
     RemoveStaleDataTemporaries(dir);
     const QDir d(dir);
     const QByteArray packKey = UnicodeToCp1250(newKey);
     const bool newKeyUsable = packKey.size() >= kMinKeyLength && packKey.size() <= kMaxKeyLength;
-    int found = 0, recoded = 0;
-    for (const QString& name : d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted)) {
+    if (!newKeyUsable) {
+        // Nothing could be packed under it: the files would stay under a key
+        // that is no longer the password.
+        result.ok = false;
+        result.why = QStringLiteral("Tego hasła nie można użyć jako klucza plików danych.");
+        return result;
+    }
+    int found = 0;
+    const QStringList names = d.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString& name : names) {
         if (!IsDataFileName(name) && !IsDataFileBackupName(name) && !IsMonitoringCodesFileName(name)) continue;
         ++found;
         const QString path = dir + name;
         QFile f(path);
         QByteArray bytes;
         const qint64 size = f.size();
-        if (size <= kMaxDataFileBytes && f.open(QIODevice::ReadOnly)) bytes = f.read(size);
+        if (size > kMaxDataFileBytes) {
+            TraceLine(QStringLiteral("Re-code failed: ") + name);
+            continue; // no data file of the program: nothing to keep readable
+        }
+        errno = 0;
+        if (!f.open(QIODevice::ReadOnly)) {
+            const int error = errno ? errno : EACCES;
+            // It may well be one of the data sets: under a new key it would
+            // never open again once it can be read.
+            result.ok = false;
+            result.why = Quoted(QStringLiteral("Nie otwarto pliku"), path).chopped(1) + QStringLiteral(": ") +
+                         ReasonText(error) + u'.';
+            TraceLine(QStringLiteral("Re-code failed: ") + name);
+            break;
+        }
+        bytes = f.read(size);
+        const bool whole = bytes.size() == size && f.error() == QFileDevice::NoError;
         f.close();
+        if (!whole) {
+            result.ok = false;
+            result.why = Quoted(QStringLiteral("Błąd odczytu pliku"), path);
+            TraceLine(QStringLiteral("Re-code failed: ") + name);
+            break;
+        }
         if (bytes.size() == kDosFileSize && size == kDosFileSize) continue; // plain: nothing to re-code
         const bool scrambledSize = bytes.size() == size
                                    && (size == kDataFileSize || size == kFormat9730Size || size == kFormat3124Size);
-        bool done = false;
-        if (scrambledSize && newKeyUsable) {
+        bool unpacked = false;
+        if (scrambledSize) {
             std::vector<uint8_t> work(static_cast<size_t>(size));
             for (const QString& k : KeysForSize(int(size), oldKey)) {
                 if (!TryUnpack(bytes, work.data(), k)) continue;
+                unpacked = true;
                 PackRecordBytes(work.data(), int(size), packKey);
-                done = SafeReplaceFile(path, work.data(), int(size), false, Sweep::No);
+                int error = 0;
+                if (SafeReplaceFile(path, work.data(), int(size), false, Sweep::No, &error)) {
+                    result.recoded.push_back({path, bytes});
+                } else {
+                    result.ok = false;
+                    result.why = Quoted(QStringLiteral("Błąd zapisu pliku"), path).chopped(1) + QStringLiteral(": ") +
+                                 ReasonText(error) + u'.';
+                }
                 break;
             }
         }
-        if (done) ++recoded;
-        else TraceLine(QStringLiteral("Re-code failed: ") + name);
+        // A file no key opens stays as it is: it cannot be read either way.
+        if (!unpacked || !result.ok) TraceLine(QStringLiteral("Re-code failed: ") + name);
+        if (!result.ok) break;
     }
-    TraceLine(QStringLiteral("Re-code: ") + QString::number(recoded) + u'/' + QString::number(found));
+    TraceLine(QStringLiteral("Re-code: ") + QString::number(int(result.recoded.size())) + u'/' +
+              QString::number(found));
+    if (!result.ok) {
+        // All or nothing: the files done go back to what they were.
+        QString undoWhy;
+        if (!UndoRescramble(result, &undoWhy)) result.why += u'\r' + undoWhy;
+    }
+    return result;
+}
+
+bool UndoRescramble(RescrambleResult& done, QString* why)
+{
+    bool all = true;
+    for (auto it = done.recoded.rbegin(); it != done.recoded.rend(); ++it) {
+        int error = 0;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(it->previous.constData());
+        if (SafeReplaceFile(it->path, bytes, int(it->previous.size()), false, Sweep::No, &error)) continue;
+        TraceLine(QStringLiteral("Re-code not undone: ") + QFileInfo(it->path).fileName());
+        if (all && why)
+            *why = Quoted(QStringLiteral("Nie przywrócono pliku"), it->path).chopped(1) + QStringLiteral(": ") +
+                   ReasonText(error) + u'.';
+        all = false;
+    }
+    done.recoded.clear();
+    return all;
 }
 
 } // namespace zel

@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace zel {
 
@@ -85,8 +86,24 @@ void ScanDataDirectory(QStringList& list);
 void BuildIdListEntry(QStringList& list, const QString& path);
 // Re-packs every data file and monitoring-code file of the data directory
 // (backups included) that opens under the old key or a built-in key, under
-// the new key.
-void RescrambleDataFiles(const QString& oldKey, const QString& newKey);
+// the new key. All or nothing: when one of them cannot be rewritten (or
+// cannot even be opened) the files already done get their former contents
+// back, ok is false and why names the file and the reason. A file that no
+// key opens is left as it is. On success recoded lists the files rewritten
+// with their former contents, for UndoRescramble.
+struct RescrambleResult {
+    struct Done {
+        QString path;
+        QByteArray previous;
+    };
+    bool ok = true;
+    QString why;
+    std::vector<Done> recoded;
+};
+RescrambleResult RescrambleDataFiles(const QString& oldKey, const QString& newKey);
+// Puts the former contents of the files of a re-coding back; false with the
+// first file that could not be put back (in why) when any failed.
+bool UndoRescramble(RescrambleResult& done, QString* why = nullptr);
 
 // Conversion steps of the older formats.
 void ConvertFormat3124(const uint8_t* record3124, uint8_t* layout9730);
@@ -120,10 +137,19 @@ QString DataDirectoryPath();
 // to: ExternalDataFolder when set, else the data directory. Its event file
 // lives there too.
 QString OpenDataSetFolder();
+// The open data set stops being its file's (a panel read that is not that
+// file's panel): the file's name and folder go, and with them what only the
+// file brought, cleared as New clears it: the information text, the LCD
+// keypad data (the names of inputs, zones and outputs), the telephone number
+// and the file's other fields, and the editors' information memos. An
+// unnamed data set keeps what the user gave it.
+void DetachDataSetFromFile();
+
 // Tests: makes the next safe saves fail at one step, as a full disk or a
 // refused rename would.
+// With a file name only the saves of that file (name without folder) fail.
 enum class SaveFault { None, TemporaryFile, Backup, Rename };
-void SetSaveFaultForTests(SaveFault fault);
+void SetSaveFaultForTests(SaveFault fault, const QString& onlyFileName = QString());
 
 
 

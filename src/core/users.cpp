@@ -189,21 +189,27 @@ void ChangePassword()
 
     const QString newPassword = UserTable[size_t(user)].Password;
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-    if (main) {
-        RescrambleDataFiles(oldKey, newPassword);
-        DataFileKey = newPassword;
-    }
+    // Nothing is kept unless every data file has been re-coded and the new
+    // table is stored: a password that opens no file, or files that only a
+    // forgotten password opens, would lose the data sets.
     QString why;
-    const bool stored = SaveUserTable(UserTable, &why);
-    if (!stored) {
-        // After a restart the program would know only the old password: the
-        // change is undone and the data files are coded back under it.
-        UserTable[size_t(user)].Password = oldPassword;
-        if (main) {
-            RescrambleDataFiles(newPassword, oldKey);
+    bool stored = true;
+    RescrambleResult recode;
+    if (main) {
+        recode = RescrambleDataFiles(oldKey, newPassword);
+        stored = recode.ok;
+        if (!stored) why = recode.why;
+        else DataFileKey = newPassword;
+    }
+    if (stored) {
+        stored = SaveUserTable(UserTable, &why);
+        if (!stored && main) {
+            QString undoWhy;
+            if (!UndoRescramble(recode, &undoWhy)) why += u'\r' + undoWhy;
             DataFileKey = oldKey;
         }
     }
+    if (!stored) UserTable[size_t(user)].Password = oldPassword;
     PanelIdList.clear();
     ScanDataDirectory(PanelIdList);
     QGuiApplication::restoreOverrideCursor();

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QStringList>
 
 namespace zel {
@@ -32,6 +33,21 @@ QStringList FileDialogNameFilters(const QString& filter)
     return out;
 }
 
+void PrepareFileDialog(QFileDialog& dlg, const FileDialogRequest& r)
+{
+    dlg.setWindowTitle(r.title);
+    if (!r.filter.isEmpty()) dlg.setNameFilters(FileDialogNameFilters(r.filter));
+    if (!r.folder.isEmpty()) dlg.setDirectory(r.folder);
+    if (!r.proposedName.isEmpty()) dlg.selectFile(r.proposedName);
+    // A dialog kept for the whole session still shows the last name typed:
+    // the field gets this request's name, all selected, so that the first
+    // key typed replaces it rather than adding to it.
+    if (auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->setText(r.proposedName);
+        name->selectAll();
+    }
+}
+
 QString AskFileName(const FileDialogRequest& r, QFileDialog* dialog, QWidget* parent)
 {
     if (g_hook) return g_hook(r);
@@ -43,10 +59,7 @@ QString AskFileName(const FileDialogRequest& r, QFileDialog* dialog, QWidget* pa
         own.setAcceptMode(r.kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         own.setFileMode(r.kind == FileDialogKind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     }
-    dlg->setWindowTitle(r.title);
-    if (!r.filter.isEmpty()) dlg->setNameFilters(FileDialogNameFilters(r.filter));
-    if (!r.folder.isEmpty()) dlg->setDirectory(r.folder);
-    dlg->selectFile(r.proposedName);
+    PrepareFileDialog(*dlg, r);
     if (dlg->exec() != QDialog::Accepted) return {};
     return dlg->selectedFiles().value(0);
 }

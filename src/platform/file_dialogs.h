@@ -25,6 +25,11 @@ struct FileDialogRequest {
 // Without a screen (the offscreen platform) nobody can answer: empty.
 QString AskFileName(const FileDialogRequest& request, QFileDialog* dialog = nullptr, QWidget* parent = nullptr);
 
+// Sets the dialog up for the request (title, filters, folder) and puts the
+// proposed name, selected, into its name field (empty when none is
+// proposed), whatever an earlier request left there.
+void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
+
 // "description|mask;mask|..." -> the dialog's name filters.
 QStringList FileDialogNameFilters(const QString& filter);
 

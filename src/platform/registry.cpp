@@ -9,6 +9,14 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <QDateTime>
+#include <QSysInfo>
+#include <QThread>
+
+#include <cerrno>
+#include <chrono>
+#include <limits>
+#include <csignal>
 #include <sys/stat.h>
 
 namespace zel {
@@ -30,7 +38,44 @@ void KeepPrivate(const QString& path)
     if (QFile::exists(path)) ::chmod(QFile::encodeName(path).constData(), 0600);
 }
 
+// QSettings guards its writes with path + ".lock", and takes a lock whose
+// owner is gone only once it is 30 s old; a lock that a killed save left
+// would stall the next save that long. A lock file holds the owner's
+// process id, program and host, one a line, written at once after the
+// file is made: an empty one, or one whose process no longer lives on this
+// host, has no owner and is removed before the save.
+constexpr std::chrono::milliseconds kLockWriteGrace{500};
+
+bool ProcessLives(qint64 pid)
+{
+    if (pid <= 0 || pid > std::numeric_limits<pid_t>::max()) return false;
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
+
 } // namespace
+
+bool Registry::RemoveOwnerlessLock(const QString& settingsPath)
+{
+    const QString lockPath = settingsPath + QStringLiteral(".lock");
+    const QFileInfo info(lockPath);
+    if (!info.exists() || !info.isFile()) return false;
+    if (info.size() == 0) {
+        // Only a lock being made this very moment is empty and alive.
+        const auto age = std::chrono::milliseconds(info.lastModified().msecsTo(QDateTime::currentDateTime()));
+        if (age >= std::chrono::milliseconds(0) && age < kLockWriteGrace) QThread::msleep(static_cast<unsigned long>((kLockWriteGrace - age).count()));
+        const QFileInfo now(lockPath);
+        return now.exists() && now.size() == 0 && QFile::remove(lockPath);
+    }
+    QFile f(lockPath);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> lines = f.read(4096).split('\n');
+    f.close();
+    bool ok = false;
+    const qint64 pid = lines.value(0).trimmed().toLongLong(&ok);
+    const QString host = QString::fromUtf8(lines.value(2).trimmed());
+    if (!host.isEmpty() && host != QSysInfo::machineHostName()) return false; // another machine's: Qt decides
+    return (!ok || !ProcessLives(pid)) && QFile::remove(lockPath);
+}
 
 QString Registry::KeyPath()
 {
@@ -116,6 +161,7 @@ QStringList Registry::ValueNames() const
 
 bool Registry::Flush()
 {
+    RemoveOwnerlessLock(settings_->fileName());
     settings_->sync();
     KeepPrivate(settings_->fileName());
     return settings_->status() == QSettings::NoError;

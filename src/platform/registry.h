@@ -47,6 +47,13 @@ public:
     QString Group() const { return group_; }
     // Path of the INI file behind the key.
     static QString FilePath();
+    // The settings file's write lock (path + ".lock") removed when its owner
+    // is gone: an empty lock file (older than the moment its maker needs to
+    // fill it), or one whose process no longer lives on this host. A
+    // killed save leaves such a lock; Flush clears it before writing, so
+    // that the save need not wait for the lock to grow stale. True when a
+    // lock was removed.
+    static bool RemoveOwnerlessLock(const QString& settingsPath);
     // Tests point the whole layer at a file of their own.
     static void SetFilePathForTests(const QString& path);
 

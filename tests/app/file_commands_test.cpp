@@ -12,6 +12,9 @@
 #include "platform/sounds.h"
 
 #include <QAction>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -395,6 +398,57 @@ TEST_F(FileCommandsTest, SaveQuestionForADataSetFromAnotherFolderChecksThatFolde
     EXPECT_EQ(ReadAll(foreign + QStringLiteral("sklep.C04")), stored);
 }
 
+// The name typed goes into the dialog without its extension, which is added
+// once the dialog has closed: the file really written is asked about before
+// it is replaced (the dialog asked only about the name it returned).
+TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingTheFileItReallyWrites)
+{
+    const QString file = data + QStringLiteral("v4a.C04");
+    MakeDataFile(4, data + QStringLiteral("v4a"), 0x11);
+    ASSERT_TRUE(QFileInfo::exists(file));
+    const QByteArray kept = ReadAll(file);
+    const QString question = QStringLiteral("Plik \"") + file + QStringLiteral("\" już istnieje.\rCzy zastąpić go?");
+
+    ASSERT_TRUE(NewDataSet(4));
+    PanelData[100] = 0x22;
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::No);
+    SaveDialogReturns(data + QStringLiteral("v4a"));
+    EXPECT_FALSE(SaveAsCommand());
+    ASSERT_EQ(messages->Messages().size(), 1u);
+    EXPECT_EQ(messages->Messages()[0].text, question);
+    EXPECT_EQ(messages->Messages()[0].buttons, MsgButtons::YesNo);
+    EXPECT_EQ(ReadAll(file), kept);
+    EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".BAK")));
+    EXPECT_TRUE(DataFileName.isEmpty());
+
+    // Another extension typed: still the real file is asked about.
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::No);
+    SaveDialogReturns(data + QStringLiteral("v4a.c"));
+    EXPECT_FALSE(SaveAsCommand());
+    ASSERT_EQ(messages->Messages().size(), 1u);
+    EXPECT_EQ(messages->Messages()[0].text, question);
+    EXPECT_EQ(ReadAll(file), kept);
+
+    // Yes replaces it, the old one kept as its backup.
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::Yes);
+    SaveDialogReturns(data + QStringLiteral("v4a"));
+    EXPECT_TRUE(SaveAsCommand());
+    EXPECT_EQ(DataFileName, QStringLiteral("v4a.C04"));
+    EXPECT_EQ(ReadAll(file + QStringLiteral(".BAK")), kept);
+    DataFileBuffer back{};
+    ASSERT_TRUE(ReadDataFile(file, back.data(), DataFileKey, false));
+    EXPECT_EQ(back[size_t(kDfPanelData + 100)], 0x22);
+
+    // The very name the dialog returned was asked about by the dialog itself.
+    messages->Clear();
+    SaveDialogReturns(file);
+    EXPECT_TRUE(SaveAsCommand());
+    EXPECT_TRUE(messages->Messages().empty()) << messages->Texts().toStdString();
+}
+
 TEST_F(FileCommandsTest, SaveAsCopiesTheEventFile)
 {
     MakeDataFile(4, data + QStringLiteral("stara.c"));
@@ -551,4 +605,51 @@ TEST_F(FileCommandsTest, MainWindowHandlersRunTheCommands)
         EXPECT_EQ(PanelType, 4);
     }
     SetSoundSink({});
+}
+
+namespace {
+
+// The main window with its own save dialog, kept for the whole session.
+struct SaveDialogFieldTest : CommandsFixture {
+    void SetUp() override
+    {
+        CommandsFixture::SetUp();
+        CreatePermanentForms();
+        LoggedUser = 1;
+        Form1->Tag = 0;
+    }
+    void TearDown() override
+    {
+        DestroyPermanentForms();
+        CommandsFixture::TearDown();
+    }
+};
+
+} // namespace
+
+// An earlier save left its name in the field of the session's dialog: the
+// next one shows the name it proposes (or none), all selected, so that what
+// the user types is the name, not the old one with the typing added.
+TEST_F(SaveDialogFieldTest, TheNameFieldOffersTheProposedNameSelected)
+{
+    QFileDialog* dialog = Form1->SaveDialog1;
+    ASSERT_TRUE(dialog);
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(field);
+    const struct {
+        QString proposed;
+    } cases[] = {{QString()}, {QStringLiteral("v4a.C04")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.proposed.toStdString());
+        PrepareFileDialog(*dialog, {FileDialogKind::Save, QStringLiteral("Zapisz"), QStringLiteral("Dane|*.c*"), data,
+                                    QStringLiteral("panel1")});
+        PrepareFileDialog(*dialog,
+                          {FileDialogKind::Save, QStringLiteral("Zapisz"), QStringLiteral("Dane|*.c*"), data, c.proposed});
+        dialog->show();
+        EXPECT_EQ(field->text(), c.proposed);
+        EXPECT_EQ(field->selectedText(), c.proposed);
+        QTest::keyClicks(field, QStringLiteral("test1"));
+        EXPECT_EQ(field->text(), QStringLiteral("test1"));
+        dialog->hide();
+    }
 }

@@ -156,6 +156,44 @@ TEST_F(HalkRsSession, ReadOfAPanelWithAVersionFourImageTakesThreeBlocks)
     EXPECT_EQ(PanelType, 4);
 }
 
+// A read of a panel that no data file belongs to, while another
+// installation's data file is open (of the panel's version, or of another):
+// what only that file brought goes with its name, so that neither the
+// printout, the event texts nor the next save carry its names, address and
+// phone number. An unnamed data set keeps what the user typed into it.
+TEST_F(HalkRsSession, AReadMatchingNoDataFileStartsANewDataSet)
+{
+    Boot({QStringLiteral("--version"), QStringLiteral("06")});
+    const struct {
+        int type;
+        const char* file; // empty: an unnamed data set
+        bool cleared;
+    } cases[] = {{6, "inna", true}, {4, "starsza", true}, {6, "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(NewDataSet(c.type));
+        for (int i = 0; i < 6; ++i) PanelData[size_t(216 + i)] = uint8_t(0xA0 + i); // not the panel's codes
+        InfoText.fill(0);
+        InfoText[1] = 'Q';
+        LcdData[0][1174] = 'W';
+        LcdData[3][5] = 'X';
+        PanelPhoneNumber = QStringLiteral("7059");
+        if (*c.file) {
+            SaveDialogReturns(data + QLatin1String(c.file));
+            ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+        }
+        messages->Clear();
+        ASSERT_TRUE(ReadPanel()) << qPrintable(messages->Texts());
+        EXPECT_TRUE(DataFileName.isEmpty());
+        EXPECT_EQ(PanelType, 6);
+        EXPECT_EQ(Image(PanelData), SimMemory());
+        EXPECT_EQ(InfoText[1], c.cleared ? 0 : 'Q');
+        EXPECT_EQ(LcdData[0][1174], c.cleared ? 0 : 'W');
+        EXPECT_EQ(LcdData[3][5], c.cleared ? 0 : 'X');
+        EXPECT_EQ(PanelPhoneNumber, c.cleared ? QString() : QStringLiteral("7059"));
+    }
+}
+
 TEST_F(HalkRsSession, ReadOfAPanelThatHasADataFileOpensItWithThePanelsImage)
 {
     Boot({QStringLiteral("--version"), QStringLiteral("06")});

@@ -431,6 +431,34 @@ TEST_F(ModemSessionTest, ACallInIsAnsweredAfterItsRingsAndMatchedToItsDataFile)
     ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie.")));
 }
 
+// The caller's file chosen, then the question whether to keep the changes of
+// the open data set cancelled: the call is refused as the user's choice, the
+// open data set stays, and nothing claims the caller has no data file.
+TEST_F(ModemSessionTest, ACallInRefusedByCancellingTheSaveQuestionSaysSo)
+{
+    MakeZolDataSet(QStringLiteral("Dom"));
+    ASSERT_TRUE(NewDataSet(4));
+    SaveDialogReturns(data + QStringLiteral("Inny.c"));
+    ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    PanelData[300] ^= 0x5A; // a change not yet saved
+    InitModem();
+    ModalAnswer list("FormIdList", true);
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::Cancel);
+    Sim(QStringLiteral("ring"));
+    ASSERT_TRUE(WaitFor([] { return ModemProc.ModemState == msCarrier; })) << qPrintable(Memo());
+    Remote(QStringLiteral("call"));
+    ASSERT_TRUE(Shown(QStringLiteral("Anulowano otwarcie pliku danych centrali"))) << qPrintable(messages->Texts());
+    EXPECT_EQ(list.shown, 1);
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Zapisać zmiany do pliku \"Inny.C04\"?")));
+    EXPECT_FALSE(messages->Texts().contains(QStringLiteral("W KATALOGU DANYCH NIE MA CENTRALI")));
+    EXPECT_EQ(DataFileName, QStringLiteral("Inny.C04"));
+    EXPECT_EQ(PanelType, 4);
+    EXPECT_FALSE(SessionConnected);
+    EXPECT_TRUE(WaitFor([] { return ModemProc.ModemState == msReady; })) << qPrintable(Memo());
+    EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); }));
+}
+
 TEST_F(ModemSessionTest, ACallerWithoutADataFileIsRefusedAndTheLineDropped)
 {
     ASSERT_TRUE(NewDataSet(4));

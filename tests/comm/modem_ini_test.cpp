@@ -61,6 +61,20 @@ TEST(IniCodec, TextsAndTheRestOfTheFileStayAsTheyStand)
     EXPECT_EQ(IniFile::Parse("[Modem \xb3\xea]\r\n").Sections(), QStringList{QStringLiteral("Modem łę")});
 }
 
+// A modem's name may hold brackets: the entry stored under it is found
+// again after the file is read back.
+TEST(IniCodec, SectionNamesWithBracketsSurviveARoundTrip)
+{
+    for (const QString& name : {QStringLiteral("Modem [2]"), QStringLiteral("a]b"), QStringLiteral("[x]"),
+                                QStringLiteral("]")}) {
+        IniFile ini;
+        ini.SetValue(name, QStringLiteral("Com"), QStringLiteral("3"));
+        const IniFile back = IniFile::Parse(ini.Serialize());
+        EXPECT_EQ(back.Sections(), QStringList{name}) << name.toStdString();
+        EXPECT_EQ(back.IntValue(name, QStringLiteral("Com"), 0), 3) << name.toStdString();
+    }
+}
+
 TEST(ModemList, TheBuiltInEntriesAndWhatTheFileKeeps)
 {
     // No file: the maker's entry first, then the five others.

@@ -674,3 +674,44 @@ TEST_F(DataFilesTest, RescramblingReKeysEveryReadableFileAndNamesTheRest)
     EXPECT_FALSE(all.contains(newKey));
     EXPECT_EQ(QDir(folder_).entryList(QDir::Files | QDir::Hidden).size(), 11); // no temporaries left
 }
+
+// One file among several that cannot be rewritten: the re-coding is all or
+// nothing, so the files done before it get their very bytes back (under
+// whichever key each had), and the result names the file and the reason.
+TEST_F(DataFilesTest, RescramblingThatFailsForOneFilePutsEveryFileBack)
+{
+    const QString newKey = QStringLiteral("Nowe#Haslo");
+    const DataFileBuffer img = CurrentImage(17);
+    const Bytes cur(img.begin(), img.end());
+    WritePacked(Path(QStringLiteral("A.C04")), cur, kKey);
+    WritePacked(Path(QStringLiteral("A.C04.BAK")), cur, kKey);
+    WritePacked(Path(QStringLiteral("B.C04")), cur, Profile().defaultMainPassword);
+    WritePacked(Path(QStringLiteral("C.C04")), cur, kKey);
+    WritePacked(Path(QStringLiteral("D.C04")), cur, kKey);
+    const QStringList names = QDir(folder_).entryList(QDir::Files, QDir::Name);
+    std::vector<QByteArray> before;
+    for (const QString& n : names) before.push_back(ReadAll(Path(n)));
+
+    for (SaveFault fault : {SaveFault::TemporaryFile, SaveFault::Rename}) {
+        SetSaveFaultForTests(fault, QStringLiteral("C.C04"));
+        RescrambleResult r = RescrambleDataFiles(kKey, newKey);
+        SetSaveFaultForTests(SaveFault::None);
+        EXPECT_FALSE(r.ok) << int(fault);
+        EXPECT_TRUE(r.recoded.empty());
+        EXPECT_TRUE(r.why.startsWith(QStringLiteral("Błąd zapisu pliku \"") + Path(QStringLiteral("C.C04")) +
+                                     QStringLiteral("\": ")))
+            << r.why.toStdString();
+        EXPECT_TRUE(r.why.endsWith(u'.'));
+        EXPECT_EQ(QDir(folder_).entryList(QDir::Files | QDir::Hidden, QDir::Name), names) << int(fault);
+        for (int i = 0; i < names.size(); ++i) EXPECT_EQ(ReadAll(Path(names[i])), before[size_t(i)]) << names[i].toStdString();
+    }
+    EXPECT_FALSE(TraceLines().join(u'\n').contains(newKey));
+
+    // Done, it can be undone to the same bytes.
+    RescrambleResult r = RescrambleDataFiles(kKey, newKey);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(qsizetype(r.recoded.size()), names.size());
+    for (const QString& n : names) EXPECT_TRUE(UnpacksWith(Path(n), newKey)) << n.toStdString();
+    ASSERT_TRUE(UndoRescramble(r));
+    for (int i = 0; i < names.size(); ++i) EXPECT_EQ(ReadAll(Path(names[i])), before[size_t(i)]) << names[i].toStdString();
+}

@@ -23,6 +23,7 @@
 
 #include <deque>
 #include <memory>
+#include <unistd.h>
 
 using namespace zel;
 
@@ -207,6 +208,27 @@ protected:
             EXPECT_TRUE(UnpackRecord(reinterpret_cast<uint8_t*>(raw.data()), int(raw.size()), key)) << name;
         }
     }
+    // A failed change: the old password in memory, in the stored table and
+    // on every file, and no password in the trace.
+    void ExpectNothingChanged()
+    {
+        EXPECT_EQ(DataFileKey, oldKey);
+        EXPECT_EQ(UserTable[1].Password, oldKey);
+        UserTableType stored;
+        ASSERT_TRUE(LoadUserTable(stored));
+        EXPECT_NE(stored[1].Password, QStringLiteral("nowe1234"));
+        ExpectFilesPackedUnder(oldKey);
+        for (const char* name : kFiles) {
+            DataFileBuffer back{};
+            EXPECT_TRUE(ReadDataFile(DataDirectory + QString::fromLatin1(name), back.data(), DataFileKey, false)) << name;
+        }
+        EXPECT_FALSE(TraceLines().join(u'\n').contains(QStringLiteral("nowe1234")));
+    }
+    static QByteArray ReadFile(const QString& path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
     static constexpr const char* kFiles[] = {"A.C04", "Kody.prd"};
     QTemporaryDir data;
     QString oldKey;
@@ -259,6 +281,57 @@ TEST_F(PasswordChangeTest, ChangeThatCannotStoreTheTableIsUndone)
     // Every file opens under the password the program still knows.
     ExpectFilesPackedUnder(oldKey);
     EXPECT_FALSE(TraceLines().join(u'\n').contains(QStringLiteral("nowe1234")));
+}
+
+// A re-coding that fails for one file (here the second in the folder's
+// order: the first is done before and must be put back) keeps the old
+// password everywhere, and says which file and why.
+TEST_F(PasswordChangeTest, ChangeWhoseReCodingFailsForOneFileIsUndone)
+{
+    const QByteArray before = ReadFile(DataDirectory + QStringLiteral("A.C04"));
+    SetSaveFaultForTests(SaveFault::TemporaryFile, QStringLiteral("Kody.prd"));
+    test::MessageRecorder boxes;
+    ChangeTo(QStringLiteral("nowe1234"));
+    SetSaveFaultForTests(SaveFault::None);
+
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].kind, MsgKind::Error);
+    EXPECT_EQ(boxes.Messages()[0].text, QStringLiteral("Nie zmieniono hasła.\rBłąd zapisu pliku \"") + DataDirectory +
+                                            QStringLiteral("Kody.prd\": brak uprawnień."));
+    ExpectNothingChanged();
+    EXPECT_EQ(ReadFile(DataDirectory + QStringLiteral("A.C04")), before);
+}
+
+// The same with a real read-only data folder, and with one file that cannot
+// be read (file modes do not stop the super-user).
+TEST_F(PasswordChangeTest, ChangeWithAReadOnlyFolderOrAnUnreadableFileIsRefused)
+{
+    if (::geteuid() == 0) GTEST_SKIP() << "file modes do not stop the super-user from writing";
+    ASSERT_TRUE(QFile::setPermissions(data.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    test::MessageRecorder boxes;
+    ChangeTo(QStringLiteral("nowe1234"));
+    QFile::setPermissions(data.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].kind, MsgKind::Error);
+    EXPECT_TRUE(boxes.Messages()[0].text.startsWith(QStringLiteral("Nie zmieniono hasła.\rBłąd zapisu pliku \"") +
+                                                    DataDirectory + QStringLiteral("A.C04\": ")))
+        << boxes.Messages()[0].text.toStdString();
+    ExpectNothingChanged();
+
+    // One file the user may not even read: it might be a data set, which a
+    // new password would lock away, so the change stops there as well.
+    const QString codes = DataDirectory + QStringLiteral("Kody.prd");
+    const QByteArray before = ReadFile(DataDirectory + QStringLiteral("A.C04"));
+    ASSERT_TRUE(QFile::setPermissions(codes, QFileDevice::Permissions()));
+    test::MessageRecorder again;
+    ChangeTo(QStringLiteral("nowe1234"));
+    QFile::setPermissions(codes, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_EQ(again.Messages().size(), 1u);
+    EXPECT_EQ(again.Messages()[0].text, QStringLiteral("Nie zmieniono hasła.\rNie otwarto pliku \"") + codes +
+                                            QStringLiteral("\": brak uprawnień."));
+    EXPECT_EQ(ReadFile(DataDirectory + QStringLiteral("A.C04")), before);
+    ExpectNothingChanged();
 }
 
 TEST_F(LoginTest, FailedPasswordChangeChangesNothing)

@@ -1,11 +1,16 @@
 #include "platform/registry.h"
 #include "test_support.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace zel {
 namespace {
@@ -39,6 +44,71 @@ TEST_F(RegistryTest, ValuesOfEveryKindSurviveAReopen)
     EXPECT_TRUE(reg.ValueNames().contains(QStringLiteral("PortRS")));
     reg.DeleteValue(QStringLiteral("PortRS"));
     EXPECT_FALSE(reg.ValueExists(QStringLiteral("PortRS")));
+}
+
+// The id of a process that has ended (and been reaped).
+qint64 EndedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+void WriteLock(const QString& path, const QByteArray& contents)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath()); // a first start has no settings folder yet
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(contents);
+}
+
+// A save killed while it held the settings lock leaves the lock file behind
+// (empty when killed before Qt filled it in): the next save takes it at
+// once instead of waiting until Qt deems it stale (30 s).
+TEST_F(RegistryTest, SaveTakesALockLeftByAKilledSave)
+{
+    const QString lock = Registry::FilePath() + QStringLiteral(".lock");
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    for (const QByteArray& left : {QByteArray(), QByteArray::number(EndedProcessId()) + "\nzelmont\n" + host + "\n"}) {
+        WriteLock(lock, left);
+        QElapsedTimer clock;
+        clock.start();
+        {
+            Registry reg(QStringLiteral("\\lock"));
+            reg.WriteInteger(QStringLiteral("v"), 7);
+            EXPECT_TRUE(reg.Flush()) << left.constData();
+        }
+        EXPECT_LT(clock.elapsed(), 10000) << left.constData();
+        EXPECT_FALSE(QFileInfo::exists(lock));
+        EXPECT_EQ(Registry(QStringLiteral("\\lock")).ReadInteger(QStringLiteral("v")), 7);
+    }
+}
+
+TEST_F(RegistryTest, OnlyALockWithoutOwnerIsRemoved)
+{
+    const QString settings = Registry::FilePath();
+    const QString lock = settings + QStringLiteral(".lock");
+    const QByteArray host = QSysInfo::machineHostName().toUtf8();
+    const QByteArray self = QByteArray::number(qint64(::getpid()));
+    const struct {
+        QByteArray contents;
+        bool removed;
+    } cases[] = {
+        {QByteArray(), true},
+        {QByteArray::number(EndedProcessId()) + "\nzelmont\n" + host + "\n", true},
+        {"nonsense", true},
+        {self + "\nzelmont\n" + host + "\n", false},               // a live save of this host
+        {QByteArray::number(EndedProcessId()) + "\nzelmont\nother-host\n", false}, // Qt's to judge
+    };
+    for (const auto& c : cases) {
+        WriteLock(lock, c.contents);
+        EXPECT_EQ(Registry::RemoveOwnerlessLock(settings), c.removed) << c.contents.constData();
+        EXPECT_EQ(QFileInfo::exists(lock), !c.removed) << c.contents.constData();
+        QFile::remove(lock);
+    }
+    EXPECT_FALSE(Registry::RemoveOwnerlessLock(settings)); // no lock at all
 }
 
 TEST_F(RegistryTest, SettingsFileIsPrivateToTheUser)
