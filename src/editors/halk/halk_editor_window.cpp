@@ -1,11 +1,11 @@
 #include "editors/halk/halk_editor_window.h"
 
-#include "core/edit_masks.h"
+#include "editors/common/edit_masks.h"
 #include "core/grid_printout.h"
-#include "core/print_form_source.h"
+#include "editors/common/print_form_source.h"
 #include "core/field_codecs.h"
 #include "core/globals.h"
-#include "core/info_page.h"
+#include "editors/common/info_page.h"
 #include "core/language_module.h"
 #include "core/window_tools.h"
 #include "core/users.h"
@@ -21,7 +21,7 @@
 #include "editors/halk/halk_texts.h"
 #include "editors/halk/halk_zones_page.h"
 #include "editors/halk/lcd_keypad_page.h"
-#include "editors/halk/pager_dialog.h"
+#include "editors/common/pager_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // remaining option bits, the global times, counting inputs, timers, clock
 // correction, keypad addresses, download numbers, communication codes and
 // the service password. Widget-free.
-#include "core/field_binder.h"
+#include "editors/common/field_binder.h"
 
 #include <span>
 

@@ -1,7 +1,8 @@
 #include "editors/halk/halk_printout.h"
 
 #include "core/my_tools.h"
-#include "core/pager_block.h"
+#include "editors/common/print_values.h"
+#include "editors/common/pager_block.h"
 #include "core/param_dictionary.h"
 #include "core/string_table.h"
 #include "editors/halk/halk_event_codes_fields.h"

@@ -4,7 +4,7 @@
 // selected keypad's image (LcdData, layout lcd_keypad_protocol.h), and what
 // an edit writes there. LcdData has no reference copy: nothing here is ever
 // marked as changed. Widget-free.
-#include "core/field_binder.h"
+#include "editors/common/field_binder.h"
 
 #include <QStringList>
 #include <cstdint>

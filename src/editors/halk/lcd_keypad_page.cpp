@@ -1,10 +1,10 @@
 #include "editors/halk/lcd_keypad_page.h"
 
 #include "core/command_rights.h"
-#include "core/edit_controls.h"
-#include "core/field_binder.h"
+#include "editors/common/edit_controls.h"
+#include "editors/common/field_binder.h"
 #include "core/globals.h"
-#include "core/string_grid.h"
+#include "editors/common/string_grid.h"
 #include "editors/halk/lcd_input_dialog.h"
 #include "editors/halk/lcd_keypad_fields.h"
 #include "editors/halk/lcd_keypad_protocol.h"

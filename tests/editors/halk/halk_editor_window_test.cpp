@@ -1,4 +1,4 @@
-#include "core/edit_masks.h"
+#include "editors/common/edit_masks.h"
 #include "core/edition.h"
 #include "core/globals.h"
 #include "core/language_module.h"

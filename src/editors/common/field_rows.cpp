@@ -1,4 +1,4 @@
-#include "core/field_rows.h"
+#include "editors/common/field_rows.h"
 
 #include "core/event_code_codecs.h"
 #include "core/field_codecs.h"

@@ -2,8 +2,8 @@
 // kind of control and cell it binds, the marking against PanelDataCopy, the
 // store of every edit, the keys and pick lists of the grids, and the
 // bound failures.
-#include "core/edit_controls.h"
-#include "core/field_binder.h"
+#include "editors/common/edit_controls.h"
+#include "editors/common/field_binder.h"
 #include "core/field_codecs.h"
 #include "core/globals.h"
 #include "core/my_tools.h"

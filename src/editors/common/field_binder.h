@@ -10,8 +10,9 @@
 // shows a placeholder, takes no edits, and the fill ends with one error
 // box for all of them; an edit whose store fails ends with the error box
 // and changes nothing.
-#include "core/field_rows.h"
-#include "core/string_grid.h"
+#include "editors/common/field_rows.h"
+#include "core/range_error.h"
+#include "editors/common/string_grid.h"
 
 #include <QObject>
 #include <QPointer>
@@ -58,11 +59,6 @@ struct GridRows {
     std::function<void(GridCell)> after = {}; // after a user's edit of a cell
 };
 
-// The text of a field that failed its bound.
-inline const QString kFieldPlaceholder = QStringLiteral("?");
-// The text of the error box of a failed bound.
-QString RangeErrorText();
-
 class FieldBinder : public QObject {
     Q_OBJECT
 public:
@@ -106,8 +102,5 @@ private:
     int fillFailures_ = 0;
     bool filling_ = false;
 };
-
-// The error box of a failed bound (a store that did not happen).
-void ShowRangeError();
 
 } // namespace zel

@@ -1,6 +1,6 @@
-#include "core/field_binder.h"
+#include "editors/common/field_binder.h"
 
-#include "core/edit_controls.h"
+#include "editors/common/edit_controls.h"
 #include "core/field_grids.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
@@ -18,10 +18,6 @@
 #include <QSpinBox>
 
 namespace zel {
-
-QString RangeErrorText() { return QStringLiteral("Range check error"); }
-
-void ShowRangeError() { ShowError(RangeErrorText()); }
 
 namespace {
 
