@@ -3,7 +3,7 @@
 // (core/print_section.h) shows of a control or a grid, computed from the
 // image through the page's own row, as the page would show it.
 #include "core/print_section.h"
-#include "editors/common/field_binder.h"
+#include "editors/common/field_rows.h"
 
 #include <optional>
 #include <vector>

@@ -93,6 +93,20 @@ FieldRef HalkOptionByte(int selector)
 
 BitRef HalkOptionBit(int tag) { return BitRef{HalkOptionByte(tag >> 4), tag & 7}; }
 
+bool HalkOptionBoxOnStationsPage(const char* name)
+{
+    return qstrcmp(name, "CheckBox20") == 0 || qstrcmp(name, "CB_vis") == 0;
+}
+
+ControlRow HalkOptionBoxRow(const char* name)
+{
+    for (const HalkOptionBox& b : kBoxes)
+        if (qstrcmp(b.name, name) == 0)
+            return {QString::fromLatin1(b.name), TaggedFlag([tag = b.tag] { return tag; }, HalkOptionBit),
+                    FromType(b.fromType)};
+    qFatal("no option box %s", name);
+}
+
 int ClockCorrectionValue(uint8_t stored)
 {
     const int magnitude = int(NumberValue(HexText(std::min<uint8_t>(stored & 0x1F, 0x19))));
@@ -205,8 +219,7 @@ std::vector<ControlRow> HalkOptionRows()
                     kFillStores});
 
     for (const HalkOptionBox& b : kBoxes)
-        rows.push_back({QString::fromLatin1(b.name), TaggedFlag([tag = b.tag] { return tag; }, HalkOptionBit),
-                        FromType(b.fromType)});
+        if (!HalkOptionBoxOnStationsPage(b.name)) rows.push_back(HalkOptionBoxRow(b.name));
 
     rows.push_back({QStringLiteral("RG_TP"), MaskedChoice(FieldRef::Param(ee_swtch2), 0x40, {0, 0x40}), {}, kFillStores});
     rows.push_back({QStringLiteral("RG_PRatio"), MaskedChoice(FieldRef::Param(ee_swtch4), 0x20, {0, 0x20}),
@@ -242,7 +255,7 @@ std::vector<ControlRow> HalkOptionRows()
                     CustomInt([] { return ClockCorrectionValue(ParamByte(kor_RTC)); },
                               [](int v) { FieldRef::Param(kor_RTC).SetByte(0, ClockCorrectionByte(v)); },
                               [] { return FieldRef::Param(kor_RTC).BytesChanged(1); }),
-                    HalkHasOptionByte4, kFillStores});
+                    HalkHasOptionByte4, kFillStores, {}, {QStringLiteral("Edit1")}});
     rows.push_back({QStringLiteral("Edit1"),
                     CustomText([] { return HexText(ParamByte(kor_RTC)); }, [](const QString&) {}), {},
                     kNoMark | kFillDisabled});

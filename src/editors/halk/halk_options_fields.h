@@ -4,7 +4,7 @@
 // remaining option bits, the global times, counting inputs, timers, clock
 // correction, keypad addresses, download numbers, communication codes and
 // the service password. Widget-free.
-#include "editors/common/field_binder.h"
+#include "editors/common/field_rows.h"
 
 #include <span>
 
@@ -27,6 +27,12 @@ std::span<const HalkOptionBox> HalkOptionBoxes();
 FieldRef HalkOptionByte(int selector);
 // The bit of an option box's Tag: Tag shr 4 the option byte, Tag and 7 the bit.
 BitRef HalkOptionBit(int tag);
+
+// CheckBox20 and CB_vis stand on the monitoring page's stations sub-page,
+// whose rows hold them; the options page's rows hold the others.
+bool HalkOptionBoxOnStationsPage(const char* name);
+// The row of one option box of the table (by its name).
+ControlRow HalkOptionBoxRow(const char* name);
 
 // Clock correction kor_RTC: bit 7 negative, bits 0..4 two BCD digits 00..19.
 int ClockCorrectionValue(uint8_t stored);
@@ -53,6 +59,7 @@ QString TimerFunctionCellText(int timer, int function);
 // A cell of SG_ADR (keypad line 1..4, column 1..4 for A..D).
 QString KeypadAddressCell(int line, int col);
 
+// The options page's rows (without the two boxes of the stations page).
 std::vector<ControlRow> HalkOptionRows();
 std::vector<GridRows> HalkOptionGrids();
 

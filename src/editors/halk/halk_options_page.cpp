@@ -78,15 +78,12 @@ QToolButton* RevealButton(const char* name, QLineEdit* edit, std::function<bool(
 
 QCheckBox* MakeHalkOptionBox(const char* name, QWidget* parent) { return OptionBox(Box(name), parent); }
 
-HalkOptionsPage::HalkOptionsPage(QWidget* form, QWidget* parent) : QWidget(parent)
+HalkOptionsPage::HalkOptionsPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("HalkOptionsPage"));
     setProperty("HelpContext", 1010);
     Build();
-    std::vector<ControlRow> rows = HalkOptionRows();
-    for (ControlRow& r : rows)
-        if (r.control == QLatin1String("SpinEdit_kor")) r.after = [this] { binder_->FillControl(QStringLiteral("Edit1")); };
-    binder_ = new FieldBinder(form, std::move(rows), HalkOptionGrids());
+    binder_ = new FieldBinder(this, HalkOptionRows(), HalkOptionGrids());
 }
 
 void HalkOptionsPage::Build()

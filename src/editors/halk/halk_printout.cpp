@@ -267,8 +267,10 @@ PrintSectionData HalkLcdSection(const PrintFormSource& form)
     Builder b(form, form.Caption(Q("TabSheetLCD")), QStringLiteral(" (") + QString::number(keypad) + u')');
     PrintValues& v = b.values;
     const KeypadChoice choice = [keypad] { return keypad; };
-    const std::vector<ControlRow> rows = LcdOptionRows(choice);
+    const PageDecl options = LcdOptionsPage(choice);
+    const std::vector<ControlRow> rows = DeclaredRows(options);
     auto row = [&rows](const char* name) -> const ControlRow& { return RowOf(rows, Q(name)); };
+    auto caption = [&options](const char* name) { return DeclaredCaption(options, Q(name), QStringLiteral("FormDn")); };
 
     // Options. The captions of CB6 and CB7 follow the keypad's version as
     // the page gives them.
@@ -276,12 +278,12 @@ PrintSectionData HalkLcdSection(const PrintFormSource& form)
     SetPrintCell(sg, 0, 0, OptionsWord());
     int r = 1;
     for (const char* name : {"CB1", "CB2", "CB3", "CB4", "CB8", "CB9", "CB10", "CB5"})
-        b.Pair(sg, 0, r++, b.Caption(name), v.Check(row(name)));
+        b.Pair(sg, 0, r++, caption(name), v.Check(row(name)));
     const bool version3 = LcdIsVersion3(keypad);
     b.Pair(sg, 3, 1, LcdCb6Caption(version3), v.Check(row("CB6")));
     b.Pair(sg, 3, 2, LcdCb7Caption(version3), v.Check(row("CB7")));
     r = 3;
-    for (const char* name : {"RG1", "RG4", "RG3", "RG2", "RG5"}) b.Pair(sg, 3, r++, b.Caption(name), v.Radio(row(name)));
+    for (const char* name : {"RG1", "RG4", "RG3", "RG2", "RG5"}) b.Pair(sg, 3, r++, caption(name), v.Radio(row(name)));
 
     // Names and messages.
     const std::vector<GridRows> names = LcdNameGrids(choice);

@@ -3,7 +3,7 @@
 // that belong to it, are blocked on arming, are blocked when no exit
 // follows arming, and are shown on its LED keypads) and SG_SO (the 16
 // option bits of each zone and its keypads). Widget-free.
-#include "editors/common/field_binder.h"
+#include "editors/common/field_rows.h"
 
 #include <cstdint>
 

@@ -1,0 +1,65 @@
+#pragma once
+// A page of an editor or module window as one declaration: every control
+// with its kind, name, caption, the group it stands in and its row. The
+// same declaration makes the page's widgets and its binder
+// (declared_page.h), so a control's name is written once, and the
+// printouts take their captions from it (DeclaredCaption). Widget-free.
+//
+//   PageDecl page{"TabSheet6", 1020, {
+//       {ControlKind::Group,      "GroupBoxLcdGoto", "Obsługa innych stref", {}, {}, 0, 2},
+//       {ControlKind::CheckBox,   "CB1", "Strefa 1 (GOTO 1)", "GroupBoxLcdGoto",
+//        {"CB1", BitFlag(FieldRef::Keypad(keypad, LcdGotoZonesOffset), 0)}},
+//       {ControlKind::RadioGroup, "RG3", "Menu", {}, {"RG3", MaskedChoice(...), {}, kFillStores},
+//        1, 0, {"typu A", "typu B"}},
+//   }};
+#include "editors/common/field_rows.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace zel {
+
+enum class ControlKind {
+    Group,      // a group box the controls naming it stand in
+    CheckBox,
+    RadioGroup, // its items
+    SpinEdit,   // its range
+    Edit,
+    ComboBox,   // its items
+    Label,
+    Button,     // not bound: the page connects it
+};
+
+struct ControlDecl {
+    ControlKind kind;
+    QString name;         // objectName, and the row's control
+    QString caption = {}; // its text (a group box's, a radio group's title)
+    QString group = {};   // the group box it stands in; empty: the page itself
+    ControlRow row = {};  // its binding; none without a codec
+    // Place on the page (controls of a group stand one below the other in
+    // the order declared).
+    int gridRow = 0, gridColumn = 0;
+    QStringList items = {}; // radio group and combo box items
+    int min = 0, max = 0;   // spin edit range
+    int tag = -1;           // the control's Tag (-1: none)
+};
+
+struct PageDecl {
+    QString name;        // objectName of the page
+    int helpContext = 0; // its help topic (0: its parent's)
+    std::vector<ControlDecl> controls;
+    std::vector<GridRows> grids = {}; // rows of the grids the page makes itself
+};
+
+// The rows of the page's bound controls, in the order declared.
+std::vector<ControlRow> DeclaredRows(const PageDecl& page);
+// A control's declaration (a name the page does not declare is a slip: it
+// stops at once).
+const ControlDecl& DeclaredControl(const PageDecl& page, const QString& control);
+// The caption a printout shows for a control: the language module's text
+// of that control in the form `form` when it has one, else the declared
+// caption; without the accelerator mark either way.
+QString DeclaredCaption(const PageDecl& page, const QString& control, const QString& form);
+
+} // namespace zel
