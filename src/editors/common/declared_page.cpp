@@ -1,7 +1,9 @@
 #include "editors/common/declared_page.h"
 
 #include "editors/common/edit_controls.h"
+#include "core/window_tools.h"
 #include "editors/common/field_binder.h"
+#include "editors/common/string_grid.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,6 +12,8 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -40,8 +44,31 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
     }
     case ControlKind::Label: w = new QLabel(c.caption, parent); break;
     case ControlKind::Button: w = new QPushButton(c.caption, parent); break;
+    case ControlKind::RevealButton: {
+        auto* b = new QToolButton(parent);
+        b->setText(c.caption.isEmpty() ? QStringLiteral("?") : c.caption);
+        w = b;
+        break;
+    }
+    case ControlKind::Grid: {
+        const GridShape& s = c.grid;
+        auto* g = new TStringGrid(s.cols, s.rows, s.fixedCols, s.fixedRows, parent);
+        for (int i = 0; i < int(s.colWidths.size()); ++i) g->setColumnWidth(i, s.colWidths[size_t(i)]);
+        for (const GridText& t : s.texts) g->SetCells(t.col, t.row, t.text);
+        g->FitToCells();
+        w = g;
+        break;
+    }
+    case ControlKind::PickList: w = new QListWidget(parent); break;
     }
     w->setObjectName(c.name);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (c.maxLength > 0) e->setMaxLength(c.maxLength);
+        e->setReadOnly(c.style & kReadOnly);
+        if (c.style & kPasswordChars) e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+        if (c.keys) new KeyFilter(e, c.keys);
+    }
+    if (c.style & kDisabled) DisableControl(w);
     return w;
 }
 
@@ -61,6 +88,17 @@ FieldBinder* BuildDeclaredPage(QWidget* page, const PageDecl& decl)
                    qPrintable(c.name), qPrintable(c.group));
         QWidget* w = MakeControl(c, inGroup ? inGroup->parentWidget() : page);
         if (c.tag >= 0) w->setProperty("Tag", c.tag);
+        if (c.kind == ControlKind::RevealButton) {
+            auto* edit = page->findChild<QLineEdit*>(c.revealFor);
+            if (!edit) qFatal("page %s: %s reveals %s, which is not declared before it", qPrintable(decl.name),
+                              qPrintable(c.name), qPrintable(c.revealFor));
+            MakeRevealButton(static_cast<QToolButton*>(w), edit, c.revealAllowed);
+        }
+        if (c.kind == ControlKind::PickList) {
+            // Placed over its grid's cell when it opens; no layout moves it.
+            w->hide();
+            continue;
+        }
         if (inGroup) {
             inGroup->addWidget(w);
         } else {

@@ -16,6 +16,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace zel {
@@ -28,7 +29,29 @@ enum class ControlKind {
     Edit,
     ComboBox,   // its items
     Label,
-    Button,     // not bound: the page connects it
+    Button,       // not bound: the page connects it
+    RevealButton, // shows `revealFor` in clear while held, when `revealAllowed`
+    Grid,         // a TStringGrid of the declared shape
+    PickList,     // a grid's hidden pick list box (placed over a cell when it opens)
+};
+
+// Looks of a control beyond its kind.
+enum ControlStyle : unsigned {
+    kReadOnly = 1,      // an edit that shows only
+    kPasswordChars = 2, // an edit that shows '*' for every character
+    kDisabled = 4,      // shown disabled
+};
+
+struct GridText {
+    int col, row;
+    QString text;
+};
+
+// A grid's shape and its fixed texts (headings).
+struct GridShape {
+    int cols = 0, rows = 0, fixedCols = 1, fixedRows = 1;
+    std::vector<int> colWidths = {};
+    std::vector<GridText> texts = {};
 };
 
 struct ControlDecl {
@@ -43,13 +66,19 @@ struct ControlDecl {
     QStringList items = {}; // radio group and combo box items
     int min = 0, max = 0;   // spin edit range
     int tag = -1;           // the control's Tag (-1: none)
+    int maxLength = 0;      // an edit's longest text (0: any)
+    unsigned style = 0;     // ControlStyle bits
+    std::function<QChar(QChar)> keys = {}; // an edit's key rule (edit_controls.h)
+    QString revealFor = {};                // a reveal button's edit
+    std::function<bool()> revealAllowed = {};
+    GridShape grid = {};
 };
 
 struct PageDecl {
     QString name;        // objectName of the page
     int helpContext = 0; // its help topic (0: its parent's)
     std::vector<ControlDecl> controls;
-    std::vector<GridRows> grids = {}; // rows of the grids the page makes itself
+    std::vector<GridRows> grids = {}; // rows of the grids (declared or made by the page)
 };
 
 // The rows of the page's bound controls, in the order declared.

@@ -6,6 +6,7 @@
 #include "core/my_tools.h"
 #include "core/panel_data_routines.h"
 #include "core/users.h"
+#include "editors/common/key_rules.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -20,56 +21,200 @@ ControlRow OptionBoxRow(const PanelFamilyTraits& family, const QString& box, int
     return {box, TaggedFlag([tag] { return tag; }, family.optionBit), std::move(gate)};
 }
 
+namespace {
+
+ControlDecl LabelDecl(const char* name, const QString& text, const QString& group)
+{
+    return {.kind = ControlKind::Label, .name = QString::fromLatin1(name), .caption = text, .group = group};
+}
+
+bool CodesRight() { return LoggedUserHas(rtCodes); }
+
+// A communication code: shown only to a user with the codes right, who
+// alone may change it.
+ControlDecl CodeEdit(const char* name, const ParamDef& code, const QString& group)
+{
+    const ParamDef* p = &code;
+    return {.kind = ControlKind::Edit,
+            .name = QString::fromLatin1(name),
+            .group = group,
+            .row = {{},
+                    CustomText([p] { return CommunicationCodeText(*p); },
+                               [p](const QString& t) {
+                                   if (LoggedUserHas(rtCodes)) WriteCommunicationCode(*p, t);
+                               }),
+                    {},
+                    kNoMark | kFillDisabled | kFillStores},
+            .maxLength = 6,
+            .style = kPasswordChars,
+            .keys = KeepOnly(QStringLiteral("0123456789ABCDEF"), true)};
+}
+
+ControlDecl Reveal(const char* name, const char* edit, std::function<bool()> allowed, const QString& group)
+{
+    return {.kind = ControlKind::RevealButton,
+            .name = QString::fromLatin1(name),
+            .group = group,
+            .revealFor = QString::fromLatin1(edit),
+            .revealAllowed = std::move(allowed)};
+}
+
+} // namespace
+
+std::vector<ControlDecl> DownloadingControls(const PanelFamilyTraits& family, const QString& group)
+{
+    return {
+        LabelDecl("Label12", QStringLiteral("Nr telefonu do centrali:"), group),
+        // The panel's number is kept with the data file.
+        {.kind = ControlKind::Edit,
+         .name = QStringLiteral("EditTelDwnl"),
+         .group = group,
+         .row = {{}, CustomText([] { return PanelPhoneNumber; }, [](const QString& t) { PanelPhoneNumber = t; }), {}, kNoMark},
+         .maxLength = 16,
+         .keys = KeepOnly(QStringLiteral(",0123456789DEFW"), true)},
+        LabelDecl("Label14", QStringLiteral("Hasło komunikacji centrali:"), group),
+        CodeEdit("Edit2", has_cent, group),
+        Reveal("SpeedButton1", "Edit2", CodesRight, group),
+        LabelDecl("Label13", QStringLiteral("Nr telefonu do komputera:"), group),
+        {.kind = ControlKind::Edit,
+         .name = QStringLiteral("TelDwnlPC"),
+         .group = group,
+         .row = {{}, PhoneNumber(FieldRef::Param(tel_dwnl), family.escapedPhoneNumbers), {}, kFillStores},
+         .maxLength = 16,
+         .keys = family.downloadNumberKeys},
+        LabelDecl("Label15", QStringLiteral("Hasło komunikacji komp.:"), group),
+        CodeEdit("Edit3", has_komp, group),
+        Reveal("SpeedButton2", "Edit3", CodesRight, group),
+    };
+}
+
+std::vector<ControlDecl> ServicePasswordControls(const PanelFamilyTraits& family, const QString& group)
+{
+    const auto packed = [p = family.packedServicePassword] { return p && p(); };
+    return {
+        {.kind = ControlKind::Edit,
+         .name = QStringLiteral("Edit4"),
+         .group = group,
+         .row = {{},
+                 CustomText([packed] { return ServicePasswordText(packed()); },
+                            [packed](const QString& t) { WriteServicePassword(t, packed()); }),
+                 {},
+                 kNoMark | kFillStores},
+         .maxLength = 6,
+         .style = kPasswordChars,
+         .keys = KeepOnly(QStringLiteral("0123456789"), false)},
+        // Shown in clear to the main user only.
+        Reveal("SpeedButton3", "Edit4", LoggedUserIsMain, group),
+    };
+}
+
+std::vector<ControlDecl> ClockCorrectionControls(const PanelFamilyTraits& family, const QString& group)
+{
+    return {
+        {.kind = ControlKind::SpinEdit,
+         .name = QStringLiteral("SpinEdit_kor"),
+         .group = group,
+         .row = {{},
+                 CustomInt([] { return ClockCorrectionValue(ParamByte(kor_RTC)); },
+                           [](int v) { FieldRef::Param(kor_RTC).SetByte(0, ClockCorrectionByte(v)); },
+                           [] { return FieldRef::Param(kor_RTC).BytesChanged(1); }),
+                 family.clockCorrectionGate,
+                 kFillStores,
+                 {},
+                 {QStringLiteral("Edit1")}},
+         .min = -19,
+         .max = 19},
+        LabelDecl("Lx", QStringLiteral("sek./24h"), group),
+        {.kind = ControlKind::Edit,
+         .name = QStringLiteral("Edit1"),
+         .group = group,
+         .row = {{}, CustomText([] { return HexText(ParamByte(kor_RTC)); }, [](const QString&) {}), {}, kNoMark | kFillDisabled},
+         .maxLength = 2,
+         .style = kReadOnly},
+    };
+}
+
+std::vector<ControlDecl> DialingControls(const PanelFamilyTraits& family, const QString& group)
+{
+    return {
+        {.kind = ControlKind::RadioGroup,
+         .name = QStringLiteral("RG_TP"),
+         .caption = QStringLiteral("Wybieranie"),
+         .group = group,
+         .row = {{}, MaskedChoice(FieldRef::Param(ee_swtch2), 0x40, {0, 0x40}), {}, kFillStores},
+         .items = {QStringLiteral("Impulsowe"), QStringLiteral("Tonowe")}},
+        {.kind = ControlKind::RadioGroup,
+         .name = QStringLiteral("RG_PRatio"),
+         .caption = QStringLiteral("Wybieranie impulsowe"),
+         .group = group,
+         .row = {{}, MaskedChoice(FieldRef::Param(ee_swtch4), 0x20, {0, 0x20}), family.pulseRatioGate, kFillStores},
+         .items = {QStringLiteral("1/2"), QStringLiteral("1/1,5")}},
+    };
+}
+
+std::vector<ControlDecl> TroubleDelayControls(const QString& group)
+{
+    return {
+        LabelDecl("Label2", QStringLiteral("Opóźnienie awarii tel.:"), group),
+        {.kind = ControlKind::SpinEdit,
+         .name = QStringLiteral("SE_tdel"),
+         .group = group,
+         .row = {{}, BcdNumber(FieldRef::Param(tawl_min)), {}, kFillStores},
+         .min = 0,
+         .max = 99},
+    };
+}
+
+QStringList GlobalTimeTitles()
+{
+    return {QStringLiteral("Czas na wejście"), QStringLiteral("Czas na wyjście"), QStringLiteral("Czas alarmu"),
+            QStringLiteral("Opóźnienie awarii zas. AC")};
+}
+
+ControlDecl GlobalTimesGrid(const QString& group)
+{
+    GridShape shape{2, 4, 1, 0, {160, 70}, {}};
+    const QStringList titles = GlobalTimeTitles();
+    for (int r = 0; r < 4; ++r) shape.texts.push_back({0, r, titles[r]});
+    return {.kind = ControlKind::Grid, .name = QStringLiteral("SG_T"), .group = group, .grid = shape};
+}
+
+ControlDecl CountingInputsGrid(const QString& group)
+{
+    GridShape shape{4, 3, 1, 1, {160, 40, 40, 40}, {}};
+    shape.texts.push_back({0, 0, QStringLiteral("Liczniki wejść liczących")});
+    for (int c = 1; c <= 3; ++c) shape.texts.push_back({c, 0, u' ' + QString::number(c)});
+    shape.texts.push_back({0, 1, QStringLiteral("Maksimum licznika")});
+    shape.texts.push_back({0, 2, QStringLiteral("Czas zliczania") + u'(' + UnitSeconds() + u')'});
+    return {.kind = ControlKind::Grid, .name = QStringLiteral("SG_L"), .group = group, .grid = shape};
+}
+
+namespace {
+
+std::vector<ControlRow> RowsOf(const std::vector<ControlDecl>& controls)
+{
+    return DeclaredRows(PageDecl{{}, 0, controls});
+}
+
+} // namespace
+
 std::vector<ControlRow> DownloadNumberRows(const PanelFamilyTraits& family)
 {
     std::vector<ControlRow> rows;
-    // Downloading: the panel's number is kept with the data file.
-    rows.push_back({QStringLiteral("EditTelDwnl"),
-                    CustomText([] { return PanelPhoneNumber; }, [](const QString& t) { PanelPhoneNumber = t; }),
-                    {}, kNoMark});
-    rows.push_back({QStringLiteral("TelDwnlPC"), PhoneNumber(FieldRef::Param(tel_dwnl), family.escapedPhoneNumbers), {},
-                    kFillStores});
+    for (ControlRow& r : RowsOf(DownloadingControls(family, {})))
+        if (r.control == QLatin1String("EditTelDwnl") || r.control == QLatin1String("TelDwnlPC")) rows.push_back(std::move(r));
     return rows;
 }
 
-std::vector<ControlRow> DialingRows(const PanelFamilyTraits& family)
-{
-    std::vector<ControlRow> rows;
-    rows.push_back({QStringLiteral("RG_TP"), MaskedChoice(FieldRef::Param(ee_swtch2), 0x40, {0, 0x40}), {}, kFillStores});
-    rows.push_back({QStringLiteral("RG_PRatio"), MaskedChoice(FieldRef::Param(ee_swtch4), 0x20, {0, 0x20}),
-                    family.pulseRatioGate, kFillStores});
-    return rows;
-}
+std::vector<ControlRow> DialingRows(const PanelFamilyTraits& family) { return RowsOf(DialingControls(family, {})); }
 
 std::vector<ControlRow> ClockAndCodeRows(const PanelFamilyTraits& family)
 {
-    std::vector<ControlRow> rows;
-    rows.push_back({QStringLiteral("SE_tdel"), BcdNumber(FieldRef::Param(tawl_min)), {}, kFillStores});
-    rows.push_back({QStringLiteral("SpinEdit_kor"),
-                    CustomInt([] { return ClockCorrectionValue(ParamByte(kor_RTC)); },
-                              [](int v) { FieldRef::Param(kor_RTC).SetByte(0, ClockCorrectionByte(v)); },
-                              [] { return FieldRef::Param(kor_RTC).BytesChanged(1); }),
-                    family.clockCorrectionGate, kFillStores, {}, {QStringLiteral("Edit1")}});
-    rows.push_back({QStringLiteral("Edit1"),
-                    CustomText([] { return HexText(ParamByte(kor_RTC)); }, [](const QString&) {}), {},
-                    kNoMark | kFillDisabled});
-
-    // Communication codes: shown only to a user with the codes right, who
-    // alone may change them.
-    for (const auto& [name, param] : {std::pair{"Edit2", &has_cent}, std::pair{"Edit3", &has_komp}}) {
-        const ParamDef* p = param;
-        rows.push_back({QString::fromLatin1(name),
-                        CustomText([p] { return CommunicationCodeText(*p); },
-                                   [p](const QString& t) {
-                                       if (LoggedUserHas(rtCodes)) WriteCommunicationCode(*p, t);
-                                   }),
-                        {}, kNoMark | kFillDisabled | kFillStores});
-    }
-    rows.push_back({QStringLiteral("Edit4"), CustomText([packed = family.packedServicePassword] { return ServicePasswordText(packed && packed()); },
-                               [packed = family.packedServicePassword](const QString& t) {
-                                   WriteServicePassword(t, packed && packed());
-                               }), {},
-                    kNoMark | kFillStores});
+    std::vector<ControlRow> rows = RowsOf(TroubleDelayControls({}));
+    for (ControlRow& r : RowsOf(ClockCorrectionControls(family, {}))) rows.push_back(std::move(r));
+    for (ControlRow& r : RowsOf(DownloadingControls(family, {})))
+        if (r.control == QLatin1String("Edit2") || r.control == QLatin1String("Edit3")) rows.push_back(std::move(r));
+    for (ControlRow& r : RowsOf(ServicePasswordControls(family, {}))) rows.push_back(std::move(r));
     return rows;
 }
 

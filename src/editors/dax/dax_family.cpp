@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/param_dictionary.h"
+#include "editors/common/key_rules.h"
 
 namespace zel {
 
@@ -17,7 +18,9 @@ BitRef DaxOptionBit(int tag) { return BitRef{DaxOptionByte(tag / 10), tag % 10};
 
 const PanelFamilyTraits& DaxFamily()
 {
-    static const PanelFamilyTraits traits{DaxOptionBit, [] { return false; }, [] { return false; }, {}, {}};
+    // The download number takes control characters, digits and B..F.
+    static const PanelFamilyTraits traits{DaxOptionBit, [] { return false; }, [] { return false; }, {}, {},
+                                          KeepOnly(QStringLiteral("0123456789BCDEF"), true)};
     return traits;
 }
 

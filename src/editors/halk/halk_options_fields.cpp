@@ -7,6 +7,7 @@
 #include "core/panel_data_routines.h"
 #include "core/users.h"
 #include "core/value_texts.h"
+#include "editors/common/key_rules.h"
 #include "editors/halk/halk_texts.h"
 #include "editors/halk/halk_versions.h"
 
@@ -100,8 +101,8 @@ bool HalkOptionBoxOnStationsPage(const char* name)
 
 const PanelFamilyTraits& HalkFamily()
 {
-    static const PanelFamilyTraits traits{HalkOptionBit, HalkEscapedPhoneNumbers, HalkPackedServicePassword,
-                                          HalkHasOptionByte4, HalkHasOptionByte4};
+    static const PanelFamilyTraits traits{HalkOptionBit,      HalkEscapedPhoneNumbers, HalkPackedServicePassword,
+                                          HalkHasOptionByte4, HalkHasOptionByte4,      PhoneNumberKeys()};
     return traits;
 }
 
@@ -155,24 +156,84 @@ QString KeypadAddressCell(int line, int col)
     return (nibble >> (4 - col)) & 1 ? kFlagCellText : QString();
 }
 
-QStringList HalkGlobalTimeTitles()
+QStringList HalkGlobalTimeTitles() { return GlobalTimeTitles(); }
+
+namespace {
+
+const HalkOptionBox& BoxOf(const char* name)
 {
-    return {QStringLiteral("Czas na wejście"), QStringLiteral("Czas na wyjście"), QStringLiteral("Czas alarmu"),
-            QStringLiteral("Opóźnienie awarii zas. AC")};
+    for (const HalkOptionBox& b : kBoxes)
+        if (qstrcmp(b.name, name) == 0) return b;
+    qFatal("no option box %s", name);
 }
 
-std::vector<ControlRow> HalkOptionRows()
+ControlDecl OptionBoxDecl(const char* name, const QString& group)
 {
-    std::vector<ControlRow> rows = DownloadNumberRows(HalkFamily());
+    const HalkOptionBox& b = BoxOf(name);
+    return {.kind = ControlKind::CheckBox,
+            .name = QString::fromLatin1(b.name),
+            .caption = QString::fromUtf8(b.caption),
+            .group = group,
+            .row = HalkOptionBoxRow(name),
+            .tag = b.tag};
+}
 
-    for (const HalkOptionBox& b : kBoxes)
-        if (!HalkOptionBoxOnStationsPage(b.name)) rows.push_back(HalkOptionBoxRow(b.name));
+ControlDecl Group(const char* name, const QString& caption, int row, int column)
+{
+    return {.kind = ControlKind::Group, .name = QString::fromLatin1(name), .caption = caption, .gridRow = row, .gridColumn = column};
+}
 
-    for (ControlRow& r : DialingRows(HalkFamily())) rows.push_back(std::move(r));
-    rows.push_back({QStringLiteral("RG_BPS"), MaskedChoice(FieldRef::Param(ee_swtch1), 0x04, {0, 0x04}), {}, kFillStores});
+template <typename Decls>
+void Append(std::vector<ControlDecl>& to, Decls&& from)
+{
+    for (auto& d : from) to.push_back(std::move(d));
+}
+
+} // namespace
+
+PageDecl HalkOptionsPageDecl()
+{
+    PageDecl page{QStringLiteral("HalkOptionsPage"), 1010, {}, HalkOptionGrids()};
+    std::vector<ControlDecl>& c = page.controls;
+    const QString global = QStringLiteral("GroupBox5"), printing = QStringLiteral("GroupBox6"),
+                  dialer = QStringLiteral("GroupBox7"), clock = QStringLiteral("GroupBox9"),
+                  keypads = QStringLiteral("GroupBoxAdr"), options = QStringLiteral("GroupBox8"),
+                  dwnl = QStringLiteral("GroupBoxDwnl"), service = QStringLiteral("GroupBoxSerw");
+
+    // Global parameters: times, timers with their pick list, counting inputs.
+    c.push_back(Group("GroupBox5", QStringLiteral("Parametry globalne"), 0, 0));
+    c.push_back(GlobalTimesGrid(global));
+    GridShape timers{5, 5, 1, 1, {40, 50, 50, 150, 20}, {}};
+    const char* const tmrTitles[] = {"Timer", "Zał.", "Wył.", "Funkcja", "P"};
+    for (int col = 0; col < 5; ++col) timers.texts.push_back({col, 0, QString::fromUtf8(tmrTitles[col])});
+    for (int r = 1; r <= 4; ++r) timers.texts.push_back({0, r, u' ' + QString::number(r)});
+    c.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_TMR"), .group = global, .grid = timers});
+    c.push_back({.kind = ControlKind::PickList, .name = QStringLiteral("ListBox1"), .group = global});
+    c.push_back(CountingInputsGrid(global));
+
+    // Printing options.
+    c.push_back(Group("GroupBox6", QStringLiteral("Opcje drukowania"), 1, 0));
+    c.push_back(OptionBoxDecl("CheckBox1", printing));
+    c.push_back({.kind = ControlKind::RadioGroup,
+                 .name = QStringLiteral("RG_BPS"),
+                 .caption = QStringLiteral("Transmisja"),
+                 .group = printing,
+                 .row = {{}, MaskedChoice(FieldRef::Param(ee_swtch1), 0x04, {0, 0x04}), {}, kFillStores},
+                 .items = {QStringLiteral("1200"), QStringLiteral("2400")}});
+    c.push_back(OptionBoxDecl("CheckBox2", printing));
+    const bool german = EditionCode() == QLatin1String("GE");
     // Parity: bit 1 clear is none (bit 0 cleared with it).
-    rows.push_back({QStringLiteral("RG_PA"), MaskedChoice(FieldRef::Param(ee_swtch1), 0x03, {0, 2, 3}), {}, kFillStores});
-    rows.push_back({QStringLiteral("RG_56"),
+    c.push_back({.kind = ControlKind::RadioGroup,
+                 .name = QStringLiteral("RG_PA"),
+                 .caption = QStringLiteral("Parzystość"),
+                 .group = printing,
+                 .row = {{}, MaskedChoice(FieldRef::Param(ee_swtch1), 0x03, {0, 2, 3}), {}, kFillStores},
+                 .items = {QStringLiteral("Brak"), german ? QStringLiteral("ungerade") : QStringLiteral("Odd"),
+                           german ? QStringLiteral("gerade") : QStringLiteral("Even")}});
+    c.push_back({.kind = ControlKind::RadioGroup,
+                 .name = QStringLiteral("RG_56"),
+                 .caption = QStringLiteral("Transmisja na OUT") + QStringLiteral("5/6"),
+                 .row = {{},
                     CustomInt(
                         [] {
                             return OutputTransmissionItem(FieldRef::Param(ee_swtch2).Byte(),
@@ -192,16 +253,56 @@ std::vector<ControlRow> HalkOptionRows()
                             return OutputTransmissionItem(b2.Byte(), b3.Byte()) !=
                                    OutputTransmissionItem(b2.CopyByte(), b3.CopyByte());
                         }),
-                    {}, kFillStores});
+                         {}, kFillStores},
+                 .gridRow = 2,
+                 .items = {QStringLiteral("Nie"), QStringLiteral("Format PC16OUT"), QStringLiteral("Format UA"),
+                           QStringLiteral("Format LV&&BY")}});
 
-    rows.push_back({QStringLiteral("SE_dz"), NumberBits(FieldRef::Param(ee_ilrng), 0, 0x07, 0xFF, 0xFF), {}, kFillStores});
-    for (ControlRow& r : ClockAndCodeRows(HalkFamily())) rows.push_back(std::move(r));
-    return rows;
+    // Dialer options.
+    c.push_back(Group("GroupBox7", QStringLiteral("Opcje dialera"), 0, 1));
+    for (const char* n : {"CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6", "CheckBox7", "CheckBox8", "CheckBox9",
+                          "CheckBox10", "CheckBox11"})
+        c.push_back(OptionBoxDecl(n, dialer));
+    Append(c, DialingControls(HalkFamily(), dialer));
+    c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("Label1"), .caption = QStringLiteral("Ilość dzwonków:"),
+                 .group = dialer});
+    c.push_back({.kind = ControlKind::SpinEdit,
+                 .name = QStringLiteral("SE_dz"),
+                 .group = dialer,
+                 .row = {{}, NumberBits(FieldRef::Param(ee_ilrng), 0, 0x07, 0xFF, 0xFF), {}, kFillStores},
+                 .min = 0,
+                 .max = 7});
+    Append(c, TroubleDelayControls(dialer));
+
+    // Clock correction and keypad addresses.
+    c.push_back(Group("GroupBox9", QStringLiteral("Korekta zegara"), 1, 1));
+    Append(c, ClockCorrectionControls(HalkFamily(), clock));
+    c.push_back(Group("GroupBoxAdr", QStringLiteral("Adresy manipulatorów"), 2, 1));
+    GridShape addresses{5, 5, 1, 1, {50, 20, 20, 20, 20}, {}};
+    for (int col = 1; col <= 4; ++col) addresses.texts.push_back({col, 0, u' ' + QString(QChar(u'A' + col - 1))});
+    for (int r = 1; r <= 4; ++r) addresses.texts.push_back({0, r, QStringLiteral("CLK ") + QString::number(r)});
+    c.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_ADR"), .group = keypads, .style = kDisabled,
+                 .grid = addresses});
+
+    // Panel options.
+    c.push_back(Group("GroupBox8", QStringLiteral("Opcje"), 0, 2));
+    for (const char* n : {"CheckBox12", "CheckBox13", "CheckBox14", "CheckBox15", "CheckBox16", "CheckBox17",
+                          "CheckBox18", "CheckBox19", "CheckBox21", "CheckBox22", "CheckBox23", "CheckBox24",
+                          "CheckBox25", "CheckBox26", "CheckBox27"})
+        c.push_back(OptionBoxDecl(n, options));
+
+    // Downloading and the service password.
+    c.push_back(Group("GroupBoxDwnl", QStringLiteral("Downloading"), 1, 2));
+    Append(c, DownloadingControls(HalkFamily(), dwnl));
+    c.push_back(Group("GroupBoxSerw", QStringLiteral("Hasło serwisowe"), 2, 2));
+    Append(c, ServicePasswordControls(HalkFamily(), service));
+    return page;
 }
+
+std::vector<ControlRow> HalkOptionRows() { return DeclaredRows(HalkOptionsPageDecl()); }
 
 std::vector<GridRows> HalkOptionGrids()
 {
-
     std::vector<GridRows> grids = GlobalParameterGrids();
 
     // Timers 1..4: switch-on and switch-off times, function, mode bit.

@@ -58,6 +58,11 @@ QString TimerFunctionCellText(int timer, int function);
 // A cell of SG_ADR (keypad line 1..4, column 1..4 for A..D).
 QString KeypadAddressCell(int line, int col);
 
+// The options page as one declaration: its groups, every control with its
+// caption and row, and the grids' rows. The download numbers, codes,
+// service password, clock correction, dialing and global grids are the
+// shared declarations over HalkFamily().
+PageDecl HalkOptionsPageDecl();
 // The options page's rows (without the two boxes of the stations page).
 std::vector<ControlRow> HalkOptionRows();
 std::vector<GridRows> HalkOptionGrids();

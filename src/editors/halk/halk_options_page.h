@@ -1,5 +1,6 @@
 #pragma once
-// "Opcje" page of the Halk editor: option check boxes, radio groups, the
+// "Opcje" page of the Halk editor, made from its declaration
+// (HalkOptionsPageDecl, halk_options_fields.h): option check boxes, radio groups, the
 // global-parameter grids SG_T, SG_TMR (pick list ListBox1) and SG_L, the
 // ring and delay spins, the clock correction, the keypad addresses SG_ADR,
 // the download numbers and codes, and the service password.
@@ -30,7 +31,6 @@ public:
     FieldBinder* Binder() const { return binder_; }
 
 private:
-    void Build();
     QLineEdit* edit2_ = nullptr;
     QLineEdit* edit3_ = nullptr;
     FieldBinder* binder_ = nullptr;
