@@ -55,6 +55,11 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
         auto* g = new TStringGrid(s.cols, s.rows, s.fixedCols, s.fixedRows, parent);
         for (int i = 0; i < int(s.colWidths.size()); ++i) g->setColumnWidth(i, s.colWidths[size_t(i)]);
         for (const GridText& t : s.texts) g->SetCells(t.col, t.row, t.text);
+        g->SetSeparatorRows(s.separatorRows);
+        if (!s.scrollBars) {
+            g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
         g->FitToCells();
         w = g;
         break;
@@ -67,6 +72,11 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
         e->setReadOnly(c.style & kReadOnly);
         if (c.style & kPasswordChars) e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
         if (c.keys) new KeyFilter(e, c.keys);
+    }
+    if (auto* l = qobject_cast<QLabel*>(w); l && (c.style & kFramed)) {
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Raised);
+        l->setAlignment(Qt::AlignCenter);
     }
     if (c.style & kDisabled) DisableControl(w);
     return w;
@@ -102,8 +112,9 @@ FieldBinder* BuildDeclaredPage(QWidget* page, const PageDecl& decl)
         if (inGroup) {
             inGroup->addWidget(w);
         } else {
-            grid->addWidget(w, c.gridRow, c.gridColumn, Qt::AlignTop);
-            lastRow = std::max(lastRow, c.gridRow);
+            if (c.rowSpan > 1) grid->addWidget(w, c.gridRow, c.gridColumn, c.rowSpan, 1, Qt::AlignTop);
+            else grid->addWidget(w, c.gridRow, c.gridColumn, Qt::AlignTop);
+            lastRow = std::max(lastRow, c.gridRow + c.rowSpan - 1);
             lastColumn = std::max(lastColumn, c.gridColumn);
         }
         if (c.kind == ControlKind::Group) groups.insert(c.name, new QVBoxLayout(w));

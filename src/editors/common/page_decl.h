@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace zel {
@@ -40,6 +41,7 @@ enum ControlStyle : unsigned {
     kReadOnly = 1,      // an edit that shows only
     kPasswordChars = 2, // an edit that shows '*' for every character
     kDisabled = 4,      // shown disabled
+    kFramed = 8,        // a label in a raised panel frame, its text centred
 };
 
 struct GridText {
@@ -52,6 +54,8 @@ struct GridShape {
     int cols = 0, rows = 0, fixedCols = 1, fixedRows = 1;
     std::vector<int> colWidths = {};
     std::vector<GridText> texts = {};
+    std::set<int> separatorRows = {}; // a line below each of these rows
+    bool scrollBars = true;
 };
 
 struct ControlDecl {
@@ -72,6 +76,7 @@ struct ControlDecl {
     QString revealFor = {};                // a reveal button's edit
     std::function<bool()> revealAllowed = {};
     GridShape grid = {};
+    int rowSpan = 1; // rows of the page's grid a control on the page spans
 };
 
 struct PageDecl {
