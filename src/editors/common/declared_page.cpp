@@ -71,7 +71,7 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
         if (c.maxLength > 0) e->setMaxLength(c.maxLength);
         e->setReadOnly(c.style & kReadOnly);
         if (c.style & kPasswordChars) e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-        if (c.keys) new KeyFilter(e, c.keys);
+        if (c.keys) new KeyFilter(e, c.keys, c.style & kOverwriteFull);
     }
     if (auto* l = qobject_cast<QLabel*>(w); l && (c.style & kFramed)) {
         l->setFrameShape(QFrame::Panel);

@@ -42,6 +42,7 @@ enum ControlStyle : unsigned {
     kPasswordChars = 2, // an edit that shows '*' for every character
     kDisabled = 4,      // shown disabled
     kFramed = 8,        // a label in a raised panel frame, its text centred
+    kOverwriteFull = 16, // a full edit is typed over from the cursor (telephone numbers)
 };
 
 struct GridText {

@@ -71,6 +71,7 @@ std::vector<ControlDecl> DownloadingControls(const PanelFamilyTraits& family, co
          .group = group,
          .row = {{}, CustomText([] { return PanelPhoneNumber; }, [](const QString& t) { PanelPhoneNumber = t; }), {}, kNoMark},
          .maxLength = 16,
+         .style = kOverwriteFull,
          .keys = KeepOnly(QStringLiteral(",0123456789DEFW"), true)},
         LabelDecl("Label14", QStringLiteral("Hasło komunikacji centrali:"), group),
         CodeEdit("Edit2", has_cent, group),
@@ -81,6 +82,7 @@ std::vector<ControlDecl> DownloadingControls(const PanelFamilyTraits& family, co
          .group = group,
          .row = {{}, PhoneNumber(FieldRef::Param(tel_dwnl), family.escapedPhoneNumbers), {}, kFillStores},
          .maxLength = 16,
+         .style = kOverwriteFull,
          .keys = family.downloadNumberKeys},
         LabelDecl("Label15", QStringLiteral("Hasło komunikacji komp.:"), group),
         CodeEdit("Edit3", has_komp, group),
@@ -125,10 +127,19 @@ std::vector<ControlDecl> ClockCorrectionControls(const PanelFamilyTraits& family
          .min = -19,
          .max = 19},
         LabelDecl("Lx", QStringLiteral("sek./24h"), group),
+        // The stored byte beside it; a version without the clock correction
+        // shows nothing there.
         {.kind = ControlKind::Edit,
          .name = QStringLiteral("Edit1"),
          .group = group,
-         .row = {{}, CustomText([] { return HexText(ParamByte(kor_RTC)); }, [](const QString&) {}), {}, kNoMark | kFillDisabled},
+         .row = {{},
+                 CustomText(
+                     [gate = family.clockCorrectionGate] {
+                         return !gate || gate() ? HexText(ParamByte(kor_RTC)) : QString();
+                     },
+                     [](const QString&) {}),
+                 family.clockCorrectionGate,
+                 kNoMark | kFillDisabled},
          .maxLength = 2,
          .style = kReadOnly},
     };
