@@ -37,7 +37,7 @@
 #include "core/users.h"
 #include "core/window_tools.h"
 #include "editors/halk/lcd_input_dialog.h"
-#include "editors/halk/pager_dialog.h"
+#include "editors/common/pager_dialog.h"
 #include "events/event_filter_dialog.h"
 #include "events/event_list_window.h"
 #include "events/event_print_dialog.h"

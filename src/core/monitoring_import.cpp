@@ -4,7 +4,6 @@
 #include "core/data_files.h"
 #include "core/edition.h"
 #include "core/field_codecs.h"
-#include "core/field_binder.h"
 #include "core/globals.h"
 #include "core/panel_data_routines.h"
 #include "core/param_dictionary.h"

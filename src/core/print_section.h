@@ -2,20 +2,20 @@
 // One section of a printout as the page builders of the panel editors make
 // it: the print form's caption, the two texts of the page header box and
 // the four print grids SG, SGA, SGB and SGC. A builder computes the section
-// from the open data through the pages' own rows and codecs (so a section
-// shows what the page shows, and building it stores nothing), and takes
-// the captions and headings of the editor's controls from the window as
-// they stand (a language module may have replaced them). The print form
+// from the open data through the pages' own rows and codecs
+// (editors/common/print_values.h: a section shows what the page shows, and
+// building it stores nothing), and takes the captions and headings of the
+// editor's controls from the window as they stand (a language module may
+// have replaced them). The print form
 // then holds the section for its preview or a print job
 // (TFormDrukSG::FillSection).
 //
 // Widget-free: the window is reached through PrintFormSource.
-#include "core/field_binder.h"
+#include "core/range_error.h"
 #include "core/grid_print_layout.h"
 
 #include <QString>
 #include <QStringList>
-#include <optional>
 #include <vector>
 
 namespace zel {
@@ -86,55 +86,5 @@ public:
     PrintGrid Grid(const QString&) const override { return {}; }
     QStringList Lines(const QString&) const override { return {}; }
 };
-
-// Which text of a grid cell the printout takes: the cell's own text, or
-// the text the page shows in its place (event codes with "+").
-enum class PrintCellText { Stored, Shown };
-
-// The printed texts of a page's controls and grids, each computed from the
-// image through the page's row for it, as the page would show it. A field
-// that fails its bound prints as the placeholder and is counted. A control
-// whose gate disables it for the open version is not filled by its page:
-// it prints what it holds (or the dash where the printout says so), and
-// its field, which the version may not have, is not read.
-class PrintValues {
-public:
-    explicit PrintValues(const PrintFormSource& form) : form_(form) {}
-
-    // Check box: "Tak" / "Nie"; with `dash`, " ---" while its gate keeps it disabled.
-    QString Check(const ControlRow& row, bool dash = false);
-    // Radio group: its item's text; with `dash`, " --- " while disabled.
-    QString Radio(const ControlRow& row, bool dash = false);
-    // Spin edit: its value in decimal; with `dash`, " --- " while disabled.
-    QString Spin(const ControlRow& row, bool dash = false);
-    // Edit: its text.
-    QString Text(const ControlRow& row);
-    // A value computed by the builder itself (a combo box's item, the
-    // pager dialog's parameters); the bound is counted as for the rows.
-    QString Value(const std::function<QString()>& text);
-
-    // A page grid as the page shows the data: the window's grid (its
-    // columns, widths and headings) with every cell of the rows computed
-    // from the image; a cell the page greys (a setting the version or the
-    // station mode does not use) prints empty. `rowCount` >= 0 gives the
-    // grid the row count the page gives it for the open data.
-    PrintGrid Grid(const GridRows& rows, PrintCellText which = PrintCellText::Stored, int rowCount = -1);
-
-    int Failures() const { return failures_; }
-
-private:
-    // A number control's value as its page shows it: through its codec,
-    // or as the control holds it while its gate disables it; none when the
-    // field is not there for the open data. Throws RangeError.
-    std::optional<int> ShownNumber(const ControlRow& row) const;
-
-    const PrintFormSource& form_;
-    int failures_ = 0;
-};
-
-// The row of a control among a page's rows (a name no row has is a slip in
-// a builder: it stops at once).
-const ControlRow& RowOf(const std::vector<ControlRow>& rows, const QString& control);
-const GridRows& GridOf(const std::vector<GridRows>& grids, const QString& grid);
 
 } // namespace zel

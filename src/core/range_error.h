@@ -2,6 +2,7 @@
 // A failed bound (an index outside PanelData, a value that does not fit):
 // it ends the current operation; the application's event handler shows it
 // in an error box. Never used for ordinary control flow.
+#include <QString>
 #include <stdexcept>
 #include <string>
 
@@ -20,5 +21,12 @@ public:
 };
 
 [[noreturn]] inline void ThrowRange(const char* what) { throw RangeError(what); }
+
+// The text of a field that failed its bound.
+inline const QString kFieldPlaceholder = QStringLiteral("?");
+// The text of the error box of a failed bound.
+QString RangeErrorText();
+// The error box of a failed bound (a store that did not happen).
+void ShowRangeError();
 
 } // namespace zel

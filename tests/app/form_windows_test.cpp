@@ -18,7 +18,7 @@
 #include "core/globals.h"
 #include "core/program_users_dialog.h"
 #include "core/editor_services.h"
-#include "core/string_grid.h"
+#include "editors/common/string_grid.h"
 #include "editors/halk/halk_editor_window.h"
 #include "core/window_tools.h"
 #include "events/event_filter_dialog.h"

@@ -14,7 +14,7 @@
 #include "core/field_codecs.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
-#include "core/string_grid.h"
+#include "editors/common/string_grid.h"
 #include "core/users.h"
 #include "editors/halk/halk_editor_window.h"
 #include "editors/halk/lcd_keypad_protocol.h"

@@ -3,7 +3,7 @@
 // test), the family check, the copy, the message and the refresh that
 // marks what differs from the panel as last read.
 #include "commands_fixture.h"
-#include "core/field_binder.h"
+#include "editors/common/field_binder.h"
 #include "core/monitoring_import.h"
 #include "core/param_dictionary.h"
 #include "core/range_error.h"

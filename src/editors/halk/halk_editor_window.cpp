@@ -1,11 +1,12 @@
 #include "editors/halk/halk_editor_window.h"
 
-#include "core/edit_masks.h"
+#include "editors/common/edit_masks.h"
 #include "core/grid_printout.h"
-#include "core/print_form_source.h"
+#include "editors/common/print_form_source.h"
 #include "core/field_codecs.h"
 #include "core/globals.h"
-#include "core/info_page.h"
+#include "editors/common/info_page.h"
+#include "editors/common/editor_window.h"
 #include "core/language_module.h"
 #include "core/window_tools.h"
 #include "core/users.h"
@@ -21,7 +22,7 @@
 #include "editors/halk/halk_texts.h"
 #include "editors/halk/halk_zones_page.h"
 #include "editors/halk/lcd_keypad_page.h"
-#include "editors/halk/pager_dialog.h"
+#include "editors/common/pager_dialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,46 +40,10 @@
 
 namespace zel {
 
-namespace {
-
-// A page's content goes into a scroll area, so a small window still
-// reaches all of it.
-QScrollArea* PageScroll(QWidget* page)
+TFormDn::TFormDn(QWidget* parent) : TEditorWindow(QStringLiteral("FormDn"), 1000, parent)
 {
-    auto* scroll = new QScrollArea(page);
-    scroll->setObjectName(page->objectName() + QStringLiteral("Scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    auto* lay = new QVBoxLayout(page);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(scroll);
-    return scroll;
-}
-
-QWidget* SubPage(QTabWidget* tabs, const char* name, const QString& caption)
-{
-    auto* w = new QWidget;
-    w->setObjectName(QString::fromLatin1(name));
-    tabs->addTab(w, caption);
-    return w;
-}
-
-} // namespace
-
-TFormDn::TFormDn(QWidget* parent) : QWidget(parent)
-{
-    setObjectName(QStringLiteral("FormDn"));
-    setProperty("HelpContext", 1000);
     FormCreate();
-    // The language module's texts of the window.
-    ProgramLanguageModule().ApplyFormTexts(this);
-    // F1: the topic of the focused control or of its nearest parent.
-    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    help->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(help, &QShortcut::activated, this, [this] {
-        QWidget* focus = QApplication::focusWidget();
-        ShowContextHelp(focus && isAncestorOf(focus) ? focus : this);
-    });
+    ApplyLanguageTexts();
     FormDn = this;
 }
 
@@ -87,90 +52,109 @@ TFormDn::~TFormDn()
     if (FormDn == this) FormDn = nullptr;
 }
 
-QWidget* TFormDn::AddPage(const char* name, const QString& caption)
-{
-    auto* w = new QWidget;
-    w->setObjectName(QString::fromLatin1(name));
-    pc1_->addTab(w, caption);
-    return w;
-}
-
 void TFormDn::FormCreate()
 {
-    setWindowTitle(QString());
-    pc1_ = new QTabWidget(this);
-    pc1_->setObjectName(QStringLiteral("PC1"));
-    pc1_->setProperty("HelpContext", 1000);
-    auto* lay = new QVBoxLayout(this);
-    lay->setContentsMargins(0, 0, 0, 0);
-    lay->addWidget(pc1_);
-
-    QWidget* info = AddPage("TabSheetInfo", QStringLiteral("Informacje"));
-    QWidget* opc = AddPage("TabSheetOpc", QStringLiteral("Opcje"));
-    QWidget* lcd = AddPage("TabSheetLCD", QStringLiteral("Manipulatory LCD"));
-    QWidget* we = AddPage("TabSheetWe", QStringLiteral("Wejścia"));
-    QWidget* str = AddPage("TabSheetStr", QStringLiteral("Strefy"));
-    QWidget* wy = AddPage("TabSheetWy", QStringLiteral("Wyjścia"));
-    QWidget* mon = AddPage("TabSheetMon", QStringLiteral("Monitoring"));
-    QWidget* tel = AddPage("TabSheetTel", QStringLiteral("Powiadamianie"));
-    QWidget* raw = AddPage("TabSheetLCDtbl", QStringLiteral("_LCD_"));
-    // The raw LCD page is a service view.
-    pc1_->setTabVisible(pc1_->indexOf(raw), ServiceMode);
-
-    info_ = new TInfoPage(info);
-    auto* infoLay = new QVBoxLayout(info);
-    infoLay->addWidget(info_);
-
-    // The LCD keypad pages.
-    lcd_ = new HalkLcdPage;
-    PageScroll(lcd)->setWidget(lcd_);
-    lcd->setProperty("HelpContext", 1020);
-    lcdRaw_ = new HalkLcdRawPage(raw);
-    auto* rawLay = new QVBoxLayout(raw);
-    rawLay->setContentsMargins(0, 0, 0, 0);
-    rawLay->addWidget(lcdRaw_);
-
-    // Monitoring page and its sub-pages. The stations sub-page holds two
-    // boxes of the options page's table of option boxes, so it is made
-    // before the options page binds them.
-    pc2_ = new QTabWidget(mon);
-    pc2_->setObjectName(QStringLiteral("PageControl2"));
-    mon->setProperty("HelpContext", 1060);
-    auto* monLay = new QVBoxLayout(mon);
-    monLay->addWidget(pc2_);
+    // A page's content fills its tab sheet in a scroll area; `size` is the
+    // least the content keeps.
+    const auto scrolled = [](auto* page, QSize size = {}) {
+        return [page, size](QWidget* sheet) {
+            if (size.isValid()) page->setMinimumSize(size);
+            ScrolledSheet(sheet, page);
+        };
+    };
     stations_ = new HalkStationsPage;
-    PageScroll(SubPage(pc2_, "TabSheet13", QStringLiteral("Stacje i opcje")))->setWidget(stations_);
     inputCodes_ = new HalkInputCodesPage;
-    inputCodes_->setMinimumSize(820, 200);
-    PageScroll(SubPage(pc2_, "TabSheet14", QStringLiteral("Kody  - wejścia")))->setWidget(inputCodes_);
     zoneCodes_ = new HalkZoneCodesPage;
-    zoneCodes_->setMinimumSize(560, 400);
-    PageScroll(SubPage(pc2_, "TabSheet15", QStringLiteral("Kody - strefy")))->setWidget(zoneCodes_);
     systemCodes_ = new HalkSystemCodesPage;
-    PageScroll(SubPage(pc2_, "TabSheet16", QStringLiteral("Kody - system")))->setWidget(systemCodes_);
     telim_ = new HalkTelimPage;
-    PageScroll(SubPage(pc2_, "TabSheetTelim", QStringLiteral("Telim")))->setWidget(telim_);
-    connect(pc2_, &QTabWidget::currentChanged, this, [this] { PageControl2Change(); });
+    const std::vector<EditorPageEntry> monitoring = {
+        {QStringLiteral("TabSheet13"), QStringLiteral("Stacje i opcje"), 0,
+         [=, this](QWidget* sheet) -> std::function<void()> {
+             scrolled(stations_)(sheet);
+             return [this] { FillStationsPage(); };
+         }},
+        {QStringLiteral("TabSheet14"), QStringLiteral("Kody  - wejścia"), 0,
+         [=, this](QWidget* sheet) -> std::function<void()> {
+             scrolled(inputCodes_, QSize(820, 200))(sheet);
+             return [this] { FillInputCodesPage(); };
+         }},
+        {QStringLiteral("TabSheet15"), QStringLiteral("Kody - strefy"), 0,
+         [=, this](QWidget* sheet) -> std::function<void()> {
+             scrolled(zoneCodes_, QSize(560, 400))(sheet);
+             return [this] { FillZoneCodesPage(); };
+         }},
+        {QStringLiteral("TabSheet16"), QStringLiteral("Kody - system"), 0,
+         [=, this](QWidget* sheet) -> std::function<void()> {
+             scrolled(systemCodes_)(sheet);
+             return [this] { FillSystemCodesPage(); };
+         }},
+        {QStringLiteral("TabSheetTelim"), QStringLiteral("Telim"), 0,
+         [=, this](QWidget* sheet) -> std::function<void()> {
+             scrolled(telim_)(sheet);
+             return [this] { FillTelimPage(); };
+         }},
+    };
+
+    const std::vector<EditorPageEntry> pages = {
+        InfoPage(QStringLiteral("TabSheetInfo"), QStringLiteral("Informacje")),
+        {QStringLiteral("TabSheetOpc"), QStringLiteral("Opcje"), 0,
+         [this](QWidget* sheet) -> std::function<void()> {
+             options_ = new HalkOptionsPage;
+             ScrolledSheet(sheet, options_);
+             return [this] { FillOptionsPage(); };
+         }},
+        {QStringLiteral("TabSheetLCD"), QStringLiteral("Manipulatory LCD"), 1020,
+         [this](QWidget* sheet) -> std::function<void()> {
+             lcd_ = new HalkLcdPage;
+             ScrolledSheet(sheet, lcd_);
+             return [this] { PageControl1Change(); };
+         }},
+        {QStringLiteral("TabSheetWe"), QStringLiteral("Wejścia"), 0,
+         [this](QWidget* sheet) -> std::function<void()> {
+             inputs_ = new HalkInputsPage;
+             inputs_->setMinimumSize(810, 380);
+             ScrolledSheet(sheet, inputs_);
+             return [this] { FillInputsPage(); };
+         }},
+        {QStringLiteral("TabSheetStr"), QStringLiteral("Strefy"), 0,
+         [this](QWidget* sheet) -> std::function<void()> {
+             zones_ = new HalkZonesPage;
+             zones_->setMinimumSize(800, 330);
+             ScrolledSheet(sheet, zones_);
+             return [this] { FillZonesPage(); };
+         }},
+        {QStringLiteral("TabSheetWy"), QStringLiteral("Wyjścia"), 0,
+         [this](QWidget* sheet) -> std::function<void()> {
+             outputs_ = new HalkOutputsPage;
+             outputs_->setMinimumSize(800, 330);
+             ScrolledSheet(sheet, outputs_);
+             return [this] { FillOutputsPage(); };
+         }},
+        {QStringLiteral("TabSheetMon"), QStringLiteral("Monitoring"), 1060,
+         [this, monitoring](QWidget* sheet) -> std::function<void()> {
+             pc2_ = MakePages(sheet, QStringLiteral("PageControl2"), monitoring, [this] { PageControl2Change(); });
+             return [this] { PageControl2Change(); };
+         }},
+        {QStringLiteral("TabSheetTel"), QStringLiteral("Powiadamianie"), 0,
+         [this](QWidget* sheet) -> std::function<void()> {
+             notification_ = new HalkNotificationPage;
+             ScrolledSheet(sheet, notification_);
+             return [this] { FillNotificationPage(); };
+         }},
+        {QStringLiteral("TabSheetLCDtbl"), QStringLiteral("_LCD_"), 0,
+         [this](QWidget* sheet) -> std::function<void()> {
+             lcdRaw_ = new HalkLcdRawPage(sheet);
+             auto* lay = new QVBoxLayout(sheet);
+             lay->setContentsMargins(0, 0, 0, 0);
+             lay->addWidget(lcdRaw_);
+             return [this] { TC1Change(); };
+         }},
+    };
+    pc1_ = MakePages(this, QStringLiteral("PC1"), pages, [this] { PC1Change(); });
+    pc1_->setProperty("HelpContext", 1000);
+    // The raw LCD page is a service view.
+    pc1_->setTabVisible(pc1_->indexOf(Sheet(pc1_, QStringLiteral("TabSheetLCDtbl"))), ServiceMode);
     connect(stations_->ImportButton(), &QPushButton::clicked, this, [this] { BitBtn7Click(); });
-
-    notification_ = new HalkNotificationPage;
-    PageScroll(tel)->setWidget(notification_);
-
-    QScrollArea* scroll = PageScroll(opc);
-    options_ = new HalkOptionsPage(this, scroll->viewport());
-    scroll->setWidget(options_);
-    inputs_ = new HalkInputsPage;
-    inputs_->setMinimumSize(810, 380);
-    PageScroll(we)->setWidget(inputs_);
-    zones_ = new HalkZonesPage;
-    zones_->setMinimumSize(800, 330);
-    PageScroll(str)->setWidget(zones_);
-    outputs_ = new HalkOutputsPage;
-    outputs_->setMinimumSize(800, 330);
-    PageScroll(wy)->setWidget(outputs_);
-
-    pc1_->setCurrentWidget(info);
-    connect(pc1_, &QTabWidget::currentChanged, this, [this] { PC1Change(); });
 }
 
 void TFormDn::showEvent(QShowEvent* e)
@@ -209,44 +193,18 @@ void TFormDn::CloseWindow()
     else close();
 }
 
-void TFormDn::ShowPage(const QString& tabSheet)
-{
-    if (auto* w = pc1_->findChild<QWidget*>(tabSheet)) pc1_->setCurrentWidget(w);
-}
+void TFormDn::ShowPage(const QString& tabSheet) { TEditorWindow::ShowPage(pc1_, tabSheet); }
 
 void TFormDn::PC1Change()
 {
     options_->SetCodeEditsEnabled(LoggedUserHas(rtCodes));
-    pc2_->setTabVisible(pc2_->indexOf(pc2_->findChild<QWidget*>(QStringLiteral("TabSheetTelim"))), PanelType > 5);
-    const QString page = pc1_->currentWidget() ? pc1_->currentWidget()->objectName() : QString();
-    if (page == QLatin1String("TabSheetInfo")) ShowInfoText();
-    else if (page == QLatin1String("TabSheetOpc")) FillOptionsPage();
-    else if (page == QLatin1String("TabSheetLCD")) PageControl1Change();
-    else if (page == QLatin1String("TabSheetLCDtbl")) TC1Change();
-    else if (page == QLatin1String("TabSheetWe")) FillInputsPage();
-    else if (page == QLatin1String("TabSheetStr")) FillZonesPage();
-    else if (page == QLatin1String("TabSheetWy")) FillOutputsPage();
-    else if (page == QLatin1String("TabSheetMon")) PageControl2Change();
-    else if (page == QLatin1String("TabSheetTel")) FillNotificationPage();
+    pc2_->setTabVisible(pc2_->indexOf(Sheet(pc2_, QStringLiteral("TabSheetTelim"))), PanelType > 5);
+    FillActivePage(pc1_);
 }
 
-void TFormDn::PageControl2Change()
-{
-    const QString page = pc2_->currentWidget() ? pc2_->currentWidget()->objectName() : QString();
-    if (page == QLatin1String("TabSheet13")) FillStationsPage();
-    else if (page == QLatin1String("TabSheet14")) FillInputCodesPage();
-    else if (page == QLatin1String("TabSheet15")) FillZoneCodesPage();
-    else if (page == QLatin1String("TabSheet16")) FillSystemCodesPage();
-    else if (page == QLatin1String("TabSheetTelim")) FillTelimPage();
-}
+void TFormDn::PageControl2Change() { FillActivePage(pc2_); }
 
-void TFormDn::FillStationsPage()
-{
-    stations_->Fill();
-    // The two option boxes of the sub-page, as the options page fills them.
-    options_->Binder()->FillControl(QStringLiteral("CheckBox20"));
-    options_->Binder()->FillControl(QStringLiteral("CB_vis"));
-}
+void TFormDn::FillStationsPage() { stations_->Fill(); }
 
 void TFormDn::FillInputCodesPage() { inputCodes_->Fill(); }
 void TFormDn::FillZoneCodesPage() { zoneCodes_->Fill(); }
@@ -256,9 +214,9 @@ void TFormDn::FillNotificationPage() { notification_->Fill(); }
 
 void TFormDn::BitBtn7Click() { ImportMonitoringData(); }
 
-void TFormDn::ShowInfoText() { info_->ShowInfoText(); }
-void TFormDn::Memo1Exit() { info_->Memo1Exit(); }
-void TFormDn::ClearMemo1() { info_->ClearMemo1(); }
+void TFormDn::ShowInfoText() { Info()->ShowInfoText(); }
+void TFormDn::Memo1Exit() { Info()->Memo1Exit(); }
+void TFormDn::ClearMemo1() { Info()->ClearMemo1(); }
 
 void TFormDn::FillOptionsPage() { options_->Fill(); }
 void TFormDn::FillInputsPage() { inputs_->Fill(); }
@@ -294,10 +252,7 @@ void TFormDn::PrintPageNotification()
     ToPrintForm(HalkNotificationSection(WidgetPrintSource(this), WidgetPrintSource(FormPager)));
 }
 
-QString TFormDn::TabSheetLCDCaption() const
-{
-    return pc1_->tabText(pc1_->indexOf(pc1_->findChild<QWidget*>(QStringLiteral("TabSheetLCD"))));
-}
+QString TFormDn::TabSheetLCDCaption() const { return PageCaption(pc1_, QStringLiteral("TabSheetLCD")); }
 
 TFormDn* CreateHalkEditor(QMdiArea* area)
 {

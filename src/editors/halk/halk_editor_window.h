@@ -9,8 +9,7 @@
 // with CreateHalkEditor (MDI child of its area) and reaches it through
 // HalkEditorServices.
 #include "core/editor_services.h"
-
-#include <QWidget>
+#include "editors/common/editor_window.h"
 
 class QMdiArea;
 class QMdiSubWindow;
@@ -30,9 +29,11 @@ class HalkZoneCodesPage;
 class HalkOptionsPage;
 class HalkOutputsPage;
 class HalkZonesPage;
-class TInfoPage;
 
-class TFormDn : public QWidget, public HalkEditorServices {
+// The window is the kit's generic editor window (editors/common/
+// editor_window.h) over the table of its pages; it keeps the members and
+// forwarders the rest of the program calls.
+class TFormDn : public TEditorWindow, public HalkEditorServices {
     Q_OBJECT
 public:
     explicit TFormDn(QWidget* parent = nullptr);
@@ -95,12 +96,10 @@ protected:
 
 private:
     void FormCreate();
-    QWidget* AddPage(const char* name, const QString& caption);
     QMdiSubWindow* SubWindow() const;
 
     QTabWidget* pc1_ = nullptr;
     QTabWidget* pc2_ = nullptr;
-    TInfoPage* info_ = nullptr;
     HalkOptionsPage* options_ = nullptr;
     HalkInputsPage* inputs_ = nullptr;
     HalkZonesPage* zones_ = nullptr;

@@ -5,7 +5,7 @@
 // transmission time and period and the mains-failure delay. Every code
 // cell goes through the framework's code cells (EventCodeCells) and every
 // station mark through its station cells. Widget-free.
-#include "core/field_binder.h"
+#include "editors/common/field_rows.h"
 
 namespace zel {
 

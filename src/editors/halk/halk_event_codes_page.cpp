@@ -1,9 +1,9 @@
 #include "editors/halk/halk_event_codes_page.h"
 
-#include "core/edit_controls.h"
-#include "core/field_binder.h"
+#include "editors/common/edit_controls.h"
+#include "editors/common/field_binder.h"
 #include "core/field_codecs.h"
-#include "core/string_grid.h"
+#include "editors/common/string_grid.h"
 #include "core/window_tools.h"
 #include "editors/halk/halk_event_codes_fields.h"
 #include "editors/halk/halk_texts.h"

@@ -2,7 +2,7 @@
 // The inputs page of the Halk editor as rows: the grid SG_we, one row per
 // input 1..16, one column per field (zones, sensitivity, line and reaction
 // types, delays, the eight option bits). Widget-free.
-#include "core/field_binder.h"
+#include "editors/common/field_rows.h"
 
 namespace zel {
 

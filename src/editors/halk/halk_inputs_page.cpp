@@ -1,7 +1,7 @@
 #include "editors/halk/halk_inputs_page.h"
 
-#include "core/field_binder.h"
-#include "core/string_grid.h"
+#include "editors/common/field_binder.h"
+#include "editors/common/string_grid.h"
 #include "editors/halk/halk_inputs_fields.h"
 
 #include <QFontMetrics>

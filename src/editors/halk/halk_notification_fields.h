@@ -2,7 +2,7 @@
 // The notification page of the Halk editor as rows: the number of queues
 // and repetitions (ee_kol), the eight phone numbers with their zones and
 // messages (SG_tel) and the four pager messages (SG_KomPg). Widget-free.
-#include "core/field_binder.h"
+#include "editors/common/field_rows.h"
 
 namespace zel {
 

@@ -1,9 +1,9 @@
 #include "editors/halk/halk_notification_page.h"
 
-#include "core/field_binder.h"
-#include "core/string_grid.h"
+#include "editors/common/field_binder.h"
+#include "editors/common/string_grid.h"
 #include "editors/halk/halk_notification_fields.h"
-#include "editors/halk/pager_dialog.h"
+#include "editors/common/pager_dialog.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -7,6 +7,7 @@
 #include "core/panel_data_routines.h"
 #include "core/users.h"
 #include "core/value_texts.h"
+#include "editors/common/key_rules.h"
 #include "editors/halk/halk_texts.h"
 #include "editors/halk/halk_versions.h"
 
@@ -93,16 +94,24 @@ FieldRef HalkOptionByte(int selector)
 
 BitRef HalkOptionBit(int tag) { return BitRef{HalkOptionByte(tag >> 4), tag & 7}; }
 
-int ClockCorrectionValue(uint8_t stored)
+bool HalkOptionBoxOnStationsPage(const char* name)
 {
-    const int magnitude = int(NumberValue(HexText(std::min<uint8_t>(stored & 0x1F, 0x19))));
-    return (stored & 0x80) ? -magnitude : magnitude;
+    return qstrcmp(name, "CheckBox20") == 0 || qstrcmp(name, "CB_vis") == 0;
 }
 
-uint8_t ClockCorrectionByte(int seconds)
+const PanelFamilyTraits& HalkFamily()
 {
-    const int magnitude = std::min(std::abs(seconds), 19);
-    return uint8_t((seconds < 0 ? 0x80 : 0) | HexValue(QString::number(magnitude)));
+    static const PanelFamilyTraits traits{HalkOptionBit,      HalkEscapedPhoneNumbers, HalkPackedServicePassword,
+                                          HalkHasOptionByte4, HalkHasOptionByte4,      PhoneNumberKeys()};
+    return traits;
+}
+
+ControlRow HalkOptionBoxRow(const char* name)
+{
+    for (const HalkOptionBox& b : kBoxes)
+        if (qstrcmp(b.name, name) == 0)
+            return OptionBoxRow(HalkFamily(), QString::fromLatin1(b.name), b.tag, FromType(b.fromType));
+    qFatal("no option box %s", name);
 }
 
 int OutputTransmissionItem(uint8_t optionByte2, uint8_t optionByte3)
@@ -113,50 +122,9 @@ int OutputTransmissionItem(uint8_t optionByte2, uint8_t optionByte3)
     return 1;
 }
 
-QString CommunicationCodeText(const ParamDef& code)
-{
-    const FieldRef f = FieldRef::Param(code);
-    QString text;
-    for (int i = 0; i < 3; ++i) text += SwappedHexText(f.Byte(i));
-    return text;
-}
+QString ServicePasswordText() { return ServicePasswordText(HalkPackedServicePassword()); }
 
-void WriteCommunicationCode(const ParamDef& code, const QString& text)
-{
-    if (text.size() != 6) return;
-    const FieldRef f = FieldRef::Param(code);
-    f.Location(2);
-    for (int i = 0; i < 3; ++i)
-        f.SetByte(i, uint8_t(HexValue(QString(text[2 * i + 1]) + text[2 * i])));
-}
-
-QString ServicePasswordText()
-{
-    const FieldRef f = FieldRef::Param(haslo_serw);
-    QString text;
-    if (HalkPackedServicePassword()) {
-        for (int i = 0; i < 3; ++i) text += HexText(f.Byte(i));
-        text.removeIf([](QChar c) { return c < u'0' || c > u'9'; });
-    } else {
-        for (int i = 0; i < 6; ++i)
-            if (const uint8_t b = f.Byte(i); b < 10) text += QChar(u'0' + b);
-    }
-    return text;
-}
-
-void WriteServicePassword(const QString& typed)
-{
-    QString text = typed.left(6);
-    while (text.size() < 6) text += u'A';
-    const FieldRef f = FieldRef::Param(haslo_serw);
-    if (HalkPackedServicePassword()) {
-        f.Location(2);
-        for (int i = 0; i < 3; ++i) f.SetByte(i, uint8_t(HexValue(text.mid(2 * i, 2))));
-    } else {
-        f.Location(5);
-        for (int i = 0; i < 6; ++i) f.SetByte(i, uint8_t(HexValue(QStringLiteral("0") + text[i])));
-    }
-}
+void WriteServicePassword(const QString& text) { WriteServicePassword(text, HalkPackedServicePassword()); }
 
 int TimerFunction(int timer)
 {
@@ -188,33 +156,84 @@ QString KeypadAddressCell(int line, int col)
     return (nibble >> (4 - col)) & 1 ? kFlagCellText : QString();
 }
 
-QStringList HalkGlobalTimeTitles()
+QStringList HalkGlobalTimeTitles() { return GlobalTimeTitles(); }
+
+namespace {
+
+const HalkOptionBox& BoxOf(const char* name)
 {
-    return {QStringLiteral("Czas na wejście"), QStringLiteral("Czas na wyjście"), QStringLiteral("Czas alarmu"),
-            QStringLiteral("Opóźnienie awarii zas. AC")};
+    for (const HalkOptionBox& b : kBoxes)
+        if (qstrcmp(b.name, name) == 0) return b;
+    qFatal("no option box %s", name);
 }
 
-std::vector<ControlRow> HalkOptionRows()
+ControlDecl OptionBoxDecl(const char* name, const QString& group)
 {
-    std::vector<ControlRow> rows;
-    // Downloading: the panel's number is kept with the data file.
-    rows.push_back({QStringLiteral("EditTelDwnl"),
-                    CustomText([] { return PanelPhoneNumber; }, [](const QString& t) { PanelPhoneNumber = t; }),
-                    {}, kNoMark});
-    rows.push_back({QStringLiteral("TelDwnlPC"), PhoneNumber(FieldRef::Param(tel_dwnl), HalkEscapedPhoneNumbers), {},
-                    kFillStores});
+    const HalkOptionBox& b = BoxOf(name);
+    return {.kind = ControlKind::CheckBox,
+            .name = QString::fromLatin1(b.name),
+            .caption = QString::fromUtf8(b.caption),
+            .group = group,
+            .row = HalkOptionBoxRow(name),
+            .tag = b.tag};
+}
 
-    for (const HalkOptionBox& b : kBoxes)
-        rows.push_back({QString::fromLatin1(b.name), TaggedFlag([tag = b.tag] { return tag; }, HalkOptionBit),
-                        FromType(b.fromType)});
+ControlDecl Group(const char* name, const QString& caption, int row, int column)
+{
+    return {.kind = ControlKind::Group, .name = QString::fromLatin1(name), .caption = caption, .gridRow = row, .gridColumn = column};
+}
 
-    rows.push_back({QStringLiteral("RG_TP"), MaskedChoice(FieldRef::Param(ee_swtch2), 0x40, {0, 0x40}), {}, kFillStores});
-    rows.push_back({QStringLiteral("RG_PRatio"), MaskedChoice(FieldRef::Param(ee_swtch4), 0x20, {0, 0x20}),
-                    HalkHasOptionByte4, kFillStores});
-    rows.push_back({QStringLiteral("RG_BPS"), MaskedChoice(FieldRef::Param(ee_swtch1), 0x04, {0, 0x04}), {}, kFillStores});
+template <typename Decls>
+void Append(std::vector<ControlDecl>& to, Decls&& from)
+{
+    for (auto& d : from) to.push_back(std::move(d));
+}
+
+} // namespace
+
+PageDecl HalkOptionsPageDecl()
+{
+    PageDecl page{QStringLiteral("HalkOptionsPage"), 1010, {}, HalkOptionGrids()};
+    std::vector<ControlDecl>& c = page.controls;
+    const QString global = QStringLiteral("GroupBox5"), printing = QStringLiteral("GroupBox6"),
+                  dialer = QStringLiteral("GroupBox7"), clock = QStringLiteral("GroupBox9"),
+                  keypads = QStringLiteral("GroupBoxAdr"), options = QStringLiteral("GroupBox8"),
+                  dwnl = QStringLiteral("GroupBoxDwnl"), service = QStringLiteral("GroupBoxSerw");
+
+    // Global parameters: times, timers with their pick list, counting inputs.
+    c.push_back(Group("GroupBox5", QStringLiteral("Parametry globalne"), 0, 0));
+    c.push_back(GlobalTimesGrid(global));
+    GridShape timers{5, 5, 1, 1, {40, 50, 50, 150, 20}, {}};
+    const char* const tmrTitles[] = {"Timer", "Zał.", "Wył.", "Funkcja", "P"};
+    for (int col = 0; col < 5; ++col) timers.texts.push_back({col, 0, QString::fromUtf8(tmrTitles[col])});
+    for (int r = 1; r <= 4; ++r) timers.texts.push_back({0, r, u' ' + QString::number(r)});
+    c.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_TMR"), .group = global, .grid = timers});
+    c.push_back({.kind = ControlKind::PickList, .name = QStringLiteral("ListBox1"), .group = global});
+    c.push_back(CountingInputsGrid(global));
+
+    // Printing options.
+    c.push_back(Group("GroupBox6", QStringLiteral("Opcje drukowania"), 1, 0));
+    c.push_back(OptionBoxDecl("CheckBox1", printing));
+    c.push_back({.kind = ControlKind::RadioGroup,
+                 .name = QStringLiteral("RG_BPS"),
+                 .caption = QStringLiteral("Transmisja"),
+                 .group = printing,
+                 .row = {{}, MaskedChoice(FieldRef::Param(ee_swtch1), 0x04, {0, 0x04}), {}, kFillStores},
+                 .items = {QStringLiteral("1200"), QStringLiteral("2400")}});
+    c.push_back(OptionBoxDecl("CheckBox2", printing));
+    const bool german = EditionCode() == QLatin1String("GE");
     // Parity: bit 1 clear is none (bit 0 cleared with it).
-    rows.push_back({QStringLiteral("RG_PA"), MaskedChoice(FieldRef::Param(ee_swtch1), 0x03, {0, 2, 3}), {}, kFillStores});
-    rows.push_back({QStringLiteral("RG_56"),
+    c.push_back({.kind = ControlKind::RadioGroup,
+                 .name = QStringLiteral("RG_PA"),
+                 .caption = QStringLiteral("Parzystość"),
+                 .group = printing,
+                 .row = {{}, MaskedChoice(FieldRef::Param(ee_swtch1), 0x03, {0, 2, 3}), {}, kFillStores},
+                 .items = {QStringLiteral("Brak"), german ? QStringLiteral("ungerade") : QStringLiteral("Odd"),
+                           german ? QStringLiteral("gerade") : QStringLiteral("Even")}});
+    c.push_back({.kind = ControlKind::RadioGroup,
+                 .name = QStringLiteral("RG_56"),
+                 .caption = QStringLiteral("Transmisja na OUT") + QStringLiteral("5/6"),
+                 .row = {{},
                     CustomInt(
                         [] {
                             return OutputTransmissionItem(FieldRef::Param(ee_swtch2).Byte(),
@@ -234,62 +253,57 @@ std::vector<ControlRow> HalkOptionRows()
                             return OutputTransmissionItem(b2.Byte(), b3.Byte()) !=
                                    OutputTransmissionItem(b2.CopyByte(), b3.CopyByte());
                         }),
-                    {}, kFillStores});
+                         {}, kFillStores},
+                 .gridRow = 2,
+                 .items = {QStringLiteral("Nie"), QStringLiteral("Format PC16OUT"), QStringLiteral("Format UA"),
+                           QStringLiteral("Format LV&&BY")}});
 
-    rows.push_back({QStringLiteral("SE_dz"), NumberBits(FieldRef::Param(ee_ilrng), 0, 0x07, 0xFF, 0xFF), {}, kFillStores});
-    rows.push_back({QStringLiteral("SE_tdel"), BcdNumber(FieldRef::Param(tawl_min)), {}, kFillStores});
-    rows.push_back({QStringLiteral("SpinEdit_kor"),
-                    CustomInt([] { return ClockCorrectionValue(ParamByte(kor_RTC)); },
-                              [](int v) { FieldRef::Param(kor_RTC).SetByte(0, ClockCorrectionByte(v)); },
-                              [] { return FieldRef::Param(kor_RTC).BytesChanged(1); }),
-                    HalkHasOptionByte4, kFillStores});
-    // The stored byte beside it; below version 4 there is no clock correction.
-    rows.push_back({QStringLiteral("Edit1"),
-                    CustomText([] { return HalkHasOptionByte4() ? HexText(ParamByte(kor_RTC)) : QString(); },
-                               [](const QString&) {}),
-                    HalkHasOptionByte4, kNoMark | kFillDisabled});
+    // Dialer options.
+    c.push_back(Group("GroupBox7", QStringLiteral("Opcje dialera"), 0, 1));
+    for (const char* n : {"CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6", "CheckBox7", "CheckBox8", "CheckBox9",
+                          "CheckBox10", "CheckBox11"})
+        c.push_back(OptionBoxDecl(n, dialer));
+    Append(c, DialingControls(HalkFamily(), dialer));
+    c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("Label1"), .caption = QStringLiteral("Ilość dzwonków:"),
+                 .group = dialer});
+    c.push_back({.kind = ControlKind::SpinEdit,
+                 .name = QStringLiteral("SE_dz"),
+                 .group = dialer,
+                 .row = {{}, NumberBits(FieldRef::Param(ee_ilrng), 0, 0x07, 0xFF, 0xFF), {}, kFillStores},
+                 .min = 0,
+                 .max = 7});
+    Append(c, TroubleDelayControls(dialer));
 
-    // Communication codes: shown only to a user with the codes right, who
-    // alone may change them.
-    for (const auto& [name, param] : {std::pair{"Edit2", &has_cent}, std::pair{"Edit3", &has_komp}}) {
-        const ParamDef* p = param;
-        rows.push_back({QString::fromLatin1(name),
-                        CustomText([p] { return CommunicationCodeText(*p); },
-                                   [p](const QString& t) {
-                                       if (LoggedUserHas(rtCodes)) WriteCommunicationCode(*p, t);
-                                   }),
-                        {}, kNoMark | kFillDisabled | kFillStores});
-    }
-    rows.push_back({QStringLiteral("Edit4"), CustomText(ServicePasswordText, WriteServicePassword), {},
-                    kNoMark | kFillStores});
-    return rows;
+    // Clock correction and keypad addresses.
+    c.push_back(Group("GroupBox9", QStringLiteral("Korekta zegara"), 1, 1));
+    Append(c, ClockCorrectionControls(HalkFamily(), clock));
+    c.push_back(Group("GroupBoxAdr", QStringLiteral("Adresy manipulatorów"), 2, 1));
+    GridShape addresses{5, 5, 1, 1, {50, 20, 20, 20, 20}, {}};
+    for (int col = 1; col <= 4; ++col) addresses.texts.push_back({col, 0, u' ' + QString(QChar(u'A' + col - 1))});
+    for (int r = 1; r <= 4; ++r) addresses.texts.push_back({0, r, QStringLiteral("CLK ") + QString::number(r)});
+    c.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_ADR"), .group = keypads, .style = kDisabled,
+                 .grid = addresses});
+
+    // Panel options.
+    c.push_back(Group("GroupBox8", QStringLiteral("Opcje"), 0, 2));
+    for (const char* n : {"CheckBox12", "CheckBox13", "CheckBox14", "CheckBox15", "CheckBox16", "CheckBox17",
+                          "CheckBox18", "CheckBox19", "CheckBox21", "CheckBox22", "CheckBox23", "CheckBox24",
+                          "CheckBox25", "CheckBox26", "CheckBox27"})
+        c.push_back(OptionBoxDecl(n, options));
+
+    // Downloading and the service password.
+    c.push_back(Group("GroupBoxDwnl", QStringLiteral("Downloading"), 1, 2));
+    Append(c, DownloadingControls(HalkFamily(), dwnl));
+    c.push_back(Group("GroupBoxSerw", QStringLiteral("Hasło serwisowe"), 2, 2));
+    Append(c, ServicePasswordControls(HalkFamily(), service));
+    return page;
 }
+
+std::vector<ControlRow> HalkOptionRows() { return DeclaredRows(HalkOptionsPageDecl()); }
 
 std::vector<GridRows> HalkOptionGrids()
 {
-    std::vector<GridRows> grids;
-
-    // Global times, two BCD digits each: rows 0..2 seconds, row 3 minutes.
-    auto timeRow = [](const ParamDef& p, const QString& unit) {
-        ByteFormat f;
-        f.mask = QStringLiteral("90 ") + unit + QStringLiteral(";1;_");
-        f.show = [unit](uint8_t b) { return HexText(b) + u' ' + unit; };
-        f.parse = [](const QString& t) { return uint8_t(HexValue(t.left(2))); };
-        return ValueCells([&p](GridCell) { return FieldRef::Param(p); }, f);
-    };
-    grids.push_back({QStringLiteral("SG_T"),
-                     {{1, 1, 0, 0, timeRow(ee_gt_we, HalkUnitSeconds())},
-                      {1, 1, 1, 1, timeRow(ee_gt_wy, HalkUnitSeconds())},
-                      {1, 1, 2, 2, timeRow(ee_gt_al, HalkUnitSeconds())},
-                      {1, 1, 3, 3, timeRow(ac_trdel, HalkUnitMinutes())}}});
-
-    // Counting inputs L1..L3: counter limit 0..7 and counting time 0..255.
-    auto counting = [](const ParamDef& p, const QString& mask, unsigned max) {
-        return ValueCells([&p](GridCell c) { return FieldRef::Param(p, c.col - 1); }, DecimalFormat(mask, max));
-    };
-    grids.push_back({QStringLiteral("SG_L"),
-                     {{1, 3, 1, 1, counting(licz_ll1, QStringLiteral("0"), 7)},
-                      {1, 3, 2, 2, counting(twd_lc1, QStringLiteral("990"), 255)}}});
+    std::vector<GridRows> grids = GlobalParameterGrids();
 
     // Timers 1..4: switch-on and switch-off times, function, mode bit.
     CellCodec times;

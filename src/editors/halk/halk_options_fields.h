@@ -4,7 +4,8 @@
 // remaining option bits, the global times, counting inputs, timers, clock
 // correction, keypad addresses, download numbers, communication codes and
 // the service password. Widget-free.
-#include "core/field_binder.h"
+#include "editors/common/field_rows.h"
+#include "editors/common/shared_option_rows.h"
 
 #include <span>
 
@@ -28,20 +29,24 @@ FieldRef HalkOptionByte(int selector);
 // The bit of an option box's Tag: Tag shr 4 the option byte, Tag and 7 the bit.
 BitRef HalkOptionBit(int tag);
 
-// Clock correction kor_RTC: bit 7 negative, bits 0..4 two BCD digits 00..19.
-int ClockCorrectionValue(uint8_t stored);
-uint8_t ClockCorrectionByte(int seconds);
+// CheckBox20 and CB_vis stand on the monitoring page's stations sub-page,
+// whose rows hold them; the options page's rows hold the others.
+bool HalkOptionBoxOnStationsPage(const char* name);
+// The Halk traits of the rows it shares with the Dax options page: Tag
+// shr 4 the option byte, Tag and 7 the bit; the escaped numbers above
+// version 5; the packed service password, the pulse ratio and the clock
+// correction from PanelType 4.
+const PanelFamilyTraits& HalkFamily();
+// The row of one option box of the table (by its name).
+ControlRow HalkOptionBoxRow(const char* name);
 
 // RG_56 ("Transmisja na OUT5/6") from option bytes 2 and 3.
 int OutputTransmissionItem(uint8_t optionByte2, uint8_t optionByte3);
 
-// The two communication codes: six hexadecimal digits, the first of each
-// pair in the low nibble. A text of other than 6 characters stores nothing.
-QString CommunicationCodeText(const ParamDef& code);
-void WriteCommunicationCode(const ParamDef& code, const QString& text);
-
 // The service password: up to 6 digits; from PanelType 4 packed two a byte
 // (first digit high, 0xA no digit), below one digit a byte (10 no digit).
+// The clock correction and the communication codes are the shared rows'
+// (shared_option_rows.h).
 QString ServicePasswordText();
 void WriteServicePassword(const QString& text);
 
@@ -53,6 +58,12 @@ QString TimerFunctionCellText(int timer, int function);
 // A cell of SG_ADR (keypad line 1..4, column 1..4 for A..D).
 QString KeypadAddressCell(int line, int col);
 
+// The options page as one declaration: its groups, every control with its
+// caption and row, and the grids' rows. The download numbers, codes,
+// service password, clock correction, dialing and global grids are the
+// shared declarations over HalkFamily().
+PageDecl HalkOptionsPageDecl();
+// The options page's rows (without the two boxes of the stations page).
 std::vector<ControlRow> HalkOptionRows();
 std::vector<GridRows> HalkOptionGrids();
 

@@ -1,12 +1,12 @@
 #pragma once
-// "Opcje" page of the Halk editor: option check boxes, radio groups, the
+// "Opcje" page of the Halk editor, made from its declaration
+// (HalkOptionsPageDecl, halk_options_fields.h): option check boxes, radio groups, the
 // global-parameter grids SG_T, SG_TMR (pick list ListBox1) and SG_L, the
 // ring and delay spins, the clock correction, the keypad addresses SG_ADR,
 // the download numbers and codes, and the service password.
 //
-// The option boxes CheckBox20 and CB_vis stand on the monitoring page; they
-// are in this page's table of option boxes and filled with it, so the
-// page's binder works on the whole editor window.
+// The option boxes CheckBox20 and CB_vis of the editor's table stand on the
+// monitoring page, whose rows hold them.
 #include <QWidget>
 
 class QCheckBox;
@@ -23,8 +23,7 @@ class FieldBinder;
 class HalkOptionsPage : public QWidget {
     Q_OBJECT
 public:
-    // `form` is the editor window that holds every option box.
-    HalkOptionsPage(QWidget* form, QWidget* parent);
+    explicit HalkOptionsPage(QWidget* parent = nullptr);
     // FillOptionsPage: every control from PanelData.
     void Fill();
     // The download-code edits follow the logged user's codes right.
@@ -32,7 +31,6 @@ public:
     FieldBinder* Binder() const { return binder_; }
 
 private:
-    void Build();
     QLineEdit* edit2_ = nullptr;
     QLineEdit* edit3_ = nullptr;
     FieldBinder* binder_ = nullptr;

@@ -4,7 +4,7 @@
 // the trigger grid of the output in view. A function decides which
 // settings apply and how the output may be triggered (OutputTriggerModes).
 // Widget-free.
-#include "core/field_binder.h"
+#include "editors/common/field_rows.h"
 
 #include <cstdint>
 

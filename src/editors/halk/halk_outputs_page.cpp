@@ -1,8 +1,8 @@
 #include "editors/halk/halk_outputs_page.h"
 
-#include "core/field_binder.h"
+#include "editors/common/field_binder.h"
 #include "core/range_error.h"
-#include "core/string_grid.h"
+#include "editors/common/string_grid.h"
 
 #include <QGroupBox>
 #include <QGridLayout>

@@ -1,7 +1,8 @@
 #include "editors/halk/halk_printout.h"
 
 #include "core/my_tools.h"
-#include "core/pager_block.h"
+#include "editors/common/print_values.h"
+#include "editors/common/pager_block.h"
 #include "core/param_dictionary.h"
 #include "core/string_table.h"
 #include "editors/halk/halk_event_codes_fields.h"
@@ -69,19 +70,22 @@ PrintSectionData HalkOptionsZonesSection(const PrintFormSource& form)
 {
     Builder b(form, Slash(LoadStr(65073), LoadStr(65275)));
     PrintValues& v = b.values;
-    const std::vector<ControlRow> rows = HalkOptionRows();
+    // The options page's captions come from its declaration.
+    const PageDecl decl = HalkOptionsPageDecl();
+    const std::vector<ControlRow> rows = DeclaredRows(decl);
+    auto caption = [&decl](const char* name) { return DeclaredCaption(decl, Q(name), QStringLiteral("FormDn")); };
     const std::vector<GridRows> grids = HalkOptionGrids();
     auto row = [&rows](const char* name) -> const ControlRow& { return RowOf(rows, Q(name)); };
     auto check = [&](PrintGrid& g, int col, int r, const char* name, bool dash = false) {
-        b.Pair(g, col, r, b.Caption(name), v.Check(row(name), dash));
+        b.Pair(g, col, r, caption(name), v.Check(row(name), dash));
     };
     auto radio = [&](PrintGrid& g, int col, int r, const char* name, bool dash = false) {
-        b.Pair(g, col, r, b.Caption(name), v.Radio(row(name), dash));
+        b.Pair(g, col, r, caption(name), v.Radio(row(name), dash));
     };
 
     // Global times, counting inputs and timers.
     PrintGrid& sg = b.Grid(0, 13, 5);
-    SetPrintCell(sg, 0, 0, b.Caption("GroupBox5").toUpper());
+    SetPrintCell(sg, 0, 0, caption("GroupBox5").toUpper());
     CopyPrintCells(v.Grid(GridOf(grids, Q("SG_T"))), 0, 1, 0, 3, sg, 0, 1);
     CopyPrintCells(v.Grid(GridOf(grids, Q("SG_L"))), 0, 3, 0, 2, sg, 3, 1);
     CopyPrintCells(v.Grid(GridOf(grids, Q("SG_TMR"))), 0, 4, 0, 4, sg, 8, 0);
@@ -89,7 +93,7 @@ PrintSectionData HalkOptionsZonesSection(const PrintFormSource& form)
     PrintGrid& a = b.Grid(1, 8, 17);
     // Panel options: the boxes that come with later versions print " ---"
     // while the open version has them disabled.
-    SetPrintCell(a, 0, 0, b.Caption("GroupBox8").toUpper());
+    SetPrintCell(a, 0, 0, caption("GroupBox8").toUpper());
     int r = 1;
     check(a, 0, r++, "CheckBox17", true);
     for (const char* name : {"CheckBox19", "CheckBox12", "CheckBox13", "CheckBox14", "CheckBox15", "CheckBox16"})
@@ -99,25 +103,25 @@ PrintSectionData HalkOptionsZonesSection(const PrintFormSource& form)
         check(a, 0, r++, name, true);
 
     // Dialer options.
-    SetPrintCell(a, 3, 0, b.Caption("GroupBox7").toUpper());
+    SetPrintCell(a, 3, 0, caption("GroupBox7").toUpper());
     r = 1;
     for (const char* name : {"CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6"}) check(a, 3, r++, name);
     radio(a, 3, r++, "RG_TP");
     radio(a, 3, r++, "RG_PRatio", true);
     for (const char* name : {"CheckBox8", "CheckBox9", "CheckBox10", "CheckBox7", "CheckBox11"}) check(a, 3, r++, name);
-    b.Pair(a, 3, r++, b.Caption("Label1"), v.Spin(row("SE_dz")));
-    b.Pair(a, 3, r++, b.Caption("Label2") + QStringLiteral(" (") + HalkUnitMinutes() + u')', v.Spin(row("SE_tdel")));
-    b.Pair(a, 3, r++, b.Caption("Label12"), v.Text(row("EditTelDwnl")));
-    b.Pair(a, 3, r++, b.Caption("Label13"), v.Text(row("TelDwnlPC")));
+    b.Pair(a, 3, r++, caption("Label1"), v.Spin(row("SE_dz")));
+    b.Pair(a, 3, r++, caption("Label2") + QStringLiteral(" (") + HalkUnitMinutes() + u')', v.Spin(row("SE_tdel")));
+    b.Pair(a, 3, r++, caption("Label12"), v.Text(row("EditTelDwnl")));
+    b.Pair(a, 3, r++, caption("Label13"), v.Text(row("TelDwnlPC")));
 
     // Printing options, the transmission on OUT5/6 and the clock correction.
-    SetPrintCell(a, 6, 0, b.Caption("GroupBox6").toUpper());
+    SetPrintCell(a, 6, 0, caption("GroupBox6").toUpper());
     check(a, 6, 1, "CheckBox1");
     radio(a, 6, 2, "RG_BPS");
     check(a, 6, 3, "CheckBox2");
     radio(a, 6, 4, "RG_PA");
     radio(a, 6, 6, "RG_56");
-    b.Pair(a, 6, 7, b.Caption("GroupBox9") + QStringLiteral(" (") + b.Caption("Lx") + u')',
+    b.Pair(a, 6, 7, caption("GroupBox9") + QStringLiteral(" (") + caption("Lx") + u')',
            v.Spin(row("SpinEdit_kor"), true));
 
     // Zones: the zone grid with its marks of a kind printed as letters,
@@ -266,8 +270,10 @@ PrintSectionData HalkLcdSection(const PrintFormSource& form)
     Builder b(form, form.Caption(Q("TabSheetLCD")), QStringLiteral(" (") + QString::number(keypad) + u')');
     PrintValues& v = b.values;
     const KeypadChoice choice = [keypad] { return keypad; };
-    const std::vector<ControlRow> rows = LcdOptionRows(choice);
+    const PageDecl options = LcdOptionsPage(choice);
+    const std::vector<ControlRow> rows = DeclaredRows(options);
     auto row = [&rows](const char* name) -> const ControlRow& { return RowOf(rows, Q(name)); };
+    auto caption = [&options](const char* name) { return DeclaredCaption(options, Q(name), QStringLiteral("FormDn")); };
 
     // Options. The captions of CB6 and CB7 follow the keypad's version as
     // the page gives them.
@@ -275,12 +281,12 @@ PrintSectionData HalkLcdSection(const PrintFormSource& form)
     SetPrintCell(sg, 0, 0, OptionsWord());
     int r = 1;
     for (const char* name : {"CB1", "CB2", "CB3", "CB4", "CB8", "CB9", "CB10", "CB5"})
-        b.Pair(sg, 0, r++, b.Caption(name), v.Check(row(name)));
+        b.Pair(sg, 0, r++, caption(name), v.Check(row(name)));
     const bool version3 = LcdIsVersion3(keypad);
     b.Pair(sg, 3, 1, LcdCb6Caption(version3), v.Check(row("CB6")));
     b.Pair(sg, 3, 2, LcdCb7Caption(version3), v.Check(row("CB7")));
     r = 3;
-    for (const char* name : {"RG1", "RG4", "RG3", "RG2", "RG5"}) b.Pair(sg, 3, r++, b.Caption(name), v.Radio(row(name)));
+    for (const char* name : {"RG1", "RG4", "RG3", "RG2", "RG5"}) b.Pair(sg, 3, r++, caption(name), v.Radio(row(name)));
 
     // Names and messages.
     const std::vector<GridRows> names = LcdNameGrids(choice);

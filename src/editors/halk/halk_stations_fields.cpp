@@ -1,5 +1,7 @@
 #include "editors/halk/halk_stations_fields.h"
 
+#include "editors/halk/halk_options_fields.h"
+
 #include "core/event_code_codecs.h"
 #include "core/field_codecs.h"
 #include "core/globals.h"
@@ -141,7 +143,8 @@ std::vector<ControlRow> HalkStationRows()
                                       if (item >= 0) FieldRef::Param(*p).SetByte(0, HalkFormatValue(item));
                                   },
                                   [p] { return FieldRef::Param(*p).BytesChanged(1); }),
-                        {}, kFillStores});
+                        // A format change decides the Telim rule of the identifiers.
+                        {}, kFillStores, {}, {QStringLiteral("SG_ID")}});
     }
     rows.push_back({QStringLiteral("RGStacje"), MaskedChoice(FieldRef::Param(opcje_mon), 0x03, {1, 2, 0, 3}), {},
                     kFillStores});
@@ -165,6 +168,9 @@ std::vector<ControlRow> HalkStationRows()
                                    [location] { return Fixed(location).BytesChanged(1); }, HalkAboveVersion5),
                         {}, kFillStores});
     }
+    // The two boxes of the options table that stand on this sub-page.
+    rows.push_back(HalkOptionBoxRow("CheckBox20"));
+    rows.push_back(HalkOptionBoxRow("CB_vis"));
     return rows;
 }
 
@@ -180,6 +186,18 @@ GridRows HalkIdentifierGrid()
     return GridRows{QStringLiteral("SG_ID"), {{1, 2, 1, 6, ids}}};
 }
 
+namespace {
+
+// A message chosen for a slot may change the codes shown in every slot.
+QStringList TelimCodeEdits()
+{
+    QStringList edits;
+    for (int t = 0; t < kHalkTelimSlotCount; ++t) edits << QStringLiteral("Edit%1").arg(t + 5);
+    return edits;
+}
+
+} // namespace
+
 std::vector<ControlRow> HalkTelimRows()
 {
     std::vector<ControlRow> rows;
@@ -192,13 +210,15 @@ std::vector<ControlRow> HalkTelimRows()
                                       if (index >= 0 && index < kTelimMessageCount)
                                           Fixed(location).SetByte(0, TelimSlotByteOf(index));
                                   },
-                                  changed, HalkAboveVersion5)});
+                                  changed, HalkAboveVersion5),
+                        {}, 0, {}, TelimCodeEdits()});
         rows.push_back({QStringLiteral("Edit%1").arg(t + 5),
                         CustomText([location] { return SwappedHexText(Fixed(location).Byte()); },
                                    [location](const QString& text) {
                                        Fixed(location).SetByte(0, SwapNibbles(uint8_t(HexValue(text) & 0xFF)));
                                    },
-                                   changed, HalkAboveVersion5)});
+                                   changed, HalkAboveVersion5),
+                        {}, 0, {}, {QStringLiteral("ComboBox%1").arg(t + 1)}});
     }
     return rows;
 }

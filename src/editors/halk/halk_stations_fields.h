@@ -3,7 +3,7 @@
 // editor as rows: the station phone numbers, formats, station mode,
 // monitoring options, event identifiers (SG_ID), the radio monitoring
 // group, the Telim prefixes and the 16 Telim message slots. Widget-free.
-#include "core/field_binder.h"
+#include "editors/common/field_rows.h"
 
 namespace zel {
 

@@ -1,10 +1,10 @@
 #include "editors/halk/halk_stations_page.h"
 
-#include "core/edit_controls.h"
-#include "core/edit_masks.h"
-#include "core/field_binder.h"
+#include "editors/common/edit_controls.h"
+#include "editors/common/edit_masks.h"
+#include "editors/common/field_binder.h"
 #include "core/field_codecs.h"
-#include "core/string_grid.h"
+#include "editors/common/string_grid.h"
 #include "core/value_texts.h"
 #include "core/window_tools.h"
 #include "editors/halk/halk_options_page.h"
@@ -141,12 +141,7 @@ HalkStationsPage::HalkStationsPage(QWidget* parent) : QWidget(parent)
     page->setRowStretch(5, 1);
     page->setColumnStretch(2, 1);
 
-    std::vector<ControlRow> rows = HalkStationRows();
-    // A format change decides the Telim rule of the identifiers.
-    for (ControlRow& r : rows)
-        if (r.control.startsWith(QLatin1String("ComboBox_FS")))
-            r.after = [this] { binder_->RefreshGrid(QStringLiteral("SG_ID")); };
-    binder_ = new FieldBinder(this, std::move(rows), {HalkIdentifierGrid()});
+    binder_ = new FieldBinder(this, HalkStationRows(), {HalkIdentifierGrid()});
 }
 
 void HalkStationsPage::Fill()
@@ -202,18 +197,7 @@ HalkTelimPage::HalkTelimPage(QWidget* parent) : QWidget(parent)
     page->setRowStretch(10, 1);
     page->setColumnStretch(6, 1);
 
-    std::vector<ControlRow> rows = HalkTelimRows();
-    for (ControlRow& r : rows) {
-        const int slot = r.control.startsWith(QLatin1String("ComboBox")) ? r.control.mid(8).toInt() - 1
-                                                                           : r.control.mid(4).toInt() - 5;
-        if (r.control.startsWith(QLatin1String("ComboBox")))
-            r.after = [this] {
-                for (int t = 0; t < kHalkTelimSlotCount; ++t) binder_->FillControl(QStringLiteral("Edit%1").arg(t + 5));
-            };
-        else
-            r.after = [this, slot] { binder_->FillControl(QStringLiteral("ComboBox%1").arg(slot + 1)); };
-    }
-    binder_ = new FieldBinder(this, std::move(rows));
+    binder_ = new FieldBinder(this, HalkTelimRows());
 }
 
 void HalkTelimPage::Fill() { binder_->Fill(); }

@@ -4,8 +4,8 @@
 // monitoring options, the identifiers SG_ID, the radio monitoring group,
 // the Telim prefixes, the import button; the 16 Telim message slots.
 //
-// The option boxes CheckBox20 and CB_vis stand here but belong to the
-// options page's table of option boxes, whose binder fills them.
+// The option boxes CheckBox20 and CB_vis of the editor's table of option
+// boxes stand here; this sub-page's rows hold them.
 #include <QWidget>
 
 class QComboBox;
@@ -19,7 +19,7 @@ class HalkStationsPage : public QWidget {
     Q_OBJECT
 public:
     explicit HalkStationsPage(QWidget* parent = nullptr);
-    // TFormDn.FillStationsPage (without the two option boxes).
+    // TFormDn.FillStationsPage.
     void Fill();
     QPushButton* ImportButton() const { return bitBtn7_; }
 

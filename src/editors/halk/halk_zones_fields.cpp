@@ -96,4 +96,33 @@ GridRows HalkZoneOptionsGrid()
     return GridRows{QStringLiteral("SG_SO"), {{1, 4, 1, 16, bits}}};
 }
 
+PageDecl HalkZonesPageDecl()
+{
+    PageDecl page{QStringLiteral("HalkZonesPage"), 1040, {}, {HalkZonesGrid(), HalkZoneOptionsGrid()}};
+    // The zone labels beside SG_Str's four row groups.
+    for (int z = 0; z < 4; ++z)
+        page.controls.push_back({.kind = ControlKind::Label,
+                                 .name = QStringLiteral("StaticText%1").arg(7 + z),
+                                 .caption = QStringLiteral("Strefa") + QStringLiteral(" ") + QChar(u'A' + z),
+                                 .gridRow = z,
+                                 .style = kFramed});
+    GridShape zones{17, 17, 1, 1, {150}, {{0, 0, QStringLiteral("Wejścia:")}}, {4, 8, 12}, false};
+    for (int c = 1; c <= 16; ++c) {
+        zones.colWidths.push_back(17);
+        zones.texts.push_back({c, 0, QString::number(c)});
+    }
+    const QStringList rowTitles = HalkZoneRowTitles();
+    for (int r = 1; r <= 16; ++r) zones.texts.push_back({0, r, rowTitles[(r - 1) % 4]});
+    page.controls.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_Str"), .gridColumn = 1, .grid = zones,
+                             .rowSpan = 4});
+
+    GridShape options{5, 17, 1, 1, {174, 17, 17, 17, 17}, {{0, 0, QStringLiteral("Opcje strefy/manipulatora")}}, {}, false};
+    for (int c = 1; c <= 4; ++c) options.texts.push_back({c, 0, QString(QChar(u'A' + c - 1))});
+    const QStringList titles = HalkZoneOptionTitles();
+    for (int r = 1; r <= 16; ++r) options.texts.push_back({0, r, titles[r - 1]});
+    page.controls.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_SO"), .gridColumn = 2, .tag = 1,
+                             .grid = options, .rowSpan = 4});
+    return page;
+}
+
 } // namespace zel

@@ -3,7 +3,8 @@
 // that belong to it, are blocked on arming, are blocked when no exit
 // follows arming, and are shown on its LED keypads) and SG_SO (the 16
 // option bits of each zone and its keypads). Widget-free.
-#include "core/field_binder.h"
+#include "editors/common/field_rows.h"
+#include "editors/common/page_decl.h"
 
 #include <cstdint>
 
@@ -26,5 +27,9 @@ QStringList HalkZoneOptionTitles(); // SG_SO rows 1..16
 
 GridRows HalkZonesGrid();
 GridRows HalkZoneOptionsGrid();
+
+// The zones page as one declaration: the framed zone labels StaticText7..10,
+// SG_Str and SG_SO with their headings and rows.
+PageDecl HalkZonesPageDecl();
 
 } // namespace zel

@@ -1,6 +1,7 @@
 #pragma once
-// "Strefy" page of the Halk editor: SG_Str with the framed zone labels
-// StaticText7..10 beside it, and SG_SO.
+// "Strefy" page of the Halk editor, made from its declaration
+// (HalkZonesPageDecl): SG_Str with the framed zone labels StaticText7..10
+// beside it, and SG_SO.
 #include <QWidget>
 
 namespace zel {

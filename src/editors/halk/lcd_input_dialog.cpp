@@ -1,7 +1,7 @@
 #include "editors/halk/lcd_input_dialog.h"
 
-#include "core/field_binder.h"
-#include "core/string_grid.h"
+#include "editors/common/field_binder.h"
+#include "editors/common/string_grid.h"
 #include "editors/halk/lcd_keypad_fields.h"
 #include "editors/halk/lcd_keypad_protocol.h"
 

@@ -2,7 +2,8 @@
 
 #include "core/field_codecs.h"
 #include "core/my_tools.h"
-#include "editors/halk/lcd_keypad_protocol.h"
+#include "editors/common/lcd_image.h"
+#include "editors/common/lcd_name_cells.h"
 
 namespace zel {
 
@@ -104,59 +105,41 @@ std::vector<LcdRadioGroup> LcdRadioGroups()
     };
 }
 
-namespace {
-
-bool NeverMarked() { return false; }
-
-// A byte of the selected keypad's image, read and rewritten through a
-// decode and an encode of the bits the control edits.
-FieldCodecPtr ImageChoice(KeypadChoice keypad, uint16_t offset, std::function<int(uint8_t)> decode,
-                          std::function<uint8_t(uint8_t, int)> encode)
+PageDecl LcdOptionsPage(KeypadChoice keypad, std::function<void()> messageModeEdited)
 {
-    return CustomInt([=] { return decode(LcdImageByte(keypad(), offset)); },
-                     [=](int item) {
-                         uint8_t& b = LcdImageByte(keypad(), offset);
-                         b = encode(b, item);
-                     },
-                     NeverMarked);
-}
-
-FieldCodecPtr ImageBit(KeypadChoice keypad, uint16_t offset, int bit)
-{
-    return ImageChoice(
-        std::move(keypad), offset, [bit](uint8_t b) { return (b >> bit) & 1; },
-        [bit](uint8_t b, int on) { return uint8_t(on ? b | (1u << bit) : b & ~(1u << bit)); });
-}
-
-} // namespace
-
-std::vector<ControlRow> LcdOptionRows(KeypadChoice keypad)
-{
-    std::vector<ControlRow> rows;
-    for (const LcdOptionBox& box : LcdOptionBoxes())
-        rows.push_back({QString::fromLatin1(box.name), ImageBit(keypad, box.offset, box.bit)});
-    const auto field = [&](const char* name, uint16_t offset, std::function<int(uint8_t)> decode,
-                           std::function<uint8_t(uint8_t, int)> encode) {
-        rows.push_back({QString::fromLatin1(name), ImageChoice(keypad, offset, std::move(decode), std::move(encode)), {},
-                        kFillStores});
+    const auto at = [keypad](uint16_t offset) { return FieldRef::Keypad(keypad, offset); };
+    PageDecl page{QStringLiteral("TabSheet6"), 0, {}};
+    auto& c = page.controls;
+    c.push_back({ControlKind::Group, QStringLiteral("GroupBoxLcdGoto"), QStringLiteral("Obsługa innych stref"), {}, {}, 0, 2});
+    c.push_back({ControlKind::Group, QStringLiteral("GroupBoxLcdOpcje"), QStringLiteral("Opcje"), {}, {}, 1, 2});
+    for (const LcdOptionBox& box : LcdOptionBoxes()) {
+        const QString name = QString::fromLatin1(box.name);
+        c.push_back({ControlKind::CheckBox, name, QString::fromUtf8(box.caption),
+                     box.offset == LcdGotoZonesOffset ? QStringLiteral("GroupBoxLcdGoto") : QStringLiteral("GroupBoxLcdOpcje"),
+                     {name, BitFlag(at(box.offset), box.bit)}, 0, 0, {}, 0, 0, box.bit});
+    }
+    // The radio groups store the item they show when the page is filled.
+    const std::vector<LcdRadioGroup> groups = LcdRadioGroups();
+    const auto group = [&](int i, FieldCodecPtr codec, int gridRow, int gridColumn, std::function<void()> after = {}) {
+        const LcdRadioGroup& g = groups[size_t(i)];
+        const QString name = QString::fromLatin1(g.name);
+        c.push_back({ControlKind::RadioGroup, name, g.caption, {}, {name, std::move(codec), {}, kFillStores, std::move(after)},
+                     gridRow, gridColumn, g.items});
     };
-    field("RG1", LcdOptionsOffset, [](uint8_t b) { return b & 3; },
-          [](uint8_t b, int item) { return uint8_t((b & ~3) | (item & 3)); });
+    group(0, MaskedChoice(at(LcdOptionsOffset), 0x03, {0, 1, 2, 3}), 0, 0, std::move(messageModeEdited));
     // A clock format 7 has no item: it shows, and is stored, as the last one.
-    field("RG2", LcdClockMenuOffset, [](uint8_t b) { return std::min(b & 7, 6); },
-          [](uint8_t b, int item) { return uint8_t((b & ~7) | (item & 7)); });
-    field("RG3", LcdClockMenuOffset, [](uint8_t b) { return (b >> 3) & 1; },
-          [](uint8_t b, int item) { return uint8_t(item == 1 ? b | 0x08 : b & ~0x08); });
-    field("RG4", LcdBacklightOffset, [](uint8_t b) { return (b & 3) % 3; },
-          [](uint8_t b, int item) { return uint8_t((b & ~3) | (item & 3)); });
-    field("RG5", LcdBacklightOffset, LcdBacklightItem,
-          [](uint8_t b, int item) { return uint8_t((b & 0xC3) | LcdBacklightBits(item)); });
-    return rows;
+    group(1, MaskedChoice(at(LcdClockMenuOffset), 0x07, {0, 1, 2, 3, 4, 5, 6}, 6), 0, 1);
+    group(2, MaskedChoice(at(LcdClockMenuOffset), 0x08, {0x00, 0x08}), 2, 0);
+    // Key backlight 3 shows, and is stored, as "Brak".
+    group(3, MaskedChoice(at(LcdBacklightOffset), 0x03, {0, 1, 2}, 0), 2, 1);
+    group(4, DecodedChoice(at(LcdBacklightOffset), 0x3C, LcdBacklightItem, LcdBacklightBits), 2, 2);
+    c.push_back({ControlKind::Button, QStringLiteral("BitBtn5"), QStringLiteral("Wyświetlanie wejść"), {}, {}, 1, 0});
+    return page;
 }
+
+std::vector<ControlRow> LcdOptionRows(KeypadChoice keypad) { return DeclaredRows(LcdOptionsPage(std::move(keypad))); }
 
 // ---- Names ------------------------------------------------------------------------
-
-QString LcdNameEditMask() { return QStringLiteral("cccccccccccccccc;1; "); }
 
 QString LcdUserRowLabel(int row)
 {
@@ -165,43 +148,23 @@ QString LcdUserRowLabel(int row)
     return n < 10 ? u' ' + QString::number(n) : QString::number(n);
 }
 
-namespace {
-
-// Column 1 of rows 1..count: name `number(row)` of the table at `base(row)`.
-GridRows NameGrid(const char* grid, int count, KeypadChoice keypad, std::function<int(int row)> base,
-                  std::function<int(int row)> number)
-{
-    CellCodec c;
-    c.kind = CellKind::Value;
-    c.text = [=](GridCell g) { return LcdNameText(LcdImage(keypad()), base(g.row), number(g.row)); };
-    c.editMask = [](GridCell) { return LcdNameEditMask(); };
-    c.store = [=](GridCell g, const QString& text) { WriteLcdName(LcdImage(keypad()), base(g.row), number(g.row), text); };
-    return GridRows{QString::fromLatin1(grid), {{1, 1, 1, count, c}}};
-}
-
-int Same(int row) { return row; }
-
-} // namespace
-
 std::vector<GridRows> LcdNameGrids(KeypadChoice keypad)
 {
-    const auto table = [](uint16_t offset) { return [offset](int) { return int(offset); }; };
+    const FieldImage image = FieldImage::Keypad(keypad);
     return {
-        NameGrid("SGwe", 16, keypad, table(LcdInputNamesOffset), Same),
-        NameGrid("SGstr", 4, keypad, table(LcdZoneNamesOffset), Same),
-        NameGrid("SGwy", 6, keypad, table(LcdOutputNamesOffset), Same),
-        NameGrid("SGkom", kLcdMessageRows, keypad, LcdMessageOffset, [](int) { return 1; }),
+        NameTableGrid(QStringLiteral("SGwe"), 16, image, LcdInputNamesOffset),
+        NameTableGrid(QStringLiteral("SGstr"), 4, image, LcdZoneNamesOffset),
+        NameTableGrid(QStringLiteral("SGwy"), 6, image, LcdOutputNamesOffset),
+        NameGrid(QStringLiteral("SGkom"), kLcdMessageRows, image, LcdMessageOffset, [](int) { return 1; }),
     };
 }
 
 std::vector<GridRows> LcdUserGrids(KeypadChoice keypad)
 {
     std::vector<GridRows> grids;
-    static const char* const names[4] = {"SGU1", "SGU2", "SGU3", "SGU4"};
-    for (int z = 1; z <= 4; ++z) {
-        const int base = LcdUserNamesOffset + 16 * 13 * (z - 1);
-        grids.push_back(NameGrid(names[z - 1], 13, keypad, [base](int) { return base; }, Same));
-    }
+    for (int z = 1; z <= 4; ++z)
+        grids.push_back(NameTableGrid(QStringLiteral("SGU%1").arg(z), 13, FieldImage::Keypad(keypad),
+                                      LcdUserNamesOffset + 16 * 13 * (z - 1)));
     return grids;
 }
 
@@ -236,27 +199,16 @@ CellCodec SymbolCells(KeypadChoice keypad, std::function<int(GridCell)> offset)
     CellCodec c;
     c.kind = CellKind::Value;
     c.text = [=](GridCell g) {
-        const uint8_t b = LcdImageByte(keypad(), offset(g));
+        const uint8_t b = FieldRef::Keypad(keypad, offset(g)).Byte();
         return b < 32 ? QString() : QString(Cp1250ToChar(b));
     };
     // Without saved blanks, so that an emptied cell gives an empty text.
     c.editMask = [](GridCell) { return QStringLiteral("c;0;_"); };
     c.store = [=](GridCell g, const QString& text) {
         if (text.isEmpty()) return;
-        LcdImageByte(keypad(), offset(g)) = CharToCp1250(text[0]);
+        FieldRef::Keypad(keypad, offset(g)).SetByte(0, CharToCp1250(text[0]));
     };
     return c;
-}
-
-// Bit n - 1 of zone z's input mask, for the cell (z, n).
-struct MaskBit {
-    int offset;
-    int bit;
-};
-MaskBit InputMaskBit(GridCell g)
-{
-    const int n = g.row - 1;
-    return {LcdInputMasksOffset + 2 * (g.col - 1) + n / 8, n % 8};
 }
 
 QString Numbered(int n, const QString& name) { return (n < 10 ? QStringLiteral(" ") : QString()) + QString::number(n) + QStringLiteral(": ") + name; }
@@ -269,29 +221,17 @@ std::vector<GridRows> LcdInputDisplayGrids(KeypadChoice keypad)
     CellCodec inputNames = TextCells([keypad](GridCell g) {
         return Numbered(g.row, LcdNameText(LcdImage(keypad()), LcdInputNamesOffset, g.row));
     });
-    CellCodec bits;
-    bits.kind = CellKind::Bit;
-    bits.text = [keypad](GridCell g) {
-        const MaskBit m = InputMaskBit(g);
-        return (LcdImageByte(keypad(), m.offset) >> m.bit) & 1 ? kFlagCellText : QString();
-    };
-    bits.toggle = [keypad](GridCell g) {
-        const MaskBit m = InputMaskBit(g);
-        LcdImageByte(keypad(), m.offset) ^= uint8_t(1u << m.bit);
-    };
+    CellCodec bits = BitCells([keypad](GridCell g) {
+        const int n = g.row - 1;
+        return BitRef{FieldRef::Keypad(keypad, LcdInputMasksOffset + 2 * (g.col - 1) + n / 8), n % 8};
+    });
 
     // StringGrid3: the zones named in column 0, the count of inputs shown.
     CellCodec zoneNames = TextCells([keypad](GridCell g) {
         return u' ' + QString::number(g.row) + QStringLiteral(": ") + LcdNameText(LcdImage(keypad()), LcdZoneNamesOffset, g.row);
     });
-    CellCodec count;
-    count.kind = CellKind::Value;
-    count.text = [keypad](GridCell g) { return QString::number(LcdImageByte(keypad(), LcdInputLimitsOffset + g.row - 1)); };
-    count.editMask = [](GridCell) { return QStringLiteral("90"); };
-    count.store = [keypad](GridCell g, const QString& text) {
-        const uint32_t value = std::min<uint32_t>(NumberValue(text), kLcdInputCountLimit);
-        LcdImageByte(keypad(), LcdInputLimitsOffset + g.row - 1) = uint8_t(value);
-    };
+    CellCodec count = ValueCells([keypad](GridCell g) { return FieldRef::Keypad(keypad, LcdInputLimitsOffset + g.row - 1); },
+                                 DecimalFormat(QStringLiteral("90"), kLcdInputCountLimit));
 
     return {
         GridRows{QStringLiteral("StringGrid1"), {{0, 0, 1, 16, inputNames}, {1, 4, 1, 16, bits}}},

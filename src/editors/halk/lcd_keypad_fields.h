@@ -1,10 +1,12 @@
 #pragma once
 // The LCD keypad page of the Halk editor, its raw page and the input display
 // dialog as rows: which control or grid cell shows which byte of the
-// selected keypad's image (LcdData, layout lcd_keypad_protocol.h), and what
-// an edit writes there. LcdData has no reference copy: nothing here is ever
-// marked as changed. Widget-free.
-#include "core/field_binder.h"
+// selected keypad's image (FieldRef::Keypad over LcdData, layout
+// editors/common/lcd_image.h), through the kit's shared codecs, and what an
+// edit writes there. LcdData has no reference copy, so the binder's
+// marking finds nothing changed. Widget-free.
+#include "editors/common/field_rows.h"
+#include "editors/common/page_decl.h"
 
 #include <QStringList>
 #include <cstdint>
@@ -12,9 +14,6 @@
 #include <vector>
 
 namespace zel {
-
-// The keypad (1..4) the controls work on: the page's or the dialog's choice.
-using KeypadChoice = std::function<int()>;
 
 // ---- State messages (SGkom) -------------------------------------------------
 inline constexpr int kLcdMessageRows = 17;
@@ -49,9 +48,14 @@ struct LcdRadioGroup {
 // RG1 .. RG5 in order.
 std::vector<LcdRadioGroup> LcdRadioGroups();
 
-// CB1..CB10 and RG1..RG5 over the selected keypad; the radio groups store
+// The options sub-page "    Opcje    " (TabSheet6) over the selected
+// keypad: CB1..CB4 in "Obsługa innych stref", CB5..CB10 in "Opcje",
+// RG1..RG5, and the input display button BitBtn5. The radio groups store
 // the item they show when the page is filled (a value an item cannot show
-// is rewritten in the item's form).
+// is rewritten in the item's form). `messageModeEdited` runs after a
+// user's choice in RG1.
+PageDecl LcdOptionsPage(KeypadChoice keypad, std::function<void()> messageModeEdited = {});
+// Its rows (CB1..CB10, RG1..RG5).
 std::vector<ControlRow> LcdOptionRows(KeypadChoice keypad);
 
 // ---- Names ------------------------------------------------------------------------
@@ -62,8 +66,6 @@ std::vector<GridRows> LcdNameGrids(KeypadChoice keypad);
 std::vector<GridRows> LcdUserGrids(KeypadChoice keypad);
 // The row labels of the user grids: " M", " 1" .. " 9", "10", "11", "12".
 QString LcdUserRowLabel(int row);
-// Edit mask of the name cells: up to 16 characters of any kind.
-QString LcdNameEditMask();
 
 // ---- Raw page ---------------------------------------------------------------------
 // SG1: rows 1..128 of 16 bytes in hexadecimal, column 17 their printable text.

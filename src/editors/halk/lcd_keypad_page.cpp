@@ -1,10 +1,11 @@
 #include "editors/halk/lcd_keypad_page.h"
 
 #include "core/command_rights.h"
-#include "core/edit_controls.h"
-#include "core/field_binder.h"
+#include "editors/common/edit_controls.h"
+#include "editors/common/declared_page.h"
+#include "editors/common/field_binder.h"
 #include "core/globals.h"
-#include "core/string_grid.h"
+#include "editors/common/string_grid.h"
 #include "editors/halk/lcd_input_dialog.h"
 #include "editors/halk/lcd_keypad_fields.h"
 #include "editors/halk/lcd_keypad_protocol.h"
@@ -37,14 +38,6 @@ TStringGrid* NameGrid(const char* name, int rows, const QString& heading0, const
     g->SetCells(1, 0, heading1);
     g->FitToCells();
     return g;
-}
-
-QCheckBox* OptionBox(const LcdOptionBox& b, QWidget* parent)
-{
-    auto* c = new QCheckBox(QString::fromUtf8(b.caption), parent);
-    c->setObjectName(QString::fromLatin1(b.name));
-    c->setProperty("Tag", b.bit);
-    return c;
 }
 
 } // namespace
@@ -97,50 +90,9 @@ HalkLcdPage::HalkLcdPage(QWidget* parent) : QWidget(parent)
 QWidget* HalkLcdPage::BuildOptions()
 {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabSheet6"));
-    auto* grid = new QGridLayout(page);
-
-    auto* gotoBox = new QGroupBox(QStringLiteral("Obsługa innych stref"), page);
-    gotoBox->setObjectName(QStringLiteral("GroupBoxLcdGoto"));
-    auto* gotoLay = new QVBoxLayout(gotoBox);
-    auto* optBox = new QGroupBox(QStringLiteral("Opcje"), page);
-    optBox->setObjectName(QStringLiteral("GroupBoxLcdOpcje"));
-    auto* optLay = new QVBoxLayout(optBox);
-    for (const LcdOptionBox& b : LcdOptionBoxes())
-        (b.offset == LcdGotoZonesOffset ? gotoLay : optLay)->addWidget(OptionBox(b, page));
-
-    std::vector<TRadioGroup*> groups;
-    for (const LcdRadioGroup& g : LcdRadioGroups())
-        groups.push_back(new TRadioGroup(QString::fromLatin1(g.name), g.caption, g.items, page));
-
-    bitBtn5_ = new QPushButton(QStringLiteral("Wyświetlanie wejść"), page);
-    bitBtn5_->setObjectName(QStringLiteral("BitBtn5"));
+    optionsBinder_ = BuildDeclaredPage(page, LcdOptionsPage([this] { return SelectedKeypad(); }, [this] { UpdateBitBtn5(); }));
+    bitBtn5_ = page->findChild<QPushButton*>(QStringLiteral("BitBtn5"));
     connect(bitBtn5_, &QPushButton::clicked, this, [this] { BitBtn5Click(); });
-
-    // RG1 and the input display button, RG2; the boxes, RG3 .. RG5.
-    auto* messages = new QVBoxLayout;
-    messages->addWidget(groups[0]);
-    messages->addWidget(bitBtn5_);
-    messages->addStretch(1);
-    grid->addLayout(messages, 0, 0);
-    grid->addWidget(groups[1], 0, 1);
-    auto* boxes = new QVBoxLayout;
-    boxes->addWidget(gotoBox);
-    boxes->addWidget(optBox);
-    boxes->addStretch(1);
-    grid->addLayout(boxes, 0, 2, 2, 1);
-    auto* lights = new QHBoxLayout;
-    lights->addWidget(groups[2], 0, Qt::AlignTop);
-    lights->addWidget(groups[3], 0, Qt::AlignTop);
-    lights->addWidget(groups[4], 0, Qt::AlignTop);
-    grid->addLayout(lights, 1, 0, 1, 2);
-    grid->setRowStretch(2, 1);
-    grid->setColumnStretch(3, 1);
-
-    std::vector<ControlRow> rows = LcdOptionRows([this] { return SelectedKeypad(); });
-    for (ControlRow& r : rows)
-        if (r.control == QLatin1String("RG1")) r.after = [this] { UpdateBitBtn5(); };
-    optionsBinder_ = new FieldBinder(page, std::move(rows));
     return page;
 }
 

@@ -3,8 +3,9 @@
 // ("LCD 1" .. "LCD 4") over the sub-pages "    Opcje    ", "Nazwy i
 // komunikaty" and "Nazwy Użytkowników" (PageControl1), the transfer buttons
 // of the group "&Komunikacja" and the button that opens the input display
-// dialog. Every control works on the selected keypad's image in LcdData;
-// nothing is marked as changed (LcdData has no reference copy).
+// dialog. Every control works on the selected keypad's image in LcdData
+// through the kit's shared codecs; nothing is marked as changed (LcdData
+// has no reference copy).
 //
 // HalkLcdRawPage is the service page "_LCD_": the four images as bytes.
 #include <QWidget>

@@ -3,10 +3,10 @@
 // pages drive it: a fixture that opens it on a page, and the user's moves
 // on grids and controls.
 #include "core/editor_services.h"
-#include "core/field_binder.h"
+#include "editors/common/field_binder.h"
 #include "core/globals.h"
 #include "core/param_dictionary.h"
-#include "core/string_grid.h"
+#include "editors/common/string_grid.h"
 #include "core/users.h"
 #include "editors/halk/halk_editor_window.h"
 #include "test_support.h"

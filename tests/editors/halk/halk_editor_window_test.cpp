@@ -1,5 +1,5 @@
 #include "core/definition_files.h"
-#include "core/edit_masks.h"
+#include "editors/common/edit_masks.h"
 #include "core/edition.h"
 #include "core/globals.h"
 #include "core/language_module.h"

@@ -1,7 +1,7 @@
 // The event-code sub-pages of the monitoring page through the real editor
 // window: typed codes to bytes and back, the dashed Telim form, the "+"
 // marks, the station marks and the rows each version greys.
-#include "core/edit_controls.h"
+#include "editors/common/edit_controls.h"
 #include "core/field_codecs.h"
 #include "core/value_texts.h"
 #include "halk_editor_support.h"

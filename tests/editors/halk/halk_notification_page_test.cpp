@@ -1,11 +1,11 @@
 // The notification page and the pager dialog through the real editor
 // window: queues and repetitions, phone numbers with zones and messages,
 // pager messages in text and digit mode, the operator's parameters.
-#include "core/edit_controls.h"
+#include "editors/common/edit_controls.h"
 #include "core/event_code_codecs.h"
 #include "core/field_codecs.h"
 #include "editors/halk/halk_notification_fields.h"
-#include "editors/halk/pager_dialog.h"
+#include "editors/common/pager_dialog.h"
 #include "halk_editor_support.h"
 
 #include <QCheckBox>

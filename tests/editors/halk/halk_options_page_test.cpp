@@ -1,5 +1,5 @@
 #include "core/data_files.h"
-#include "core/edit_controls.h"
+#include "editors/common/edit_controls.h"
 #include "core/field_codecs.h"
 #include "core/value_texts.h"
 #include "editors/halk/halk_options_fields.h"

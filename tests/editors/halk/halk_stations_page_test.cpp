@@ -5,7 +5,7 @@
 #include "core/panel_data_routines.h"
 #include "core/value_texts.h"
 #include "editors/halk/halk_stations_fields.h"
-#include "core/edit_controls.h"
+#include "editors/common/edit_controls.h"
 #include "halk_editor_support.h"
 
 #include <QCheckBox>

@@ -10,7 +10,7 @@
 #include "editors/halk/lcd_keypad_fields.h"
 #include "editors/halk/lcd_keypad_page.h"
 #include "editors/halk/lcd_keypad_protocol.h"
-#include "core/edit_controls.h"
+#include "editors/common/edit_controls.h"
 #include "core/config.h"
 #include "halk_editor_support.h"
 

@@ -1,4 +1,4 @@
-#include "core/edit_masks.h"
+#include "editors/common/edit_masks.h"
 
 #include "core/field_codecs.h"
 

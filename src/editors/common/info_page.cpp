@@ -1,4 +1,4 @@
-#include "core/info_page.h"
+#include "editors/common/info_page.h"
 
 #include "core/globals.h"
 #include "core/info_memo.h"

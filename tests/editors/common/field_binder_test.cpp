@@ -1,9 +1,10 @@
 // The binder shared by the editors, tested once on a page of its own: every
 // kind of control and cell it binds, the marking against PanelDataCopy, the
 // store of every edit, the keys and pick lists of the grids, and the
-// bound failures.
-#include "core/edit_controls.h"
-#include "core/field_binder.h"
+// bound failures; and one binder over every kind of image (the panel, a
+// keypad of LcdData, a module table).
+#include "editors/common/edit_controls.h"
+#include "editors/common/field_binder.h"
 #include "core/field_codecs.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
@@ -19,7 +20,10 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
 #include <memory>
+#include <span>
 
 using namespace zel;
 
@@ -376,4 +380,105 @@ TEST_F(FieldBinderTest, AGridCellOutsideTheImageShowsAPlaceholderAndTheBoxComesO
     grid->SelectCell(1, 2);
     QTest::keyClick(grid.get(), Qt::Key_Space);
     EXPECT_EQ(boxes.Messages().size(), 1u);
+}
+
+namespace {
+
+// A module's table with the copy it keeps, as a module window would hold them.
+struct ModuleTable {
+    std::array<uint8_t, 52 * 2> bytes{};
+    std::array<uint8_t, 52 * 2> copy{};
+    FieldImage Image()
+    {
+        return FieldImage::Table([this] { return std::span<uint8_t>(bytes); },
+                                 [this] { return std::span<const uint8_t>(copy); });
+    }
+};
+
+} // namespace
+
+// The same rows, codecs and binder serve the panel image, a keypad of
+// LcdData and a module's table: each edit lands in its own image only, and
+// marking follows each image's reference copy (LcdData has none, so a
+// keypad field is never marked; with a keypad named as its copy, it is).
+TEST_F(FieldBinderTest, OneBinderServesEveryImageAndMarksAgainstItsOwnCopy)
+{
+    ModuleTable table;
+    int keypad = 2;
+    auto boxes = std::make_unique<QWidget>();
+    for (const char* name : {"CBpanel", "CBkeypad", "CBtable", "CBnamed"}) {
+        auto* b = new QCheckBox(boxes.get());
+        b->setObjectName(QString::fromLatin1(name));
+    }
+    auto* spin = new QSpinBox(boxes.get());
+    spin->setObjectName(QStringLiteral("SEtable"));
+    spin->setRange(0, 255);
+    auto* sg = new TStringGrid(2, 2, 1, 1, boxes.get());
+    sg->setObjectName(QStringLiteral("SGtable"));
+    const FieldImage keypadWithCopy = FieldImage::Keypad([] { return 1; }, [] { return 2; });
+    FieldBinder binder(boxes.get(),
+                       {
+                           {QStringLiteral("CBpanel"), BitFlag(FieldRef::Fixed(kFlags), 5)},
+                           {QStringLiteral("CBkeypad"), BitFlag(FieldRef::Keypad([&] { return keypad; }, 216), 5)},
+                           {QStringLiteral("CBtable"), BitFlag(FieldRef::In(table.Image(), 52 + 7), 1)},
+                           {QStringLiteral("CBnamed"), BitFlag(FieldRef::In(keypadWithCopy, 100), 0)},
+                           {QStringLiteral("SEtable"), ByteNumber(FieldRef::In(table.Image(), 52)), {}, 0, {},
+                            {QStringLiteral("SGtable")}},
+                       },
+                       {GridRows{QStringLiteral("SGtable"),
+                                 {{1, 1, 1, 1, ValueCells([&](GridCell) { return FieldRef::In(table.Image(), 52); },
+                                                          DecimalFormat(QStringLiteral("990"), 255))}}}});
+    table.bytes[52] = 7;
+    table.copy[52] = 7;
+    binder.Fill();
+    EXPECT_EQ(spin->value(), 7);
+    EXPECT_EQ(sg->Cells(1, 1), QStringLiteral("7"));
+
+    const std::array<uint8_t, kPanelDataSize> panelBefore = PanelData;
+    struct Case {
+        const char* box;
+        std::function<uint8_t()> stored;
+        uint8_t expected;
+        bool marked;
+    } cases[] = {
+        {"CBpanel", [] { return PanelData[kFlags]; }, 0x20, true},
+        {"CBkeypad", [] { return LcdData[1][216]; }, 0x20, false},
+        {"CBtable", [&] { return table.bytes[52 + 7]; }, 0x02, true},
+        {"CBnamed", [] { return LcdData[0][100]; }, 0x01, true},
+    };
+    for (const Case& c : cases) {
+        auto* box = boxes->findChild<QCheckBox*>(QString::fromLatin1(c.box));
+        box->click();
+        EXPECT_EQ(c.stored(), c.expected) << c.box;
+        EXPECT_EQ(Marked(box), c.marked) << c.box;
+        box->click();
+        EXPECT_EQ(c.stored(), 0) << c.box;
+        EXPECT_FALSE(Marked(box)) << c.box << ": changed back";
+    }
+    // Nothing of the other images moved with them: the table's edits and
+    // the keypad's stayed out of PanelData, and keypad 1 of the first case.
+    EXPECT_EQ(PanelData, panelBefore);
+    EXPECT_EQ(LcdData[0][216], 0);
+    EXPECT_EQ(table.copy[52 + 7], 0);
+
+    // The keypad a row works on is asked on each use.
+    keypad = 3;
+    boxes->findChild<QCheckBox*>(QStringLiteral("CBkeypad"))->click();
+    EXPECT_EQ(LcdData[2][216], 0x20);
+    EXPECT_EQ(LcdData[1][216], 0x00);
+
+    // An edit of the table's byte marks against the table's copy and
+    // refreshes the grid the row names as depending on it.
+    spin->setValue(9);
+    EXPECT_EQ(table.bytes[52], 9);
+    EXPECT_TRUE(Marked(spin));
+    EXPECT_EQ(sg->Cells(1, 1), QStringLiteral("9"));
+    EXPECT_EQ(sg->CellColor(1, 1), ChangedColor);
+
+    // A keypad outside 1..4 fails the bound: one error box, no store.
+    keypad = 5;
+    test::MessageRecorder errors;
+    binder.Fill();
+    EXPECT_EQ(errors.Messages().size(), 1u);
+    EXPECT_EQ(boxes->findChild<QCheckBox*>(QStringLiteral("CBkeypad"))->isChecked(), false);
 }

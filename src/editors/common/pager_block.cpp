@@ -1,4 +1,4 @@
-#include "core/pager_block.h"
+#include "editors/common/pager_block.h"
 
 #include "core/my_tools.h"
 

@@ -10,7 +10,7 @@
 // right click; a double click on the current cell goes to the handler, and
 // on a heading cell asks to fit the column. Arrow keys pass over cells the
 // handler does not let be selected.
-#include "core/field_rows.h"
+#include "editors/common/field_rows.h"
 
 #include <QColor>
 #include <QPointer>

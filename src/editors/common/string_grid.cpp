@@ -1,7 +1,7 @@
-#include "core/string_grid.h"
+#include "editors/common/string_grid.h"
 
-#include "core/edit_controls.h"
-#include "core/edit_masks.h"
+#include "editors/common/edit_controls.h"
+#include "editors/common/edit_masks.h"
 
 #include <QApplication>
 #include <QHeaderView>

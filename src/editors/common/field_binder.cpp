@@ -1,6 +1,6 @@
-#include "core/field_binder.h"
+#include "editors/common/field_binder.h"
 
-#include "core/edit_controls.h"
+#include "editors/common/edit_controls.h"
 #include "core/field_grids.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
@@ -19,10 +19,6 @@
 #include <QSpinBox>
 
 namespace zel {
-
-QString RangeErrorText() { return QStringLiteral("Range check error"); }
-
-void ShowRangeError() { ShowError(RangeErrorText()); }
 
 namespace {
 
@@ -444,6 +440,10 @@ FieldBinder::FieldBinder(QWidget* page, std::vector<ControlRow> rows, std::vecto
         Connect(*b);
         controls_.push_back(std::move(b));
     }
+    for (const auto& b : controls_)
+        for (const QString& other : b->row.refills)
+            if (!Control(other) && std::none_of(grids.begin(), grids.end(), [&](const GridRows& g) { return g.grid == other; }))
+                qFatal("FieldBinder: %s refills %s, which has no row", qPrintable(b->row.control), qPrintable(other));
     for (GridRows& g : grids) {
         auto* grid = page->findChild<TStringGrid*>(g.grid);
         if (!grid) qFatal("FieldBinder: no grid %s", qPrintable(g.grid));
@@ -495,6 +495,10 @@ void FieldBinder::Edited(BoundControl& b)
     try {
         StoreValue(b);
         if (!(b.row.flags & kNoMark)) MarkControl(b.widget, b.row.codec->Changed());
+        for (const QString& other : b.row.refills) {
+            if (Control(other)) FillControl(other);
+            else RefreshGrid(other);
+        }
         if (b.row.after) b.row.after();
     } catch (const RangeError&) {
         ShowRangeError();

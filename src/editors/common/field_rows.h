@@ -1,14 +1,17 @@
 #pragma once
 // What a page of a panel editor or module window shows, written as rows:
-// which control shows which field of the data image through which codec.
-// The binder (field_binder.h) fills the controls from PanelData, writes
-// every edit back through the bounded access and compares with
-// PanelDataCopy for ChangedColor; the rows here only say what a value
-// means and what it writes, and include no widget header.
+// which control shows which field of which data image through which codec.
+// The binder (field_binder.h) fills the controls from the row's image,
+// writes every edit back through the bounded access and compares with the
+// image's reference copy for ChangedColor; the rows here only say what a
+// value means, what it writes and what it depends on, and include no
+// widget header.
 //
-// Every access goes through FieldRef, which bounds the location to the
-// image: a parameter the open version does not define, or a byte outside
-// 0..1023, throws RangeError and nothing is written.
+// Every access goes through FieldRef, which names its image (PanelData
+// with PanelDataCopy, keypad k of LcdData, a module's table) and bounds
+// the location to it: a parameter the open version does not define, or a
+// byte outside the image, throws RangeError and nothing is written. An
+// image without a reference copy (LcdData) is never marked.
 //
 // A page declares its rows and hands them to one FieldBinder:
 //
@@ -16,7 +19,7 @@
 //       {"CheckBox1", TaggedFlag([] { return 20; }, HalkOptionBit)},
 //       {"RG_PA", MaskedChoice(FieldRef::Param(ee_swtch1), 0x03, {0, 2, 3}), {}, kFillStores},
 //       {"SE_dz", NumberBits(FieldRef::Param(ee_ilrng), 0, 0x07, 0xFF, 0xFF), {}, kFillStores},
-//       {"TelDwnlPC", PhoneNumber(FieldRef::Param(tel_dwnl), HalkEscapedPhoneNumbers), {}, kFillStores},
+//       {"CB1", BitFlag(FieldRef::Keypad(selectedKeypad, LcdGotoZonesOffset), 0)},
 //   };
 //   GridRows inputs{"SG_we",
 //                   {{1, 4, 1, 16, BitCells(zoneBitOfCell)},
@@ -35,19 +38,62 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace zel {
 
 // ---------------------------------------------------------------------------
-// A field's place in the image.
+// The image a field lies in, with its optional reference copy for marking.
+
+// The keypad (1..4) a field of LcdData lies in, asked on each use (the
+// page's or the dialog's choice).
+using KeypadChoice = std::function<int()>;
+
+class FieldImage {
+public:
+    using Bytes = std::function<std::span<uint8_t>()>;
+    using CopyBytes = std::function<std::span<const uint8_t>()>;
+
+    // PanelData, marked against PanelDataCopy.
+    FieldImage() = default;
+    static FieldImage Panel() { return {}; }
+    // Keypad k of LcdData (a number outside 1..4 fails the bound). LcdData
+    // has no reference copy: without `copyKeypad` nothing is marked; with
+    // it, that keypad's block is the copy (the radio base keeps the names
+    // as last read in the second block).
+    static FieldImage Keypad(KeypadChoice keypad, KeypadChoice copyKeypad = {});
+    // A module's table, with the copy the module keeps (none: never marked).
+    static FieldImage Table(Bytes image, CopyBytes copy = {});
+
+    bool IsPanel() const { return !image_; }
+    bool HasCopy() const { return IsPanel() || copy_; }
+    // The bytes (RangeError when the image is not there).
+    std::span<uint8_t> Data() const;
+    // The reference copy; the image itself when it has none, so that
+    // nothing compares as changed.
+    std::span<const uint8_t> Copy() const;
+
+private:
+    std::shared_ptr<const Bytes> image_;
+    std::shared_ptr<const CopyBytes> copy_;
+};
+
+// ---------------------------------------------------------------------------
+// A field's place in its image.
 
 class FieldRef {
 public:
     // No field: the open version has no such byte (reads nothing, writes nothing).
     FieldRef() = default;
+    // A parameter of PanelData (its location in the open version).
     static FieldRef Param(const ParamDef& p, int offset = 0);
+    // A fixed location of PanelData.
     static FieldRef Fixed(int location);
+    // A fixed location of another image.
+    static FieldRef In(FieldImage image, int location);
+    // Byte `location` of the chosen keypad's image in LcdData (never marked).
+    static FieldRef Keypad(KeypadChoice keypad, int location) { return In(FieldImage::Keypad(std::move(keypad)), location); }
     // A place that depends on the open data (PanelType), found on each use.
     static FieldRef Resolved(std::function<FieldRef()> resolve);
 
@@ -57,22 +103,25 @@ public:
     // False for "no field"; a parameter the version leaves undefined is
     // present (and throws UndefinedFieldError when used).
     bool Present() const;
-    // Location of byte `index` of the field; throws RangeError.
+    // Location of byte `index` of the field in its image; throws RangeError.
     int Location(int index = 0) const;
+    // The image the field lies in (resolved for the open data).
+    FieldImage Image() const;
 
-    uint8_t Byte(int index = 0) const;     // PanelData
-    uint8_t CopyByte(int index = 0) const; // PanelDataCopy
+    uint8_t Byte(int index = 0) const;     // the image (PanelData)
+    uint8_t CopyByte(int index = 0) const; // its reference copy (PanelDataCopy)
     void SetByte(int index, uint8_t value) const;
     uint16_t Word(int index = 0) const; // two bytes, low byte first
     uint16_t CopyWord(int index = 0) const;
     void SetWord(int index, uint16_t value) const;
-    // Any of `count` bytes differs from PanelDataCopy.
+    // Any of `count` bytes differs from the reference copy.
     bool BytesChanged(int count) const;
 
 private:
     enum class Kind { None, Param, Fixed, Resolved };
     FieldRef Resolve() const;
     Kind kind_ = Kind::None;
+    FieldImage image_;
     const ParamDef* param_ = nullptr;
     int location_ = 0; // the fixed location, or the offset added to the parameter's
     std::shared_ptr<const std::function<FieldRef()>> resolve_;
@@ -134,6 +183,11 @@ FieldCodecPtr MaskedChoice(FieldRef field, uint8_t mask, std::vector<uint8_t> va
 FieldCodecPtr NumberBits(FieldRef field, int shift, uint8_t readMask, uint8_t writeMask, uint8_t compareMask);
 // A whole byte as a plain number.
 FieldCodecPtr ByteNumber(FieldRef field);
+// A choice coded in the bits of `mask` by the row's own rule: `decode`
+// gives the item for the byte, `encode` the bits an item stores; marked by
+// the bits of the mask.
+FieldCodecPtr DecodedChoice(FieldRef field, uint8_t mask, std::function<int(uint8_t)> decode,
+                            std::function<uint8_t(int)> encode);
 // A byte that holds two decimal digits as BCD, shown and typed as a decimal
 // number (25 is stored as 0x25).
 FieldCodecPtr BcdNumber(FieldRef field);
@@ -262,5 +316,47 @@ CellCodec TextCells(std::function<QString(GridCell)> text, std::function<bool(Gr
 // The "n: text" lines of a value table (LineTypeText and the like) for
 // the values first..last.
 QStringList NumberedItems(int first, int last, const std::function<QString(uint8_t, bool)>& text);
+
+
+// ---------------------------------------------------------------------------
+// The rows of a page: a control or a grid with its codecs and what it
+// depends on.
+
+enum ControlRowFlag : unsigned {
+    // The fill stores the control's value back: a field holding something
+    // the control cannot show is rewritten in the control's form.
+    kFillStores = 1,
+    // Filled also while the control is disabled (else a disabled control
+    // keeps what it showed).
+    kFillDisabled = 2,
+    // Never marked (codes and passwords).
+    kNoMark = 4,
+    // Filled again from the image when the control loses the focus (an
+    // edit that shows the stored value once the user leaves it).
+    kRefillOnExit = 8,
+};
+
+struct ControlRow {
+    QString control;                   // objectName of the control
+    FieldCodecPtr codec;
+    std::function<bool()> enabled = {}; // version or right gate, applied on every fill
+    unsigned flags = 0;
+    std::function<void()> after = {};   // what else the page does after a user's edit
+    // Controls and grids of the same binder that show something this
+    // row's edit changes: filled again from the image after it.
+    QStringList refills = {};
+};
+
+struct GridRange {
+    int col0, col1, row0, row1;
+    CellCodec codec;
+};
+
+struct GridRows {
+    QString grid;                            // objectName of the TStringGrid
+    std::vector<GridRange> ranges;
+    QString pickList = {};                   // objectName of its pick list box
+    std::function<void(GridCell)> after = {}; // after a user's edit of a cell
+};
 
 } // namespace zel

@@ -1,13 +1,14 @@
 // A printout section's parts: the window's controls as the builders read
 // them, the printed values of a page's rows, and the print form filled
 // from a section.
-#include "core/edit_controls.h"
+#include "editors/common/edit_controls.h"
 #include "core/globals.h"
 #include "core/grid_printout.h"
-#include "core/print_form_source.h"
+#include "editors/common/print_form_source.h"
 #include "core/print_section.h"
+#include "editors/common/print_values.h"
 #include "core/range_error.h"
-#include "core/string_grid.h"
+#include "editors/common/string_grid.h"
 #include "test_support.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
-#include "core/print_form_source.h"
+#include "editors/common/print_form_source.h"
 
-#include "core/edit_controls.h"
+#include "editors/common/edit_controls.h"
 
 #include <QAbstractButton>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "core/edit_controls.h"
+#include "editors/common/edit_controls.h"
 
-#include "core/edit_masks.h"
+#include "editors/common/edit_masks.h"
 #include "core/field_codecs.h"
 
 #include <QAbstractButton>

@@ -1,8 +1,9 @@
 #pragma once
 // The one binder of the editors and module windows: it takes a page's rows
 // (field_rows.h), finds each control by its objectName once, fills the
-// controls from PanelData, writes every edit back at once through the
-// bounded access and paints what differs from PanelDataCopy in
+// controls from each row's image, writes every edit back at once through
+// the bounded access, fills again the controls a row names as depending on
+// it, and paints what differs from the image's reference copy in
 // ChangedColor (check boxes and radio groups on the button face, every
 // other control and grid cell on the window colour when unchanged).
 //
@@ -13,8 +14,9 @@
 // define is no failure: its control is disabled and blank, its grid cell
 // blank and grey and never selected, and no box is shown. A greyed cell
 // shows no text, so a field behind it is not a failure either.
-#include "core/field_rows.h"
-#include "core/string_grid.h"
+#include "editors/common/field_rows.h"
+#include "core/range_error.h"
+#include "editors/common/string_grid.h"
 
 #include <QObject>
 #include <QPointer>
@@ -26,45 +28,6 @@
 class QListWidget;
 
 namespace zel {
-
-enum ControlRowFlag : unsigned {
-    // The fill stores the control's value back: a field holding something
-    // the control cannot show is rewritten in the control's form.
-    kFillStores = 1,
-    // Filled also while the control is disabled (else a disabled control
-    // keeps what it showed).
-    kFillDisabled = 2,
-    // Never marked (codes and passwords).
-    kNoMark = 4,
-    // Filled again from the image when the control loses the focus (an
-    // edit that shows the stored value once the user leaves it).
-    kRefillOnExit = 8,
-};
-
-struct ControlRow {
-    QString control;                   // objectName of the control
-    FieldCodecPtr codec;
-    std::function<bool()> enabled = {}; // version or right gate, applied on every fill
-    unsigned flags = 0;
-    std::function<void()> after = {};   // what else the page does after a user's edit
-};
-
-struct GridRange {
-    int col0, col1, row0, row1;
-    CellCodec codec;
-};
-
-struct GridRows {
-    QString grid;                            // objectName of the TStringGrid
-    std::vector<GridRange> ranges;
-    QString pickList = {};                   // objectName of its pick list box
-    std::function<void(GridCell)> after = {}; // after a user's edit of a cell
-};
-
-// The text of a field that failed its bound.
-inline const QString kFieldPlaceholder = QStringLiteral("?");
-// The text of the error box of a failed bound.
-QString RangeErrorText();
 
 class FieldBinder : public QObject {
     Q_OBJECT
@@ -109,8 +72,5 @@ private:
     int fillFailures_ = 0;
     bool filling_ = false;
 };
-
-// The error box of a failed bound (a store that did not happen).
-void ShowRangeError();
 
 } // namespace zel

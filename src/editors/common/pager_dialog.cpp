@@ -1,8 +1,8 @@
-#include "editors/halk/pager_dialog.h"
+#include "editors/common/pager_dialog.h"
 
-#include "core/edit_controls.h"
-#include "core/field_binder.h"
-#include "core/pager_block.h"
+#include "editors/common/edit_controls.h"
+#include "editors/common/field_binder.h"
+#include "editors/common/pager_block.h"
 #include "core/range_error.h"
 
 #include <QComboBox>

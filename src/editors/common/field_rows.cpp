@@ -1,14 +1,45 @@
-#include "core/field_rows.h"
+#include "editors/common/field_rows.h"
 
 #include "core/event_code_codecs.h"
 #include "core/field_codecs.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
 #include "core/range_error.h"
+#include "editors/common/lcd_image.h"
 
 #include <algorithm>
 
 namespace zel {
+
+// --- FieldImage --------------------------------------------------------
+
+FieldImage FieldImage::Keypad(KeypadChoice keypad, KeypadChoice copyKeypad)
+{
+    FieldImage i;
+    i.image_ = std::make_shared<const Bytes>([keypad] { return LcdImage(keypad()); });
+    if (copyKeypad)
+        i.copy_ = std::make_shared<const CopyBytes>([copyKeypad]() -> std::span<const uint8_t> {
+            return LcdImage(copyKeypad());
+        });
+    return i;
+}
+
+FieldImage FieldImage::Table(Bytes image, CopyBytes copy)
+{
+    FieldImage i;
+    i.image_ = std::make_shared<const Bytes>(std::move(image));
+    if (copy) i.copy_ = std::make_shared<const CopyBytes>(std::move(copy));
+    return i;
+}
+
+std::span<uint8_t> FieldImage::Data() const { return image_ ? (*image_)() : std::span<uint8_t>(PanelData); }
+
+std::span<const uint8_t> FieldImage::Copy() const
+{
+    if (!image_) return PanelDataCopy;
+    if (!copy_) return Data();
+    return (*copy_)();
+}
 
 // --- FieldRef ----------------------------------------------------------
 
@@ -26,6 +57,13 @@ FieldRef FieldRef::Fixed(int location)
     FieldRef f;
     f.kind_ = Kind::Fixed;
     f.location_ = location;
+    return f;
+}
+
+FieldRef FieldRef::In(FieldImage image, int location)
+{
+    FieldRef f = Fixed(location);
+    f.image_ = std::move(image);
     return f;
 }
 
@@ -63,13 +101,40 @@ int FieldRef::Location(int index) const
     case Kind::Fixed: at = (long long)r.location_ + index; break;
     case Kind::Resolved: ThrowRange("field not resolved");
     }
-    if (at < 0 || at >= kPanelDataSize) ThrowRange("field outside the data image");
+    if (at < 0 || at >= (long long)r.image_.Data().size()) ThrowRange("field outside the data image");
     return int(at);
 }
 
-uint8_t FieldRef::Byte(int index) const { return PanelByte(Location(index)); }
-uint8_t FieldRef::CopyByte(int index) const { return PanelCopyByte(Location(index)); }
-void FieldRef::SetByte(int index, uint8_t value) const { PanelByte(Location(index)) = value; }
+FieldImage FieldRef::Image() const { return Resolve().image_; }
+
+namespace {
+
+// Byte `at` of a copy that may be shorter than its image.
+uint8_t CopyAt(std::span<const uint8_t> copy, int at)
+{
+    if (at >= int(copy.size())) ThrowRange("field outside the reference copy");
+    return copy[size_t(at)];
+}
+
+} // namespace
+
+uint8_t FieldRef::Byte(int index) const
+{
+    const int at = Location(index);
+    return Image().Data()[size_t(at)];
+}
+
+uint8_t FieldRef::CopyByte(int index) const
+{
+    const int at = Location(index);
+    return CopyAt(Image().Copy(), at);
+}
+
+void FieldRef::SetByte(int index, uint8_t value) const
+{
+    const int at = Location(index);
+    Image().Data()[size_t(at)] = value;
+}
 
 uint16_t FieldRef::Word(int index) const { return uint16_t(Byte(index) | (Byte(index + 1) << 8)); }
 uint16_t FieldRef::CopyWord(int index) const { return uint16_t(CopyByte(index) | (CopyByte(index + 1) << 8)); }
@@ -78,8 +143,9 @@ void FieldRef::SetWord(int index, uint16_t value) const
 {
     const int low = Location(index);
     const int high = Location(index + 1); // both bytes inside before either is written
-    PanelByte(low) = uint8_t(value & 0xFF);
-    PanelByte(high) = uint8_t(value >> 8);
+    const std::span<uint8_t> image = Image().Data();
+    image[size_t(low)] = uint8_t(value & 0xFF);
+    image[size_t(high)] = uint8_t(value >> 8);
 }
 
 bool FieldRef::BytesChanged(int count) const
@@ -167,6 +233,28 @@ private:
     int fallback_;
 };
 
+class DecodedChoiceCodec : public IntCodec {
+public:
+    DecodedChoiceCodec(FieldRef f, uint8_t mask, std::function<int(uint8_t)> decode, std::function<uint8_t(int)> encode)
+        : f_(std::move(f)), mask_(mask), decode_(std::move(decode)), encode_(std::move(encode))
+    {
+    }
+    bool Present() const override { return f_.Present(); }
+    int Read() const override { return decode_(f_.Byte()); }
+    void Write(int item) const override
+    {
+        if (item < 0) return; // no item chosen
+        f_.SetByte(0, uint8_t((f_.Byte() & ~mask_) | (encode_(item) & mask_)));
+    }
+    bool Changed() const override { return (f_.Byte() & mask_) != (f_.CopyByte() & mask_); }
+
+private:
+    FieldRef f_;
+    uint8_t mask_;
+    std::function<int(uint8_t)> decode_;
+    std::function<uint8_t(int)> encode_;
+};
+
 class NumberBitsCodec : public IntCodec {
 public:
     NumberBitsCodec(FieldRef f, int shift, uint8_t readMask, uint8_t writeMask, uint8_t compareMask)
@@ -219,14 +307,14 @@ class PhoneNumberCodec : public TextCodec {
 public:
     PhoneNumberCodec(FieldRef f, std::function<bool()> escaped) : f_(std::move(f)), escaped_(std::move(escaped)) {}
     bool Present() const override { return f_.Present(); }
-    QString Read() const override { return Decode(PanelData); }
+    QString Read() const override { return Decode(f_.Image().Data()); }
     void Write(const QString& text) const override
     {
         const int at = f_.Location();
         f_.Location(kPhoneNumberBytes - 1);
-        WritePhoneNumber(text, PanelData, at);
+        WritePhoneNumber(text, f_.Image().Data(), at);
     }
-    bool Changed() const override { return Decode(PanelData) != Decode(PanelDataCopy); }
+    bool Changed() const override { return Decode(f_.Image().Data()) != Decode(f_.Image().Copy()); }
 
 private:
     QString Decode(std::span<const uint8_t> image) const { return PhoneNumberOf(f_, image, escaped_ && escaped_()); }
@@ -282,6 +370,12 @@ FieldCodecPtr TaggedFlag(std::function<int()> tag, std::function<BitRef(int tag)
 FieldCodecPtr MaskedChoice(FieldRef field, uint8_t mask, std::vector<uint8_t> values, int fallback)
 {
     return std::make_shared<MaskedChoiceCodec>(std::move(field), mask, std::move(values), fallback);
+}
+
+FieldCodecPtr DecodedChoice(FieldRef field, uint8_t mask, std::function<int(uint8_t)> decode,
+                            std::function<uint8_t(int)> encode)
+{
+    return std::make_shared<DecodedChoiceCodec>(std::move(field), mask, std::move(decode), std::move(encode));
 }
 
 FieldCodecPtr NumberBits(FieldRef field, int shift, uint8_t readMask, uint8_t writeMask, uint8_t compareMask)
@@ -433,10 +527,13 @@ CellCodec PhoneNumberCells(std::function<FieldRef(GridCell)> locate, std::functi
     auto isEscaped = [escaped] { return escaped && escaped(); };
     CellCodec c;
     c.kind = CellKind::Value;
-    c.text = [locate, isEscaped](GridCell g) { return PhoneNumberOf(locate(g), PanelData, isEscaped()); };
+    c.text = [locate, isEscaped](GridCell g) {
+        const FieldRef f = locate(g);
+        return PhoneNumberOf(f, f.Image().Data(), isEscaped());
+    };
     c.changed = [locate, isEscaped](GridCell g) {
         const FieldRef f = locate(g);
-        return PhoneNumberOf(f, PanelData, isEscaped()) != PhoneNumberOf(f, PanelDataCopy, isEscaped());
+        return PhoneNumberOf(f, f.Image().Data(), isEscaped()) != PhoneNumberOf(f, f.Image().Copy(), isEscaped());
     };
     c.key = [](GridCell, QChar k) { return IsPhoneNumberKey(k) ? k : QChar(); };
     c.accepts = [](GridCell, const QString& v) { return v.size() <= 2 * kPhoneNumberBytes; };
@@ -444,7 +541,7 @@ CellCodec PhoneNumberCells(std::function<FieldRef(GridCell)> locate, std::functi
         const FieldRef f = locate(g);
         const int at = f.Location();
         f.Location(kPhoneNumberBytes - 1);
-        WritePhoneNumber(v, PanelData, at);
+        WritePhoneNumber(v, f.Image().Data(), at);
     };
     return c;
 }

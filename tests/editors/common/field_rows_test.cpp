@@ -1,7 +1,7 @@
 // The widget-free side of the editors' framework: bounded field access,
 // the control codecs, the key rules and the information memo.
-#include "core/edit_controls.h"
-#include "core/field_rows.h"
+#include "editors/common/edit_controls.h"
+#include "editors/common/field_rows.h"
 #include "core/globals.h"
 #include "core/info_memo.h"
 #include "core/range_error.h"

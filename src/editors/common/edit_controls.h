@@ -3,6 +3,8 @@
 // (a framed list of choices with one item index), the key filter of an
 // edit (a typed character kept, changed or dropped as the field says) and
 // the reveal-while-pressed button of a code edit.
+#include "editors/common/key_rules.h"
+
 #include <QGroupBox>
 #include <QObject>
 #include <QStringList>
@@ -40,9 +42,6 @@ private:
     std::vector<QRadioButton*> buttons_;
 };
 
-// A typed character through the field's rule: the character to insert, or
-// a null QChar to drop the key. Keys that type no text pass untouched.
-using KeyRule = std::function<QChar(QChar)>;
 
 // Filters the keys typed into an edit (installed as its event filter).
 // With `overwriteWhenFull`, a character let in while the edit holds its
@@ -69,12 +68,5 @@ QString EditValue(const QLineEdit* edit);
 // `allowed` says so; releasing it always shows '*' again.
 void MakeRevealButton(QAbstractButton* button, QLineEdit* edit, std::function<bool()> allowed);
 
-// Key rules shared by the editors.
-// A printable character other than the given ones is dropped (after
-// upper-casing when asked); control characters pass.
-KeyRule KeepOnly(const QString& allowed, bool upperCase);
-// Only these characters (and codes 0..20 and 123 upward) are let in: the
-// telephone-number edits of the larger families.
-KeyRule PhoneNumberKeys();
 
 } // namespace zel

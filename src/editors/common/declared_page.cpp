@@ -1,0 +1,128 @@
+#include "editors/common/declared_page.h"
+
+#include "editors/common/edit_controls.h"
+#include "core/window_tools.h"
+#include "editors/common/field_binder.h"
+#include "editors/common/string_grid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace zel {
+
+namespace {
+
+QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
+{
+    QWidget* w = nullptr;
+    switch (c.kind) {
+    case ControlKind::Group: w = new QGroupBox(c.caption, parent); break;
+    case ControlKind::CheckBox: w = new QCheckBox(c.caption, parent); break;
+    case ControlKind::RadioGroup: return new TRadioGroup(c.name, c.caption, c.items, parent);
+    case ControlKind::SpinEdit: {
+        auto* s = new QSpinBox(parent);
+        s->setRange(c.min, c.max);
+        w = s;
+        break;
+    }
+    case ControlKind::Edit: w = new QLineEdit(parent); break;
+    case ControlKind::ComboBox: {
+        auto* b = new QComboBox(parent);
+        b->addItems(c.items);
+        w = b;
+        break;
+    }
+    case ControlKind::Label: w = new QLabel(c.caption, parent); break;
+    case ControlKind::Button: w = new QPushButton(c.caption, parent); break;
+    case ControlKind::RevealButton: {
+        auto* b = new QToolButton(parent);
+        b->setText(c.caption.isEmpty() ? QStringLiteral("?") : c.caption);
+        w = b;
+        break;
+    }
+    case ControlKind::Grid: {
+        const GridShape& s = c.grid;
+        auto* g = new TStringGrid(s.cols, s.rows, s.fixedCols, s.fixedRows, parent);
+        for (int i = 0; i < int(s.colWidths.size()); ++i) g->setColumnWidth(i, s.colWidths[size_t(i)]);
+        for (const GridText& t : s.texts) g->SetCells(t.col, t.row, t.text);
+        g->SetSeparatorRows(s.separatorRows);
+        if (!s.scrollBars) {
+            g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        }
+        g->FitToCells();
+        w = g;
+        break;
+    }
+    case ControlKind::PickList: w = new QListWidget(parent); break;
+    }
+    w->setObjectName(c.name);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (c.maxLength > 0) e->setMaxLength(c.maxLength);
+        e->setReadOnly(c.style & kReadOnly);
+        if (c.style & kPasswordChars) e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+        if (c.keys) new KeyFilter(e, c.keys, c.style & kOverwriteFull);
+    }
+    if (auto* l = qobject_cast<QLabel*>(w); l && (c.style & kFramed)) {
+        l->setFrameShape(QFrame::Panel);
+        l->setFrameShadow(QFrame::Raised);
+        l->setAlignment(Qt::AlignCenter);
+    }
+    if (c.style & kDisabled) DisableControl(w);
+    return w;
+}
+
+} // namespace
+
+FieldBinder* BuildDeclaredPage(QWidget* page, const PageDecl& decl)
+{
+    page->setObjectName(decl.name);
+    if (decl.helpContext) page->setProperty("HelpContext", decl.helpContext);
+    auto* grid = new QGridLayout(page);
+    QHash<QString, QVBoxLayout*> groups;
+    int lastRow = 0, lastColumn = 0;
+    for (const ControlDecl& c : decl.controls) {
+        QVBoxLayout* inGroup = c.group.isEmpty() ? nullptr : groups.value(c.group);
+        if (!c.group.isEmpty() && !inGroup)
+            qFatal("page %s: %s stands in %s, which is not declared before it", qPrintable(decl.name),
+                   qPrintable(c.name), qPrintable(c.group));
+        QWidget* w = MakeControl(c, inGroup ? inGroup->parentWidget() : page);
+        if (c.tag >= 0) w->setProperty("Tag", c.tag);
+        if (c.kind == ControlKind::RevealButton) {
+            auto* edit = page->findChild<QLineEdit*>(c.revealFor);
+            if (!edit) qFatal("page %s: %s reveals %s, which is not declared before it", qPrintable(decl.name),
+                              qPrintable(c.name), qPrintable(c.revealFor));
+            MakeRevealButton(static_cast<QToolButton*>(w), edit, c.revealAllowed);
+        }
+        if (c.kind == ControlKind::PickList) {
+            // Placed over its grid's cell when it opens; no layout moves it.
+            w->hide();
+            continue;
+        }
+        if (inGroup) {
+            inGroup->addWidget(w);
+        } else {
+            if (c.rowSpan > 1) grid->addWidget(w, c.gridRow, c.gridColumn, c.rowSpan, 1, Qt::AlignTop);
+            else grid->addWidget(w, c.gridRow, c.gridColumn, Qt::AlignTop);
+            lastRow = std::max(lastRow, c.gridRow + c.rowSpan - 1);
+            lastColumn = std::max(lastColumn, c.gridColumn);
+        }
+        if (c.kind == ControlKind::Group) groups.insert(c.name, new QVBoxLayout(w));
+    }
+    for (QVBoxLayout* g : groups) g->addStretch(1);
+    grid->setRowStretch(lastRow + 1, 1);
+    grid->setColumnStretch(lastColumn + 1, 1);
+    return new FieldBinder(page, DeclaredRows(decl), decl.grids);
+}
+
+} // namespace zel

@@ -1,0 +1,100 @@
+#pragma once
+// A page of an editor or module window as one declaration: every control
+// with its kind, name, caption, the group it stands in and its row. The
+// same declaration makes the page's widgets and its binder
+// (declared_page.h), so a control's name is written once, and the
+// printouts take their captions from it (DeclaredCaption). Widget-free.
+//
+//   PageDecl page{"TabSheet6", 1020, {
+//       {ControlKind::Group,      "GroupBoxLcdGoto", "Obsługa innych stref", {}, {}, 0, 2},
+//       {ControlKind::CheckBox,   "CB1", "Strefa 1 (GOTO 1)", "GroupBoxLcdGoto",
+//        {"CB1", BitFlag(FieldRef::Keypad(keypad, LcdGotoZonesOffset), 0)}},
+//       {ControlKind::RadioGroup, "RG3", "Menu", {}, {"RG3", MaskedChoice(...), {}, kFillStores},
+//        1, 0, {"typu A", "typu B"}},
+//   }};
+#include "editors/common/field_rows.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <set>
+#include <vector>
+
+namespace zel {
+
+enum class ControlKind {
+    Group,      // a group box the controls naming it stand in
+    CheckBox,
+    RadioGroup, // its items
+    SpinEdit,   // its range
+    Edit,
+    ComboBox,   // its items
+    Label,
+    Button,       // not bound: the page connects it
+    RevealButton, // shows `revealFor` in clear while held, when `revealAllowed`
+    Grid,         // a TStringGrid of the declared shape
+    PickList,     // a grid's hidden pick list box (placed over a cell when it opens)
+};
+
+// Looks of a control beyond its kind.
+enum ControlStyle : unsigned {
+    kReadOnly = 1,      // an edit that shows only
+    kPasswordChars = 2, // an edit that shows '*' for every character
+    kDisabled = 4,      // shown disabled
+    kFramed = 8,        // a label in a raised panel frame, its text centred
+    kOverwriteFull = 16, // a full edit is typed over from the cursor (telephone numbers)
+};
+
+struct GridText {
+    int col, row;
+    QString text;
+};
+
+// A grid's shape and its fixed texts (headings).
+struct GridShape {
+    int cols = 0, rows = 0, fixedCols = 1, fixedRows = 1;
+    std::vector<int> colWidths = {};
+    std::vector<GridText> texts = {};
+    std::set<int> separatorRows = {}; // a line below each of these rows
+    bool scrollBars = true;
+};
+
+struct ControlDecl {
+    ControlKind kind;
+    QString name;         // objectName, and the row's control
+    QString caption = {}; // its text (a group box's, a radio group's title)
+    QString group = {};   // the group box it stands in; empty: the page itself
+    ControlRow row = {};  // its binding; none without a codec
+    // Place on the page (controls of a group stand one below the other in
+    // the order declared).
+    int gridRow = 0, gridColumn = 0;
+    QStringList items = {}; // radio group and combo box items
+    int min = 0, max = 0;   // spin edit range
+    int tag = -1;           // the control's Tag (-1: none)
+    int maxLength = 0;      // an edit's longest text (0: any)
+    unsigned style = 0;     // ControlStyle bits
+    std::function<QChar(QChar)> keys = {}; // an edit's key rule (edit_controls.h)
+    QString revealFor = {};                // a reveal button's edit
+    std::function<bool()> revealAllowed = {};
+    GridShape grid = {};
+    int rowSpan = 1; // rows of the page's grid a control on the page spans
+};
+
+struct PageDecl {
+    QString name;        // objectName of the page
+    int helpContext = 0; // its help topic (0: its parent's)
+    std::vector<ControlDecl> controls;
+    std::vector<GridRows> grids = {}; // rows of the grids (declared or made by the page)
+};
+
+// The rows of the page's bound controls, in the order declared.
+std::vector<ControlRow> DeclaredRows(const PageDecl& page);
+// A control's declaration (a name the page does not declare is a slip: it
+// stops at once).
+const ControlDecl& DeclaredControl(const PageDecl& page, const QString& control);
+// The caption a printout shows for a control: the language module's text
+// of that control in the form `form` when it has one, else the declared
+// caption; without the accelerator mark either way.
+QString DeclaredCaption(const PageDecl& page, const QString& control, const QString& form);
+
+} // namespace zel

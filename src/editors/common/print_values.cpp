@@ -1,0 +1,106 @@
+#include "editors/common/print_values.h"
+
+#include "core/range_error.h"
+
+namespace zel {
+
+namespace {
+
+const IntCodec* IntOf(const ControlRow& row)
+{
+    auto* c = dynamic_cast<const IntCodec*>(row.codec.get());
+    if (!c) qFatal("printout: %s is not a control of a number", qPrintable(row.control));
+    return c;
+}
+
+bool Disabled(const ControlRow& row) { return row.enabled && !row.enabled(); }
+
+} // namespace
+
+QString PrintValues::Value(const std::function<QString()>& text)
+{
+    try {
+        return text();
+    } catch (const RangeError&) {
+        ++failures_;
+        return kFieldPlaceholder;
+    }
+}
+
+std::optional<int> PrintValues::ShownNumber(const ControlRow& row) const
+{
+    if (Disabled(row)) return form_.ControlValue(row.control);
+    const IntCodec* codec = IntOf(row);
+    if (!codec->Present()) return std::nullopt;
+    return codec->Read();
+}
+
+QString PrintValues::Check(const ControlRow& row, bool dash)
+{
+    if (dash && Disabled(row)) return QStringLiteral(" ---");
+    return Value([&]() -> QString {
+        const std::optional<int> v = ShownNumber(row);
+        if (!v) return {};
+        return *v > 0 ? QStringLiteral("Tak") : QStringLiteral("Nie");
+    });
+}
+
+QString PrintValues::Radio(const ControlRow& row, bool dash)
+{
+    if (dash && Disabled(row)) return QStringLiteral(" --- ");
+    return Value([&]() -> QString {
+        const std::optional<int> v = ShownNumber(row);
+        return v ? form_.ItemText(row.control, *v) : QString();
+    });
+}
+
+QString PrintValues::Spin(const ControlRow& row, bool dash)
+{
+    if (dash && Disabled(row)) return QStringLiteral(" --- ");
+    return Value([&]() -> QString {
+        const std::optional<int> v = ShownNumber(row);
+        return v ? QString::number(form_.SpinValue(row.control, *v)) : QString();
+    });
+}
+
+QString PrintValues::Text(const ControlRow& row)
+{
+    auto* codec = dynamic_cast<const TextCodec*>(row.codec.get());
+    if (!codec) qFatal("printout: %s is not an edit", qPrintable(row.control));
+    return Value([codec]() -> QString { return codec->Present() ? codec->Read() : QString(); });
+}
+
+PrintGrid PrintValues::Grid(const GridRows& rows, PrintCellText which, int rowCount)
+{
+    PrintGrid g = form_.Grid(rows.grid);
+    if (rowCount >= 0) ResizePrintGrid(g, g.ColCount(), rowCount);
+    for (const GridRange& range : rows.ranges) {
+        const CellCodec& codec = range.codec;
+        for (int r = range.row0; r <= std::min(range.row1, g.RowCount() - 1); ++r)
+            for (int c = range.col0; c <= std::min(range.col1, g.ColCount() - 1); ++c) {
+                const GridCell cell{c, r};
+                SetPrintCell(g, c, r, Value([&]() -> QString {
+                                 if (codec.greyed && codec.greyed(cell)) return {};
+                                 if (which == PrintCellText::Shown && codec.display) return codec.display(cell);
+                                 return codec.text ? codec.text(cell) : QString();
+                             }));
+            }
+    }
+    return g;
+}
+
+const ControlRow& RowOf(const std::vector<ControlRow>& rows, const QString& control)
+{
+    for (const ControlRow& r : rows)
+        if (r.control == control) return r;
+    qFatal("printout: no row for %s", qPrintable(control));
+}
+
+const GridRows& GridOf(const std::vector<GridRows>& grids, const QString& grid)
+{
+    for (const GridRows& g : grids)
+        if (g.grid == grid) return g;
+    qFatal("printout: no rows for %s", qPrintable(grid));
+}
+
+} // namespace zel
