@@ -6,9 +6,11 @@
 // This is the one place an engine is joined to the program. The receive
 // dispatch (serial_port.cpp), the response time-out (link_control.cpp), the
 // idle handler's on-line poll and the main window's commands (src/app/) all
-// call these functions directly; an engine that is built fills in the body
-// of its entry points here (or forwards from here to its own unit) and is
-// then reached from every caller at once.
+// call these functions directly; each entry point is an engine's own routine
+// or forwards here to its unit. The engines reach no window: what they show
+// goes through the link host (comm/link_host.h), and a window that talks
+// over the link itself receives the bytes as the link's client
+// (comm/link_client.h).
 #include "comm/daxhalk_read_session.h"
 #include "comm/daxhalk_write_session.h"
 #include "comm/halk_rs_online.h"
