@@ -55,7 +55,9 @@ void StartLinkTimeout()
 void StopLinkTimeout()
 {
     TmrRsToutTag = 0;
-    if (LinkHost* host = TheLinkHost()) host->LinkTimeoutStopped();
+    // The trace window's timer status; the engines' own tests stop the
+    // time-out with no shell above them, which is no fault here.
+    if (LinkHostBound()) TheLinkHost()->LinkTimeoutStopped();
     TmrRsTout().stop();
     if (SerialPort) g_answeredSeq = SerialPort->LastRequestSeq();
 }
