@@ -8,6 +8,7 @@
 #include "commands_fixture.h"
 
 #include "comm/new_codes_dialog.h"
+#include <QTableWidget>
 #include <QLineEdit>
 #include "sim_process_support.h"
 
@@ -23,8 +24,6 @@
 #include "core/param_dictionary.h"
 #include "events/event_files.h"
 #include "events/event_list_window.h"
-
-#include <QTableWidget>
 #include "platform/sounds.h"
 
 #include "core/my_tools.h"

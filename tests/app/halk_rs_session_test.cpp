@@ -23,11 +23,10 @@
 #include "editors/halk/halk_editor_window.h"
 #include "events/event_files.h"
 #include "events/event_list_window.h"
-
-#include <QTableWidget>
 #include "core/string_table.h"
 #include "platform/sounds.h"
 
+#include <QTableWidget>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QListWidget>

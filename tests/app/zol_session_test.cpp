@@ -14,11 +14,10 @@
 #include "core/link_trace.h"
 #include "events/event_files.h"
 #include "events/event_list_window.h"
-
-#include <QTableWidget>
 #include "platform/sounds.h"
 #include "sim_process_support.h"
 
+#include <QTableWidget>
 #include <QTimer>
 
 using namespace zel;

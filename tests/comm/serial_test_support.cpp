@@ -1,6 +1,7 @@
 #include "serial_test_support.h"
 
 #include "comm/engines.h"
+#include "comm/link_client.h"
 #include "core/editor_services.h"
 
 
@@ -45,6 +46,7 @@ void SerialFixture::SetUp()
 
 void SerialFixture::TearDown()
 {
+    EXPECT_EQ(TheLinkClient(), nullptr) << "a window the test made still owns the link";
     SetDevicePathResolver({});
     port.reset();
     SerialPort = nullptr;
