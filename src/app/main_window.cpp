@@ -737,6 +737,10 @@ void TForm1::FormCreate()
     // 14. The serial link object and its status.
     SerialPort = new TSerialPort(this);
     SetActiveLink(SerialPort);
+    // The status bar and the link gauge show the port as it is (none chosen
+    // at a first start, closed before the login), not their design state.
+    ComputeLinkIndicators();
+    ShowLinkIndicators();
     // 15. The RS-232 port is opened by a later idle call.
     Tag = 6666;
     // 16.

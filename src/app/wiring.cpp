@@ -3,6 +3,7 @@
 #include "app/comm_commands.h"
 #include "app/file_commands.h"
 #include "app/main_window.h"
+#include "app/panel_family_table.h"
 #include "comm/editor_link.h"
 #include "comm/engines.h"
 #include "comm/link_host.h"
@@ -12,6 +13,7 @@
 #include "comm/session_window.h"
 #include "core/deferred_messages.h"
 #include "core/id_list_dialog.h"
+#include "core/panel_families.h"
 #include "core/shell_host.h"
 #include "editors/halk/lcd_keypad_link.h"
 #include "events/event_list_window.h"
@@ -108,6 +110,7 @@ void WireProgram()
     BindLinkHost(&g_linkHost);
     BindEditorLink(&g_lcdLink);
     BindModuleLink(&g_moduleLink);
+    BindPanelFamilies(ProgramFamilies());
 }
 
 QStringList UnboundInterfaces()
@@ -117,6 +120,7 @@ QStringList UnboundInterfaces()
     if (!LinkHostBound()) names << QStringLiteral("LinkHost");
     if (!EditorLinkBound()) names << QStringLiteral("EditorLink");
     if (!ModuleLinkBound()) names << QStringLiteral("ModuleLink");
+    if (!PanelFamiliesBound()) names << QStringLiteral("PanelFamilies");
     return names;
 }
 

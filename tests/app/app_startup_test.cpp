@@ -2,6 +2,7 @@
 #include "app/comm_commands.h"
 #include "core/data_files.h"
 #include "app/file_commands.h"
+#include "app/idle_handler.h"
 #include "core/globals.h"
 #include "core/login_dialog.h"
 #include "app/main_window.h"
@@ -24,6 +25,7 @@
 #include "core/config.h"
 #include "core/deferred_messages.h"
 #include "core/link_trace.h"
+#include "core/panel_families.h"
 #include "core/shell_host.h"
 #include "core/users.h"
 #include "modules/remote_learning_wizard.h"
@@ -94,15 +96,19 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     BindLinkHost(nullptr);
     BindEditorLink(nullptr);
     BindModuleLink(nullptr);
+    BindPanelFamilies({});
     EXPECT_EQ(UnboundInterfaces(),
               (QStringList{QStringLiteral("ShellHost"), QStringLiteral("LinkHost"), QStringLiteral("EditorLink"),
-                           QStringLiteral("ModuleLink")}));
+                           QStringLiteral("ModuleLink"), QStringLiteral("PanelFamilies")}));
     ClearTrace();
     ShowDeferredMessage();
     EXPECT_TRUE(TraceLines().contains(QStringLiteral("ShellHost is not bound"))) << "an unbound call is reported";
 
     WireProgram(); // what RunProgram calls
     EXPECT_TRUE(UnboundInterfaces().isEmpty()) << UnboundInterfaces().join(u' ').toStdString();
+    // The shell's table of families: a row for each family the program knows.
+    for (FamilyKey key : {FamilyKey::Halk, FamilyKey::Zol, FamilyKey::Dax, FamilyKey::Gsm, FamilyKey::RadioBase})
+        EXPECT_NE(FamilyRow(key), nullptr) << int(key);
 
     // Each binding reaches the program's own windows.
     TForm1* main = CreatePermanentForms();
@@ -261,6 +267,51 @@ TEST_F(StartupTest, LinkStatusReachesTheGaugesAndTheFirstStatusPanel)
     EXPECT_EQ(main->StatusPanelText(0), QStringLiteral("Com3"));
     EXPECT_EQ(main->G2->BackColor(), QColor(128, 128, 128)) << "closed: grey";
     ResetConfig();
+}
+
+TEST_F(StartupTest, AFirstStartShowsThatNoPortIsChosenAndOpensNone)
+{
+    // Nothing stored: no port is chosen.
+    QFile::remove(Registry::FilePath());
+    ResetConfig();
+    ClearTrace();
+    TForm1* main = CreatePermanentForms();
+    ASSERT_FALSE(PortChosen(RsPortSettings));
+    const auto showsNoPort = [main](const char* when) {
+        EXPECT_EQ(main->StatusPanelText(0), QStringLiteral("Brak portu")) << when;
+        EXPECT_EQ(main->G2->BackColor(), QColor(128, 128, 128)) << when << ": the link gauge is grey";
+        EXPECT_EQ(main->G2->ForeColor(), QColor(128, 128, 128)) << when;
+    };
+    showsNoPort("before the login");
+
+    // The idle call after the login opens the RS-232 port silently: there
+    // is none, so nothing is opened (no device path, no folder "/dev/").
+    LoggedUser = 1;
+    UserTable[1].Rights = 0xFFFF;
+    PanelType = 4; // the login's new Halk data set
+    ASSERT_EQ(main->Tag, 6666);
+    ApplicationIdle(*main);
+    EXPECT_EQ(main->Tag, 0) << "the silent opening ran";
+    EXPECT_EQ(RsPortSettings.Open, 0);
+    showsNoPort("after the silent opening");
+    for (const QString& line : TraceLines())
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Port "))) << line.toStdString();
+
+    // The status-bar click opens the closed link: it says where the port
+    // is chosen.
+    {
+        test::MessageRecorder boxes;
+        ShStanMouseDown();
+        ASSERT_EQ(boxes.Messages().size(), 1u);
+        EXPECT_TRUE(boxes.Messages()[0].text.startsWith(QStringLiteral("Nie wybrano portu RS-232.")));
+        EXPECT_TRUE(boxes.Messages()[0].text.contains(QStringLiteral("\"Konfiguracja\"")));
+        ShStanMouseUp();
+    }
+    EXPECT_EQ(RsPortSettings.Open, 0);
+    EXPECT_EQ(main->StatusPanelText(0), QStringLiteral("Brak portu"));
+    for (const QString& line : TraceLines())
+        EXPECT_FALSE(line.contains(QStringLiteral("Is a directory"))) << line.toStdString();
+    LoggedUser = -1;
 }
 
 TEST_F(StartupTest, PermanentFormsAreCreatedInTheirOrderMainWindowFirst)
