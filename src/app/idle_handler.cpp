@@ -121,9 +121,14 @@ void ApplicationIdle(TForm1& form)
         (!family || family->evenParityLink) && RsPortSettings.Parity == 0)
         SetParityEven();
 
-    // 11. Title.
+    // 11. Title, set only when it changes: the window's own title may carry
+    // a maximised MDI child's caption after it, which Qt puts back on every
+    // set (and each set would wake the loop for the next idle call).
     const QString title = Title();
-    if (form.windowTitle() != title) form.setWindowTitle(title);
+    if (form.IdleTitle != title) {
+        form.IdleTitle = title;
+        form.setWindowTitle(title);
+    }
 
     // 12.
     LinkStatus();

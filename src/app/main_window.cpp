@@ -122,8 +122,16 @@ void TGauge::paintEvent(QPaintEvent*)
         p.setPen(Qt::gray);
         p.drawRect(r);
         if (!text_.isEmpty()) {
-            p.setPen(PercentDone() > 50 ? Qt::white : Qt::black);
+            // The caption in white over the done part, in black over the
+            // rest: readable wherever the bar's edge crosses it.
+            p.save();
+            p.setClipRect(done);
+            p.setPen(Qt::white);
             p.drawText(r, Qt::AlignCenter, text_);
+            p.setClipRect(QRect(done.right() + 1, r.top(), r.right() - done.right(), r.height()));
+            p.setPen(Qt::black);
+            p.drawText(r, Qt::AlignCenter, text_);
+            p.restore();
         }
     } else {
         p.setRenderHint(QPainter::Antialiasing);

@@ -3,6 +3,7 @@
 #include "core/data_files.h"
 #include "app/file_commands.h"
 #include "app/idle_handler.h"
+#include "app/panel_commands.h"
 #include "core/globals.h"
 #include "core/login_dialog.h"
 #include "app/main_window.h"
@@ -40,6 +41,7 @@
 #include "platform/sounds.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
@@ -52,6 +54,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace zel {
@@ -451,6 +454,46 @@ TEST_F(StartupTest, SplashShowsVersionBuildDateAndTime)
     s.show();
     QTest::keyClick(&s, Qt::Key_Escape);
     EXPECT_FALSE(s.isVisible());
+}
+
+// "O programie...": the splash window shown modally; Escape, typed into the
+// window as the keyboard sends it, and a press or click anywhere on it close
+// it (its picture, each label, the free space between them).
+TEST_F(StartupTest, TheAboutBoxClosesWithEscapeAndWithAClickAnywhereOnIt)
+{
+    struct Way {
+        const char* what;
+        std::function<void(TFormSplash&)> act;
+    };
+    const auto clickAt = [](QPoint (*where)(TFormSplash&)) {
+        return [where](TFormSplash& s) { QTest::mouseClick(s.windowHandle(), Qt::LeftButton, {}, where(s)); };
+    };
+    const Way ways[] = {
+        {"Escape", [](TFormSplash& s) { QTest::keyClick(s.windowHandle(), Qt::Key_Escape); }},
+        {"the picture", clickAt([](TFormSplash& s) { return s.Image1->geometry().center(); })},
+        {"the version", clickAt([](TFormSplash& s) { return s.Label1->geometry().center(); })},
+        {"the build time", clickAt([](TFormSplash& s) { return s.Label4->geometry().center(); })},
+        {"the space above the version", clickAt([](TFormSplash& s) {
+             return QPoint(s.width() / 2, (s.Label3->geometry().bottom() + s.Label1->geometry().top()) / 2);
+         })},
+        {"the bottom margin", clickAt([](TFormSplash& s) { return QPoint(s.width() / 2, s.height() - 2); })},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        bool closed = false, shown = false;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* about = qobject_cast<TFormSplash*>(QApplication::activeModalWidget());
+            if (!about) return;
+            shown = true;
+            way.act(*about);
+            QCoreApplication::processEvents();
+            closed = !about->isVisible();
+            if (!closed) about->reject(); // ends the test's wait
+        });
+        Oprogramie1Click();
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(closed);
+    }
 }
 
 // A second start while the program runs: the running copy holds the lock in
