@@ -25,6 +25,12 @@ struct QuietLinkHost : LinkHost {
     void CloseLocalWaitDialog() override {}
     void ModemLinkClosed() override {}
     void WriteCommand() override {}
+    void EventListChanged() override {}
+    int ChooseMatchingDataFile(uint8_t, const QString&, const QString&) override { return -1; }
+    void BringUpSessionWindow() override {}
+    void LinkTimeoutStopped() override {}
+    void ShowWriteTable() override {}
+    void StepWriteTest() override {}
 };
 
 // The shell's side: the deferred message of an engine's result quits `loop`.

@@ -78,22 +78,12 @@ void MarkGaugePressed()
     }
 }
 
-const QString kEngineMissing =
-    QStringLiteral("Ta operacja nie jest dostępna w tej wersji programu (brak obsługi protokołu tej centrali).");
-
 } // namespace
 
-bool StartOperation(uint8_t state, const std::function<void()>& start)
+void StartOperation(uint8_t state, const std::function<void()>& start)
 {
-    const uint8_t before = CommState;
-    TakeEngineNotBuilt();
     CommState = state;
     start();
-    if (!TakeEngineNotBuilt()) return true;
-    CommState = before;
-    WriteRequested = false;
-    ShowError(kEngineMissing);
-    return false;
 }
 
 bool PortOpen(CommLink p) { return SettingsOf(p).Open == 1; }
@@ -244,10 +234,7 @@ void Modem1Click()
     if (!PortOpen(CommLink::Modem))
         OpenLink(CommLink::Modem, true);
     if (PortOpen(CommLink::Modem)) {
-        // Without the modem's engine the port is closed again: nothing would
-        // serve it.
-        if (!StartOperation(csLinkOpen, [] { StartModemInit(); }))
-            CloseLink(CommLink::Modem);
+        StartOperation(csLinkOpen, [] { StartModemInit(); });
     } else if (SessionWindowVisibleOrInTray()) {
         CloseSessionWindow();
     }

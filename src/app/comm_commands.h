@@ -44,10 +44,8 @@ void Zakocz1Click();
 void ToolButtonKonfClick();
 
 // Starts an operation in `state` through `start` (the engine's first
-// request). When no engine took the request (its entry point is not built),
-// the link goes back to the state it was in, so that no command stays greyed
-// for a transfer that never runs, and the user is told; false then.
-bool StartOperation(uint8_t state, const std::function<void()>& start);
+// request).
+void StartOperation(uint8_t state, const std::function<void()>& start);
 
 // The two links on the one serial port.
 bool PortOpen(CommLink link);

@@ -7,12 +7,16 @@
 #include "comm/editor_link.h"
 #include "comm/engines.h"
 #include "comm/link_host.h"
+#include "comm/link_trace_window.h"
 #include "comm/modem_list_dialog.h"
 #include "comm/module_link.h"
+#include "comm/session_window.h"
 #include "core/deferred_messages.h"
+#include "core/id_list_dialog.h"
 #include "core/panel_families.h"
 #include "core/shell_host.h"
 #include "editors/halk/lcd_keypad_link.h"
+#include "events/event_list_window.h"
 #include "modules/module_link.h"
 
 namespace zel {
@@ -61,6 +65,36 @@ public:
         if (Form1 && Form1->Modem1) Form1->Modem1->setChecked(false);
     }
     void WriteCommand() override { ToolButtonWRClick(); }
+    void EventListChanged() override
+    {
+        if (FormEV && FormEV->isVisible()) FormEV->SGEVTopLeftChanged();
+    }
+    int ChooseMatchingDataFile(uint8_t type, const QString& panelCode, const QString& computerCode) override
+    {
+        if (!FormIdList) return -1;
+        FormIdList->ListMatchingFiles(type, panelCode, computerCode);
+        if (FormIdList->Count() == 0) return -1;
+        return FormIdList->exec() == QDialog::Accepted ? FormIdList->SelectedIndex() : -1;
+    }
+    void BringUpSessionWindow() override
+    {
+        if (!FormModProc) return;
+        FormModProc->show();
+        FormModProc->raise();
+        FormModProc->activateWindow();
+    }
+    void LinkTimeoutStopped() override
+    {
+        if (FormTesty) FormTesty->ClearTimerStatus();
+    }
+    void ShowWriteTable() override
+    {
+        if (FormTesty) FormTesty->ShowWriteTable();
+    }
+    void StepWriteTest() override
+    {
+        if (FormTesty) FormTesty->StepTest();
+    }
 };
 
 ProgramShell g_shell;

@@ -13,7 +13,6 @@
 #include "core/param_dictionary.h"
 #include "core/range_error.h"
 #include "events/event_files.h"
-#include "events/event_list_window.h"
 
 #include <algorithm>
 #include <cstring>
@@ -152,7 +151,7 @@ void FinishEventRead()
     bool stored = true;
     if (UnrollEventRing(ModemRawEventRing, EventBuffer)) stored = MergeEventsIntoFile(EventFileName, EventBuffer);
     LoadEventFile(EventFileName);
-    if (FormEV && FormEV->isVisible()) FormEV->SGEVTopLeftChanged();
+    if (LinkHost* host = TheLinkHost()) host->EventListChanged();
     SessionClearMemo();
     if (stored) {
         PendingInfoMessage = QStringLiteral("Odczytano listę zdarzeń centrali.");

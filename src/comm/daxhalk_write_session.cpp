@@ -3,7 +3,6 @@
 #include "comm/engines.h"
 #include "comm/link_control.h"
 #include "comm/link_host.h"
-#include "comm/link_trace_window.h"
 #include "comm/serial_port.h"
 #include "core/deferred_messages.h"
 #include "core/globals.h"
@@ -41,7 +40,7 @@ void RefreshShell()
 
 void ShowWriteTableIfAny()
 {
-    if (FormTesty) FormTesty->ShowWriteTable();
+    if (LinkHost* host = TheLinkHost()) host->ShowWriteTable();
 }
 
 void SetGauge(int tag)
@@ -238,7 +237,7 @@ void NextWriteWindow(uint16_t& wb, uint16_t& nb)
     for (int j = 0; j < 8; ++j)
         if (nb + j < 64 && ChangedUnits[size_t(nb + j)]) mask |= uint8_t(1 << j);
     int w = ChooseWindowSize(mask, nullptr);
-    if (FormTesty) FormTesty->StepTest();
+    if (LinkHost* host = TheLinkHost()) host->StepWriteTest();
     w = CapWindow(nb, uint8_t(w));
     wb = uint16_t(std::min<int>(w, MaxWriteWindow));
 }

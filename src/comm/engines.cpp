@@ -4,32 +4,15 @@
 #include "comm/keypad_logic.h"
 #include "comm/modem_session.h"
 #include "comm/zol_keypad.h"
-#include "comm/online_dialogs.h"
+#include "comm/link_host.h"
 #include "comm/online_requests.h"
-#include "comm/session_window.h"
 #include "core/config.h"
-#include "core/link_trace.h"
 
 namespace zel {
 
 int ProgressBlocks = kNoProgressLimit;
 
-namespace {
-
-bool g_notBuiltCalled = false;
-
-void Trace(const char* name, const QString& args)
-{
-    TraceLine(QStringLiteral("engine not built: ") + QLatin1String(name) + u'(' + args + u')');
-}
-
-void NotBuilt(const char* name, const QString& args = QString()) { EngineNotBuilt(name, args); }
-
-QString Args(int a) { return QString::number(a); }
-
-} // namespace
-
-void SendEndOfCommunication() { EndRsCommunication(); }
+void SendEndOfCommunication() { SendRsEndOfCommunication(); }
 
 void InitModemStep() { ModemProc.InitModemStep(); }
 void HandleModemReply() { ModemProc.HandleModemReply(); }
@@ -90,10 +73,7 @@ bool SessionWindowVisibleOrInTray() { return ModemProc.WindowShowing() || ModemP
 
 void BringUpSessionWindow()
 {
-    if (!FormModProc) return;
-    FormModProc->show();
-    FormModProc->raise();
-    FormModProc->activateWindow();
+    if (LinkHost* host = TheLinkHost()) host->BringUpSessionWindow();
 }
 
 void CloseSessionWindow() { ModemProc.CloseTheWindow(); }
@@ -109,23 +89,9 @@ int HalkKeypadZone() { return OnlineStatus.CurrentZone; }
 int DaxKeypadZone() { return DaxKeypadIndex; }
 // KeypadFromStatus: comm/keypad_logic.cpp.
 
-void EngineNotBuilt(const char* name, const QString& args)
-{
-    g_notBuiltCalled = true;
-    Trace(name, args);
-}
-
-bool TakeEngineNotBuilt()
-{
-    const bool called = g_notBuiltCalled;
-    g_notBuiltCalled = false;
-    return called;
-}
-
 void ResetEngines()
 {
     ProgressBlocks = kNoProgressLimit;
-    g_notBuiltCalled = false;
     ResetDaxHalkFrames();
     ResetReadSession();
     ResetWriteSession();

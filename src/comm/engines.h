@@ -6,14 +6,11 @@
 // This is the one place an engine is joined to the program. The receive
 // dispatch (serial_port.cpp), the response time-out (link_control.cpp), the
 // idle handler's on-line poll and the main window's commands (src/app/) all
-// call these functions directly; an engine that is built fills in the body
-// of its entry points here (or forwards from here to its own unit) and is
-// then reached from every caller at once.
-//
-// An engine that is not built yet leaves its action entry points writing one
-// trace line, "engine not built: <name>(<arguments>)", and doing nothing
-// else; its queries answer the value stated with them. So a command or a
-// reply that finds no engine shows in the link trace instead of vanishing.
+// call these functions directly; each entry point is an engine's own routine
+// or forwards here to its unit. The engines reach no window: what they show
+// goes through the link host (comm/link_host.h), and a window that talks
+// over the link itself receives the bytes as the link's client
+// (comm/link_client.h).
 #include "comm/daxhalk_read_session.h"
 #include "comm/daxhalk_write_session.h"
 #include "comm/halk_rs_online.h"
@@ -38,8 +35,8 @@ inline constexpr int kNoProgressLimit = INT_MAX;
 //   ReceiveRsReadReply()
 //   SendRsWriteBlock(block)    0..3 starts that block, 8 the end command; 99 repeats it
 //   ReceiveRsWriteReply()
-// The program closes: the panel on RS-232 is told that we end
-// (TFormOnLnOff.BitBtn1Click, comm/leave_online_dialog.h).
+// The program closes: the panel on RS-232 is told that we end (what
+// TFormOnLnOff.BitBtn1Click sends, comm/leave_online_dialog.h).
 void SendEndOfCommunication();
 
 // ---- On-line mode on RS-232 (CommState 5, and while TFormRsCon shows) -----
@@ -127,6 +124,7 @@ void KeepAliveCountCleared();
 bool SessionHandshakeRunning();
 // Shown or minimised to the tray; false while the window is not built.
 bool SessionWindowVisibleOrInTray();
+// The session window shown, raised and activated (through the link host).
 void BringUpSessionWindow();
 void CloseSessionWindow();
 // A definition file was loaded: the showing window follows the new type.
@@ -140,15 +138,6 @@ int DaxKeypadZone();
 // The Halk keypad's LEDs follow OnlineStatus after an RS-232 status reply
 // (built: comm/keypad_logic.h, with the windows' logic).
 void KeypadFromStatus();
-
-// True when an entry point whose engine is not built yet was called since
-// the last call (its stub wrote the "engine not built" line); clears it. A
-// command that starts an operation asks it, so that it never leaves the link
-// in a state that no engine serves.
-bool TakeEngineNotBuilt();
-// What an entry point whose engine is not built does: the trace line
-// "engine not built: <name>(<args>)", and the mark TakeEngineNotBuilt reads.
-void EngineNotBuilt(const char* name, const QString& args = QString());
 
 // Back to a fresh start (tests).
 void ResetEngines();

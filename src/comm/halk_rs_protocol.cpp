@@ -10,7 +10,6 @@
 #include "core/definition_files.h"
 #include "core/deferred_messages.h"
 #include "core/globals.h"
-#include "core/id_list_dialog.h"
 #include "core/identifiers.h"
 #include "core/image_secrets.h"
 #include "core/link_trace.h"
@@ -20,13 +19,11 @@
 #include "core/string_table.h"
 #include "core/window_tools.h"
 #include "events/event_files.h"
-#include "events/event_list_window.h"
 #include "comm/engines.h"
 #include "platform/dialogs.h"
 #include "platform/precise_timer.h"
 
 #include <QCoreApplication>
-#include <QDialog>
 #include <QTimer>
 #include <algorithm>
 
@@ -296,7 +293,7 @@ void StoreEventBlock(int b, const QByteArray& data)
     }
     const bool merged = MergeEventsIntoFile(EventFileName, EventBuffer);
     LoadEventFile(EventFileName);
-    if (FormEV) FormEV->SGEVTopLeftChanged();
+    if (LinkHost* host = TheLinkHost()) host->EventListChanged();
     if (merged) PendingInfoMessage = QStringLiteral("Odczytano listę zdarzeń centrali.");
     else PendingErrorMessage = QStringLiteral("Zdarzeń centrali nie zapisano w pliku ") + EventFileName + u'.';
     ShowDeferredMessage();
@@ -312,16 +309,8 @@ void MatchDataDirectory()
         computerId == IdentifierText(PanelData, IdentifierKind::Computer))
         return;
 
-    MatchingFiles fallback;
-    int count = 0;
-    if (FormIdList) {
-        FormIdList->ListMatchingFiles(PanelType, panelId, computerId);
-        count = FormIdList->Count();
-    } else {
-        MatchIdList(PanelIdList, PanelType, panelId, computerId, fallback);
-        count = fallback.Count();
-    }
-    const int index = count > 0 && FormIdList && FormIdList->exec() == QDialog::Accepted ? FormIdList->SelectedIndex() : -1;
+    LinkHost* const host = TheLinkHost();
+    const int index = host ? host->ChooseMatchingDataFile(PanelType, panelId, computerId) : -1;
     if (index < 0 || index >= PanelIdList.size()) {
         DetachDataSetFromFile();
         return;
@@ -330,7 +319,6 @@ void MatchDataDirectory()
     // keypad data, information text); the panel's image replaces its own.
     const std::array<uint8_t, kPanelDataSize> read = PanelDataCopy;
     const QString path = DataDirectoryPath() + IdListEntryFileName(PanelIdList[index]);
-    LinkHost* host = TheLinkHost();
     if (!host || !host->OpenDataFile(path)) {
         DetachDataSetFromFile();
     } else {

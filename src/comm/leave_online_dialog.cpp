@@ -57,10 +57,4 @@ void TFormOnLnOff::BitBtn3Click()
     if (isVisible()) accept();
 }
 
-void EndRsCommunication()
-{
-    if (FormOnLnOff) FormOnLnOff->BitBtn1Click();
-    else SendRsEndOfCommunication();
-}
-
 } // namespace zel

@@ -3,13 +3,13 @@
 #include "comm/editor_link.h"
 #include "comm/engines.h"
 #include "comm/link_host.h"
-#include "comm/link_trace_window.h"
+#include "comm/link_client.h"
 #include "comm/module_link.h"
 #include "comm/serial_port.h"
 #include "platform/sounds.h"
 #include "core/config.h"
 #include "core/deferred_messages.h"
-#include "core/editor_services.h"
+#include "core/editor_services.h" // LcdTransferAddress, GsmModuleBaud
 #include "core/globals.h"
 #include "core/link_trace.h"
 #include "core/my_tools.h"
@@ -54,7 +54,9 @@ void StartLinkTimeout()
 void StopLinkTimeout()
 {
     TmrRsToutTag = 0;
-    if (FormTesty) FormTesty->ClearTimerStatus();
+    // The trace window's timer status; the engines' own tests stop the
+    // time-out with no shell above them, which is no fault here.
+    if (LinkHostBound()) TheLinkHost()->LinkTimeoutStopped();
     TmrRsTout().stop();
     if (SerialPort) g_answeredSeq = SerialPort->LastRequestSeq();
 }
@@ -90,10 +92,7 @@ void OpenLink(PortSettings& settings, bool report)
         SerialPort->SetPortBaud(5);
         SerialPort->SetPortParity(0);
     } else if (IsGsmType(PanelType)) {
-        if (FormTrevo) {
-            FormTrevo->SetConnectedVersion(QString());
-            FormTrevo->SetLoggedIn(false);
-        }
+        if (ModuleLink* modules = TheModuleLink()) modules->GsmLinkOpening();
         RsPortSettings.Speed = uint8_t(GsmModuleBaud);
         RsPortSettings.Parity = 0;
         SerialPort->SetPortBaud(RsPortSettings.Speed);
@@ -172,10 +171,8 @@ void TmrRsToutTimer(bool fromTimer)
     ModuleLink* modules = TheModuleLink();
     if (modules && modules->NewRemoteDialogShowing()) return;
     if (fromTimer) LastPanelError = 0;
-    if (FormRadio && FormRadio->IsShowing()) {
-        if (!FormRadio->Idle()) RequestRemoteEntry(-1);
-        return;
-    }
+    // A window that owns the link (the radio receiver) repeats its own request.
+    if (LinkClient* client = TheLinkClient(); client && client->LinkTimedOut()) return;
     if (CommState == csIdle || CommState == csSessionIdle || CommState == csWaitLocal) {
         StopLinkTimeout();
         TmrRsToutTag = 0;

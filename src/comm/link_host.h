@@ -6,9 +6,11 @@
 // two routines of the shell every read session ends with (making a data
 // file the open data set, and the refresh after a load or read), and what
 // the session window needs of the main window (the waiting dialog closed,
-// the Modem command's check mark). The shell implements it; the wiring
-// routine binds it once at start-up.
+// the Modem command's check mark), and the windows the engines report to
+// (the event list, the data-file choice, the session and trace windows).
+// The shell implements it; the wiring routine binds it once at start-up.
 #include <QString>
+#include <cstdint>
 
 namespace zel {
 
@@ -36,6 +38,26 @@ public:
     // The main window's Write command (ToolButtonWRClick): the new-codes
     // dialog writes the codes it stored to the panel.
     virtual void WriteCommand() = 0;
+
+    // The windows the engines show what they did in, each reached while it
+    // exists (the engines include no form):
+    // The event read merged the panel's events into the open data set's
+    // event file and loaded it: the event list, while it shows, shows them.
+    virtual void EventListChanged() = 0;
+    // A panel was read whose identifiers are not the open data set's: the
+    // data files of the data directory that belong to it (PanelIdList
+    // entries of that type, panel code and computer code) are offered in the
+    // choice dialog "Wybierz"; the PanelIdList index of the one the user
+    // opens, -1 when none matches or the user cancels.
+    virtual int ChooseMatchingDataFile(uint8_t type, const QString& panelCode, const QString& computerCode) = 0;
+    // The session window comes up in front (it shows, or was minimised).
+    virtual void BringUpSessionWindow() = 0;
+    // The link trace window: the response time-out stopped (its timer
+    // status text clears); the write session chose its units (the write
+    // table shows them) and a write window (the table's test step follows).
+    virtual void LinkTimeoutStopped() = 0;
+    virtual void ShowWriteTable() = 0;
+    virtual void StepWriteTest() = 0;
 };
 
 // The program's wiring binds the host, and nothing else does (the serial

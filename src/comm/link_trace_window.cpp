@@ -2,6 +2,7 @@
 
 #include "comm/link_control.h"
 #include "comm/engines.h"
+#include "comm/module_link.h"
 #include "core/config.h"
 #include "core/edition.h"
 #include "core/editor_services.h"
@@ -293,8 +294,8 @@ bool TFormTesty::eventFilter(QObject* watched, QEvent* e)
             return true;
         }
         if (watched == Memo1 && k->text() == QLatin1String("~")) {
-            if (FormRadio) {
-                for (const auto& r : FormRadio->RemoteNameList())
+            if (ModuleLink* modules = TheModuleLink()) {
+                for (const auto& r : modules->RemoteNameList())
                     TraceLine(r.number + QStringLiteral("  :  ") + (r.hasName ? r.name : QStringLiteral("?????????")));
             }
             return true;

@@ -15,8 +15,4 @@ bool RsConnectionDialogShowing();
 int RsConnectionDialogStep();
 void RsConnectionDialogAdvance();
 
-// The leave-on-line dialog's "Zakończ komunikację" without showing it: the
-// panel on the RS-232 link is told that the service communication ends.
-void EndRsCommunication();
-
 } // namespace zel

@@ -49,11 +49,22 @@ TFormRsCon::TFormRsCon(QWidget* parent) : QDialog(parent)
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
+TFormRsCon::~TFormRsCon() { UnregisterLinkClient(this); }
+
+void TFormRsCon::ReceiveLinkBytes() { ReceiveRsOnlineReply(); }
+
+void TFormRsCon::hideEvent(QHideEvent* event)
+{
+    UnregisterLinkClient(this);
+    QDialog::hideEvent(event);
+}
+
 void TFormRsCon::SetMemo(const QStringList& lines) { Memo1->setPlainText(lines.join(u'\n')); }
 
 void TFormRsCon::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    RegisterLinkClient(this);
     Label1->setText(QStringLiteral("Port: ") + RsPortSettings.PortName());
     BitBtnOK->setEnabled(true);
     BitBtnCancel->setEnabled(true);

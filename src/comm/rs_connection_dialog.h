@@ -3,8 +3,11 @@
 // panel without a keypad (the panel started with its RESET jumper) and
 // detects the panel's answer; for Dax data it only shows how to start the
 // local connection. Permanent form: created at start-up, lives to the end.
-// Its steps are comm/online_requests.h (RsConnectionAdvance); while it shows,
-// every reply goes to the RS-232 on-line reply handler, which moves it on.
+// Its steps are comm/online_requests.h (RsConnectionAdvance); while it shows
+// it owns the link (its client, comm/link_client.h), and every reply goes to
+// the RS-232 on-line reply handler, which moves it on.
+#include "comm/link_client.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -14,10 +17,14 @@ class QTimer;
 
 namespace zel {
 
-class TFormRsCon : public QDialog {
+class TFormRsCon : public QDialog, public LinkClient {
     Q_OBJECT
 public:
     explicit TFormRsCon(QWidget* parent = nullptr);
+    ~TFormRsCon() override;
+
+    // LinkClient: a reply, to the RS-232 on-line reply handler.
+    void ReceiveLinkBytes() override;
 
     // Advances the steps; bySender: the user's click (false when the panel's
     // answer moves the dialog on).
@@ -34,6 +41,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void Timer1Timer();

@@ -5,10 +5,10 @@
 #include "comm/engines.h"
 #include "comm/link_host.h"
 #include "comm/module_link.h"
-#include "comm/rs_connection_dialog.h"
+#include "comm/link_client.h"
 #include "core/config.h"
 #include "core/deferred_messages.h"
-#include "core/editor_services.h"
+#include "core/editor_services.h" // LevelToPercent
 #include "core/globals.h"
 #include "core/link_trace.h"
 #include "core/my_tools.h"
@@ -277,8 +277,10 @@ void TSerialPort::OnRxChars(int count)
         if (dropped > 0)
             TraceLine(QStringLiteral("Rx: bufor odbioru pełny, odrzucono %1 B").arg(dropped));
 
+        // The client that owns the link takes the bytes, in its framing.
+        LinkClient* const client = TheLinkClient();
         // Signal levels of the radio base stream in without framing.
-        if (PanelType == 225 && FormRbz && FormRbz->LevelMonitoring()) {
+        if (PanelType == 225 && client && client->LevelMonitoring()) {
             if (ModuleLink* modules = TheModuleLink()) {
                 for (int i = 0; i < got; ++i) {
                     const uint8_t b = buf[i];
@@ -289,17 +291,17 @@ void TSerialPort::OnRxChars(int count)
             ring_.DropInput();
         }
 
-        if (FormTrevo && FormTrevo->IsShowing()) {
+        if (client && client->Framing() == LinkFraming::GsmFrames) {
             while (ring_.RxAvailable() > 0 && ring_.RxPeekAt(1) != 0x24) ring_.RxSkip(1);
-            if (ring_.RxAvailable() >= 4) ReceiveGsmFrames();
+            if (ring_.RxAvailable() >= 4) client->ReceiveLinkBytes();
             LinkStatus();
             return;
         }
-        if (FormRbz && FormRbz->IsShowing()) {
+        if (client && client->Framing() == LinkFraming::BaseFrames) {
             while (ring_.RxAvailable() > 2 && !(ring_.RxPeekAt(1) == 0xFF && ring_.RxPeekAt(2) == 0xFF))
                 ring_.RxSkip(1);
             TraceFrame(QStringLiteral("Rx: "), ring_.Unread());
-            if (ring_.RxAvailable() > 4) ReceiveBaseFrame();
+            if (ring_.RxAvailable() > 4) client->ReceiveLinkBytes();
             LinkStatus();
             return;
         }
@@ -334,12 +336,10 @@ void TSerialPort::OnRxChars(int count)
 
 void TSerialPort::DispatchReply()
 {
-    if (FormRsCon && FormRsCon->isVisible()) {
-        ReceiveRsOnlineReply();
-        return;
-    }
-    if (FormRadio && FormRadio->IsShowing()) {
-        ReceiveReceiverFrame();
+    // The window that owns the link (the connection dialog, the radio
+    // receiver) takes the reply in place of the engine of CommState.
+    if (LinkClient* client = TheLinkClient()) {
+        client->ReceiveLinkBytes();
         return;
     }
     const auto session = [&] {

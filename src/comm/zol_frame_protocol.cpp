@@ -11,7 +11,6 @@
 #include "core/identifiers.h"
 #include "core/range_error.h"
 #include "events/event_files.h"
-#include "events/event_list_window.h"
 #include "platform/dialogs.h"
 
 #include <QRandomGenerator>
@@ -215,7 +214,7 @@ void EndEventRead()
         EventBuffer = ordered;
         stored = MergeEventsIntoFile(EventFileName, EventBuffer);
         LoadEventFile(EventFileName);
-        if (FormEV) FormEV->SGEVTopLeftChanged();
+        if (LinkHost* host = TheLinkHost()) host->EventListChanged();
     }
     if (stored) EndSession(done);
     else EndSession(done + u'\r' + QStringLiteral("Nie zapisano zdarzeń w pliku ") + EventFileName + u'.', true);

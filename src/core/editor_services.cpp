@@ -34,30 +34,6 @@ void ClearEditorMemos()
     if (FormDax) FormDax->ClearMemo1();
 }
 
-void ReceiveReceiverFrame()
-{
-    if (FormRadio)
-        FormRadio->ReceiveReceiverFrame();
-}
-
-void RequestRemoteEntry(int entry)
-{
-    if (FormRadio)
-        FormRadio->RequestRemoteEntry(entry);
-}
-
-void ReceiveGsmFrames()
-{
-    if (FormTrevo)
-        FormTrevo->ReceiveGsmFrames();
-}
-
-void ReceiveBaseFrame()
-{
-    if (FormRbz)
-        FormRbz->ReceiveBaseFrame();
-}
-
 int LevelToPercent(int level)
 {
     int b = level >= 20 ? 2 * level : 40;

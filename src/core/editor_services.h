@@ -12,9 +12,9 @@
 // The program's shell (src/app/) makes the windows; the links and the core
 // reach a window only through its interface here, and only while it exists.
 //
-// The module routines that the serial dispatch and the response time-out
-// call (ReceiveReceiverFrame, ...) are free functions here that go to the
-// window when it exists, else do nothing (no window, no transfer).
+// A module window that talks over the link receives the link's bytes as its
+// client (comm/link_client.h), registered while it owns the link; the link
+// tells it the rest through comm/module_link.h.
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -206,15 +206,6 @@ void CloseServiceWindow(ServiceWindow* w);
 // InfoText (Memo1Exit) / emptied (ClearMemo1).
 void CommitEditorMemos();
 void ClearEditorMemos();
-
-// ---------------------------------------------------------------------------
-// Module routines the serial dispatch and the response time-out call. They
-// go to the window when it exists, else do nothing.
-
-void ReceiveReceiverFrame();
-void RequestRemoteEntry(int entry);
-void ReceiveGsmFrames();
-void ReceiveBaseFrame();
 
 // ---------------------------------------------------------------------------
 // Signal-level chart of the radio base (TFormLVLST).

@@ -18,4 +18,16 @@ void ModuleWindowsLink::AddLevelSample(int series, int value, bool newSeries, bo
 
 void ModuleWindowsLink::ScrollLevelChart(int n) { TraceLine2(QStringLiteral("engine not built: ScrollLevelChart(%1)").arg(n)); }
 
+void ModuleWindowsLink::GsmLinkOpening()
+{
+    if (!FormTrevo) return;
+    FormTrevo->SetConnectedVersion(QString());
+    FormTrevo->SetLoggedIn(false);
+}
+
+std::vector<RemoteNameEntry> ModuleWindowsLink::RemoteNameList() const
+{
+    return FormRadio ? FormRadio->RemoteNameList() : std::vector<RemoteNameEntry>();
+}
+
 } // namespace zel

@@ -1,7 +1,8 @@
 #pragma once
-// What the serial link asks of the module windows' permanent forms
-// (comm/module_link.h): the remote-learning wizard TFormNewPlt and the
-// signal-level chart TFormLVLST. The wiring routine binds the one object of
+// What the serial link asks of the module windows (comm/module_link.h): the
+// remote-learning wizard TFormNewPlt and the signal-level chart TFormLVLST
+// (permanent forms), the GSM module and radio receiver windows while they
+// exist. The wiring routine binds the one object of
 // this class.
 #include "comm/module_link.h"
 
@@ -14,6 +15,8 @@ public:
     // trace line.
     void AddLevelSample(int series, int value, bool newSeries, bool marker) override;
     void ScrollLevelChart(int n) override;
+    void GsmLinkOpening() override;
+    std::vector<RemoteNameEntry> RemoteNameList() const override;
 };
 
 } // namespace zel

@@ -10,7 +10,15 @@
 #include "app/wiring.h"
 #include "comm/editor_link.h"
 #include "comm/link_control.h"
+#include "comm/daxhalk_write_session.h"
+#include "comm/engines.h"
+#include "comm/link_client.h"
 #include "comm/link_host.h"
+#include "comm/link_trace_window.h"
+#include "comm/rs_connection_dialog.h"
+#include "core/id_list_dialog.h"
+#include "events/event_files.h"
+#include "modules/module_link.h"
 #include "comm/module_link.h"
 #include "comm/modem_session.h"
 #include "comm/session_window.h"
@@ -180,6 +188,50 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     EXPECT_TRUE(FormModProc->isVisible());
     FormModProc->hide();
     ResetModemSession(); // the window's show started the session's timer
+
+    // What the engines show goes to the program's windows through the host.
+    BringUpSessionWindow();
+    EXPECT_TRUE(FormModProc->isVisible()) << "the keypads and the Modem command bring up the session window";
+    FormModProc->hide();
+    ResetModemSession();
+    auto* timerStatus = FormTesty->findChild<QLabel*>(QStringLiteral("StaticText2"));
+    ASSERT_NE(timerStatus, nullptr);
+    FormTesty->SetTimerStatusText(QStringLiteral("3"));
+    StopLinkTimeout();
+    EXPECT_TRUE(timerStatus->text().isEmpty()) << "the trace window's timer status clears with the time-out";
+    auto* writeTable = FormTesty->findChild<QTableWidget*>(QStringLiteral("SG1"));
+    ASSERT_NE(writeTable, nullptr);
+    ResetWriteSession();
+    ChangedUnits[2] = true;
+    TheLinkHost()->ShowWriteTable();
+    EXPECT_EQ(writeTable->item(0, 2)->text(), QStringLiteral("X")) << "the write table shows the changed units";
+    EXPECT_EQ(writeTable->item(0, 1)->text(), QStringLiteral(" "));
+    TheLinkHost()->StepWriteTest();
+    EXPECT_EQ(writeTable->item(0, 2)->text(), QStringLiteral("X!")) << "and the window chosen for them";
+    ResetWriteSession();
+    // The data-file choice asks nothing when no file of the directory matches.
+    PanelIdList.clear();
+    EXPECT_EQ(TheLinkHost()->ChooseMatchingDataFile(4, QStringLiteral("1234"), QString()), -1);
+    EXPECT_FALSE(FormIdList->isVisible());
+    // The event list, shown, takes the events loaded.
+    TFormEV* events = EventListWindow();
+    events->show();
+    EventList.assign(60, EventFileRecord{});
+    TheLinkHost()->EventListChanged();
+    EXPECT_EQ(events->SGEV->rowCount(), EventGridRowCount(60) - 1);
+    events->hide();
+    EventList.clear();
+    // The module windows' layer: the module link is the modules library's.
+    EXPECT_NE(dynamic_cast<ModuleWindowsLink*>(TheModuleLink()), nullptr);
+
+    // The connection dialog owns the link while it shows, and no one else
+    // does before.
+    EXPECT_EQ(TheLinkClient(), nullptr);
+    FormRsCon->show();
+    EXPECT_EQ(TheLinkClient(), FormRsCon);
+    FormRsCon->reject();
+    EXPECT_EQ(TheLinkClient(), nullptr);
+    PanelType = 0;
 }
 
 TEST_F(StartupTest, LinkStatusReachesTheGaugesAndTheFirstStatusPanel)

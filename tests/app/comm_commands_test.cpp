@@ -121,14 +121,6 @@ struct CommCommandsTest : CommandsFixture {
         ClearTrace();
     }
     static bool MemoHas(const char* line) { return ModemProc.W.memo.contains(QString::fromUtf8(line)); }
-    // An entry point whose engine is not built yet was called.
-    static bool EngineMissing()
-    {
-        for (const QString& line : TraceLines())
-            if (line.startsWith(QStringLiteral("engine not built: ")) && !line.contains(QStringLiteral(": Session")))
-                return true;
-        return false;
-    }
     bool RsOpen() const { return RsPortSettings.Open == 1; }
     bool ModemOpen() const { return ModemPortSettings.Open == 1; }
     static bool Showing(QWidget* w) { return w && w->isVisible(); }
@@ -197,19 +189,8 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
         case Cmd::Events: ToolButtonRdEvClick(); break;
         }
         EXPECT_EQ(Calls(), std::string(c.calls));
-        if (*c.calls && EngineMissing()) {
-            // The engine is not there yet: the link stays as it was (no
-            // command greyed for a transfer that never runs) and the user
-            // is told.
-            EXPECT_EQ(CommState, c.state);
-            EXPECT_FALSE(WriteRequested);
-            EXPECT_TRUE(messages->Texts().contains(QStringLiteral("nie jest dostępna w tej wersji programu")));
-            EXPECT_TRUE(ComputeCommandEnabling(CurrentCommandContext()).read) << "Read is open again";
-        } else {
-            EXPECT_EQ(CommState, c.after);
-            if (*c.calls)
-                EXPECT_EQ(WriteRequested, c.writeRequested);
-        }
+        EXPECT_EQ(CommState, c.after);
+        if (*c.calls) EXPECT_EQ(WriteRequested, c.writeRequested);
         messages->Clear();
         if (Showing(FormEV)) {
             ++shownEventLists;
@@ -290,7 +271,7 @@ TEST_F(CommCommandsTest, RightsAreCheckedWhereTheCommandsRun)
     EXPECT_EQ(Calls(), "");
     ToolButtonRdClick();
     EXPECT_EQ(Calls(), "SendRsReadRequest(0)");
-    EXPECT_EQ(CommState, EngineMissing() ? csIdle : csRsRead);
+    EXPECT_EQ(CommState, csRsRead);
     CloseLink(CommLink::Rs);
 
     // On-line needs the read right as Read does, and an idle link.
@@ -345,40 +326,7 @@ TEST_F(CommCommandsTest, EventReadNeedsASavedDataSet)
     ToolButtonRdEvClick();
     EXPECT_EQ(DataFileName, QStringLiteral("zdarzenia.C04"));
     EXPECT_EQ(Calls(), "SendRsReadRequest(4)");
-    EXPECT_EQ(CommState, EngineMissing() ? csIdle : csRsEvents);
-}
-
-TEST_F(CommCommandsTest, AnOperationNoEngineTakesLeavesTheLinkAsItWas)
-{
-    // An engine that is there takes the state it was started in.
-    CommState = csSessionIdle;
-    EXPECT_TRUE(StartOperation(csSessionRead, [] {}));
-    EXPECT_EQ(CommState, csSessionRead);
-    EXPECT_TRUE(messages->Messages().empty());
-
-    // One that is not built yet: the state goes back, the write request is
-    // dropped, Read is open again, and the user is told.
-    for (const uint8_t before : {uint8_t(csIdle), uint8_t(csSessionIdle)}) {
-        SCOPED_TRACE(int(before));
-        messages->Clear();
-        CommState = before;
-        PanelType = 4;
-        EXPECT_FALSE(StartOperation(csRsRead, [] {
-            WriteRequested = true;
-            EngineNotBuilt("SomeRequest", QStringLiteral("0"));
-        }));
-        EXPECT_EQ(CommState, before);
-        EXPECT_FALSE(WriteRequested);
-        EXPECT_TRUE(ComputeCommandEnabling(CurrentCommandContext()).read);
-        ASSERT_EQ(messages->Messages().size(), 1u);
-        EXPECT_EQ(messages->Messages()[0].kind, MsgKind::Error);
-        EXPECT_TRUE(messages->Messages()[0].text.contains(QStringLiteral("nie jest dostępna w tej wersji programu")));
-    }
-    // The session window's log lines are no engine: a start that writes
-    // them (and no missing engine) runs.
-    CommState = csSessionIdle;
-    EXPECT_TRUE(StartOperation(csSessionRead, [] { SessionLog(QStringLiteral("Start odczytu.")); }));
-    EXPECT_EQ(CommState, csSessionRead);
+    EXPECT_EQ(CommState, csRsEvents);
 }
 
 TEST_F(CommCommandsTest, ModemAndRsCommands)
@@ -388,7 +336,6 @@ TEST_F(CommCommandsTest, ModemAndRsCommands)
     messages->Clear();
     Modem1Click();
     EXPECT_FALSE(RsOpen()) << "the RS-232 link closes";
-    EXPECT_FALSE(EngineMissing());
     EXPECT_TRUE(ModemOpen());
     EXPECT_EQ(CommState, csLinkOpen);
     EXPECT_EQ(TraceCount(QStringLiteral("MODINIT0")), 1) << "the modem initialisation starts";

@@ -8,6 +8,7 @@
 #include "commands_fixture.h"
 
 #include "comm/new_codes_dialog.h"
+#include <QTableWidget>
 #include <QLineEdit>
 #include "sim_process_support.h"
 
@@ -22,6 +23,7 @@
 #include "core/link_trace.h"
 #include "core/param_dictionary.h"
 #include "events/event_files.h"
+#include "events/event_list_window.h"
 #include "platform/sounds.h"
 
 #include "core/my_tools.h"
@@ -274,6 +276,11 @@ TEST_F(DaxHalkSessions, EventReadsMergeTheNewEventsIntoTheEventFile)
         EXPECT_EQ(h.first(), QStringLiteral("u:3:64")) << "no stored event: the whole ring from unit 64";
         EXPECT_EQ(h.size(), 16);
         EXPECT_EQ(ParseEventFile(ReadAll(file)).size(), 41u) << "a separator and the forty events";
+        // The event list the command showed shows the events read.
+        ASSERT_TRUE(FormEV && FormEV->isVisible());
+        ASSERT_NE(FormEV->SGEV->item(0, 3), nullptr);
+        EXPECT_FALSE(FormEV->SGEV->item(0, 3)->text().isEmpty());
+        EXPECT_EQ(FormEV->SGEV->item(0, 3)->text(), EventGridCells(EventList, 1, EventBuffer.data()).cells[3]);
 
         // Three more events: the next read starts at the newest stored one.
         for (int i = 0; i < 3; ++i) Sim(QStringLiteral("event 1 %1").arg(i));

@@ -23,9 +23,11 @@
 #include "core/link_trace.h"
 #include "editors/halk/halk_editor_window.h"
 #include "events/event_files.h"
+#include "events/event_list_window.h"
 #include "core/string_table.h"
 #include "platform/sounds.h"
 
+#include <QTableWidget>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QListWidget>
@@ -368,6 +370,11 @@ TEST_F(HalkRsSession, EventReadMergesIntoTheEventFile)
     EXPECT_EQ(ReadAll(file).size(), kEventFileRecordSize * (events + 1)) << "a separator and the panel's events";
     EXPECT_EQ(int(EventList.size()), events + 1);
     EXPECT_EQ(Lines(QStringLiteral("Tx: [01]RD.PCF")), 4 + 4);
+    // The event list the command showed shows the events read.
+    ASSERT_TRUE(FormEV && FormEV->isVisible());
+    ASSERT_NE(FormEV->SGEV->item(0, 3), nullptr);
+    EXPECT_FALSE(FormEV->SGEV->item(0, 3)->text().isEmpty());
+    EXPECT_EQ(FormEV->SGEV->item(0, 3)->text(), EventGridCells(EventList, 1, EventBuffer.data()).cells[3]);
 
     // Read again: nothing is stored twice.
     messages->Clear();

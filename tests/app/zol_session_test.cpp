@@ -13,9 +13,11 @@
 #include "comm/serial_port.h"
 #include "core/link_trace.h"
 #include "events/event_files.h"
+#include "events/event_list_window.h"
 #include "platform/sounds.h"
 #include "sim_process_support.h"
 
+#include <QTableWidget>
 #include <QTimer>
 
 using namespace zel;
@@ -185,6 +187,11 @@ TEST_F(ZolSessionTest, EventReadsMergeFromTheStoredNewestEvent)
     EXPECT_EQ(first.back().address, 100);
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(first.back().event.data()), 4), Memory(1024 + 100, 4));
     EXPECT_EQ(CommState, csSessionIdle);
+    // The event list the command showed shows the events read.
+    ASSERT_TRUE(FormEV && FormEV->isVisible());
+    ASSERT_NE(FormEV->SGEV->item(0, 3), nullptr);
+    EXPECT_FALSE(FormEV->SGEV->item(0, 3)->text().isEmpty());
+    EXPECT_EQ(FormEV->SGEV->item(0, 3)->text(), EventGridCells(EventList, 1, EventBuffer.data()).cells[3]);
 
     // Read again: from block 35, where the newest stored event lies, and
     // no further, since the end marker follows it there.

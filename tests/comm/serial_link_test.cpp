@@ -8,6 +8,7 @@
 #include "comm/daxhalk_frames.h"
 #include "comm/engines.h"
 #include "comm/halk_rs_protocol.h"
+#include "comm/link_client.h"
 #include "comm/modem_session.h"
 #include "comm/rs_connection_dialog.h"
 #include "core/editor_services.h"
@@ -34,6 +35,31 @@ QByteArray ZolSessionAnswer(const char* letters)
     ScrambleFrameZol(r, 11, 3);
     return r;
 }
+
+// A window that owns the link (the connection dialog, a module window): it
+// keeps the unread bytes it is handed and takes them; it owns the link from
+// its registration to its end.
+struct RecordingClient : LinkClient {
+    explicit RecordingClient(LinkFraming f = LinkFraming::Replies) : framing(f) {}
+    ~RecordingClient() override { UnregisterLinkClient(this); }
+    LinkFraming Framing() const override { return framing; }
+    bool LevelMonitoring() const override { return levels; }
+    void ReceiveLinkBytes() override
+    {
+        received << SerialPort->Ring().Unread();
+        SerialPort->DropInput();
+    }
+    bool LinkTimedOut() override
+    {
+        ++timeouts;
+        return takesTimeouts;
+    }
+    LinkFraming framing;
+    bool levels = false;
+    bool takesTimeouts = false;
+    QList<QByteArray> received;
+    int timeouts = 0;
+};
 
 class SerialLink : public test::SerialFixture {
 protected:
@@ -226,6 +252,7 @@ TEST_F(SerialLink, DispatchTable)
     FormRsCon = new TFormRsCon;
     PanelType = 4;
     FormRsCon->show();
+    EXPECT_EQ(TheLinkClient(), FormRsCon) << "the dialog owns the link while it shows";
     ClearTrace();
     ResetEngines();
     CommState = csRsRead;
@@ -235,8 +262,19 @@ TEST_F(SerialLink, DispatchTable)
     EXPECT_EQ(lastRsRequest(), QString());
     EXPECT_EQ(CommState, csIdle);
     FormRsCon->hide();
-    delete FormRsCon;
+    EXPECT_EQ(TheLinkClient(), nullptr) << "hidden, it lets the link go";
+    // The read engine has its replies again.
+    CommState = csRsRead;
+    ClearTrace();
+    port->Ring().Append(QByteArrayLiteral("\x01NG."));
+    port->DispatchReply();
+    EXPECT_EQ(TraceCount(QStringLiteral("NG, cnt=1")), 1);
+    EXPECT_EQ(lastRsRequest(), QStringLiteral("RD.PCF"));
+    CommState = csIdle;
+    FormRsCon->show();
+    delete FormRsCon; // a dialog destroyed while it shows lets the link go too
     FormRsCon = nullptr;
+    EXPECT_EQ(TheLinkClient(), nullptr);
 
     // States without an engine drop one byte per event.
     for (int state : {0, 4, 12, 14, 16}) {
@@ -246,6 +284,87 @@ TEST_F(SerialLink, DispatchTable)
         port->DispatchReply();
         EXPECT_EQ(port->RxAvailable(), 2) << "state " << state;
     }
+}
+
+TEST_F(SerialLink, TheClientThatOwnsTheLinkAloneGetsItsBytes)
+{
+    OpenOnPty();
+    PanelType = 4;
+    CommState = csRsRead; // the read engine would take a reply
+    const auto send = [&](const QByteArray& bytes, const std::function<bool()>& arrived) {
+        pty.Write(bytes);
+        return WaitFor(arrived);
+    };
+    RecordingClient first, second;
+    RegisterLinkClient(&first);
+    RegisterLinkClient(&second);
+    ASSERT_TRUE(send(QByteArrayLiteral("\x55\x01NG."), [&] { return !second.received.isEmpty(); }));
+    EXPECT_EQ(second.received, QList<QByteArray>{QByteArrayLiteral("\x01NG.")})
+        << "synchronised on the frame start, as the engines get it";
+    EXPECT_TRUE(first.received.isEmpty()) << "only the client registered last";
+    EXPECT_EQ(TraceCount(QStringLiteral("NG, cnt=1")), 0) << "and not the engine of CommState";
+
+    // The last one lets the link go: the one before owns it again.
+    UnregisterLinkClient(&second);
+    ASSERT_TRUE(send(QByteArrayLiteral("\x01NG."), [&] { return !first.received.isEmpty(); }));
+    EXPECT_EQ(second.received.size(), 1);
+    // Registered again, a client moves to the top.
+    RegisterLinkClient(&second);
+    RegisterLinkClient(&first);
+    RegisterLinkClient(&second);
+    UnregisterLinkClient(&second);
+    EXPECT_EQ(TheLinkClient(), &first);
+
+    // With none registered the reply goes by CommState.
+    UnregisterLinkClient(&first);
+    UnregisterLinkClient(&first); // letting go twice does nothing
+    EXPECT_EQ(TheLinkClient(), nullptr);
+    ASSERT_TRUE(send(QByteArrayLiteral("\x01NG."), [] { return TraceCount(QStringLiteral("NG, cnt=1")) == 1; }));
+    EXPECT_EQ(first.received.size(), 1);
+    EXPECT_EQ(second.received.size(), 1);
+}
+
+TEST_F(SerialLink, EachClientGetsItsBytesInItsFraming)
+{
+    OpenOnPty();
+    PanelType = 4;
+    CommState = csIdle; // no engine: bytes left over would go one per event
+    struct Case {
+        const char* what;
+        LinkFraming framing;
+        QByteArray input;
+        QByteArray handed; // empty: not handed yet
+        QByteArray left;
+    } cases[] = {
+        {"a GSM frame from its $", LinkFraming::GsmFrames, QByteArrayLiteral("xy$abc"), QByteArrayLiteral("$abc"), {}},
+        {"a GSM frame under 4 bytes waits", LinkFraming::GsmFrames, QByteArrayLiteral("xy$ab"), {},
+         QByteArrayLiteral("$ab")},
+        {"a radio base frame from FF FF", LinkFraming::BaseFrames, QByteArrayLiteral("12\xFF\xFF\x01\x02\x03"),
+         QByteArrayLiteral("\xFF\xFF\x01\x02\x03"), {}},
+        {"a radio base frame under 5 bytes waits", LinkFraming::BaseFrames,
+         QByteArrayLiteral("1\xFF\xFF\x01\x02"), {}, QByteArrayLiteral("\xFF\xFF\x01\x02")},
+        {"a reply from its frame start", LinkFraming::Replies, QByteArrayLiteral("\x55\x01OK\x0D"),
+         QByteArrayLiteral("\x01OK\x0D"), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        port->DropInput();
+        ClearTrace();
+        RecordingClient client(c.framing);
+        RegisterLinkClient(&client);
+        pty.Write(c.input);
+        if (!c.handed.isEmpty()) {
+            ASSERT_TRUE(WaitFor([&] { return !client.received.isEmpty(); }));
+            EXPECT_EQ(client.received, QList<QByteArray>{c.handed});
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return port->Ring().Unread() == c.left; })) << port->Ring().Unread().toHex().constData();
+            EXPECT_TRUE(client.received.isEmpty());
+        }
+        if (c.framing == LinkFraming::BaseFrames)
+            EXPECT_FALSE(TraceLines().filter(QRegularExpression(QStringLiteral("^Rx: FF FF"))).isEmpty())
+                << "the radio base's bytes are traced: " << qPrintable(TraceLines().join(u'|'));
+    }
+    port->DropInput();
 }
 
 TEST_F(SerialLink, FullRingDropsTheNewBytesAndSaysSo)
@@ -442,6 +561,29 @@ TEST_F(TimeOut, ModulesTimeTheirOwnLinks)
     EXPECT_EQ(TraceCount(QStringLiteral("Rs Timeout")), 0);
 }
 
+TEST_F(TimeOut, AWindowThatOwnsTheLinkTakesTheTimeOutsItDealsWith)
+{
+    PanelType = 4;
+    CommState = csRsRead;
+    // The radio receiver repeats its own request: the read engine is not asked.
+    RecordingClient receiver;
+    receiver.takesTimeouts = true;
+    RegisterLinkClient(&receiver);
+    Fire(7);
+    EXPECT_EQ(receiver.timeouts, 7);
+    EXPECT_EQ(Resends(), 0);
+    EXPECT_EQ(TraceCount(QStringLiteral("Rs Timeout")), 0);
+    EXPECT_EQ(CommState, csRsRead) << "no give-up counted";
+    UnregisterLinkClient(&receiver);
+
+    // The connection dialog leaves them to the engine of CommState.
+    RecordingClient dialog;
+    RegisterLinkClient(&dialog);
+    Fire(2);
+    EXPECT_EQ(dialog.timeouts, 2);
+    EXPECT_EQ(Resends(), 2);
+}
+
 TEST_F(TimeOut, LcdTransfersRepeatThroughTheEditorsLinkAndTheWizardStopsTheCount)
 {
     PanelType = 4;
@@ -464,31 +606,17 @@ TEST_F(TimeOut, LcdTransfersRepeatThroughTheEditorsLinkAndTheWizardStopsTheCount
 TEST_F(SerialLink, RadioBaseLevelStreamGoesToTheModulesChartAndIndicatorsToTheHost)
 {
     OpenOnPty();
-    // A radio base window in its diagnostic mode.
-    class Monitoring : public RadioBaseServices {
-    public:
-        Monitoring() { FormRbz = this; }
-        ~Monitoring() override { FormRbz = nullptr; }
-        QWidget* Widget() override { return nullptr; }
-        bool IsShowing() const override { return false; }
-        void ShowWindow() override {}
-        void CloseWindow() override {}
-        QString ControllerVersion() const override { return {}; }
-        bool LevelMonitoring() const override { return true; }
-        void Button1Click() override {}
-        void Button2Click() override {}
-        void Button3Click() override {}
-        void FillDeviceGrid() override {}
-        void FillBaseSettings() override {}
-        void FormShow() override {}
-        void ReceiveBaseFrame() override {}
-    } base;
+    // A radio base window that owns the link, in its diagnostic mode.
+    RecordingClient base(LinkFraming::BaseFrames);
+    base.levels = true;
+    RegisterLinkClient(&base);
     PanelType = 225;
     const int before = host.indicatorChanges;
     pty.Write(QByteArray::fromHex("3cbc"));
     ASSERT_TRUE(WaitFor([&] { return modules.scrolled == 2; }));
     EXPECT_EQ(modules.samples, (QStringList{QStringLiteral("50 100 0 0"), QStringLiteral("50 100 0 1")}));
     EXPECT_EQ(port->RxAvailable(), 0) << "the level stream is not framed";
+    EXPECT_TRUE(base.received.isEmpty()) << "no frame is left for the window";
     EXPECT_GT(host.indicatorChanges, before) << "every receive event refreshes the main window's indicators";
 }
 

@@ -1,6 +1,7 @@
 #include "serial_test_support.h"
 
 #include "comm/engines.h"
+#include "comm/link_client.h"
 #include "core/editor_services.h"
 
 #include <cerrno>
@@ -59,6 +60,7 @@ void SerialFixture::SetUp()
 
 void SerialFixture::TearDown()
 {
+    EXPECT_EQ(TheLinkClient(), nullptr) << "a window the test made still owns the link";
     SetDevicePathResolver({});
     port.reset();
     SerialPort = nullptr;

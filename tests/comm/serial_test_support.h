@@ -48,6 +48,20 @@ struct TestLinkHost : LinkHost {
     void ModemLinkClosed() override { ++modemClosed; }
     int writes = 0;
     void WriteCommand() override { ++writes; }
+    int eventListChanges = 0, sessionWindowRaised = 0, timeoutStops = 0, writeTables = 0, writeTestSteps = 0;
+    void EventListChanged() override { ++eventListChanges; }
+    // The data-file choice: the asked identifiers kept, the index answered.
+    QStringList choiceAsked;
+    int choiceAnswer = -1;
+    int ChooseMatchingDataFile(uint8_t type, const QString& panelCode, const QString& computerCode) override
+    {
+        choiceAsked << QStringLiteral("%1 %2 %3").arg(type).arg(panelCode, computerCode);
+        return choiceAnswer;
+    }
+    void BringUpSessionWindow() override { ++sessionWindowRaised; }
+    void LinkTimeoutStopped() override { ++timeoutStops; }
+    void ShowWriteTable() override { ++writeTables; }
+    void StepWriteTest() override { ++writeTestSteps; }
 };
 struct TestEditorLink : EditorLink {
     QStringList calls;
@@ -65,6 +79,9 @@ struct TestModuleLink : ModuleLink {
         samples << QStringLiteral("%1 %2 %3 %4").arg(series).arg(value).arg(int(newSeries)).arg(int(marker));
     }
     void ScrollLevelChart(int n) override { scrolled += n; }
+    int gsmOpenings = 0;
+    void GsmLinkOpening() override { ++gsmOpenings; }
+    std::vector<RemoteNameEntry> RemoteNameList() const override { return {}; }
 };
 
 // The shell's stand-in that keeps the error text of a deferred message as
