@@ -35,16 +35,63 @@ uint64_t g_answeredSeq = 0;
 
 } // namespace
 
-QTimer& TmrRsTout()
+namespace {
+
+// The program's own clock: a Qt timer of the application.
+class QtLinkClock : public LinkClock {
+public:
+    void Arm(int periodMs) override { Timer().start(periodMs); }
+    void Disarm() override
+    {
+        if (timer_) timer_->stop();
+    }
+    bool Armed() const override { return timer_ && timer_->isActive(); }
+    int RemainingMs() const override { return timer_ ? timer_->remainingTime() : -1; }
+
+private:
+    QTimer& Timer()
+    {
+        if (!timer_) {
+            timer_ = new QTimer(QCoreApplication::instance());
+            timer_->setObjectName(QStringLiteral("TmrRsTout"));
+            QObject::connect(timer_, &QTimer::timeout, [] { LinkClockExpired(); });
+        }
+        return *timer_;
+    }
+    QTimer* timer_ = nullptr;
+};
+
+QtLinkClock g_qtClock;
+LinkClock* g_clock = &g_qtClock;
+
+} // namespace
+
+void UseLinkClock(LinkClock* clock)
 {
-    static QTimer* timer = [] {
-        auto* t = new QTimer(QCoreApplication::instance());
-        t->setObjectName(QStringLiteral("TmrRsTout"));
-        t->setInterval(kDefaultLinkTimeoutMs);
-        QObject::connect(t, &QTimer::timeout, [] { TmrRsToutTimer(true); });
-        return t;
-    }();
-    return *timer;
+    g_clock->Disarm();
+    g_clock = clock ? clock : &g_qtClock;
+}
+
+void LinkClockExpired() { TmrRsToutTimer(true); }
+
+bool LinkTimer::isActive() const { return g_clock->Armed(); }
+
+void LinkTimer::setInterval(int ms)
+{
+    intervalMs_ = ms;
+    if (g_clock->Armed()) g_clock->Arm(intervalMs_);
+}
+
+void LinkTimer::start() { g_clock->Arm(intervalMs_); }
+
+void LinkTimer::stop() { g_clock->Disarm(); }
+
+int LinkTimer::remainingTime() const { return g_clock->Armed() ? g_clock->RemainingMs() : -1; }
+
+LinkTimer& TmrRsTout()
+{
+    static LinkTimer timer;
+    return timer;
 }
 
 void StartLinkTimeout()
