@@ -68,8 +68,11 @@ LinkClock* g_clock = &g_qtClock;
 
 void UseLinkClock(LinkClock* clock)
 {
+    // A running time-out goes on on the new clock, with a full period.
+    const bool armed = g_clock->Armed();
     g_clock->Disarm();
     g_clock = clock ? clock : &g_qtClock;
+    if (armed) g_clock->Arm(TmrRsTout().interval());
 }
 
 void LinkClockExpired() { TmrRsToutTimer(true); }

@@ -33,8 +33,8 @@ public:
     // Milliseconds to the next expiry (-1 while not armed).
     virtual int RemainingMs() const = 0;
 };
-// The clock in use from now on (the time-out is stopped first); nullptr: the
-// program's own.
+// The clock in use from now on (a running time-out goes on on it with a full
+// period); nullptr: the program's own.
 void UseLinkClock(LinkClock* clock);
 // One period of the armed clock has passed: the time-out's handler runs.
 void LinkClockExpired();

@@ -4,6 +4,7 @@
 // afterwards. Five repeats and a give-up take no real time, and a time-out
 // never fires on its own under a loaded machine.
 #include "comm/link_control.h"
+#include "comm/link_port.h"
 #include "test_support.h"
 
 #include <cstdint>
@@ -45,12 +46,19 @@ public:
     {
         if (armed_) Advance(due_ - now_);
     }
-    // Waits (in real time, with the event loop running) until a request
-    // has armed the time-out, then lets its period end: what a device that
-    // never answers leaves the program to. False when nothing armed it.
-    bool ExpireOnceArmed(int limitMs = 8000)
+    // What a device that never answers leaves the program to: waits (in
+    // real time, the event loop running) until the link's last request is on
+    // the wire and the time-out armed, then lets its period end. False when
+    // nothing armed it.
+    bool ExpireOnceWritten(int limitMs = 8000)
     {
-        if (!WaitFor([this] { return armed_; }, limitMs)) return false;
+        const bool ready = WaitFor(
+            [this] {
+                const LinkPort* link = ActiveLink();
+                return armed_ && (!link || link->LastRequestWritten());
+            },
+            limitMs);
+        if (!ready) return false;
         Expire();
         return true;
     }
