@@ -188,6 +188,17 @@ QString PdfText(const QString& path, int page)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+QString PdfTitle(const QString& path)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {path});
+    p.waitForFinished(30000);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split('\n'))
+        if (line.startsWith(QStringLiteral("Title:")))
+            return line.mid(6).trimmed();
+    return {};
+}
+
 int PdfPages(const QString& path)
 {
     QProcess p;

@@ -62,6 +62,8 @@ private:
 // Text of a PDF file through pdftotext -layout (all pages, or one page);
 // "<pdftotext failed>" when it cannot be read. Pages are ended by '\f'.
 QString PdfText(const QString& path, int page = 0);
+// The document title a PDF file carries ("" when none).
+QString PdfTitle(const QString& path);
 // Page count of a PDF file through pdfinfo, -1 when unknown.
 int PdfPages(const QString& path);
 

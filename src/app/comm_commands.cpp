@@ -21,6 +21,8 @@
 #include "core/globals.h"
 #include "app/panel_commands.h"
 #include "core/panel_data_routines.h"
+#include "core/panel_families.h"
+#include "core/string_table.h"
 #include "platform/dialogs.h"
 
 #include <QAction>
@@ -94,16 +96,6 @@ bool StartOperation(uint8_t state, const std::function<void()>& start)
     return false;
 }
 
-namespace {
-
-// A module's command with no module window to run it.
-void ModuleWindowMissing()
-{
-    ShowError(QStringLiteral("Okno modułu nie jest otwarte: otwórz je poleceniem \"Dane\"."));
-}
-
-} // namespace
-
 bool PortOpen(CommLink p) { return SettingsOf(p).Open == 1; }
 
 bool OpenLink(CommLink p, bool messages)
@@ -116,16 +108,48 @@ void CloseLink(CommLink p) { CloseLink(SettingsOf(p)); }
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+const PanelFamilyRow* OpenFamily() { return FamilyOf(PanelType); }
+
+// A menu caption as the user reads it (without its accelerator mark).
+QString MenuText(int id) { return LoadStr(id).remove(QLatin1Char('&')).trimmed(); }
+
+// A panel family that is reached only in a session, asked to transfer on
+// the cable outside one: what is missing and where to start it.
+QString SessionNeededText(const PanelFamilyRow& family, const QString& verb)
+{
+    const QString name = family.displayName ? family.displayName() : QString();
+    const QString komunikacja = MenuText(64829);
+    QString where = QStringLiteral("przez modem (\"") + komunikacja + QStringLiteral("\" > \"Modem\")");
+    if (family.local.menuString)
+        where = QStringLiteral("lokalnie (\"") + komunikacja + QStringLiteral("\" > \"") + MenuText(64804) +
+                QStringLiteral("\" > \"") + MenuText(family.local.menuString) + QStringLiteral("\") albo ") + where;
+    return QStringLiteral("Brak połączenia z centralą ") + name + QStringLiteral(": jej dane ") + verb +
+           QStringLiteral(" się tylko w sesji. Połącz się z centralą ") + where + QLatin1Char('.');
+}
+
+// A panel family's transfer on the link in use: the session's, the
+// cable's, or the message that the family needs a session.
+void StartTransfer(const PanelFamilyRow& family, const PanelTransfer& transfer, const QString& verb)
+{
+    if (InSession(CommState)) {
+        if (transfer.session) transfer.session();
+    } else if (transfer.rs) {
+        transfer.rs();
+    } else {
+        ShowError(SessionNeededText(family, verb));
+    }
+}
+
+} // namespace
+
 void ToolButtonRdClick()
 {
-    if (IsRadioBaseType(PanelType)) {
-        if (FormRbz) FormRbz->Button1Click();
-        else ModuleWindowMissing();
-        return;
-    }
-    if (IsGsmModuleData()) {
-        if (FormTrevo) FormTrevo->BBrdClick();
-        else ModuleWindowMissing();
+    const PanelFamilyRow* family = OpenFamily();
+    if (!family) return;
+    if (family->module) {
+        if (family->windowRead) family->windowRead();
         return;
     }
     if (!LinkIdle(CommState) || !CheckRights(UserCommand::Read))
@@ -134,56 +158,29 @@ void ToolButtonRdClick()
     if (InSession(CommState)) {
         SessionClearMemo();
         SessionLog(QStringLiteral("Start odczytu."));
-        StartOperation(csSessionRead, [] {
-            if (PanelType == 80)
-                SendZolReadRequest(0);
-            else
-                SendModemReadRequest(0, 3);
-        });
-    } else if (PanelType < 80) {
-        StartOperation(csRsRead, [] { SendRsReadRequest(0); });
     }
+    StartTransfer(*family, family->read, QStringLiteral("odczytuje"));
 }
 
 void ToolButtonWRClick()
 {
-    if (IsRadioBaseType(PanelType)) {
-        if (FormRbz) FormRbz->Button3Click();
-        else ModuleWindowMissing();
-        return;
-    }
-    if (IsGsmModuleData()) {
-        if (FormTrevo) FormTrevo->BBwrClick();
-        else ModuleWindowMissing();
+    const PanelFamilyRow* family = OpenFamily();
+    if (!family) return;
+    if (family->module) {
+        if (family->windowWrite) family->windowWrite();
         return;
     }
     if (!LinkIdle(CommState) || !CheckRights(UserCommand::Write))
         return;
-    if (InSession(CommState)) {
+    if (InSession(CommState))
         SessionClearMemo();
-        if (PanelType == 80) {
-            StartOperation(csSessionWrite, [] { SendZolWriteRequest(0); });
-        } else if (PanelType > 80) {
-            StartOperation(csSessionWrite, [] { SendModemWriteRequest(0); });
-        } else {
-            // The write of a Halk panel starts with a read of the panel.
-            StartOperation(csSessionRead, [] {
-                WriteRequested = true;
-                MarkFirstReadPending();
-                SendModemReadRequest(15, 0);
-            });
-        }
-    } else if (PanelType < 80) {
-        StartOperation(csRsRead, [] {
-            WriteRequested = true;
-            SendRsReadRequest(0);
-        });
-    }
+    StartTransfer(*family, family->write, QStringLiteral("zapisuje"));
 }
 
 void ToolButtonRdEvClick()
 {
-    if (IsGsmModuleData() || IsRadioBaseType(PanelType))
+    const PanelFamilyRow* family = OpenFamily();
+    if (!family || family->module)
         return;
     if (!LinkIdle(CommState) || !CheckRights(UserCommand::Events))
         return;
@@ -201,25 +198,14 @@ void ToolButtonRdEvClick()
     if (InSession(CommState)) {
         SessionClearMemo();
         SessionLog(QStringLiteral("Start odczytu zdarzeń. "));
-        StartOperation(csSessionRead, [] {
-            if (PanelType == 80)
-                SendZolReadRequest(32);
-            else
-                SendModemReadRequest(64, 3);
-        });
-    } else {
-        StartOperation(csRsEvents, [] { SendRsReadRequest(4); });
     }
+    StartTransfer(*family, family->events, QStringLiteral("odczytuje"));
 }
 
 void ToolButtonCancelClick()
 {
-    if (IsRadioBaseType(PanelType)) {
-        if (FormRbz) FormRbz->Button2Click();
-        return;
-    }
-    if (IsGsmModuleData()) {
-        if (FormTrevo) FormTrevo->BitBtn3Click();
+    if (const PanelFamilyRow* family = OpenFamily(); family && family->module) {
+        if (family->windowCancel) family->windowCancel();
         return;
     }
     CloseOnlineWindows();
@@ -236,14 +222,10 @@ void ToolButtonOnLnClick()
 {
     // The on-line mode needs the read right and an idle link, and serves
     // panels only (not the GSM module or the radio base).
-    if (IsGsmModuleData() || PanelType == 225 || !LinkIdle(CommState) || !CheckRights(UserCommand::OnLine))
+    const PanelFamilyRow* family = OpenFamily();
+    if (!family || !family->keypad || !LinkIdle(CommState) || !CheckRights(UserCommand::OnLine))
         return;
-    if (PanelType == 80)
-        ShowForm(FormKeypadZol);
-    else if (IsDaxType(PanelType))
-        ShowForm(FormKeypadDax);
-    else
-        ShowForm(FormKeypad);
+    ShowForm(family->keypad());
 }
 
 void TB_eventsClick() { ShowForm(EventListWindow()); }
@@ -302,32 +284,35 @@ void Pol_HalkHClick()
     if (FormRsCon) FormRsCon->exec();
 }
 
-void Daxv4RS2321Click()
+namespace {
+
+// The local connection of a family on the frames ("Połącz lokalnie z..."):
+// the port opened, a data set of the family (a new one when another is
+// open), then the wait for the panel's answer.
+void LocalFrameConnection(FamilyKey key)
 {
     if (!CheckRights(UserCommand::Read))
         return;
+    const PanelFamilyRow* family = FamilyRow(key);
+    if (!family || !family->local.serviceFunction)
+        return;
+    const LocalConnection& c = family->local;
     if (!PortOpen(CommLink::Rs))
         OpenLink(CommLink::Rs, true);
     if (!PortOpen(CommLink::Rs))
         return;
-    if (!(PanelType >= 100 && PanelType <= 111))
-        NewDataSet(100);
-    if (PanelType >= 100 && PanelType <= 111)
-        WaitForLocalPanel(QStringLiteral("FS112"));
+    const auto fits = [&c] { return PanelType >= c.firstType && PanelType <= c.lastType; };
+    if (!fits())
+        NewDataSet(c.newTag);
+    if (c.waitsWhateverType || fits())
+        WaitForLocalPanel(QString::fromLatin1(c.serviceFunction));
 }
 
-void Zolv1RS2321Click()
-{
-    if (!CheckRights(UserCommand::Read))
-        return;
-    if (!PortOpen(CommLink::Rs))
-        OpenLink(CommLink::Rs, true);
-    if (!PortOpen(CommLink::Rs))
-        return;
-    if (!IsZolType(PanelType))
-        NewDataSet(80);
-    WaitForLocalPanel(QStringLiteral("FS78"));
-}
+} // namespace
+
+void Daxv4RS2321Click() { LocalFrameConnection(FamilyKey::Dax); }
+
+void Zolv1RS2321Click() { LocalFrameConnection(FamilyKey::Zol); }
 
 void Zakocz1Click()
 {
@@ -356,29 +341,8 @@ void ToolButtonKonfClick()
 
 QString StatusVersionTextFor()
 {
-    const QChar sixth = QLatin1Char(char(PanelData[5]));
-    if (IsHalkType(PanelType))
-        return FamilyDisplayName(PanelFamily::Largest) + QLatin1Char('V') + sixth;
-    if (IsZolType(PanelType)) {
-        const QString zol = FamilyDisplayName(PanelFamily::Smallest);
-        if (LinkKind == 3 && FormatProfileLoaded() && ZolVersion <= 9) {
-            const QByteArray row = Profile().zolVersionTable[ZolVersion];
-            if (row.size() > 26)
-                return zol + QLatin1Char('V') + QLatin1Char(row[24]) + QLatin1Char('.') + QLatin1Char(row[25]) +
-                       QLatin1Char(row[26]);
-        }
-        const QString zv = ImageZolVersionText(DataFileImage.data());
-        if (zv.size() == 4 && zv[1] == QLatin1Char('.'))
-            return zol + QLatin1Char('V') + zv;
-        return zol;
-    }
-    if (IsDaxType(PanelType))
-        return FamilyDisplayName(PanelFamily::Middle) + QLatin1Char('V') + sixth;
-    if (PanelType == 225)
-        return QStringLiteral("Kelvora");
-    if (PanelType == 244)
-        return QStringLiteral("Trevo/Paskor");
-    return QStringLiteral("???");
+    const PanelFamilyRow* family = OpenFamily();
+    return family && family->statusName ? family->statusName() : QStringLiteral("???");
 }
 
 void RefreshAfterLoad()
@@ -388,52 +352,14 @@ void RefreshAfterLoad()
         if (FormTbl->isVisible()) FormTbl->SG1TopLeftChanged();
     }
     const QString text = StatusVersionTextFor();
-    auto closeShowing = [](ServiceWindow* w) {
-        if (w && w->IsShowing())
-            w->CloseWindow();
-    };
-    if (IsHalkType(PanelType)) {
-        if (FormDn) {
-            FormDn->PC1Change();
-            FormDn->ShowInfoText();
+    if (const PanelFamilyRow* family = OpenFamily()) {
+        if (family->refreshWindow) family->refreshWindow(text);
+        // The windows of the families the loaded data do not belong to.
+        for (const PanelFamilyRow& other : PanelFamilies()) {
+            if (!InFamilies(family->closesOnLoad, other.key) || !other.window) continue;
+            ServiceWindow* w = other.window();
+            if (w && w->IsShowing()) w->CloseWindow();
         }
-        closeShowing(FormZol);
-        closeShowing(FormDax);
-        closeShowing(FormRbz);
-    } else if (IsZolType(PanelType)) {
-        if (LinkKind == 3 && text.size() >= 4)
-            SetImageZolVersionText(DataFileImage.data(), text.right(4));
-        if (FormZol) {
-            FormZol->PageControl1Change();
-            FormZol->FillInfoPage();
-        }
-        closeShowing(FormDn);
-        closeShowing(FormDax);
-        closeShowing(FormRbz);
-    } else if (IsDaxType(PanelType)) {
-        if (FormDax) {
-            FormDax->PC1Change();
-            FormDax->FillInfoPage();
-        }
-        closeShowing(FormDn);
-        closeShowing(FormZol);
-        closeShowing(FormRbz);
-    } else if (PanelType == 225) {
-        OpenLink(CommLink::Rs, false);
-        closeShowing(FormDn);
-        closeShowing(FormDax);
-        closeShowing(FormTrevo);
-        if (FormRbz) {
-            FormRbz->FillDeviceGrid();
-            FormRbz->FillBaseSettings();
-        }
-    } else if (PanelType == 244) {
-        if (FormTrevo)
-            FormTrevo->PageControl1Change();
-        closeShowing(FormDn);
-        closeShowing(FormZol);
-        closeShowing(FormDax);
-        closeShowing(FormRbz);
     }
     if (Form1) Form1->SetStatusPanelText(1, text);
     Dane1Click();

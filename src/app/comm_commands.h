@@ -2,9 +2,9 @@
 // The communication commands of the main window: Read, Write, Read events,
 // Cancel, On-line, Modem, RS-232, the status-bar click, the local
 // connections and their end, the configuration, and RefreshAfterLoad. Each
-// command chooses the protocol engine from PanelType, CommState and the port
-// states and calls its entry point (comm/engines.h); module data sets hand
-// the command to the module's window.
+// command takes the open data set's family row (core/panel_families.h) and
+// starts its transfer for the link in use (CommState, the port states);
+// module data sets hand the command to the module's window.
 #include "comm/link_control.h"
 
 #include <QString>
@@ -58,7 +58,7 @@ void CloseLink(CommLink link);
 
 // The version text of the status bar for the open data.
 QString StatusVersionTextFor();
-// Status text, editor refresh and editor choice for the current PanelType.
+// Status text, editor refresh and editor choice for the open family.
 void RefreshAfterLoad();
 
 // Back to a fresh start (tests): flags cleared.

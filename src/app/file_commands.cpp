@@ -14,6 +14,7 @@
 #include "core/editor_services.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
+#include "core/panel_families.h"
 #include "core/string_table.h"
 #include "core/window_tools.h"
 #include "platform/dialogs.h"
@@ -45,7 +46,6 @@ QString AskSaveFileName(const QString& title, const QString& filter, const QStri
 
 constexpr int kHeaderLength = 6;
 constexpr int kPhoneNumberMax = 16;
-constexpr int kModuleTagMax = 7;
 
 QString HeaderOf(const uint8_t* image)
 {
@@ -78,20 +78,11 @@ void MemoryToImage()
     SetImagePhoneNumber(img, PanelPhoneNumber.left(kPhoneNumberMax));
 }
 
-// The module tag Save writes for the open data.
+// The module tag Save writes for the open data (empty for a panel).
 QString ModuleTagForSave()
 {
-    if (IsRadioBaseType(PanelType))
-        return QStringLiteral("RBZ1.") + TwoHex(PanelType % 16);
-    if (PanelType == 244) {
-        if (FormTrevo)
-            return (QStringLiteral("GSM") + FormTrevo->DataVersion()).left(kModuleTagMax);
-        // The module window is closed: keep the tag the data set came with,
-        // so that the file is still known as GSM module data.
-        const QString kept = ImageModuleTag(DataFileImage.data());
-        return kept.startsWith(QStringLiteral("GSM")) ? kept : QStringLiteral("GSM");
-    }
-    return {};
+    const PanelFamilyRow* family = FamilyOf(PanelType);
+    return family && family->moduleTagForSave ? family->moduleTagForSave() : QString();
 }
 
 bool WriteOpenDataSet(const QString& path)
@@ -151,29 +142,14 @@ QString EventFileNameFor(const QString& name, int panelType) { return name + QSt
 
 QString TemplateFileName(int panelType)
 {
-    switch (panelType) {
-    case 2: return QStringLiteral("halkv2.wzr");
-    case 3: return QStringLiteral("halkv3.wzr");
-    case 4: return QStringLiteral("halkv4.wzr");
-    case 5: return QStringLiteral("halkv5.wzr");
-    case 6: return QStringLiteral("halkv6.wzr");
-    case 98: return QStringLiteral("daxv2_3.wzr");
-    case 100: return QStringLiteral("daxv4.wzr");
-    case 244: return QStringLiteral("Trevo.wzr");
-    default:
-        if (IsZolType(panelType))
-            return QStringLiteral("Zolv1.wzr");
-        return {};
-    }
+    const PanelFamilyRow* family = FamilyOf(panelType);
+    return family && family->templateFile ? family->templateFile(panelType) : QString();
 }
 
 QString NewDataSetHeader(int tag)
 {
-    if ((tag >= 2 && tag <= 6) || tag == 98 || tag == 100)
-        return QStringLiteral("VER.") + TwoHex(tag);
-    if (IsZolType(tag))
-        return (FamilyDisplayName(PanelFamily::Smallest) + QStringLiteral("v01")).left(kHeaderLength);
-    return {};
+    const PanelFamilyRow* family = FamilyOf(tag);
+    return family && family->newHeader ? family->newHeader(tag) : QString();
 }
 
 bool SameFolder(const QString& a, const QString& b)
@@ -200,11 +176,12 @@ bool NewDataSet(int tag)
         return false;
 
     const QString header = NewDataSetHeader(tag);
-    if (header.isEmpty())
+    const PanelFamilyRow* family = FamilyOf(tag);
+    if (header.isEmpty() || !family)
         return false;
-    PanelType = uint8_t(IsZolType(tag) ? 80 : tag);
-    if (IsZolType(tag))
-        ZolVersion = 1;
+    PanelType = uint8_t(tag);
+    if (family->newStarts)
+        family->newStarts(tag);
 
     PanelData.fill(0);
     PanelDataCopy.fill(0);
@@ -220,15 +197,8 @@ bool NewDataSet(int tag)
 
     OpenDataFile(ProgramFolder() + QLatin1Char('/') + TemplateFileName(tag));
 
-    if (tag >= 81 && tag <= 95) {
-        const QString digits = QStringLiteral("%1").arg(tag & 0x0F, 2, 10, QLatin1Char('0'));
-        QString text = ImageZolVersionText(DataFileImage.data());
-        if (text.size() != 4)
-            text = QStringLiteral("1.01");
-        text.replace(2, 2, digits);
-        SetImageZolVersionText(DataFileImage.data(), text);
-        ZolVersion = uint8_t(digits.toInt());
-    }
+    if (family->newTemplateRead)
+        family->newTemplateRead(tag);
 
     PanelDataCopy = PanelData;
     LoadPanelDefinition(PanelType);
@@ -316,7 +286,8 @@ bool OpenDataFile(const QString& path)
     }
 
     // Accepted: into memory.
-    const bool keepConnectedBase = PanelType == 225 && FormRbz && !FormRbz->ControllerVersion().isEmpty();
+    const PanelFamilyRow* family = FamilyOf(PanelType);
+    const bool keepConnectedBase = family && family->keepsConnectedDevice && family->keepsConnectedDevice();
     const std::array<uint8_t, kKeypadImageSize> keptLcd1 = LcdData[1];
     const std::array<uint8_t, kPanelDataSize> keptCopy = PanelDataCopy;
     DataFileImage = work;
@@ -346,13 +317,8 @@ bool OpenDataFile(const QString& path)
 
     RefreshAfterLoad();
 
-    if (PanelType == 244 && FormTrevo) {
-        FormTrevo->SetConnectedVersion(QString());
-        const QString version = tag.mid(3, 4);
-        FormTrevo->SetDataVersion(version);
-        FormTrevo->ApplyModuleVersion(version);
-        FormTrevo->PageControl1Change();
-    }
+    if (family && family->fileOpened)
+        family->fileOpened(tag);
 
     SessionConnected = false;
     UnsavedRead = false;
@@ -375,10 +341,11 @@ void OpenCommand()
         return;
     }
     const QString dane = LoadStr(64310);
-    const QString filter = LoadStr(64831) + QStringLiteral("|*.vdf;*.c??;*.c??.BAK|") + dane +
-                           QStringLiteral(" Zol|*.C5?|") + dane + QStringLiteral(" Dax|*.C6?|") + dane +
-                           QStringLiteral(" Halk|*.C0?|") + dane + QStringLiteral(" DOS|*.vdf;*.prd|") + dane +
-                           QStringLiteral(" Trevo|*.CF?|") + dane + QStringLiteral(" *.CE?|*.CE?|*.*|*.*");
+    QString filter = LoadStr(64831) + QStringLiteral("|*.vdf;*.c??;*.c??.BAK");
+    for (const PanelFamilyRow& family : PanelFamilies())
+        for (const DataFileFilter& f : family.filters)
+            filter += QLatin1Char('|') + dane + QString::fromUtf8(f.label) + QLatin1Char('|') + QString::fromLatin1(f.mask);
+    filter += QStringLiteral("|*.*|*.*");
     if (AskSaveChanges(DataFileName) == MsgResult::Cancel)
         return;
     const QString chosen =

@@ -17,6 +17,7 @@
 #include "app/main_window.h"
 #include "core/my_tools.h"
 #include "core/panel_data_routines.h"
+#include "core/panel_families.h"
 #include "core/string_table.h"
 #include "core/users.h"
 
@@ -115,13 +116,19 @@ void ApplicationIdle(TForm1& form)
     if (FormDn) FormDn->SetBitBtn3Enabled(now.editorAbort);
 
     // 10. Even parity is put back on the panel link.
+    const PanelFamilyRow* family = FamilyOf(PanelType);
     if (!(FormRadio && FormRadio->IsShowing()) && CommState == csIdle && RsPortSettings.Open &&
-        !IsRadioBaseType(PanelType) && !IsGsmModuleData() && RsPortSettings.Parity == 0)
+        (!family || family->evenParityLink) && RsPortSettings.Parity == 0)
         SetParityEven();
 
-    // 11. Title.
+    // 11. Title, set only when it changes: the window's own title may carry
+    // a maximised MDI child's caption after it, which Qt puts back on every
+    // set (and each set would wake the loop for the next idle call).
     const QString title = Title();
-    if (form.windowTitle() != title) form.setWindowTitle(title);
+    if (form.IdleTitle != title) {
+        form.IdleTitle = title;
+        form.setWindowTitle(title);
+    }
 
     // 12.
     LinkStatus();
@@ -193,15 +200,13 @@ void System1Click(TForm1& form)
     Enable(form.KonwertujdowersjiA1, !connected);
     Enable(form.KonwertujdowersjiB1, !connected);
 
+    // The conversions the open data set's family offers from its version.
     const QString t = LoadStr(64259);
-    QString up, down;
-    switch (PanelType) {
-    case 3: up = t + u'4'; break;
-    case 4: up = t + u'5'; down = t + u'3'; break;
-    case 5: up = t + u'6'; down = t + u'4'; break;
-    case 6: down = t + u'5'; break;
-    default: break;
-    }
+    const PanelFamilyRow* family = FamilyOf(PanelType);
+    const int upTo = family && family->versionUp ? family->versionUp(PanelType) : 0;
+    const int downTo = family && family->versionDown ? family->versionDown(PanelType) : 0;
+    const QString up = upTo ? t + QString::number(upTo) : QString();
+    const QString down = downTo ? t + QString::number(downTo) : QString();
     auto item = [](QAction* a, const QString& caption) {
         if (!caption.isEmpty()) a->setText(caption);
         a->setVisible(!caption.isEmpty());

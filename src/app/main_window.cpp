@@ -122,8 +122,16 @@ void TGauge::paintEvent(QPaintEvent*)
         p.setPen(Qt::gray);
         p.drawRect(r);
         if (!text_.isEmpty()) {
-            p.setPen(PercentDone() > 50 ? Qt::white : Qt::black);
+            // The caption in white over the done part, in black over the
+            // rest: readable wherever the bar's edge crosses it.
+            p.save();
+            p.setClipRect(done);
+            p.setPen(Qt::white);
             p.drawText(r, Qt::AlignCenter, text_);
+            p.setClipRect(QRect(done.right() + 1, r.top(), r.right() - done.right(), r.height()));
+            p.setPen(Qt::black);
+            p.drawText(r, Qt::AlignCenter, text_);
+            p.restore();
         }
     } else {
         p.setRenderHint(QPainter::Antialiasing);
@@ -737,6 +745,10 @@ void TForm1::FormCreate()
     // 14. The serial link object and its status.
     SerialPort = new TSerialPort(this);
     SetActiveLink(SerialPort);
+    // The status bar and the link gauge show the port as it is (none chosen
+    // at a first start, closed before the login), not their design state.
+    ComputeLinkIndicators();
+    ShowLinkIndicators();
     // 15. The RS-232 port is opened by a later idle call.
     Tag = 6666;
     // 16.

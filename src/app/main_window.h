@@ -207,6 +207,9 @@ public:
 
     // 6666 from the start until the idle handler has opened the RS-232 port.
     int Tag = 0;
+    // The title the idle work last set. The window may show more (Qt adds
+    // a maximised MDI child's caption), so the idle work compares with this.
+    QString IdleTitle;
     // The window animation as it was at start (put back on closing).
     bool SavedWindowAnimation = false;
     // HelpContext of the window.

@@ -244,7 +244,8 @@ void TForm1::KonwertujdowersjiB1Click()
 
 void TForm1::PopupMenuPrnPopup()
 {
-    const bool family = IsHalkType(PanelType) || IsZolType(PanelType) || IsDaxType(PanelType);
+    // A family that prints fills the popup; any other leaves it as it was.
+    const bool family = !FamilyPrintSections(PanelType).empty();
     zel::PopupMenuPrnPopup();
     const PrintPopupState& p = PrintPopup;
     Wybr1->setText(p.Wybr1);

@@ -16,6 +16,7 @@
 #include "core/editor_services.h"
 #include "app/file_commands.h"
 #include "core/globals.h"
+#include "core/panel_families.h"
 #include "core/string_table.h"
 #include "core/version_conversion.h"
 #include "editors/halk/halk_editor_window.h"
@@ -50,11 +51,20 @@ void ShowService(ServiceWindow* w)
         w->ShowWindow();
 }
 
+// The window of a family: the one that exists, else made (nullptr while
+// the family's window is not built).
+ServiceWindow* EnsureWindow(const PanelFamilyRow& family)
+{
+    ServiceWindow* w = family.window ? family.window() : nullptr;
+    if (!w && family.makeWindow) w = family.makeWindow();
+    return w;
+}
+
+// The panel editors (not the module windows) that exist.
 void ClosePanelEditors()
 {
-    CloseServiceWindow(FormDn);
-    CloseServiceWindow(FormZol);
-    CloseServiceWindow(FormDax);
+    for (const PanelFamilyRow& family : PanelFamilies())
+        if (!family.module && family.window) CloseServiceWindow(family.window());
 }
 
 void OpenRsLinkSilently() { OpenLink(CommLink::Rs, false); }
@@ -65,16 +75,8 @@ QString Slash(const QString& a, const QString& b) { return a + QStringLiteral(" 
 
 void Dane1Click()
 {
-    if (IsRadioBaseType(PanelType))
-        ShowService(EnsureRadioBase());
-    else if (PanelType == 244)
-        ShowService(EnsureGsmModule());
-    else if (IsHalkType(PanelType))
-        ShowService(EnsureHalkEditor());
-    else if (IsDaxType(PanelType))
-        ShowService(EnsureDaxEditor());
-    else if (IsZolType(PanelType))
-        ShowService(EnsureZolEditor());
+    if (const PanelFamilyRow* family = FamilyOf(PanelType))
+        ShowService(EnsureWindow(*family));
 }
 
 void ToolButton2Click()
@@ -95,7 +97,7 @@ bool ModuTrevo1Click()
     ClosePanelEditors();
     HideIfShowing(FormEV);
     ShowService(EnsureGsmModule());
-    OpenDataFile(ProgramFolder() + QStringLiteral("/Trevo.wzr"));
+    OpenDataFile(ProgramFolder() + QLatin1Char('/') + TemplateFileName(244));
     PanelDataCopy = PanelData;
     DataFileName.clear();
     ExternalDataFolder.clear();
@@ -133,17 +135,19 @@ void Uytkownicyprogramu1Click()
 
 void KonwertujdowersjiA1Click()
 {
-    if (PanelType < 3 || PanelType > 5)
+    const PanelFamilyRow* family = FamilyOf(PanelType);
+    if (!family || !family->versionUp || !family->convertUp || family->versionUp(PanelType) == 0)
         return;
-    ConvertHalkVersionUp();
+    family->convertUp();
     RefreshAfterLoad();
 }
 
 void KonwertujdowersjiB1Click()
 {
-    if (PanelType < 4 || PanelType > 6)
+    const PanelFamilyRow* family = FamilyOf(PanelType);
+    if (!family || !family->versionDown || !family->convertDown || family->versionDown(PanelType) == 0)
         return;
-    ConvertHalkVersionDown();
+    family->convertDown();
     RefreshAfterLoad();
 }
 
@@ -159,98 +163,39 @@ void PopupMenuPrnPopup()
 {
     PrintPopupState& p = PrintPopup;
     p.Wybr1 = LoadStr(64965) + QStringLiteral("...");
-    const QString opcje = LoadStr(65073), strefy = LoadStr(65275), wejscia = LoadStr(65140),
-                  wyjscia = LoadStr(65112), nazwy = LoadStr(64602), monitoring = LoadStr(65166),
-                  notification = LoadStr(65082);
-    if (IsHalkType(PanelType)) {
-        p.Opcjestrefy1 = Slash(opcje, strefy);
-        p.ManipulatoryLCD1Visible = true;
-        // The LCD page's caption; with the editor closed it is made first.
-        HalkEditorServices* editor = EnsureHalkEditor();
-        p.ManipulatoryLCD1 = editor ? editor->TabSheetLCDCaption() : LoadStr(64640);
-        p.Wejciawyjcia1Visible = true;
-        p.Wejciawyjcia1 = Slash(wejscia, wyjscia);
-        p.Monitorowanie1 = monitoring;
-        p.Powoadamianie1Visible = true;
-        p.Powoadamianie1 = notification;
-    } else if (IsZolType(PanelType)) {
-        p.Opcjestrefy1 = Slash(Slash(opcje, wejscia), wyjscia);
-        p.ManipulatoryLCD1Visible = false;
-        p.Wejciawyjcia1Visible = false;
-        p.Powoadamianie1Visible = false;
-        p.Monitorowanie1 = monitoring;
-    } else if (IsDaxType(PanelType)) {
-        p.Opcjestrefy1 = Slash(Slash(opcje, strefy), nazwy);
-        p.ManipulatoryLCD1Visible = false;
-        p.Wejciawyjcia1Visible = true;
-        p.Wejciawyjcia1 = Slash(wejscia, wyjscia);
-        p.Monitorowanie1 = monitoring;
-        p.Powoadamianie1Visible = true;
-        p.Powoadamianie1 = notification;
-    }
+    const PanelFamilyRow* family = FamilyOf(PanelType);
+    if (!family || family->printSections.empty())
+        return; // the popup stays as it was
+    using S = PrintSection;
+    p.Opcjestrefy1 = family->optionsPrintCaption ? family->optionsPrintCaption() : LoadStr(65073);
+    p.ManipulatoryLCD1Visible = family->Prints(S::Lcd);
+    if (p.ManipulatoryLCD1Visible)
+        p.ManipulatoryLCD1 = family->lcdPrintCaption ? family->lcdPrintCaption() : LoadStr(64640);
+    p.Wejciawyjcia1Visible = family->Prints(S::InputsOutputs);
+    if (p.Wejciawyjcia1Visible)
+        p.Wejciawyjcia1 = Slash(LoadStr(65140), LoadStr(65112));
+    p.Monitorowanie1 = LoadStr(65166);
+    p.Powoadamianie1Visible = family->Prints(S::Notification);
+    if (p.Powoadamianie1Visible)
+        p.Powoadamianie1 = LoadStr(65082);
 }
 
 std::vector<PrintSection> FamilyPrintSections(int panelType)
 {
-    using S = PrintSection;
-    if (IsHalkType(panelType))
-        return {S::Info, S::OptionsZones, S::Lcd, S::InputsOutputs, S::Monitoring, S::Notification};
-    if (IsZolType(panelType))
-        return {S::Info, S::OptionsZones, S::Monitoring};
-    if (IsDaxType(panelType))
-        return {S::Info, S::OptionsZones, S::InputsOutputs, S::Monitoring, S::Notification};
-    return {};
+    const PanelFamilyRow* family = FamilyOf(panelType);
+    return family ? family->printSections : std::vector<PrintSection>();
 }
 
 bool BuildPrintSection(PrintSection section)
 {
-    const auto sections = FamilyPrintSections(PanelType);
-    if (std::find(sections.begin(), sections.end(), section) == sections.end())
-        return false;
-    using S = PrintSection;
-    if (IsHalkType(PanelType)) {
-        HalkEditorServices* e = EnsureHalkEditor();
-        if (!e) return false;
-        switch (section) {
-        case S::Info: e->PrintPageInfo(); break;
-        case S::OptionsZones: e->PrintPageOptionsZones(); break;
-        case S::Lcd: e->PrintPageLcd(); break;
-        case S::InputsOutputs: e->PrintPageInputsOutputs(); break;
-        case S::Monitoring: e->PrintPageMonitoring(); break;
-        case S::Notification: e->PrintPageNotification(); break;
-        }
-        return true;
-    }
-    if (IsZolType(PanelType)) {
-        ZolEditorServices* e = EnsureZolEditor();
-        if (!e) return false;
-        switch (section) {
-        case S::Info: e->PrintInfo(); break;
-        case S::OptionsZones: e->PrintOptions(); break;
-        case S::Monitoring: e->PrintMonitoring(); break;
-        default: return false;
-        }
-        return true;
-    }
-    DaxEditorServices* e = EnsureDaxEditor();
-    if (!e) return false;
-    switch (section) {
-    case S::Info: e->PrintInfo(); break;
-    case S::OptionsZones: e->PrintOptions(); break;
-    case S::InputsOutputs: e->PrintInOut(); break;
-    case S::Monitoring: e->PrintMonitoring(); break;
-    case S::Notification: e->PrintNotification(); break;
-    default: return false;
-    }
-    return true;
+    const PanelFamilyRow* family = FamilyOf(PanelType);
+    return family && family->Prints(section) && family->buildPrintSection && family->buildPrintSection(section);
 }
 
 bool PrintPagesAvailable()
 {
-    if (IsHalkType(PanelType)) return EnsureHalkEditor() != nullptr;
-    if (IsZolType(PanelType)) return EnsureZolEditor() != nullptr;
-    if (IsDaxType(PanelType)) return EnsureDaxEditor() != nullptr;
-    return false;
+    const PanelFamilyRow* family = FamilyOf(PanelType);
+    return family && !family->printSections.empty() && EnsureWindow(*family) != nullptr;
 }
 
 QString NothingToPrintText()

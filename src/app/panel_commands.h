@@ -4,6 +4,8 @@
 // trace, new module data sets, the program users, the Halk version
 // conversions, the print popup and the single-section printouts, the
 // sections of the print-section dialog, the help contents and About.
+#include "core/panel_families.h"
+
 #include <QString>
 #include <vector>
 
@@ -25,8 +27,7 @@ RadioReceiverServices* EnsureRadioReceiver();
 GsmModuleServices* EnsureGsmModule();
 RadioBaseServices* EnsureRadioBase();
 
-// Sections of a printout, in the print-section dialog's order.
-enum class PrintSection { Info, OptionsZones, Lcd, InputsOutputs, Monitoring, Notification };
+// (PrintSection, the sections of a printout, is core/panel_families.h.)
 
 // The print popup (PopupMenuPrn) as the commands left it.
 struct PrintPopupState {

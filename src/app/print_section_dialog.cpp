@@ -118,14 +118,23 @@ int TFormPrn::PrintChosenSections(QPagedPaintDevice* device)
     const std::vector<PrintSection> chosen = ChosenSections();
     if (chosen.empty() || !FormDrukSG)
         return 0;
+    // The first section that builds is built before the job starts: its
+    // header line is the job's title (as a single section's job has its own).
+    size_t first = 0;
+    while (first < chosen.size() && !BuildPrintSection(chosen[first]))
+        ++first;
+    if (first == chosen.size())
+        return 0;
+    SetPrintJobTitle(device, FormDrukSG->PrintHeaderLine);
     GridPrintJob job(device);
     if (!job.Active()) {
         ShowError(QStringLiteral("Drukowanie nie jest możliwe: drukarka nie przyjęła zadania."));
         return -1;
     }
     int printed = 0;
-    for (PrintSection s : chosen) {
-        if (!BuildPrintSection(s))
+    for (size_t i = first; i < chosen.size(); ++i) {
+        const PrintSection s = chosen[i];
+        if (i > first && !BuildPrintSection(s))
             continue;
         if (printed > 0)
             job.NewPage();

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -114,6 +115,24 @@ void TFormSplash::keyPressEvent(QKeyEvent* e)
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void TFormSplash::mouseReleaseEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        close();
+        return;
+    }
+    QDialog::mouseReleaseEvent(e);
+}
+
+void TFormSplash::mouseDoubleClickEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton) {
+        close();
+        return;
+    }
+    QDialog::mouseDoubleClickEvent(e);
 }
 
 bool TFormSplash::eventFilter(QObject* watched, QEvent* event)

@@ -3,12 +3,14 @@
 #include "app/comm_commands.h"
 #include "app/file_commands.h"
 #include "app/main_window.h"
+#include "app/panel_family_table.h"
 #include "comm/editor_link.h"
 #include "comm/engines.h"
 #include "comm/link_host.h"
 #include "comm/modem_list_dialog.h"
 #include "comm/module_link.h"
 #include "core/deferred_messages.h"
+#include "core/panel_families.h"
 #include "core/shell_host.h"
 #include "editors/halk/lcd_keypad_link.h"
 #include "modules/module_link.h"
@@ -74,6 +76,7 @@ void WireProgram()
     BindLinkHost(&g_linkHost);
     BindEditorLink(&g_lcdLink);
     BindModuleLink(&g_moduleLink);
+    BindPanelFamilies(ProgramFamilies());
 }
 
 QStringList UnboundInterfaces()
@@ -83,6 +86,7 @@ QStringList UnboundInterfaces()
     if (!LinkHostBound()) names << QStringLiteral("LinkHost");
     if (!EditorLinkBound()) names << QStringLiteral("EditorLink");
     if (!ModuleLinkBound()) names << QStringLiteral("ModuleLink");
+    if (!PanelFamiliesBound()) names << QStringLiteral("PanelFamilies");
     return names;
 }
 

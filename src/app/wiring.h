@@ -8,6 +8,8 @@
 //                                   window (its gauges, status bar, dialogs)
 //   comm/editor_link.h  EditorLink  the Halk editor's LCD keypad link
 //   comm/module_link.h  ModuleLink  the module windows' permanent forms
+//   core/panel_families.h  the table of families (app/panel_family_table.h)
+//                                   the shell decides every family by
 // The program entry (RunProgram) calls it once at start-up; nothing else
 // binds these interfaces. Downward calls need no binding: they are plain
 // calls.

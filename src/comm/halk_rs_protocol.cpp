@@ -397,7 +397,7 @@ void SendRsReadRequest(int block)
     }
     if (RsReadBlock == 0 || RsReadBlock == 4) {
         if (!link->PortIsOpen()) {
-            Fail(QStringLiteral("Port ") + RsPortSettings.PortName() + QStringLiteral(" nie jest otwarty."));
+            Fail(PortClosedText(RsPortSettings));
             return;
         }
         LinkIndicators.G1Tag = 0;

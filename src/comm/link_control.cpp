@@ -158,7 +158,8 @@ void OpenLink(PortSettings& settings, bool report)
     }
     CommState = csIdle;
     SetLinkTimeoutInterval(kDefaultLinkTimeoutMs);
-    SerialPort->OpenPort(settings);
+    if (PortChosen(settings))
+        SerialPort->OpenPort(settings);
     if (!settings.Open && report) {
         PlaySoundOrBeep(QStringLiteral("Ding"));
         ShowMessage(MsgKind::Error, PortOpenFailureText(settings, SerialPort->Comm().UnsupportedSetting()));
@@ -166,14 +167,31 @@ void OpenLink(PortSettings& settings, bool report)
     LinkStatus();
 }
 
+namespace {
+
+QString NoPortText(const PortSettings& settings)
+{
+    const QString link = &settings == &ModemPortSettings ? QStringLiteral("modemu") : QStringLiteral("RS-232");
+    return QStringLiteral("Nie wybrano portu ") + link +
+           QStringLiteral(".\rPort wybiera się w oknie \"Konfiguracja\" (menu \"Komunikacja\").");
+}
+
+} // namespace
+
+bool PortChosen(const PortSettings& settings) { return !settings.PortName().trimmed().isEmpty(); }
+
+QString PortClosedText(const PortSettings& settings)
+{
+    if (!PortChosen(settings)) return NoPortText(settings);
+    const QString command = &settings == &ModemPortSettings ? QStringLiteral("Modem") : QStringLiteral("RS-232");
+    return QStringLiteral("Port ") + settings.PortName() + QStringLiteral(" nie jest otwarty.\rOtwórz go poleceniem \"") +
+           command + QStringLiteral("\" (menu \"Komunikacja\").");
+}
+
 QString PortOpenFailureText(const PortSettings& settings, const QString& unsupportedSetting)
 {
     const QString name = settings.PortName();
-    if (name.trimmed().isEmpty()) {
-        const QString link = &settings == &ModemPortSettings ? QStringLiteral("modemu") : QStringLiteral("RS-232");
-        return QStringLiteral("Nie wybrano portu ") + link +
-               QStringLiteral(".\rPort wybiera się w oknie \"Konfiguracja\" (menu \"Komunikacja\").");
-    }
+    if (!PortChosen(settings)) return NoPortText(settings);
     if (!unsupportedSetting.isEmpty())
         return QStringLiteral("Port:") + name + QStringLiteral(" nie został otwarty: ") + unsupportedSetting +
                QStringLiteral(".");

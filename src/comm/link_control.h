@@ -63,6 +63,13 @@ void OpenLink(PortSettings& settings, bool report);
 // w użyciu!"; for a line setting the device cannot take, that setting; for
 // a record without a port, that none is chosen and where to choose it.
 QString PortOpenFailureText(const PortSettings& settings, const QString& unsupportedSetting);
+// Whether the record names a port. A record without one (the first start)
+// is never opened: there is no device to open.
+bool PortChosen(const PortSettings& settings);
+// The error text of an operation that needs the port closed in the record:
+// that none is chosen and where to choose it, or that the chosen one is
+// closed and how to open it.
+QString PortClosedText(const PortSettings& settings);
 void CloseLink(PortSettings& settings);
 
 // TmrRsTout on; a running timer keeps its period.

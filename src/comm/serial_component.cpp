@@ -391,6 +391,11 @@ bool TComm64::Open()
     Close();
     lastError_.clear();
     unsupported_.clear();
+    if (DeviceName.trimmed().isEmpty()) {
+        // No port named: nothing to open (and never the folder "/dev/").
+        lastError_ = QStringLiteral("nie wybrano portu");
+        return false;
+    }
     QString path = DevicePathOf(DeviceName);
     int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && !DeviceName.startsWith(u'/')) {

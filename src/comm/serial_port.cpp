@@ -53,7 +53,9 @@ const QString& PortText(bool modemOpen, const PortSettings& settings)
         made = true;
         lastModem = modemOpen;
         std::memcpy(lastPort.data(), settings.Port, lastPort.size());
-        text = modemOpen ? QStringLiteral("Modem na ") + settings.PortName() : settings.PortName();
+        // A record without a port (the first start) shows that none is chosen.
+        const QString name = PortChosen(settings) ? settings.PortName() : QStringLiteral("Brak portu");
+        text = modemOpen ? QStringLiteral("Modem na ") + name : name;
     }
     return text;
 }
@@ -339,6 +341,13 @@ void TSerialPort::DispatchReply()
 void LinkStatus()
 {
     if (!SerialPort) return;
+    ComputeLinkIndicators();
+    if (LinkHost* host = TheLinkHost()) host->LinkIndicatorsChanged();
+}
+
+void ComputeLinkIndicators()
+{
+    if (!SerialPort) return;
     auto& g = LinkIndicators;
     const auto& ring = SerialPort->Ring();
     const bool modemOpen = ModemPortSettings.Open != 0;
@@ -381,7 +390,6 @@ void LinkStatus()
             g.G2Background = g.G2Pie = QColor(128, 128, 128);
         }
     }
-    if (LinkHost* host = TheLinkHost()) host->LinkIndicatorsChanged();
 }
 
 } // namespace zel

@@ -113,5 +113,8 @@ extern TSerialPort* SerialPort;
 // Refreshes the link indicators (after every transmission, every receive
 // event and from the idle handler).
 void LinkStatus();
+// LinkIndicators recomputed from the link's state, without showing them
+// (LinkStatus then has the shell show them).
+void ComputeLinkIndicators();
 
 } // namespace zel

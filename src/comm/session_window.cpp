@@ -134,7 +134,9 @@ TFormModProc::TFormModProc(QWidget* parent) : QDialog(parent)
         if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) ModemProc.Przywr1Click();
     });
 
-    setFixedSize(265, 202);
+    // The designed size, wider where the texts need it (the radio captions
+    // of Panel1 in the system's font).
+    setFixedSize(QSize(265, 202).expandedTo(minimumSizeHint()));
     LoadPlacement(*this, kPlacementKey());
     BindSessionView(this);
     ModemProc.FormCreate();

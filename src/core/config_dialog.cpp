@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QShortcut>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -94,6 +95,15 @@ TFormKonf::TFormKonf(QWidget* parent) : QDialog(parent)
     lay->addWidget(ok_, 0, Qt::AlignRight);
     setFixedSize(sizeHint());
     LoadPlacement(*this, PlacementKey());
+
+    // F1: the topic of the focused control's page, or of the active page
+    // (from "OK", which stands below the pages).
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    help->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(help, &QShortcut::activated, this, [this] {
+        QWidget* focus = QApplication::focusWidget();
+        ShowContextHelp(focus && pages_->currentWidget()->isAncestorOf(focus) ? focus : pages_->currentWidget());
+    });
 }
 
 TFormKonf::~TFormKonf()
@@ -107,7 +117,7 @@ void TFormKonf::BuildRsPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet1"));
     pages_->addTab(page, QStringLiteral("    Port RS-232    "));
-    page->setProperty("helpContext", 9001);
+    page->setProperty("HelpContext", 9001);
 
     auto* portBox = new QGroupBox(QStringLiteral("Port"), page);
     portBox->setObjectName(QStringLiteral("RadioGroup1"));
@@ -187,7 +197,7 @@ void TFormKonf::BuildModemPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet2"));
     pages_->addTab(page, QStringLiteral("       Modem      "));
-    page->setProperty("helpContext", 9000);
+    page->setProperty("HelpContext", 9000);
 
     modemName_ = new QLineEdit(page);
     modemName_->setObjectName(QStringLiteral("EditModem"));
@@ -291,7 +301,7 @@ void TFormKonf::BuildDataPage()
     auto* page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet3"));
     pages_->addTab(page, QStringLiteral("       Dane        "));
-    page->setProperty("helpContext", 9003);
+    page->setProperty("HelpContext", 9003);
 
     auto* label = new QLabel(QStringLiteral("Lokalizacja danych:"), page);
     dataPath_ = new DataPathEdit(this, page);

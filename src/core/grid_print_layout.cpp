@@ -1,12 +1,25 @@
 #include "core/grid_print_layout.h"
 
+#include "core/string_table.h"
+
 #include <QFontMetrics>
 #include <QLocale>
 #include <QPagedPaintDevice>
+#include <QPdfWriter>
 #include <QPen>
+#include <QPrinter>
 #include <cmath>
 
 namespace zel {
+
+void SetPrintJobTitle(QPagedPaintDevice* device, const QString& title)
+{
+    if (auto* printer = dynamic_cast<QPrinter*>(device)) {
+        if (printer->printerState() != QPrinter::Active) printer->setDocName(title);
+    } else if (auto* pdf = dynamic_cast<QPdfWriter*>(device)) {
+        pdf->setTitle(title);
+    }
+}
 
 QString PrintGrid::Cell(int c, int r) const
 {
@@ -90,9 +103,9 @@ int TextWidth(QPainter& p, const QString& text) { return p.fontMetrics().horizon
 QString HeaderDateText()
 {
     const QDateTime now = Clock() ? Clock()() : QDateTime::currentDateTime();
-    // Date and time in the system's format, without the seconds.
+    // Date and time in the format of the program's language, without the seconds.
     const QString time = now.time().toString(QStringLiteral("hh:mm:ss"));
-    const QString text = QLocale::system().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') + time;
+    const QString text = ProgramLocale().toString(now.date(), QLocale::ShortFormat) + QLatin1Char(' ') + time;
     return QLatin1Char(' ') + text.left(text.size() - 3) + QLatin1Char(' ');
 }
 

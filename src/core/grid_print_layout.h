@@ -41,6 +41,10 @@ inline constexpr int kPrintFontSize = 10;
 // is printed at this size and runs over the right edge.
 inline constexpr int kSmallestPrintFontSize = 4;
 
+// The document title of a job on the device (a printer's document name, a
+// PDF file's title); set before the job starts.
+void SetPrintJobTitle(QPagedPaintDevice* device, const QString& title);
+
 // A printer job on a paged device: the painter, the page number, new pages.
 class GridPrintJob {
 public:

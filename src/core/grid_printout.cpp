@@ -313,8 +313,7 @@ bool TFormDrukSG::PrintGrids()
 
 bool TFormDrukSG::PrintGridsTo(QPagedPaintDevice* device)
 {
-    if (auto* printer = dynamic_cast<QPrinter*>(device))
-        printer->setDocName(PrintHeaderLine);
+    SetPrintJobTitle(device, PrintHeaderLine);
     GridPrintJob job(device);
     if (!job.Active()) {
         ShowError(QStringLiteral("Drukowanie nie jest możliwe: drukarka nie przyjęła zadania."));

@@ -92,4 +92,6 @@ int StringTableSize()
     return int(g_table.size());
 }
 
+QLocale ProgramLocale() { return QLocale(QLocale::Polish, QLocale::Poland); }
+
 } // namespace zel

@@ -3,6 +3,7 @@
 // compiled in (one file per subsystem under resources/strings, merged by
 // number); a language module replaces the whole table at start-up.
 #include <QHash>
+#include <QLocale>
 #include <QString>
 
 namespace zel {
@@ -23,5 +24,9 @@ bool LoadBuiltInStringTable(QString* error);
 // Makes the given table the program's table (a language module).
 void ReplaceStringTable(const QHash<int, QString>& table);
 int StringTableSize();
+
+// The locale of the program's language (Polish, the language of its texts):
+// the dates and times its printouts write, whatever the system's locale.
+QLocale ProgramLocale();
 
 } // namespace zel

@@ -16,12 +16,14 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
+#include <QPointer>
 #include <QShowEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace zel {
 
@@ -228,10 +230,30 @@ void TFormEV::SelectedRows(int& first, int& last) const
     if (first < 1) first = last = 1;
 }
 
+int TFormEV::ExecInFront(QDialog& dialog)
+{
+    // The filter and the printout dialogs are the main window's: while one
+    // shows it belongs to the list, so that its closing hands the list the
+    // activation (and the window manager puts it back in front), not the
+    // main window.
+    winId();
+    dialog.winId();
+    QWindow* own = dialog.windowHandle();
+    const QPointer<QWindow> before = own->transientParent();
+    own->setTransientParent(windowHandle());
+    const int result = dialog.exec();
+    if (QWindow* still = dialog.windowHandle()) still->setTransientParent(before);
+    if (isVisible()) {
+        raise();
+        activateWindow();
+    }
+    return result;
+}
+
 void TFormEV::BitBtn1Click()
 {
     if (!FormEventSort) FormEventSort = new TFormEventSort(this);
-    FormEventSort->exec();
+    ExecInFront(*FormEventSort);
 }
 
 void TFormEV::BitBtn2Click()
@@ -240,7 +262,7 @@ void TFormEV::BitBtn2Click()
     int first = 0, last = 0;
     SelectedRows(first, last);
     FormDrukuj->Prepare(first - 1, last - 1, &EventList, FileNameNoExt(DataFileName), windowTitle());
-    FormDrukuj->exec();
+    ExecInFront(*FormDrukuj);
 }
 
 } // namespace zel

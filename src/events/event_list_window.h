@@ -6,6 +6,7 @@
 // forms; its placement and column widths are stored then.
 #include <QWidget>
 
+class QDialog;
 class QTableWidget;
 class QPushButton;
 class QFrame;
@@ -38,6 +39,9 @@ protected:
 
 private:
     void FillRow(int row);
+    // Runs one of the list's dialogs in front of the list; the list is the
+    // active window again when it closes.
+    int ExecInFront(QDialog& dialog);
     bool refreshing_ = false;
 };
 

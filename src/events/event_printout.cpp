@@ -69,7 +69,7 @@ QString EventColumnHeaderLine()
 
 QString EventPrintEndLine() { return QString(45, u' ') + LoadStr(evstr::kEndMark); }
 
-QString PrintDateTimeText(const QDateTime& t) { return QLocale::system().toString(t, QLocale::ShortFormat); }
+QString PrintDateTimeText(const QDateTime& t) { return ProgramLocale().toString(t, QLocale::ShortFormat); }
 
 int EventPrintFirstIndex(const EventPrintSetup& s)
 {

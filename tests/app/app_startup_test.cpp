@@ -2,6 +2,8 @@
 #include "app/comm_commands.h"
 #include "core/data_files.h"
 #include "app/file_commands.h"
+#include "app/idle_handler.h"
+#include "app/panel_commands.h"
 #include "core/globals.h"
 #include "core/login_dialog.h"
 #include "app/main_window.h"
@@ -16,6 +18,7 @@
 #include "core/config.h"
 #include "core/deferred_messages.h"
 #include "core/link_trace.h"
+#include "core/panel_families.h"
 #include "core/shell_host.h"
 #include "core/users.h"
 #include "modules/remote_learning_wizard.h"
@@ -30,6 +33,7 @@
 #include "platform/sounds.h"
 #include "test_support.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QLabel>
@@ -42,6 +46,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace zel {
@@ -86,9 +91,10 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     BindLinkHost(nullptr);
     BindEditorLink(nullptr);
     BindModuleLink(nullptr);
+    BindPanelFamilies({});
     EXPECT_EQ(UnboundInterfaces(),
               (QStringList{QStringLiteral("ShellHost"), QStringLiteral("LinkHost"), QStringLiteral("EditorLink"),
-                           QStringLiteral("ModuleLink")}));
+                           QStringLiteral("ModuleLink"), QStringLiteral("PanelFamilies")}));
     // A call through an unbound interface is a programming error: it stops
     // a build with assertions (what the tests run), and is traced and not
     // made in one without.
@@ -105,6 +111,9 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
 
     WireProgram(); // what RunProgram calls
     EXPECT_TRUE(UnboundInterfaces().isEmpty()) << UnboundInterfaces().join(u' ').toStdString();
+    // The shell's table of families: a row for each family the program knows.
+    for (FamilyKey key : {FamilyKey::Halk, FamilyKey::Zol, FamilyKey::Dax, FamilyKey::Gsm, FamilyKey::RadioBase})
+        EXPECT_NE(FamilyRow(key), nullptr) << int(key);
 
     // Each binding reaches the program's own windows.
     TForm1* main = CreatePermanentForms();
@@ -219,6 +228,51 @@ TEST_F(StartupTest, LinkStatusReachesTheGaugesAndTheFirstStatusPanel)
     EXPECT_EQ(main->StatusPanelText(0), QStringLiteral("Com3"));
     EXPECT_EQ(main->G2->BackColor(), QColor(128, 128, 128)) << "closed: grey";
     ResetConfig();
+}
+
+TEST_F(StartupTest, AFirstStartShowsThatNoPortIsChosenAndOpensNone)
+{
+    // Nothing stored: no port is chosen.
+    QFile::remove(Registry::FilePath());
+    ResetConfig();
+    ClearTrace();
+    TForm1* main = CreatePermanentForms();
+    ASSERT_FALSE(PortChosen(RsPortSettings));
+    const auto showsNoPort = [main](const char* when) {
+        EXPECT_EQ(main->StatusPanelText(0), QStringLiteral("Brak portu")) << when;
+        EXPECT_EQ(main->G2->BackColor(), QColor(128, 128, 128)) << when << ": the link gauge is grey";
+        EXPECT_EQ(main->G2->ForeColor(), QColor(128, 128, 128)) << when;
+    };
+    showsNoPort("before the login");
+
+    // The idle call after the login opens the RS-232 port silently: there
+    // is none, so nothing is opened (no device path, no folder "/dev/").
+    LoggedUser = 1;
+    UserTable[1].Rights = 0xFFFF;
+    PanelType = 4; // the login's new Halk data set
+    ASSERT_EQ(main->Tag, 6666);
+    ApplicationIdle(*main);
+    EXPECT_EQ(main->Tag, 0) << "the silent opening ran";
+    EXPECT_EQ(RsPortSettings.Open, 0);
+    showsNoPort("after the silent opening");
+    for (const QString& line : TraceLines())
+        EXPECT_FALSE(line.startsWith(QStringLiteral("Port "))) << line.toStdString();
+
+    // The status-bar click opens the closed link: it says where the port
+    // is chosen.
+    {
+        test::MessageRecorder boxes;
+        ShStanMouseDown();
+        ASSERT_EQ(boxes.Messages().size(), 1u);
+        EXPECT_TRUE(boxes.Messages()[0].text.startsWith(QStringLiteral("Nie wybrano portu RS-232.")));
+        EXPECT_TRUE(boxes.Messages()[0].text.contains(QStringLiteral("\"Konfiguracja\"")));
+        ShStanMouseUp();
+    }
+    EXPECT_EQ(RsPortSettings.Open, 0);
+    EXPECT_EQ(main->StatusPanelText(0), QStringLiteral("Brak portu"));
+    for (const QString& line : TraceLines())
+        EXPECT_FALSE(line.contains(QStringLiteral("Is a directory"))) << line.toStdString();
+    LoggedUser = -1;
 }
 
 TEST_F(StartupTest, PermanentFormsAreCreatedInTheirOrderMainWindowFirst)
@@ -358,6 +412,46 @@ TEST_F(StartupTest, SplashShowsVersionBuildDateAndTime)
     s.show();
     QTest::keyClick(&s, Qt::Key_Escape);
     EXPECT_FALSE(s.isVisible());
+}
+
+// "O programie...": the splash window shown modally; Escape, typed into the
+// window as the keyboard sends it, and a press or click anywhere on it close
+// it (its picture, each label, the free space between them).
+TEST_F(StartupTest, TheAboutBoxClosesWithEscapeAndWithAClickAnywhereOnIt)
+{
+    struct Way {
+        const char* what;
+        std::function<void(TFormSplash&)> act;
+    };
+    const auto clickAt = [](QPoint (*where)(TFormSplash&)) {
+        return [where](TFormSplash& s) { QTest::mouseClick(s.windowHandle(), Qt::LeftButton, {}, where(s)); };
+    };
+    const Way ways[] = {
+        {"Escape", [](TFormSplash& s) { QTest::keyClick(s.windowHandle(), Qt::Key_Escape); }},
+        {"the picture", clickAt([](TFormSplash& s) { return s.Image1->geometry().center(); })},
+        {"the version", clickAt([](TFormSplash& s) { return s.Label1->geometry().center(); })},
+        {"the build time", clickAt([](TFormSplash& s) { return s.Label4->geometry().center(); })},
+        {"the space above the version", clickAt([](TFormSplash& s) {
+             return QPoint(s.width() / 2, (s.Label3->geometry().bottom() + s.Label1->geometry().top()) / 2);
+         })},
+        {"the bottom margin", clickAt([](TFormSplash& s) { return QPoint(s.width() / 2, s.height() - 2); })},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        bool closed = false, shown = false;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* about = qobject_cast<TFormSplash*>(QApplication::activeModalWidget());
+            if (!about) return;
+            shown = true;
+            way.act(*about);
+            QCoreApplication::processEvents();
+            closed = !about->isVisible();
+            if (!closed) about->reject(); // ends the test's wait
+        });
+        Oprogramie1Click();
+        EXPECT_TRUE(shown);
+        EXPECT_TRUE(closed);
+    }
 }
 
 // A second start while the program runs: the running copy holds the lock in

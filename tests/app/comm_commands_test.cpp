@@ -530,3 +530,70 @@ TEST_F(CommCommandsTest, RadioBaseDataReopenTheRsLink)
     EXPECT_EQ(FormRbz, base);
     CloseServiceWindow(base);
 }
+
+TEST_F(CommCommandsTest, AZolOrDaxTransferOnTheCableOutsideASessionSaysHowToConnect)
+{
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
+    struct Case {
+        int type;
+        Cmd cmd;
+        const char* family;
+        const char* item; // the local connection's menu item
+    };
+    const Case cases[] = {{80, Cmd::Read, "Zol", "Zol - RS232(TTL)"},
+                          {100, Cmd::Read, "Dax", "Daxv5 - RS232(TTL)"},
+                          {80, Cmd::Write, "Zol", "Zol - RS232(TTL)"},
+                          {98, Cmd::Write, "Dax", "Daxv5 - RS232(TTL)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.type << " " << int(c.cmd));
+        Clear();
+        messages->Clear();
+        CommState = csIdle;
+        PanelType = uint8_t(c.type);
+        if (c.cmd == Cmd::Read) ToolButtonRdClick();
+        else ToolButtonWRClick();
+        EXPECT_EQ(Calls(), "") << "nothing goes to the cable";
+        EXPECT_EQ(CommState, csIdle);
+        EXPECT_FALSE(WriteRequested);
+        ASSERT_EQ(messages->Messages().size(), 1u) << "the command says why it does nothing";
+        const QString text = messages->Messages()[0].text;
+        EXPECT_EQ(messages->Messages()[0].kind, MsgKind::Error);
+        EXPECT_TRUE(text.contains(QStringLiteral("centralą ") + QLatin1String(c.family))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8("\"Komunikacja\" > \"Połącz lokalnie z...\" > \"") +
+                                  QLatin1String(c.item) + u'"'))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\"Komunikacja\" > \"Modem\""))) << text.toStdString();
+    }
+}
+
+TEST_F(CommCommandsTest, AHalkReadOnAClosedPortSaysWhatIsMissingAndWhereToChooseIt)
+{
+    PanelType = 4;
+    struct Case {
+        bool chosen;
+        const char* starts;
+        const char* where;
+    };
+    const Case cases[] = {
+        // A first start: no port chosen; it is chosen in the configuration.
+        {false, "Nie wybrano portu RS-232.", "\"Konfiguracja\""},
+        // A chosen port not opened: its name and the command that opens it.
+        {true, "Port Com1 nie jest otwarty.", "\"RS-232\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.starts);
+        if (c.chosen) UseDevice(RsPortSettings, 1, rsPty.SlavePath());
+        else RsPortSettings.SetPortName(QString());
+        for (Cmd cmd : {Cmd::Read, Cmd::Write}) {
+            CommState = csIdle;
+            PendingErrorMessage.clear();
+            if (cmd == Cmd::Read) ToolButtonRdClick();
+            else ToolButtonWRClick();
+            EXPECT_EQ(CommState, csIdle);
+            EXPECT_EQ(RsPortSettings.Open, 0) << "the command opens no port";
+            EXPECT_TRUE(PendingErrorMessage.startsWith(QString::fromUtf8(c.starts))) << PendingErrorMessage.toStdString();
+            EXPECT_TRUE(PendingErrorMessage.contains(QString::fromUtf8(c.where))) << PendingErrorMessage.toStdString();
+        }
+    }
+    PendingErrorMessage.clear();
+}

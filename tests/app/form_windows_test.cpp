@@ -4,21 +4,35 @@
 // hidden behind an overflow arrow, nothing drawn over a frame's title, texts
 // readable on what is behind them, labels beside their fields).
 #include "app/app_startup.h"
+#include "app/comm_commands.h"
+#include "app/file_commands.h"
+#include "app/panel_commands.h"
 #include "app/main_window.h"
 #include "app/wiring.h"
 #include "comm/link_trace_window.h"
+#include "comm/modem_session.h"
+#include "comm/serial_port.h"
+#include "comm/session_window.h"
 #include "core/config_dialog.h"
 #include "core/edition.h"
 #include "core/globals.h"
 #include "core/program_users_dialog.h"
+#include "core/editor_services.h"
+#include "core/string_grid.h"
+#include "editors/halk/halk_editor_window.h"
 #include "core/window_tools.h"
 #include "events/event_filter_dialog.h"
+#include "events/event_list_window.h"
+#include "events/event_print_dialog.h"
 #include "platform/registry.h"
 #include "test_support.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QDialog>
 #include <QGroupBox>
 #include <QHash>
@@ -245,6 +259,124 @@ TEST_F(DefaultSizeTest, TheConfigurationsControlLabelStandsBesideItsField)
     const bool above = std::abs(l.left() - f.left()) <= 6 && f.top() - l.bottom() >= 0 && f.top() - l.bottom() <= 8;
     EXPECT_TRUE(beside || above) << "label at " << l.x() << "," << l.y() << ", field at " << f.x() << "," << f.y();
     FormKonf->hide();
+}
+
+// The event list in front of the main window leads to its filter and its
+// printout (permanent dialogs of the main window); when either closes, the
+// event list is the active window again, not the main window.
+TEST_F(DefaultSizeTest, TheEventListStaysInFrontWhenItsFilterOrPrintDialogCloses)
+{
+    main->show();
+    TB_eventsClick();
+    QCoreApplication::processEvents();
+    ASSERT_NE(FormEV, nullptr);
+    ASSERT_EQ(QApplication::activeWindow(), FormEV);
+    const struct {
+        const char* what;
+        QPushButton* button;
+        QDialog* dialog;
+    } dialogs[] = {{"filter", FormEV->BitBtn1, FormEventSort}, {"printout", FormEV->BitBtn2, FormDrukuj}};
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.what);
+        QWidget* shown = nullptr;
+        QTimer::singleShot(0, d.dialog, [&] {
+            shown = QApplication::activeModalWidget();
+            d.dialog->reject();
+        });
+        d.button->click();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(shown, d.dialog);
+        EXPECT_EQ(QApplication::activeWindow(), FormEV);
+        EXPECT_EQ(QGuiApplication::focusWindow(), FormEV->windowHandle());
+    }
+    FormEV->hide();
+    main->hide();
+}
+
+// A control shows its whole caption: it is as wide as its text needs and lies
+// inside its window.
+void ExpectWholeCaption(const QWidget* window, const QWidget* control)
+{
+    SCOPED_TRACE(control->objectName().toStdString());
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_GE(control->width(), control->sizeHint().width()) << "the caption is cut";
+    const QRect r(control->mapTo(window, QPoint(0, 0)), control->size());
+    EXPECT_TRUE(window->rect().contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+
+TEST_F(DefaultSizeTest, TheSessionWindowsConnectionChoicesShowTheirWholeCaptions)
+{
+    ModemProc.ShowWindow(); // as a session shows it
+    QCoreApplication::processEvents();
+    for (const char* name : {"RB_zd", "RB_loc", "RB_Daxbm"})
+        ExpectWholeCaption(FormModProc, FormModProc->findChild<QWidget*>(QLatin1String(name)));
+    FormModProc->hide();
+    ResetModemSession(); // the window's show started the session's timer
+}
+
+// The transfer gauge's caption is white where the navy bar runs under it and
+// black on the white rest, so that it can be read on both.
+TEST_F(DefaultSizeTest, TheTransferGaugesCaptionCanBeReadOnTheBarAndBesideIt)
+{
+    main->show();
+    LinkIndicators.G1Max = 100;
+    LinkIndicators.G1Progress = 45;
+    LinkIndicators.G1Text = QStringLiteral("Odczyt: 45%");
+    LinkIndicators.G1TextVisible = true;
+    main->ShowLinkIndicators();
+    const QImage shot = main->G1->grab().toImage();
+    LinkIndicators = LinkIndicatorState{};
+    main->ShowLinkIndicators();
+    main->hide();
+    ASSERT_FALSE(shot.isNull());
+    const int doneRight = 1 + (shot.width() - 3) * 45 / 100; // the bar's inner rectangle starts at 1
+    int lightOnBar = 0, darkOnBar = 0, darkBeside = 0;
+    for (int y = 2; y < shot.height() - 2; ++y)
+        for (int x = 2; x < shot.width() - 2; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            const bool dark = c.red() < 60 && c.green() < 60 && c.blue() < 90;
+            const bool light = c.red() > 160 && c.green() > 160;
+            if (x < doneRight - 1) {
+                lightOnBar += light;
+                darkOnBar += dark;
+            } else if (x > doneRight + 1) {
+                darkBeside += dark;
+            }
+        }
+    EXPECT_GT(lightOnBar, 0) << "the part of the caption on the bar is drawn";
+    EXPECT_EQ(darkOnBar, 0) << "nothing black on the navy bar";
+    EXPECT_GT(darkBeside, 0) << "the rest of the caption is black on white";
+}
+
+// The Halk editor's inputs grid at its default size: every heading and every
+// text of its cells fits its column.
+TEST_F(DefaultSizeTest, TheHalkInputsGridShowsItsWholeHeadingsAndTexts)
+{
+    main->show();
+    ASSERT_TRUE(NewDataSet(6));
+    Dane1Click();
+    auto* editor = dynamic_cast<TFormDn*>(FormDn);
+    ASSERT_NE(editor, nullptr);
+    editor->ShowPage(QStringLiteral("TabSheetWe"));
+    QCoreApplication::processEvents();
+    auto* grid = editor->findChild<TStringGrid*>(QStringLiteral("SG_we"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(grid->isVisible());
+    const QFontMetrics fm(grid->font());
+    int checked = 0;
+    for (int c = 0; c < grid->ColCount(); ++c)
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            const QString shown = grid->ShownText(c, r);
+            const QString text = shown.isEmpty() ? grid->Cells(c, r) : shown;
+            if (text.trimmed().isEmpty()) continue;
+            ++checked;
+            EXPECT_GE(grid->columnWidth(c), fm.horizontalAdvance(text) + 4)
+                << "column " << c << " row " << r << ": " << qPrintable(text);
+        }
+    EXPECT_GT(checked, grid->ColCount());
+    CloseServiceWindow(FormDn);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    main->hide();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "core/definition_files.h"
 #include "core/field_codecs.h"
 #include "core/field_rows.h"
+#include "core/grid_print_layout.h"
 #include "core/grid_printout.h"
 #include "core/pager_block.h"
 #include "core/param_dictionary.h"
@@ -563,4 +564,24 @@ TEST_F(HalkPrintoutTest, AFieldOutsideTheImagePrintsThePlaceholderAndOneRangeErr
                 {6, 6, {U("Sortowanie w/g ident. do Stacji 1"), U("?"), U("Dodaj nr wejścia do kodu wejść"), U("?")}},
                 {6, 6, {U("Format transmisji:"), U("0E: Contact ID (wybrane kody)"), U("0D: Telim")}}});
     LoadPanelDefinition(6);
+}
+
+// A printout's PDF carries the print header line as its title (a job of
+// several sections: that of its first), and the date in the page header is
+// written in the program's language whatever the system's.
+TEST_F(HalkPrintoutTest, ThePdfIsTitledWithTheHeaderLineAndDatedInThePrograms)
+{
+    Open(6);
+    SetPrintClock([] { return QDateTime(QDate(2026, 12, 15), QTime(14, 30, 5)); });
+    const QString text = PrintSingle(&Opcjestrefy1Click, QStringLiteral("tytul"));
+    const QString line = FormDrukSG->PrintHeaderLine;
+    ASSERT_TRUE(line.endsWith(QStringLiteral(" :  Opcje / Strefy"))) << qPrintable(line);
+    EXPECT_EQ(test::PdfTitle(tmp.path() + QStringLiteral("/tytul.pdf")), line);
+    EXPECT_TRUE(text.contains(QStringLiteral("15.12.2026 14:30"))) << qPrintable(text.left(400));
+    EXPECT_FALSE(text.contains(QStringLiteral("Dec")));
+
+    const QString two = PrintChosen(tmp.path() + QStringLiteral("/dwa.pdf"), {FormPrn->CheckBox7, FormPrn->CheckBox8});
+    EXPECT_EQ(test::PdfTitle(two), line.left(line.indexOf(QStringLiteral(" :  "))) + QStringLiteral(" :  Monitorowanie"));
+    EXPECT_TRUE(test::PdfText(two, 1).contains(QStringLiteral("15.12.2026 14:30")));
+    SetPrintClock(nullptr);
 }

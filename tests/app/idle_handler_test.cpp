@@ -18,6 +18,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QEventLoop>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTimer>
@@ -329,6 +331,54 @@ TEST_F(IdleHandlerTest, AnIdleCallWithNothingNewChangesNoControlAndPostsNoEvent)
     EXPECT_TRUE(count.changed.contains(QStringLiteral("ToolButtonRd")));
     EXPECT_FALSE(count.changed.contains(QStringLiteral("Zapiszjako1"))) << "the save right did not change";
     EXPECT_FALSE(count.changed.contains(QStringLiteral("Form1"))) << "the title did not change";
+}
+
+// Qt adds the caption of a maximised MDI child to the main window's title;
+// the idle work sets the title only when its own part changes, so it does
+// not fight Qt over it (a change wakes the loop for the next idle call).
+TEST_F(IdleHandlerTest, AMaximisedChildsCaptionInTheTitleLeavesTheIdleProgramAsleep)
+{
+    LoggedUser = 1;
+    form->Tag = 0;
+    DataFileName = QStringLiteral("Sklep.C04");
+    auto* child = new QWidget;
+    child->setWindowTitle(QStringLiteral("Dane"));
+    QMdiSubWindow* sub = form->MdiArea()->addSubWindow(child);
+    form->show();
+    sub->showMaximized();
+    RunUntilTheQueueEmpties();
+    RunUntilTheQueueEmpties();
+
+    struct TitleChanges : QObject {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::WindowTitleChange) ++count;
+            return false;
+        }
+    } changes;
+    form->installEventFilter(&changes);
+    const int calls = form->IdleCalls();
+    QEventLoop idle;
+    QTimer::singleShot(1000, &idle, &QEventLoop::quit);
+    idle.exec();
+    form->removeEventFilter(&changes);
+    EXPECT_LE(changes.count, 1);
+    EXPECT_LT(form->IdleCalls() - calls, 20) << "the loop slept";
+    EXPECT_EQ(form->windowTitle(), ProgramBaseName() + QStringLiteral(" - Sklep - [Dane]"));
+
+    // A new name still reaches the title, once.
+    DataFileName = QStringLiteral("Dom.C04");
+    changes.count = 0;
+    form->installEventFilter(&changes);
+    RunUntilTheQueueEmpties();
+    RunUntilTheQueueEmpties();
+    form->removeEventFilter(&changes);
+    EXPECT_GE(changes.count, 1);
+    EXPECT_LE(changes.count, 2) << "the program's title and Qt's caption after it";
+    EXPECT_EQ(form->windowTitle(), ProgramBaseName() + QStringLiteral(" - Dom - [Dane]"));
+    delete sub;
+    form->hide();
 }
 
 TEST_F(IdleHandlerTest, IdleWorkRunsWhenTheEventQueueRunsEmptyOnceTheWindowShows)

@@ -184,7 +184,8 @@ TEST_F(MainWindowTest, ToolbarGaugesAndStatusPanelsExistWithTheirHints)
         EXPECT_NE(w.findChild<QToolBar*>(QString::fromLatin1(name)), nullptr) << name;
     for (const char* name : {"LabelHint", "Label1"}) EXPECT_NE(w.findChild<QLabel*>(QString::fromLatin1(name)), nullptr);
     ASSERT_NE(w.findChild<QStatusBar*>(QStringLiteral("StatusBar1")), nullptr);
-    EXPECT_EQ(w.StatusPanelText(0), QStringLiteral("Com 2"));
+    // The port as it is stored (none at a first start), not the design text.
+    EXPECT_EQ(w.StatusPanelText(0), PortChosen(RsPortSettings) ? RsPortSettings.PortName() : QStringLiteral("Brak portu"));
     w.SetStatusPanelText(1, QStringLiteral("HalkV4"));
     EXPECT_EQ(w.StatusPanelText(1), QStringLiteral("HalkV4"));
     for (const char* name : {"TmrRsTout", "TimerMSG"}) EXPECT_NE(w.findChild<QTimer*>(QString::fromLatin1(name)), nullptr);

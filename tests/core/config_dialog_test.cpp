@@ -1,8 +1,10 @@
 #include "core/config.h"
 #include "core/config_dialog.h"
+#include "core/edition.h"
 #include "core/globals.h"
 #include "core/users.h"
 #include "platform/folders.h"
+#include "platform/help.h"
 #include "platform/registry.h"
 #include "test_support.h"
 
@@ -11,9 +13,11 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QUrl>
 #include <QTest>
 #include <QPushButton>
 #include <QApplication>
@@ -131,6 +135,9 @@ TEST_F(ConfigDialogTest, DataDirectoryCheck)
 TEST_F(ConfigDialogTest, AMissingDataFolderIsReportedOnceWhateverTakesTheFocus)
 {
     // Real message boxes: each takes the focus from the edit while it shows.
+    // Both ports chosen: their device fields take part.
+    RsPortSettings.SetPortName(QStringLiteral("Com1"));
+    ModemPortSettings.SetPortName(QStringLiteral("Com2"));
     FormKonf = new TFormKonf;
     FormKonf->show();
     QApplication::setActiveWindow(FormKonf);
@@ -163,4 +170,78 @@ TEST_F(ConfigDialogTest, AMissingDataFolderIsReportedOnceWhateverTakesTheFocus)
     QApplication::setActiveWindow(&elsewhere);
     EXPECT_TRUE(boxes.shown.isEmpty());
     FormKonf->hide();
+}
+
+// Tab visits the controls of each page and then "OK", and comes back round:
+// every stop is a named control of the dialog.
+TEST_F(ConfigDialogTest, TabReachesOkFromEveryPageThroughNamedControlsOnly)
+{
+    // Both ports chosen: their device fields take part.
+    RsPortSettings.SetPortName(QStringLiteral("Com1"));
+    ModemPortSettings.SetPortName(QStringLiteral("Com2"));
+    FormKonf = new TFormKonf;
+    FormKonf->show();
+    QApplication::setActiveWindow(FormKonf);
+    for (int page = 0; page < FormKonf->Pages()->count(); ++page) {
+        SCOPED_TRACE(page);
+        FormKonf->Pages()->setCurrentIndex(page);
+        FormKonf->Pages()->tabBar()->setFocus();
+        QApplication::processEvents();
+        QStringList stops;
+        bool reachedOk = false;
+        for (int i = 0; i < 40 && !reachedOk; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* f = QApplication::focusWidget();
+            ASSERT_NE(f, nullptr);
+            stops << (f->objectName().isEmpty() ? QStringLiteral("<%1>").arg(QLatin1String(f->metaObject()->className()))
+                                                : f->objectName());
+            reachedOk = f == FormKonf->OkButton();
+        }
+        EXPECT_TRUE(reachedOk) << qPrintable(stops.join(u' '));
+        for (const QString& s : stops) EXPECT_FALSE(s.startsWith(u'<')) << "an unnamed stop: " << qPrintable(stops.join(u' '));
+    }
+    FormKonf->hide();
+}
+
+// F1 opens the help topic of the page the user is on, from any of its
+// controls and from "OK".
+TEST_F(ConfigDialogTest, F1OpensTheTopicOfTheActivePage)
+{
+    QTemporaryDir prog;
+    ASSERT_TRUE(QDir(prog.path()).mkpath(QStringLiteral("help")));
+    QFile page(prog.path() + QStringLiteral("/help/Zelmont.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    qputenv("ZELMONT_PROGRAM_DIR", QFile::encodeName(prog.path()));
+    HelpFile = QStringLiteral("Zelmont.hlp");
+    QList<QUrl> opened;
+    SetUrlOpenerForTests([&opened](const QUrl& u) {
+        opened << u;
+        return true;
+    });
+    FormKonf = new TFormKonf;
+    FormKonf->show();
+    QApplication::setActiveWindow(FormKonf);
+    const struct {
+        int page;
+        const char* control;
+        int context;
+    } cases[] = {{0, "Com1Button", 9001}, {0, "BitBtnOK", 9001}, {1, "BitBtnSzczegoly", 9000},
+                 {1, "SpinEditRings", 9000},  {2, "EditDataPath", 9003}, {2, "BitBtnOK", 9003}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        FormKonf->Pages()->setCurrentIndex(c.page);
+        Find<QWidget>(c.control)->setFocus();
+        QApplication::processEvents();
+        opened.clear();
+        QTest::keyClick(FormKonf->windowHandle(), Qt::Key_F1);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened[0].fragment(), QString::number(c.context));
+        EXPECT_TRUE(opened[0].path().endsWith(QStringLiteral("/help/Zelmont.html")));
+    }
+    FormKonf->Pages()->setCurrentIndex(0);
+    FormKonf->hide();
+    SetUrlOpenerForTests({});
+    HelpFile.clear();
+    qunsetenv("ZELMONT_PROGRAM_DIR");
 }

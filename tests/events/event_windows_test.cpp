@@ -22,6 +22,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -346,6 +347,14 @@ TEST_F(EventWindowsTest, PrintingToAPdfFileFromTheDialogAsAUserDoes)
     EXPECT_TRUE(text.contains(QStringLiteral("NIECIĄGŁOŚĆ PAMIĘCI ZDARZEŃ")));
     EXPECT_TRUE(text.contains(QStringLiteral("- KONIEC WYDRUKU -"))) << "never cut short";
     EXPECT_TRUE(text.contains(QStringLiteral("Strona: 1")));
+    // Its title, and the date in the program's language whatever the system's.
+    EXPECT_EQ(test::PdfTitle(pdf), QStringLiteral("Zelmont - wydruk listy zdarzeń"));
+    const QDate today = QDate::currentDate();
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    EXPECT_TRUE(text.contains(polish.toString(today, QLocale::ShortFormat)) ||
+                text.contains(polish.toString(today.addDays(-1), QLocale::ShortFormat)))
+        << qPrintable(text.left(300));
+    EXPECT_FALSE(text.contains(QLocale::c().monthName(today.month(), QLocale::ShortFormat)));
 }
 
 TEST_F(EventWindowsTest, ListFollowsTheOpenDataSet)

@@ -1,6 +1,7 @@
 // The simulator program as a person and the tests use it: its help, its own
 // line settings against the program's, and a run that outlives its input.
 #include "comm/sim_process_support.h"
+#include "sim/echo_device.h"
 #include "sim_link_support.h"
 #include "test_support.h"
 
@@ -18,6 +19,47 @@ using test::SimProcess;
 
 QString SimPath() { return QCoreApplication::applicationDirPath() + QStringLiteral("/zelmont_sim"); }
 
+QString HelpText()
+{
+    QProcess p;
+    p.start(SimPath(), {QStringLiteral("--help")});
+    if (!p.waitForFinished(5000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// One device's part of the help: the entries (indented by four) of its
+// "Options:" and "Commands:" lists, by their first word; a command entry
+// "a|b ARGS" names the commands a and b.
+struct DeviceHelp {
+    bool found = false;
+    QStringList options, commands;
+};
+
+DeviceHelp DeviceSection(const QString& help, const QString& device)
+{
+    DeviceHelp d;
+    enum { None, Options, Commands } list = None;
+    bool inside = false;
+    for (const QString& line : help.split(u'\n')) {
+        if (line.startsWith(QLatin1String("Device "))) {
+            inside = line.startsWith(QStringLiteral("Device ") + device + QStringLiteral(" ("));
+            d.found = d.found || inside;
+            list = None;
+            continue;
+        }
+        if (!inside) continue;
+        if (line == QLatin1String("  Options:")) list = Options;
+        else if (line == QLatin1String("  Commands:")) list = Commands;
+        else if (!line.startsWith(QLatin1String("    "))) list = None;
+        else if (line.at(4) != u' ') {
+            const QString first = line.mid(4).section(u' ', 0, 0);
+            if (list == Options && first.startsWith(QLatin1String("--"))) d.options << first.mid(2);
+            if (list == Commands) d.commands << first.split(u'|');
+        }
+    }
+    return d;
+}
+
 TEST(SimProgram, HelpListsEveryOptionDeviceAndCommand)
 {
     QProcess p;
@@ -26,7 +68,7 @@ TEST(SimProgram, HelpListsEveryOptionDeviceAndCommand)
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p.exitCode(), 0);
     const QString help = QString::fromLocal8Bit(p.readAllStandardOutput());
-    for (const char* word : {"--device", "--image", "--dump", "--lines", "--silent", "--help", "drop N", "corrupt N",
+    for (const char* word : {"--device", "--image", "--dump", "--lines", "--silent", "--help", "drop N", "corrupt N", "split N",
                              "delay MS", "silence on|off", "line SPEED,FRAME", "line program", "settings", "stats",
                              "load PATH", "dump PATH", "quit", "Device echo", "PTY"})
         EXPECT_TRUE(help.contains(QLatin1String(word))) << word << "\n" << qPrintable(help);
@@ -42,6 +84,49 @@ TEST(SimProgram, HelpListsEveryOptionDeviceAndCommand)
     unknown.start(SimPath(), {QStringLiteral("--device"), QStringLiteral("teleporter")});
     ASSERT_TRUE(unknown.waitForFinished(5000));
     EXPECT_EQ(unknown.exitCode(), 2);
+}
+
+// Every device's part of the help lists the commands it takes and the start
+// options its maker reads, and every command it lists is one the device
+// takes through the command channel.
+TEST(SimProgram, HelpListsTheCommandsAndOptionsOfEveryDevice)
+{
+    const QString help = HelpText();
+    ASSERT_FALSE(help.isEmpty());
+    const QString daxHalk = QStringLiteral(
+        "state status type header header-every panel-id computer-id adr-man peek poke events event input output zone "
+        "troubles service code clock online history ng fail wrong-password verify-mismatch callback key");
+    const struct {
+        const char* device;
+        QString commands; // what its command code dispatches on
+    } devices[] = {
+        {"halk-rs", QStringLiteral("ng stray stale duplicate probe rtck-reply ex-reply requests version panel-id computer-id "
+                                   "peek poke status clock code exit-delay key service input zone output trouble event events")},
+        {"lcd", QStringLiteral("state written peek version reset stray")},
+        {"hayes", QStringLiteral("ring call fail hangup state dialled sregs remote remote-cmd local double-call ata-offhook "
+                                 "dial-delay connect-delay ring-period carrier")},
+        {"zol", QStringLiteral("state version session call key get set block input arm disarm fire trouble troublemem service "
+                               "out1mode clock event events refuse fail callback lock olnext last count")},
+        {"dax", daxHalk},
+        {"halk-modem", daxHalk},
+    };
+    ASSERT_EQ(sim::DeviceNames().size(), qsizetype(std::size(devices)) + 1) << "echo and the devices above";
+    for (const auto& d : devices) {
+        const QString name = QLatin1String(d.device);
+        SCOPED_TRACE(d.device);
+        const DeviceHelp section = DeviceSection(help, name);
+        ASSERT_TRUE(section.found) << qPrintable(help);
+        for (const QString& c : d.commands.split(u' '))
+            EXPECT_TRUE(section.commands.contains(c)) << "command " << qPrintable(c);
+
+        auto device = sim::MakeDevice(name);
+        ASSERT_TRUE(device);
+        for (const QString& option : device->OwnOptions())
+            EXPECT_TRUE(section.options.contains(option)) << "option --" << qPrintable(option);
+        sim::DeviceLoop loop(std::move(device));
+        for (const QString& c : section.commands)
+            EXPECT_FALSE(loop.Execute(c).startsWith(QLatin1String("ERROR unknown command"))) << "listed: " << qPrintable(c);
+    }
 }
 
 TEST(SimProgram, KeepsServingWhenItsInputIsClosedAndEndsCleanlyOnSigterm)

@@ -596,6 +596,69 @@ QString DaxHalkFrameDevice::Command(const QStringList& w, QByteArray* send)
     return {};
 }
 
+QString DaxHalkFrameDevice::Help() const
+{
+    const bool halk = panel_.Family() == PanelFamily::Halk;
+    return QStringLiteral(
+               "  a %1 panel on the Dax/Halk modem-link frames: the call header, the session start,\n"
+               "  keep-alive, disconnect and suspension, reads and writes of the memory in 16-byte\n"
+               "  units (a write held until its commit), the event memory, the on-line status,\n"
+               "  troubles and clock; refusals NG 1 unknown operation, 2 a window outside the\n"
+               "  memory, 3 a commit that does not match its write, 4 wrong computer password,\n"
+               "  5 no session, 9..14 bad clock data; image: the panel's memory\n"
+               "  Options:\n"
+               "    --type N            the panel type, %2 (default %3)\n"
+               "    --profile PATH      the format profile (default: next to the program)\n"
+               "    --state session|handshake|offline   where it starts (default session)\n"
+               "    --header-every MS   the call header's repetition in state handshake (default\n"
+               "                        2000; 0: only on \"header\")\n"
+               "    --panel-id HEX6     the panel identifier\n"
+               "    --computer-id HEX6  the computer password the panel expects\n"
+               "    --adr-man HEX4      the adr_man bytes\n"
+               "    --events N          N events in the event memory at start (0..255)\n"
+               "    --key N             a fixed key 0..127 in the replies and the header\n"
+               "    --wrong-password    refuse every request with code 4\n"
+               "    --callback          answer the start with OK and hang up\n"
+               "    --fail [CODE]       refuse every request (code 1 by default)\n"
+               "    and its other commands, given at start: --service on --code 1234 ...\n"
+               "  Commands:\n"
+               "    state [session|handshake|offline]   STATE session|handshake|offline|suspended;\n"
+               "                        with a word: go there (handshake: the panel calls again)\n"
+               "    status              STATUS family= type= state= lastunit= requests=\n"
+               "    type N              the panel type (the image's version header follows)\n"
+               "    header              send the call header now\n"
+               "    header-every MS     the call header's repetition in state handshake\n"
+               "    panel-id [HEX6]     PANEL-ID hex, or set it\n"
+               "    computer-id [HEX6]  COMPUTER-ID hex (the computer password), or set it\n"
+               "    adr-man [HEX4]      ADR-MAN hex, or set it\n"
+               "    peek ADDR N         PEEK hex: N image bytes\n"
+               "    poke ADDR HEX       write bytes into the image\n"
+               "    events              EVENTS count=N newest=OFFSET|-1\n"
+               "    events clear | events dump PATH | events load PATH   the 1024 bytes of event memory\n"
+               "    event CLASS CODE    add a record stamped with the panel clock (class 0..7, code 0..255)\n"
+               "    input N on|off|HEX  violation on or off, or the raw state byte (N 1..%4)\n"
+               "    output N on|off     (N 1..%5)\n"
+               "    zone N arm|disarm   (N 1..%6, no exit delay)\n"
+               "    troubles HEX4       the 16 trouble flags\n"
+               "    service on|off      service mode\n"
+               "    code DIGITS         the user code (1 to 8 digits)\n"
+               "    clock HH:MM [YYYY-MM-DD]   the panel clock\n"
+               "    online              ONLINE clock= zones= inputs= outputs= troubles= leds=\n"
+               "    history [clear]     HISTORY op:WB:NB ...: the requests since the last clear\n"
+               "    ng N [CODE]         refuse the N-th request from now (code 1 by default)\n"
+               "    fail on [CODE] | fail off   refuse every request\n"
+               "    wrong-password on|off   refuse every request with code 4\n"
+               "    verify-mismatch [N] the N-th commit from now (default the next) stores its first\n"
+               "                        byte inverted, once, so that its read-back differs\n"
+               "    callback on|off     answer the start with OK and hang up\n"
+               "    key N|random        the key byte of the replies and the header\n")
+        .arg(halk ? QStringLiteral("Halk") : QStringLiteral("Dax"), halk ? QStringLiteral("1..15") : QStringLiteral("96..111"),
+             halk ? QStringLiteral("4") : QStringLiteral("100"))
+        .arg(panel_.InputCount())
+        .arg(panel_.OutputCount())
+        .arg(panel_.ZoneCount());
+}
+
 std::unique_ptr<Device> MakeDaxHalkDevice(const QString& deviceName, const QStringList& args, QString* why)
 {
     DaxHalkOptions options;

@@ -136,6 +136,7 @@ public:
     QByteArray Image() const override { return panel_.Image(); }
     void SetImage(const QByteArray& image) override { panel_.SetImage(image); }
     bool OnCommand(const QStringList& words, QString* answer, QByteArray* send) override;
+    QString Help() const override;
     // The answer to a command line; empty when it is not the panel's.
     QString Command(const QStringList& words, QByteArray* send);
     int WakeInMs() const override;

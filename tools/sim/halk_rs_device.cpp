@@ -304,16 +304,18 @@ QString HalkRsDevice::Help() const
     return QStringLiteral(
                "  a Halk panel on its RS-232 service cable (block read and write, on-line polls,\n"
                "  troubles, clock, connection probe); image: 1024 bytes of configuration beginning\n"
-               "  with VER.nn; start options are its commands: --version 06 --panel-id 123456 ...\n"
-               "  ng N [COUNT]        refuse the N-th request from now (and COUNT-1 more) with NG.\n"
-               "  stray N             the N-th block reply or acknowledgement names another block\n"
-               "  stale N             answer the N-th request with the reply before it\n"
-               "  duplicate N         send the N-th reply twice\n"
-               "  probe on|off        answer the connection probe \"?\" (default on)\n"
-               "  rtck-reply status|ack   the reply to a clock setting (default status)\n"
-               "  ex-reply none|ack   the reply to the end-of-communication and stay-on-line\n"
-               "                      commands (default none)\n"
-               "  requests [clear]    REQUESTS read= write= data= end= poll= ... refused= dropped=\n")
+               "  with VER.nn\n"
+               "  Options: its commands, given at start: --version 06 --panel-id 123456 ...\n"
+               "  Commands:\n"
+               "    ng N [COUNT]        refuse the N-th request from now (and COUNT-1 more) with NG\n"
+               "    stray N             the N-th block reply or acknowledgement names another block\n"
+               "    stale N             answer the N-th request with the reply before it\n"
+               "    duplicate N         send the N-th reply twice\n"
+               "    probe on|off        answer the connection probe \"?\" (default on)\n"
+               "    rtck-reply status|ack   the reply to a clock setting (default status)\n"
+               "    ex-reply none|ack   the reply to the end-of-communication and stay-on-line\n"
+               "                        commands (default none)\n"
+               "    requests [clear]    REQUESTS read= write= data= end= poll= ... refused= dropped=\n")
         + HalkPanel::Help();
 }
 

@@ -626,4 +626,37 @@ QString HayesModem::OnCommand(const QStringList& words)
     return {};
 }
 
+QString HayesModem::Help() const
+{
+    return QStringLiteral(
+        "  a Hayes-compatible modem: AT commands (echo, result words or numbers, S-registers,\n"
+        "  stored profile), dialling, rings and answering; once connected it passes the bytes\n"
+        "  to and from a far end played in-process (an echo unless \"remote\" names a device);\n"
+        "  DTR, DCD and RI go through the side channel (--lines); image: the far end's\n"
+        "  Options: its commands, given at start: --remote halk-rs --dial-delay 200 ...\n"
+        "  Commands:\n"
+        "    ring [N] | ring off   a call comes in: N rings (none or 0: until answered); off:\n"
+        "                        the caller gives up\n"
+        "    call [N] | call off   the same as ring\n"
+        "    fail busy|nodialtone|noanswer|nocarrier|off   how the next call fails\n"
+        "    hangup [now]        the far end drops the call (after S10, or at once)\n"
+        "    state               STATE command|dialling|held|connecting|online|online-command\n"
+        "                        dcd= ri= offhook= ringing= rings= remote=\n"
+        "    dialled             DIALLED <the last number dialled>\n"
+        "    sregs               SREGS S0=.. S1=..: S0 to S12 and every register written\n"
+        "    remote NAME         the far end: a device of this program (halk-rs, zol, dax,\n"
+        "                        halk-modem, lcd, echo; hayes: the echo); only on hook\n"
+        "    remote-cmd COMMAND ...   a command for the far end, answered as it answers it\n"
+        "    local on|off        a panel wired to the line: ATA or ATD without a number reaches\n"
+        "                        it with no call (default off)\n"
+        "    double-call on|off  the far end answers only the second of two calls within 60 s\n"
+        "    ata-offhook ok|error   ATA on a call held off hook (dialled with \";\") is\n"
+        "                        answered ERROR (default ok)\n"
+        "    dial-delay MS       time to dial a number (default 1000)\n"
+        "    connect-delay MS    time from the dialled or answered call to CONNECT (default 2000)\n"
+        "    ring-period MS      time from one ring to the next (default 4000)\n"
+        "    carrier SPEED       the far end's top speed; CONNECT gives the lower of it and\n"
+        "                        the modem's (default 2400)\n");
+}
+
 } // namespace zel::sim

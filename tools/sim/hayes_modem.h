@@ -33,6 +33,7 @@ public:
     // "ata-offhook ok|error", "dial-delay MS", "connect-delay MS",
     // "ring-period MS", "carrier SPEED", "double-call on|off".
     QString OnCommand(const QStringList& words) override;
+    QString Help() const override;
     void OnLines(ModemLines& lines) override;
     // The image is the remote device's (also one loaded before the remote is chosen).
     QByteArray Image() const override;

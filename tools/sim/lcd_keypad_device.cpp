@@ -258,4 +258,24 @@ QString LcdKeypadDevice::OnCommand(const QStringList& w)
     return {};
 }
 
+QString LcdKeypadDevice::Help() const
+{
+    return QStringLiteral(
+        "  the LCD keypad of a Halk installation: reads and writes of its 2048-byte image four\n"
+        "  bytes at a time (bytes 0..1551 travel on the link), polls; image: any length, the\n"
+        "  first 2048 bytes taken, a shorter file padded with FF; version \"206\" by default\n"
+        "  Options: its commands, given at start: --version 207 ...\n"
+        "  Commands:\n"
+        "    state               STATE phase=idle|read|write|closed version= reads= writes= polls=\n"
+        "                        ignored= badcheck= outside= last=ADDR\n"
+        "    written             WRITTEN count= first= last= repeated= missing= (this session)\n"
+        "    written ADDR        WRITTEN ADDR times=N data=HH HH HH HH | WRITTEN ADDR none\n"
+        "    peek ADDR [N]       PEEK ADDR HH HH ...: N image bytes (default 16, at most 256)\n"
+        "    version XYZ         the three version characters (bytes 1..3)\n"
+        "    reset               forget the session: write log, counters, phase idle\n"
+        "    stray ack|data|poll|dup [N]   the N-th reply from now (default 1) brings a stray\n"
+        "                        frame before it: an unrequested acknowledgement, a data packet\n"
+        "                        of bytes 0..3, a poll reply; dup: the reply sent twice\n");
+}
+
 } // namespace zel::sim

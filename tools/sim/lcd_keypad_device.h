@@ -84,6 +84,7 @@ public:
 
     QByteArray OnBytes(const QByteArray& received) override;
     QString OnCommand(const QStringList& words) override;
+    QString Help() const override;
     void SetImage(const QByteArray& image) override;
 
 private:

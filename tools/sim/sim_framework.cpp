@@ -685,6 +685,8 @@ QString DeviceLoop::CommandHelp()
         "Commands (standard input, one a line; every one also a start option --NAME ARGS):\n"
         "  drop N             drop the N-th reply from now (1 = the next one)\n"
         "  corrupt N [BYTE]   invert byte BYTE (0-based) of the N-th reply\n"
+        "  split N [AT [MS]]  cut the N-th reply in two after AT bytes (none or 0: half) and\n"
+        "                     pause MS (default 200) before the rest\n"
         "  delay MS           every reply starts MS milliseconds late (0: none)\n"
         "  silence on|off     answer nothing / answer again\n"
         "  line SPEED,FRAME   the device's own line, e.g. 4800,8E1; both directions are\n"

@@ -45,7 +45,10 @@ void PrintHelp()
         qPrintable(DeviceLoop::CommandHelp()));
     for (const QString& name : DeviceNames()) {
         const auto device = MakeDevice(name);
-        if (!device) continue;
+        if (!device) { // its maker said why on the error output
+            std::printf("\nDevice %s: cannot be played with these options\n", qPrintable(name));
+            continue;
+        }
         const LineSettings line = device->DefaultLine();
         std::printf("\nDevice %s (line %s):\n%s", qPrintable(name),
                     line.baud > 0 ? qPrintable(line.Text()) : "as the program sets it",

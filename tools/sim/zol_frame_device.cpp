@@ -302,4 +302,53 @@ bool ZolFrameDevice::RunCommand(const QStringList& w, QString* answer, QByteArra
     return true;
 }
 
+QString ZolFrameDevice::Help() const
+{
+    return QStringLiteral(
+        "  a Zol panel on its modem-link frames, every frame scrambled with the row of the\n"
+        "  panel's minor version: the start (\"ST\", a computer identifier that matches bytes\n"
+        "  144..151; three wrong ones lock it out), keep-alive, end (\"SP\", \"SZ\"), block read\n"
+        "  (0..63, status 65 67 69 71) and write (0..63), on-line (\"OL\"); the call header;\n"
+        "  refusals \"ng\" 1 failed XOR, 2 wrong computer identifier, 3 locked out, 4 no such\n"
+        "  block, 5 refused on request; image: 1024 bytes (configuration) or 2048 (with events)\n"
+        "  Options:\n"
+        "    --profile PATH      the format profile with the rows (default: next to the program)\n"
+        "    --zol-version N     the minor version 0..9 (default 8)\n"
+        "    --zol-start session|handshake   session (default): as after an accepted start;\n"
+        "                        handshake: only a start frame is answered\n"
+        "    --zol-seed N        repeatable reply keys\n"
+        "    and its commands, given at start: --callback on --lock on ...\n"
+        "  Commands:\n"
+        "    state               STATE session= version= wrong= locked= callback= and the panel's state\n"
+        "    version N           the minor version 0..9 (takes effect with the next frame)\n"
+        "    session up|down     a session up, or none (only a start frame is answered)\n"
+        "    call [c5|a5|b5|newer|badcheck]   send the call header (by the panel's state when\n"
+        "                        none is named); newer: scrambled with a row none of the ten\n"
+        "                        is; badcheck: a check that fits no row\n"
+        "    key N|random        the key of the following replies (default random 0..126)\n"
+        "    get OFFSET [COUNT]  GET OFFSET <hex>: COUNT bytes of the memory (default 1)\n"
+        "    set OFFSET HEX      write bytes into the memory (the version text too)\n"
+        "    block NB            BLOCK NB <hex>: block NB as the panel would send it\n"
+        "    input N viol|tamper|bypass|entry on|off   (N 1..5)\n"
+        "    arm [silent]        arm as the master user would\n"
+        "    disarm              disarm as the master user would\n"
+        "    fire N | fire off   a fire alarm from input N, or none\n"
+        "    trouble HEX         the 16 trouble flags\n"
+        "    troublemem HEX      the trouble memory\n"
+        "    service on|off      service mode\n"
+        "    out1mode on|off     the mode of output 1\n"
+        "    clock yyyy-MM-ddThh:mm:ss   the panel's clock\n"
+        "    event HEX           append a four-byte event record\n"
+        "    events clear | fill N | noend | end   empty the event memory; N generated events;\n"
+        "                        a full memory without its end marker, or with it\n"
+        "    refuse N [ng]       refuse the N-th answered frame from now (a write is answered\n"
+        "                        with block 255, send again, unless ng)\n"
+        "    fail off|refuse|check   refuse every frame, or fail the check of every reply\n"
+        "    callback on|off     start frames answered \"sd\": the panel calls back, no session\n"
+        "    lock on|off         the wrong-identifier lock-out\n"
+        "    olnext CODE HEX     the next \"OL\" is answered with this code and up to 8 data bytes\n"
+        "    last                LAST <tag> <first body byte> seed= check=0|1 (the last request)\n"
+        "    count               COUNT rd= wr= ol= st= sp= sz= bad=\n");
+}
+
 } // namespace zel::sim

@@ -93,6 +93,7 @@ public:
     QByteArray Image() const override { return panel_.Memory(); }
     void SetImage(const QByteArray& image) override;
     bool OnCommand(const QStringList& words, QString* answer, QByteArray* send) override;
+    QString Help() const override;
     QStringList OwnOptions() const override
     {
         return {QStringLiteral("profile"), QStringLiteral("zol-version"), QStringLiteral("zol-start"), QStringLiteral("zol-seed")};
