@@ -67,7 +67,8 @@ void TRadioGroup::Click(int index)
 
 // --- KeyFilter ---------------------------------------------------------
 
-KeyFilter::KeyFilter(QLineEdit* edit, KeyRule rule) : QObject(edit), edit_(edit), rule_(std::move(rule))
+KeyFilter::KeyFilter(QLineEdit* edit, KeyRule rule, bool overwriteWhenFull)
+    : QObject(edit), edit_(edit), rule_(std::move(rule)), overwriteWhenFull_(overwriteWhenFull)
 {
     edit->installEventFilter(this);
 }
@@ -81,6 +82,9 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
         return false;
     const QChar c = rule_(typed[0]);
     if (c.isNull()) return true;
+    if (overwriteWhenFull_ && !edit_->hasSelectedText() && !edit_->isReadOnly() &&
+        edit_->text().size() >= edit_->maxLength() && edit_->cursorPosition() < edit_->text().size())
+        edit_->setSelection(edit_->cursorPosition(), 1);
     if (c == typed[0]) return false;
     QKeyEvent changed(QEvent::KeyPress, k->key(), k->modifiers(), QString(c), k->isAutoRepeat(), ushort(k->count()));
     edit_->event(&changed);

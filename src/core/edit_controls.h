@@ -45,14 +45,18 @@ private:
 using KeyRule = std::function<QChar(QChar)>;
 
 // Filters the keys typed into an edit (installed as its event filter).
+// With `overwriteWhenFull`, a character let in while the edit holds its
+// maximum length replaces the character at the cursor (a telephone number
+// shown with all its 16 digits is typed over from where the user clicks).
 class KeyFilter : public QObject {
 public:
-    KeyFilter(QLineEdit* edit, KeyRule rule);
+    KeyFilter(QLineEdit* edit, KeyRule rule, bool overwriteWhenFull = false);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLineEdit* edit_;
     KeyRule rule_;
+    bool overwriteWhenFull_;
 };
 
 // An edit mask in the panel notation (edit_masks.h) on an edit: the edit

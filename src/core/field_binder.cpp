@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
@@ -41,19 +42,39 @@ struct FieldBinder::BoundControl {
     ControlRow row;
     QPointer<QWidget> widget;
     bool failed = false;
+    // The open version does not define the field: the binder disabled the
+    // control (and enables it again once a fill finds the field).
+    bool absent = false;
 };
+
+namespace {
+
+// A button face is drawn by the widget itself from its window colour: a
+// button's own background role is the button colour, which the mark does
+// not change, and a radio group's buttons would cover the group's face.
+void FillFace(QWidget* w)
+{
+    if (w->backgroundRole() != QPalette::Window) w->setBackgroundRole(QPalette::Window);
+    if (!w->autoFillBackground()) w->setAutoFillBackground(true);
+}
+
+} // namespace
 
 void FieldBinder::MarkControl(QWidget* w, bool changed)
 {
     if (!w) return;
     const QPalette::ColorRole role = MarkRole(w);
     const QColor colour = changed ? ChangedColor : QApplication::palette(w).color(role);
+    if (role == QPalette::Window) {
+        FillFace(w);
+        if (auto* g = qobject_cast<TRadioGroup*>(w))
+            for (int i = 0; i < g->Count(); ++i) FillFace(g->Item(i));
+    }
     QPalette p = w->palette();
-    if (p.color(role) == colour && (role != QPalette::Window || w->autoFillBackground())) return;
+    if (p.color(role) == colour) return;
     p.setColor(role, colour);
     if (qobject_cast<QComboBox*>(w)) p.setColor(QPalette::Button, colour);
     w->setPalette(p);
-    if (role == QPalette::Window) w->setAutoFillBackground(true);
 }
 
 QColor FieldBinder::MarkColour(const QWidget* w) { return w ? w->palette().color(MarkRole(w)) : QColor(); }
@@ -83,6 +104,16 @@ void SetControlValue(QWidget* w, const FieldCodecPtr& codec)
     }
 }
 
+// A control whose field the open version does not have: blank.
+void SetAbsent(QWidget* w)
+{
+    const QSignalBlocker block(w);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
+    else if (auto* b = qobject_cast<QCheckBox*>(w)) b->setChecked(false);
+    else if (auto* g = qobject_cast<TRadioGroup*>(w)) g->SetItemIndex(-1);
+    else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentIndex(-1);
+}
+
 void SetPlaceholder(QWidget* w)
 {
     const QSignalBlocker block(w);
@@ -101,10 +132,10 @@ public:
     BoundGrid(TStringGrid* g, GridRows decl, QListWidget* list) : g_(g), decl_(std::move(decl)), list_(list)
     {
         g_->SetHandler(this);
-        if (list_) {
-            list_->hide();
-            list_->installEventFilter(this);
-            connect(list_, &QListWidget::itemDoubleClicked, this, [this] { AcceptPick(); });
+        if (list) {
+            list->hide();
+            list->installEventFilter(this);
+            connect(list, &QListWidget::itemDoubleClicked, this, [this] { AcceptPick(); });
         }
     }
     ~BoundGrid() override
@@ -158,7 +189,7 @@ public:
     bool CanSelectCell(int col, int row) override
     {
         const CellCodec* c = CodecOf(col, row);
-        return c && (!c->usable || c->usable({col, row}));
+        return c && !Absent(col, row) && (!c->usable || c->usable({col, row}));
     }
     bool CanEditCell(int col, int row) override
     {
@@ -214,7 +245,8 @@ public:
     void PickListRequested(int col, int row) override
     {
         const CellCodec* c = CodecOf(col, row);
-        if (!list_ || !c || !c->pickItems || !c->pickStore || !CanSelectCell(col, row) || Failed(col, row)) return;
+        QListWidget* list = List();
+        if (!list || !c || !c->pickItems || !c->pickStore || !CanSelectCell(col, row) || Failed(col, row)) return;
         const QStringList items = c->pickItems({col, row});
         if (items.isEmpty()) return; // an empty list is not shown
         g_->SelectCell(col, row);
@@ -225,12 +257,12 @@ public:
         } catch (const RangeError&) {
             index = 0;
         }
-        list_->clear();
-        list_->addItems(items);
-        int itemHeight = list_->sizeHintForRow(0);
-        if (itemHeight <= 0) itemHeight = list_->fontMetrics().height();
+        list->clear();
+        list->addItems(items);
+        int itemHeight = list->sizeHintForRow(0);
+        if (itemHeight <= 0) itemHeight = list->fontMetrics().height();
         pickCell_ = {col, row};
-        ShowPickList(list_, g_->CellRect(col, row), g_, itemHeight * int(items.size()),
+        ShowPickList(list, g_->CellRect(col, row), g_, itemHeight * int(items.size()),
                      std::clamp(index, 0, int(items.size()) - 1));
     }
     void HeadingDoubleClicked(int col) override
@@ -253,24 +285,31 @@ public:
     }
 
     // Pick list box.
-    bool PickListOpen() const { return list_ && list_->isVisible(); }
+    bool PickListOpen() const
+    {
+        const QListWidget* list = List();
+        return list && list->isVisible();
+    }
     void AcceptPick()
     {
         if (!PickListOpen()) return;
         const CellCodec* c = CodecOf(pickCell_.col, pickCell_.row);
-        const int index = list_->currentRow();
+        const int index = List()->currentRow();
         if (c && c->pickStore && index >= 0) Act(pickCell_, [&] { c->pickStore(pickCell_, index); });
         ClosePick();
     }
     void ClosePick()
     {
-        if (!list_ || !list_->isVisible()) return;
-        list_->hide();
+        QListWidget* list = List();
+        if (!list || !list->isVisible()) return;
+        list->hide();
         if (g_) g_->setFocus();
     }
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != list_) return false;
+        // The list's own events only, and none while it is being destroyed
+        // (its QWidget part sends them when the QListWidget is gone).
+        if (watched != list_.data() || !List()) return false;
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
@@ -289,6 +328,7 @@ public:
 
 private:
     bool Failed(int col, int row) const { return failed_.count({col, row}) > 0; }
+    bool Absent(int col, int row) const { return absent_.count({col, row}) > 0; }
 
     // One user action on a cell: the store, the cells again, the page's own
     // behaviour. A failed bound ends it with the error box.
@@ -316,15 +356,30 @@ private:
         QString text, shown;
         bool changed = false, greyed = false, dimmed = false, bold = false;
         CellShade shade;
-        bool ok = true;
+        bool ok = true, absent = false;
         try {
-            text = c.text ? c.text(cell) : QString();
-            shown = c.display ? c.display(cell) : text;
-            changed = c.changed && c.changed(cell);
+            // A greyed cell shows no text: a field behind it that the
+            // version does not have (or that fails its bound) is no fault.
             greyed = c.greyed && c.greyed(cell);
+            try {
+                text = c.text ? c.text(cell) : QString();
+                shown = c.display ? c.display(cell) : text;
+                changed = c.changed && c.changed(cell);
+            } catch (const RangeError&) {
+                if (!greyed) throw;
+                text = shown = QString();
+                changed = false;
+            }
             dimmed = c.dimmed && c.dimmed(cell);
             bold = c.bold && c.bold(cell);
             if (c.shade) shade = c.shade(cell);
+        } catch (const UndefinedFieldError&) {
+            // The version has no such field: the cell is shown blank and
+            // grey, and is neither selected nor edited.
+            text = shown = QString();
+            changed = dimmed = bold = false;
+            greyed = absent = true;
+            shade = {};
         } catch (const RangeError&) {
             text = shown = kFieldPlaceholder;
             changed = greyed = dimmed = bold = false;
@@ -333,6 +388,8 @@ private:
         }
         if (ok) failed_.erase({cell.col, cell.row});
         else failed_.insert({cell.col, cell.row});
+        if (absent) absent_.insert({cell.col, cell.row});
+        else absent_.erase({cell.col, cell.row});
         if (g_->IsFixed(cell.col, cell.row)) {
             // Headings keep their own look; a greyed one is a bar without text.
             if (greyed) text = shown = QString();
@@ -357,10 +414,14 @@ private:
 
     QPointer<TStringGrid> g_;
     GridRows decl_;
-    QPointer<QListWidget> list_;
+    // The pick list, held as a plain object: a list being destroyed is no
+    // QListWidget any more, and List() then gives none.
+    QListWidget* List() const { return qobject_cast<QListWidget*>(list_.data()); }
+    QPointer<QObject> list_;
     GridCell pickCell_{-1, -1};
     GridCell editing_{-1, -1};
     std::set<std::pair<int, int>> failed_;
+    std::set<std::pair<int, int>> absent_; // fields the open version does not define
 };
 
 // --- FieldBinder -------------------------------------------------------
@@ -445,6 +506,8 @@ void FieldBinder::FillOne(BoundControl& b, int* failures)
     QWidget* w = b.widget;
     if (!w) return;
     if (b.row.enabled) w->setEnabled(b.row.enabled());
+    else if (b.absent) w->setEnabled(true);
+    b.absent = false;
     if (!w->isEnabled() && !(b.row.flags & kFillDisabled)) return;
     if (!b.row.codec->Present()) return;
     try {
@@ -452,6 +515,13 @@ void FieldBinder::FillOne(BoundControl& b, int* failures)
         if (b.row.flags & kFillStores) StoreValue(b);
         b.failed = false;
         if (!(b.row.flags & kNoMark)) MarkControl(w, b.row.codec->Changed());
+    } catch (const UndefinedFieldError&) {
+        // The version has no such field: the control is shown absent.
+        b.failed = true;
+        b.absent = w->isEnabled();
+        w->setEnabled(false);
+        SetAbsent(w);
+        if (!(b.row.flags & kNoMark)) MarkControl(w, false);
     } catch (const RangeError&) {
         b.failed = true;
         SetPlaceholder(w);

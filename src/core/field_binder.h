@@ -9,7 +9,10 @@
 // Bound failures: a field that fails the bound while a page is filled
 // shows a placeholder, takes no edits, and the fill ends with one error
 // box for all of them; an edit whose store fails ends with the error box
-// and changes nothing.
+// and changes nothing. A field of a parameter the open version does not
+// define is no failure: its control is disabled and blank, its grid cell
+// blank and grey and never selected, and no box is shown. A greyed cell
+// shows no text, so a field behind it is not a failure either.
 #include "core/field_rows.h"
 #include "core/string_grid.h"
 

@@ -55,7 +55,7 @@ public:
     FieldRef At(int offset) const;
 
     // False for "no field"; a parameter the version leaves undefined is
-    // present (and fails the bound when used).
+    // present (and throws UndefinedFieldError when used).
     bool Present() const;
     // Location of byte `index` of the field; throws RangeError.
     int Location(int index = 0) const;

@@ -241,7 +241,7 @@ bool IsParamDefined(const ParamDef& p) { return p.a < kParamUndefined; }
 
 int ParamLocation(const ParamDef& p, int offset)
 {
-    if (!IsParamDefined(p)) ThrowRange("parameter not defined for this panel version");
+    if (!IsParamDefined(p)) throw UndefinedFieldError("parameter not defined for this panel version");
     const int location = int(p.a) + offset;
     if (offset < 0 || location >= kPanelDataSize) ThrowRange("parameter field outside the data image");
     return location;

@@ -12,6 +12,13 @@ public:
     explicit RangeError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// A field of a parameter the open version does not define: a control or
+// grid cell that shows it is absent for that version (no error box).
+class UndefinedFieldError : public RangeError {
+public:
+    explicit UndefinedFieldError(const std::string& what) : RangeError(what) {}
+};
+
 [[noreturn]] inline void ThrowRange(const char* what) { throw RangeError(what); }
 
 } // namespace zel

@@ -65,7 +65,7 @@ protected:
     void SetUp() override
     {
         ResetGlobals();
-        undefined.a = kParamUndefined;
+        outside.a = kOutside;
         page = std::make_unique<BinderPage>();
         page->resize(400, 400);
 
@@ -89,7 +89,7 @@ protected:
                 {QStringLiteral("SE"), NumberBits(FieldRef::Fixed(kCount), 0, 0x07, 0xFF, 0xFF), {}, kFillStores},
                 {QStringLiteral("ED"), PhoneNumber(FieldRef::Fixed(kPhone), [] { return true; }), {}, kFillStores},
                 {QStringLiteral("CBgated"), BitFlag(FieldRef::Fixed(kFlags), 0), [] { return gateOpen; }},
-                {QStringLiteral("EDmissing"), PhoneNumber(FieldRef::Param(undefined, 0), {})},
+                {QStringLiteral("EDmissing"), PhoneNumber(FieldRef::Param(outside, 0), {})},
             },
             {GridRows{QStringLiteral("SG"),
                       {{1, 1, 1, 8, bits}, {2, 2, 1, 8, values}},
@@ -104,7 +104,7 @@ protected:
         page.reset();
         ResetGlobals();
     }
-    // Fills with one error box expected for the undefined field.
+    // Fills with one error box expected for the field that runs out of the image.
     void Fill()
     {
         test::MessageRecorder boxes;
@@ -123,7 +123,9 @@ protected:
     }
 
     static inline bool gateOpen = true;
-    ParamDef undefined{QStringLiteral("undefined_param"), kParamUndefined};
+    // A telephone number of 8 bytes from byte 1020 on: it runs out of the image.
+    static constexpr uint16_t kOutside = kPanelDataSize - 4;
+    ParamDef outside{QStringLiteral("outside_param"), kOutside};
     std::unique_ptr<BinderPage> page;
     FieldBinder* binder = nullptr;
     std::vector<GridCell> edits;
@@ -210,18 +212,72 @@ TEST_F(FieldBinderTest, FillStoresOnlyWhereTheRowSaysAndDisabledControlsKeepThei
     EXPECT_EQ(PanelData[kFlags], 0x01);
 }
 
-TEST_F(FieldBinderTest, AnUndefinedParameterShowsAPlaceholderOnceAndTakesNoEdit)
+TEST_F(FieldBinderTest, AFieldOutsideTheImageShowsAPlaceholderOnceAndTakesNoEdit)
 {
-    PanelData[kPanelDataSize - 1] = 0x5A;
+    for (int i = kOutside; i < kPanelDataSize; ++i) PanelData[size_t(i)] = 0x5A;
     Fill(); // one box for the fill, whatever fails
     EXPECT_EQ(binder->FillFailures(), 1);
+    EXPECT_TRUE(page->missing->isEnabled());
 
     test::MessageRecorder boxes;
     binder->Refresh();
     page->missing->setFocus();
     QTest::keyClicks(page->missing, QStringLiteral("123"));
     EXPECT_TRUE(boxes.Messages().empty());
-    EXPECT_EQ(PanelData[kPanelDataSize - 1], 0x5A); // offset 1023 is left alone
+    for (int i = kOutside; i < kPanelDataSize; ++i) EXPECT_EQ(PanelData[size_t(i)], 0x5A) << i; // left alone
+}
+
+TEST(FieldBinderAbsent, AFieldTheVersionDoesNotDefineIsShownAbsentWithoutABox)
+{
+    ResetGlobals();
+    ParamDef param{QStringLiteral("later_param"), kParamUndefined};
+    QWidget page;
+    auto* edit = new QLineEdit(QStringLiteral("old"), &page);
+    edit->setObjectName(QStringLiteral("ED"));
+    auto* box = new QCheckBox(&page);
+    box->setObjectName(QStringLiteral("CB"));
+    box->setChecked(true);
+    auto* grid = new TStringGrid(2, 3, 1, 1, &page);
+    grid->setObjectName(QStringLiteral("SG"));
+    CellCodec values = ValueCells([&param](GridCell c) { return FieldRef::Param(param, c.row - 1); },
+                                  DecimalFormat(QStringLiteral("990"), 255));
+    CellCodec bits = BitCells([&param](GridCell) { return BitRef{FieldRef::Param(param), 0}; });
+    auto* binder = new FieldBinder(&page,
+                                   {{QStringLiteral("ED"), PhoneNumber(FieldRef::Param(param), {}), {}, kFillStores},
+                                    {QStringLiteral("CB"), BitFlag(FieldRef::Param(param), 1), {}, kFillStores}},
+                                   {GridRows{QStringLiteral("SG"), {{1, 1, 1, 1, values}, {1, 1, 2, 2, bits}}}});
+    page.show();
+    PanelData[kPanelDataSize - 1] = 0x5A;
+    const auto before = PanelData;
+    {
+        test::MessageRecorder boxes;
+        binder->Fill();
+        binder->Fill();
+        EXPECT_TRUE(boxes.Messages().empty());
+    }
+    EXPECT_EQ(binder->FillFailures(), 0);
+    EXPECT_FALSE(edit->isEnabled());
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_FALSE(box->isChecked());
+    for (int r : {1, 2}) {
+        EXPECT_EQ(grid->Cells(1, r), QString()) << r;
+        EXPECT_EQ(grid->CellColor(1, r), grid->palette().color(QPalette::Button)) << r;
+        EXPECT_FALSE(grid->SelectCell(1, r)) << r;
+    }
+    EXPECT_EQ(PanelData, before); // nothing stored, not even at offset 1023
+
+    // Data of a version that has the field: shown and edited again.
+    param.a = 100;
+    PanelData[100] = 7;
+    PanelData[101] = 9;
+    binder->Fill();
+    EXPECT_TRUE(edit->isEnabled());
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("7"));
+    EXPECT_EQ(grid->Cells(1, 2), kFlagCellText);
+    EXPECT_TRUE(grid->SelectCell(1, 1));
+    ResetGlobals();
 }
 
 TEST_F(FieldBinderTest, SpaceAndDoubleClickToggleABitCell)

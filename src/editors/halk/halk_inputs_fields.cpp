@@ -49,6 +49,9 @@ QString SensitivityText(uint8_t stored) { return QString::number((stored ? store
 
 namespace {
 
+// The highest reaction type a typed number stores.
+constexpr uint32_t kHalkMaxReaction = 20;
+
 // Element `row - 1` of a per-input parameter.
 std::function<FieldRef(GridCell)> PerInput(const ParamDef& p)
 {
@@ -94,16 +97,13 @@ GridRows HalkInputsGrid()
     lineCells.hint = [](GridCell) { return JoinedHint(LineTypeItems()); };
     g.ranges.push_back({6, 6, 1, kHalkInputs, lineCells});
 
-    // Reaction types as packed BCD; a type the version does not offer is
-    // refused as it is typed.
+    // Reaction types as packed BCD; a typed number above 20 stores 20 (the
+    // whole number typed counts, whatever the version's list offers).
     ByteFormat reaction;
     reaction.mask = QStringLiteral("90");
     reaction.show = [](uint8_t b) { return ReactionTypeText(uint8_t(std::min(BcdToByte(b), 255u)), true); };
-    reaction.parse = [](const QString& t) {
-        return ByteToBcd(std::min<uint32_t>(NumberValue(t), uint32_t(HalkLastReactionType())));
-    };
+    reaction.parse = [](const QString& t) { return ByteToBcd(std::min<uint32_t>(NumberValue(t), kHalkMaxReaction)); };
     reaction.numberEditText = true;
-    reaction.accepts = [](const QString& t) { return NumberValue(t) <= uint32_t(HalkLastReactionType()); };
     reaction.pickItems = ReactionItems;
     reaction.pickValue = [](int i) { return ByteToBcd(unsigned(i)); };
     CellCodec reactionCells = ValueCells(PerInput(typ_wejscia), reaction);

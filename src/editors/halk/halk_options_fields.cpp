@@ -243,9 +243,11 @@ std::vector<ControlRow> HalkOptionRows()
                               [](int v) { FieldRef::Param(kor_RTC).SetByte(0, ClockCorrectionByte(v)); },
                               [] { return FieldRef::Param(kor_RTC).BytesChanged(1); }),
                     HalkHasOptionByte4, kFillStores});
+    // The stored byte beside it; below version 4 there is no clock correction.
     rows.push_back({QStringLiteral("Edit1"),
-                    CustomText([] { return HexText(ParamByte(kor_RTC)); }, [](const QString&) {}), {},
-                    kNoMark | kFillDisabled});
+                    CustomText([] { return HalkHasOptionByte4() ? HexText(ParamByte(kor_RTC)) : QString(); },
+                               [](const QString&) {}),
+                    HalkHasOptionByte4, kNoMark | kFillDisabled});
 
     // Communication codes: shown only to a user with the codes right, who
     // alone may change them.

@@ -221,9 +221,9 @@ void HalkOptionsPage::Build()
         return l;
     };
     QLineEdit* telDwnl = Edit("EditTelDwnl", 16, dwnl);
-    new KeyFilter(telDwnl, KeepOnly(QStringLiteral(",0123456789DEFW"), true));
+    new KeyFilter(telDwnl, KeepOnly(QStringLiteral(",0123456789DEFW"), true), true);
     QLineEdit* telPc = Edit("TelDwnlPC", 16, dwnl);
-    new KeyFilter(telPc, PhoneNumberKeys());
+    new KeyFilter(telPc, PhoneNumberKeys(), true);
     edit2_ = Edit("Edit2", 6, dwnl);
     edit3_ = Edit("Edit3", 6, dwnl);
     for (QLineEdit* e : {edit2_, edit3_}) new KeyFilter(e, KeepOnly(QStringLiteral("0123456789ABCDEF"), true));

@@ -124,14 +124,14 @@ GridRows HalkOutputsGrid()
                                    LcdNameText(LcdData[0], LcdOutputNamesOffset, c.row);
                         })});
 
-    // Function: two BCD digits; a code beyond the version's list is refused.
+    // Function: two BCD digits; a code beyond the version's list may be
+    // typed, a number that is no function (above 41) stores 0.
     CellCodec function;
     function.kind = CellKind::Value;
     function.text = [](GridCell c) { return OutputFunctionText(uint8_t(std::min(OutputFunction(c.row), 255)), true); };
     function.changed = [](GridCell c) { return OutputFunctionField(c.row).BytesChanged(1); };
     function.editMask = [](GridCell) { return QStringLiteral("90"); };
     function.editText = [](GridCell, const QString& cellText) { return QString::number(NumberValue(cellText)); };
-    function.accepts = [](GridCell, const QString& v) { return NumberValue(v) <= uint32_t(HalkLastOutputFunction()); };
     function.store = [](GridCell c, const QString& v) {
         const uint32_t code = NumberValue(v);
         OutputFunctionField(c.row).SetByte(0, OutputFunctionByte(code > 41 ? 0 : int(code)));

@@ -34,12 +34,12 @@ QLabel* Label(const QString& text, QWidget* parent, const char* name = nullptr)
     return l;
 }
 
-QLineEdit* Edit(const char* name, int maxLength, KeyRule keys, QWidget* parent)
+QLineEdit* Edit(const char* name, int maxLength, KeyRule keys, QWidget* parent, bool overwriteWhenFull = false)
 {
     auto* e = new QLineEdit(parent);
     e->setObjectName(QString::fromLatin1(name));
     e->setMaxLength(maxLength);
-    new KeyFilter(e, std::move(keys));
+    new KeyFilter(e, std::move(keys), overwriteWhenFull);
     return e;
 }
 
@@ -66,7 +66,7 @@ HalkStationsPage::HalkStationsPage(QWidget* parent) : QWidget(parent)
         auto* gl = new QGridLayout(g);
         // The labels of station 1 name the rows of the printout.
         gl->addWidget(Label(QStringLiteral("Nr telefonu:"), g, s == 0 ? "Label3" : nullptr), 0, 0);
-        gl->addWidget(Edit(s == 0 ? "EditTS1" : "EditTS2", 16, PhoneNumberKeys(), g), 0, 1);
+        gl->addWidget(Edit(s == 0 ? "EditTS1" : "EditTS2", 16, PhoneNumberKeys(), g, true), 0, 1);
         gl->addWidget(Label(QStringLiteral("Format transmisji:"), g, s == 0 ? "Label4" : nullptr), 1, 0);
         formats_[s] = List(s == 0 ? "ComboBox_FS1" : "ComboBox_FS2", g);
         formats_[s]->setMinimumWidth(300);
@@ -188,7 +188,10 @@ HalkTelimPage::HalkTelimPage(QWidget* parent) : QWidget(parent)
         QComboBox* list = List(qPrintable(QStringLiteral("ComboBox%1").arg(t + 1)), this);
         list->setProperty("Tag", t);
         list->setFont(fixed);
+        // Twelve lines dropped down: the style's menu-like popup would show
+        // all 24 and ignore the count.
         list->setMaxVisibleItems(12);
+        list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
         list->addItems(lines);
         page->addWidget(list, row, col + 1);
         QLineEdit* code = Edit(qPrintable(QStringLiteral("Edit%1").arg(t + 5)), 2, HexKey, this);

@@ -1,3 +1,4 @@
+#include "core/definition_files.h"
 #include "core/edit_masks.h"
 #include "core/edition.h"
 #include "core/globals.h"
@@ -253,4 +254,60 @@ TEST_F(HalkEditorWindowTest, TheLanguageModulesTextsReachTheEditorWhenItIsMade)
     EXPECT_EQ(Find<QPushButton>("BitBtn7")->text(), QStringLiteral("Import monitoring data"));
     EXPECT_EQ(Find<QGroupBox>("GroupBox16")->title(), QStringLiteral("Radio monitoring"));
     SetProgramLanguageModule(LanguageModule());
+}
+
+TEST_F(HalkEditorWindowTest, FieldsTheShippedDefinitionsLeaveOutShowAsAbsentWithoutABox)
+{
+    // Types 1 to 3 with their shipped definition files, which have no clock
+    // correction, no option byte 4 and no output 4 codes; 4 to 6 with the
+    // built-in table. Every page, shown twice, raises no box.
+    const char* const pages[] = {"TabSheetInfo", "TabSheetOpc", "TabSheetLCD", "TabSheetWe", "TabSheetStr",
+                                 "TabSheetWy",   "TabSheetTel"};
+    const char* const monitoring[] = {"TabSheet13", "TabSheet14", "TabSheet15", "TabSheet16", "TabSheetTelim"};
+    for (int type = 1; type <= 6; ++type) {
+        CloseEditor();
+        UseVersion(type);
+        if (type <= 3) {
+            const QString file = QCoreApplication::applicationDirPath() + QStringLiteral("/halk%1.dfc").arg(type);
+            ASSERT_TRUE(ReadDefinitionFile(file)) << qPrintable(file);
+            ASSERT_FALSE(IsParamDefined(kor_RTC));
+            ASSERT_FALSE(IsParamDefined(ee_swtch4));
+            ASSERT_FALSE(IsParamDefined(_ovl_out4));
+        }
+        MessageRecorder boxes;
+        for (int round = 0; round < 2; ++round) {
+            for (const char* p : pages) Open(QString::fromLatin1(p));
+            Open(QStringLiteral("TabSheetMon"));
+            auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+            for (const char* p : monitoring) {
+                tabs->setCurrentWidget(form->findChild<QWidget*>(QString::fromLatin1(p)));
+                form->PC1Change();
+            }
+        }
+        EXPECT_EQ(boxes.Messages().size(), 0u) << "type " << type << ": " << qPrintable(boxes.Texts());
+
+        Open(QStringLiteral("TabSheetOpc"));
+        auto* edit1 = Find<QLineEdit>("Edit1");
+        TStringGrid* tmr = Grid("SG_TMR");
+        if (type <= 3) {
+            // Neither the clock correction nor the timer modes are there.
+            EXPECT_FALSE(edit1->isEnabled()) << type;
+            EXPECT_EQ(edit1->text(), QString()) << type;
+            for (int r = 1; r <= 4; ++r) {
+                EXPECT_NE(tmr->ShownText(4, r), kFieldPlaceholder) << type << "," << r;
+                EXPECT_FALSE(tmr->SelectCell(4, r)) << type << "," << r;
+            }
+        } else {
+            EXPECT_EQ(edit1->text(), QStringLiteral("00")) << type;
+        }
+        Open(QStringLiteral("TabSheetMon"));
+        auto* tabs = form->findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+        tabs->setCurrentWidget(form->findChild<QWidget*>(QStringLiteral("TabSheet16")));
+        form->PC1Change();
+        TStringGrid* sys2 = Grid("SG_sys2");
+        for (int r : {9, 10}) {
+            EXPECT_NE(sys2->Cells(1, r), kFieldPlaceholder) << type << "," << r;
+            EXPECT_EQ(sys2->SelectCell(1, r), type >= 4) << type << "," << r;
+        }
+    }
 }

@@ -133,26 +133,45 @@ TEST_F(HalkInputsPageTest, VersionFiveOffersReactionsUpToNineteen)
     EXPECT_EQ(list->count(), 20);
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_EQ(grid->Handler()->CellHint(7, 1).split(u'\n').size(), 20);
-    // Reaction 20 does not exist before version 6: it is refused as typed.
-    Type(grid, 7, 1, QStringLiteral("20"));
-    EXPECT_EQ(PanelData[typ_wejscia.a], 0x02);
+    // Typed reactions are clamped to 20 whatever the version lists: the
+    // whole number typed counts, never its first digit alone.
+    for (const auto& [typed, stored] : {std::pair{"20", 0x20}, std::pair{"25", 0x20}, std::pair{"19", 0x19},
+                                        std::pair{"7", 0x07}}) {
+        Type(grid, 7, 1, QString::fromLatin1(typed));
+        EXPECT_EQ(PanelData[typ_wejscia.a], stored) << typed;
+    }
 }
 
-TEST_F(HalkInputsPageTest, AnInputParameterTheVersionLacksFailsOnceAndStoresNothing)
+TEST_F(HalkInputsPageTest, AnInputParameterTheVersionLacksIsAbsentAndOneThatRunsOutFailsOnce)
 {
-    UseVersion(4);
-    czas_na_we.a = kParamUndefined; // as a definition file that does not name it
-    PanelData[kPanelDataSize - 1] = 0x33;
-    MessageRecorder boxes;
-    Open(QStringLiteral("TabSheetWe"));
-    grid = Grid("SG_we");
-    EXPECT_EQ(boxes.Messages().size(), 2u); // the fill of Open and the refresh: one box each
-    EXPECT_EQ(grid->Cells(8, 1), kFieldPlaceholder);
-    EXPECT_EQ(grid->Cells(8, 16), kFieldPlaceholder);
-    Select(grid, 8, 1);
-    QTest::keyClick(grid, Qt::Key_F2);
-    EXPECT_EQ(grid->CellEditor(), nullptr);
-    EXPECT_EQ(PanelData[kPanelDataSize - 1], 0x33);
+    struct Case {
+        uint16_t location;  // of czas_na_we
+        size_t boxes;       // the fill of Open and the refresh: one box each at most
+        QString first, last; // cells of inputs 1 and 16
+        bool firstEditable;
+    } cases[] = {
+        // A definition file that does not name it: blank, grey, no box.
+        {kParamUndefined, 0, QString(), QString(), false},
+        // Defined, but inputs 5..16 lie outside the image: the box stays.
+        {1020, 2, U("00 sek."), kFieldPlaceholder, true},
+    };
+    for (const Case& c : cases) {
+        CloseEditor();
+        UseVersion(4);
+        czas_na_we.a = c.location;
+        PanelData[kPanelDataSize - 1] = 0x33;
+        MessageRecorder boxes;
+        Open(QStringLiteral("TabSheetWe"));
+        grid = Grid("SG_we");
+        EXPECT_EQ(boxes.Messages().size(), c.boxes) << c.location;
+        EXPECT_EQ(grid->Cells(8, 1), c.first) << c.location;
+        EXPECT_EQ(grid->Cells(8, 16), c.last) << c.location;
+        EXPECT_EQ(grid->SelectCell(8, 1), c.firstEditable) << c.location;
+        EXPECT_FALSE(grid->SelectCell(8, 16) && grid->EditCurrentCell()) << c.location;
+        EXPECT_EQ(grid->CellEditor(), nullptr) << c.location;
+        EXPECT_EQ(PanelData[kPanelDataSize - 1], 0x33) << c.location;
+        PanelData[kPanelDataSize - 1] = 0;
+    }
 }
 
 TEST_F(HalkInputsPageTest, ColumnsAreSizedInTheHeadingRowAndTheLabelsFollow)

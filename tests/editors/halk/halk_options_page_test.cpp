@@ -284,3 +284,87 @@ TEST_F(HalkOptionsPageTest, CodesAreRevealedAndEditedOnlyWithTheRight)
     QTest::mouseRelease(service, Qt::LeftButton);
     EXPECT_EQ(Find<QLineEdit>("Edit4")->echoMode(), QLineEdit::Password);
 }
+
+namespace {
+
+// The share of a control's pixels on a grab of its page that are drawn in
+// ChangedColor.
+double ChangedShare(QWidget* page, QWidget* control)
+{
+    const QImage image = page->grab().toImage();
+    const QRect r(control->mapTo(page, QPoint(0, 0)), control->size());
+    const qreal dpr = image.devicePixelRatio();
+    int changed = 0, all = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            ++all;
+            if (image.pixelColor(int(x * dpr), int(y * dpr)) == ChangedColor) ++changed;
+        }
+    return all ? double(changed) / all : 0.0;
+}
+
+} // namespace
+
+TEST_F(HalkOptionsPageTest, ChangedBoxesAndGroupsAreDrawnInTheChangedColour)
+{
+    OpenOptions(6);
+    QWidget* page = Find<QWidget>("HalkOptionsPage");
+    auto* box = Find<QCheckBox>("CheckBox1");
+    auto* group = Find<TRadioGroup>("RG_BPS");
+    auto* spin = Find<QSpinBox>("SE_dz");
+    for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(group), static_cast<QWidget*>(spin)})
+        EXPECT_EQ(ChangedShare(page, w), 0.0) << qPrintable(w->objectName());
+    box->click();
+    group->Click(1);
+    spin->setValue(5);
+    for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(group), static_cast<QWidget*>(spin)})
+        EXPECT_GT(ChangedShare(page, w), 0.3) << qPrintable(w->objectName());
+    box->click();
+    group->Click(0);
+    EXPECT_EQ(ChangedShare(page, box), 0.0);
+    EXPECT_EQ(ChangedShare(page, group), 0.0);
+}
+
+TEST_F(HalkOptionsPageTest, AFullPhoneNumberIsTypedOverFromTheCursor)
+{
+    // A zeroed image shows all 16 digits of a number: typing where the user
+    // clicks replaces digits instead of being refused.
+    struct Case {
+        const char* page; // nullptr: the stations sub-page of the monitoring page
+        const char* edit;
+        const ParamDef* field;
+    } cases[] = {
+        {"TabSheetOpc", "TelDwnlPC", &tel_dwnl},
+        {nullptr, "EditTS1", &nr_tel_s1},
+    };
+    for (const Case& c : cases) {
+        if (c.page) OpenOptions(6);
+        else OpenMonitoring(6, "TabSheet13");
+        auto* e = Find<QLineEdit>(c.edit);
+        ASSERT_EQ(e->text(), QString(16, u'0')) << c.edit;
+        e->setFocus();
+        e->setCursorPosition(0);
+        QTest::keyClicks(e, QStringLiteral("12"));
+        EXPECT_EQ(e->text(), QStringLiteral("12") + QString(14, u'0')) << c.edit;
+        EXPECT_EQ(PanelData[c.field->a], 0x21) << c.edit;
+        EXPECT_EQ(PanelData[c.field->a + 1], 0x00) << c.edit;
+        e->setCursorPosition(15);
+        QTest::keyClicks(e, QStringLiteral("9x"));
+        EXPECT_EQ(e->text(), QStringLiteral("12") + QString(13, u'0') + u'9') << c.edit;
+        EXPECT_EQ(PanelData[c.field->a + 7], 0x90) << c.edit;
+        QTest::keyClicks(e, QStringLiteral("5")); // at the end of a full number: refused
+        EXPECT_EQ(e->text().size(), 16) << c.edit;
+        EXPECT_TRUE(Marked(e)) << c.edit;
+    }
+
+    // The panel's own number (kept with the data file) likewise.
+    PanelPhoneNumber = QString(16, u'0');
+    form->ShowPage(QStringLiteral("TabSheetOpc"));
+    auto* panel = Find<QLineEdit>("EditTelDwnl");
+    ASSERT_EQ(panel->text(), QString(16, u'0'));
+    panel->setFocus();
+    panel->setCursorPosition(2);
+    QTest::keyClicks(panel, QStringLiteral("w5"));
+    EXPECT_EQ(PanelPhoneNumber, QStringLiteral("00W5") + QString(12, u'0'));
+    PanelPhoneNumber.clear();
+}

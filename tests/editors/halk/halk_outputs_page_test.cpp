@@ -57,9 +57,10 @@ TEST_F(HalkOutputsPageTest, EditsOfTheOutputsGrid)
         const char* typed; // nullptr: space on a bit cell
         int field;
         int expected;
+        bool marked = true;
     } cases[] = {
         {1, 1, "25", 0, 0x25},
-        {1, 2, "45", 0, 0x04}, // 45 is no function: the 5 is refused, the 4 stays
+        {1, 2, "45", 0, 0x00, false}, // 45 is no function: none, as the copy holds
         {2, 3, "99", 3, 0x99},
         {3, 4, nullptr, 4, 0x80},
         {6, 5, nullptr, 4, 0x10},
@@ -72,7 +73,7 @@ TEST_F(HalkOutputsPageTest, EditsOfTheOutputsGrid)
             Key(wy, c.col, c.row, Qt::Key_Space);
         }
         EXPECT_EQ(PanelData[At(c.row, c.field)], c.expected) << c.col << "," << c.row;
-        EXPECT_TRUE(Marked(wy, c.col, c.row)) << c.col << "," << c.row;
+        EXPECT_EQ(Marked(wy, c.col, c.row), c.marked) << c.col << "," << c.row;
     }
     EXPECT_EQ(wy->Cells(1, 1), OutputFunctionText(25, true));
 
@@ -96,11 +97,11 @@ TEST_F(HalkOutputsPageTest, PickListEndsAtTheVersionsLastFunction)
         EXPECT_EQ(PanelData[At(1, 0)], OutputFunctionByte(last));
         EXPECT_EQ(wy->Cells(1, 1), OutputFunctionText(uint8_t(last), true));
     }
-    // A code beyond the version's list is not let in.
+    // A code beyond the version's list may still be typed.
     CloseEditor();
     OpenOutputs(1);
     Type(wy, 1, 2, QStringLiteral("35"));
-    EXPECT_EQ(PanelData[At(2, 0)], 0x03);
+    EXPECT_EQ(PanelData[At(2, 0)], 0x35);
 }
 
 TEST_F(HalkOutputsPageTest, ShowingOrSelectingAnOutputKeepsItsInputList)
@@ -171,4 +172,43 @@ TEST_F(HalkOutputsPageTest, TriggerInputsAreMarkedInTheTriggerGrid)
     EXPECT_EQ(wy->Cells(7, 1).trimmed(), QStringLiteral("Strefy:2"));
     EXPECT_EQ(wzw->CellColor(1, 0), QColor(255, 157, 15));
     EXPECT_EQ(wzw->CellColor(1, 1), wzw->palette().color(QPalette::Button));
+}
+
+TEST_F(HalkOutputsPageTest, ClosingTheEditorWhileTheFunctionListIsOpen)
+{
+    // The list goes with its page while it holds the focus: its last events
+    // come from a widget that is no list any more, and nothing acts on them.
+    OpenOutputs();
+    Key(wy, 1, 2, Qt::Key_Menu);
+    ASSERT_TRUE(list->isVisible());
+    list->setFocus();
+    const auto before = PanelData;
+    MessageRecorder boxes;
+    CloseEditor();
+    QApplication::processEvents();
+    EXPECT_EQ(FormDn, nullptr);
+    EXPECT_EQ(PanelData, before);
+    EXPECT_TRUE(boxes.Messages().empty());
+}
+
+TEST_F(HalkOutputsPageTest, TypedFunctionsAreStoredAsTheirWholeNumber)
+{
+    struct Case {
+        int type;
+        const char* typed;
+        int expected;
+    } cases[] = {
+        {6, "45", 0x00}, // no such function: none
+        {6, "25", 0x25},
+        {1, "35", 0x35}, // above the version's list, still typed
+        {2, "41", 0x41},
+        {6, "42", 0x00},
+    };
+    for (const Case& c : cases) {
+        CloseEditor();
+        OpenOutputs(c.type);
+        Type(wy, 1, 3, QString::fromLatin1(c.typed));
+        EXPECT_EQ(PanelData[At(3, 0)], c.expected) << c.type << ": " << c.typed;
+        PanelData.fill(0);
+    }
 }

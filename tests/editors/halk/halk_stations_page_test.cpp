@@ -9,7 +9,9 @@
 #include "halk_editor_support.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -203,4 +205,24 @@ TEST(HalkTelimHint, ChannelAndMessageOfADashedCode)
     EXPECT_EQ(TelimCodeHint(QStringLiteral("2-3")).section(u'\n', 0, 0), QStringLiteral("Kanal  : 2"));
     EXPECT_EQ(TelimCodeHint(QStringLiteral(" 3")), QString());
     ResetGlobals();
+}
+
+TEST_F(HalkStationsPageTest, TelimListsDropDownTwelveLines)
+{
+    OpenMonitoring(6, "TabSheetTelim");
+    for (const char* name : {"ComboBox1", "ComboBox16"}) {
+        auto* list = Find<QComboBox>(name);
+        ASSERT_EQ(list->count(), 24);
+        list->showPopup();
+        QAbstractItemView* view = list->view();
+        ASSERT_TRUE(view->isVisible()) << name;
+        const int row = view->sizeHintForRow(0);
+        ASSERT_GT(row, 0);
+        // Twelve whole lines show; the rest scroll.
+        const int shown = view->viewport()->height() / row;
+        EXPECT_EQ(shown, 12) << name;
+        EXPECT_GT(view->verticalScrollBar()->maximum(), 0) << name;
+        list->hidePopup();
+        EXPECT_FALSE(view->isVisible()) << name;
+    }
 }
