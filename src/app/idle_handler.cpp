@@ -94,7 +94,7 @@ void ApplicationIdle(TForm1& form)
 
     // 5. Status lines of the link trace window.
     if (Showing(FormTesty)) {
-        const QTimer& timer = zel::TmrRsTout();
+        const LinkTimer& timer = zel::TmrRsTout();
         FormTesty->SetLinkStateText(StateName(CommState) + QStringLiteral(" TrybModem=") + QString::number(LinkKind));
         FormTesty->SetTimerStatusText(QStringLiteral("TmrRS : ") + (timer.isActive() ? u'1' : u'0') + u',' +
                                       QString::number(timer.interval()));

@@ -36,14 +36,65 @@ uint64_t g_answeredSeq = 0;
 
 } // namespace
 
-QTimer& TmrRsTout()
+namespace {
+
+// The program's own clock: a Qt timer of the application.
+class QtLinkClock : public LinkClock {
+public:
+    void Arm(int periodMs) override { Timer().start(periodMs); }
+    void Disarm() override
+    {
+        if (timer_) timer_->stop();
+    }
+    bool Armed() const override { return timer_ && timer_->isActive(); }
+    int RemainingMs() const override { return timer_ ? timer_->remainingTime() : -1; }
+
+private:
+    QTimer& Timer()
+    {
+        if (!timer_) {
+            timer_ = NewPreciseTimer(QCoreApplication::instance(), QStringLiteral("TmrRsTout"), kDefaultLinkTimeoutMs);
+            QObject::connect(timer_, &QTimer::timeout, [] { LinkClockExpired(); });
+        }
+        return *timer_;
+    }
+    QTimer* timer_ = nullptr;
+};
+
+QtLinkClock g_qtClock;
+LinkClock* g_clock = &g_qtClock;
+
+} // namespace
+
+void UseLinkClock(LinkClock* clock)
 {
-    static QTimer* timer = [] {
-        auto* t = NewPreciseTimer(QCoreApplication::instance(), QStringLiteral("TmrRsTout"), kDefaultLinkTimeoutMs);
-        QObject::connect(t, &QTimer::timeout, [] { TmrRsToutTimer(true); });
-        return t;
-    }();
-    return *timer;
+    // A running time-out goes on on the new clock, with a full period.
+    const bool armed = g_clock->Armed();
+    g_clock->Disarm();
+    g_clock = clock ? clock : &g_qtClock;
+    if (armed) g_clock->Arm(TmrRsTout().interval());
+}
+
+void LinkClockExpired() { TmrRsToutTimer(true); }
+
+bool LinkTimer::isActive() const { return g_clock->Armed(); }
+
+void LinkTimer::setInterval(int ms)
+{
+    intervalMs_ = ms;
+    if (g_clock->Armed()) g_clock->Arm(intervalMs_);
+}
+
+void LinkTimer::start() { g_clock->Arm(intervalMs_); }
+
+void LinkTimer::stop() { g_clock->Disarm(); }
+
+int LinkTimer::remainingTime() const { return g_clock->Armed() ? g_clock->RemainingMs() : -1; }
+
+LinkTimer& TmrRsTout()
+{
+    static LinkTimer timer;
+    return timer;
 }
 
 void StartLinkTimeout()

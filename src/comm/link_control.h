@@ -19,8 +19,43 @@ extern uint8_t DaxLocalBaud;   // speed index of a local Dax connection (3 or 4)
 inline constexpr int kDefaultLinkTimeoutMs = 2000;
 inline constexpr int kMaxCountedTimeouts = 6;
 
-// The response timer; its tag is the retry count.
-QTimer& TmrRsTout();
+// The clock the response time-out runs on: a periodic expiry every
+// period while armed. The program's own clock is a Qt timer; a test installs
+// one whose time it moves on itself, so that five repeats and a give-up take
+// no real time. Each expiry calls LinkClockExpired().
+class LinkClock {
+public:
+    virtual ~LinkClock() = default;
+    // Armed anew: the first expiry one full period from now.
+    virtual void Arm(int periodMs) = 0;
+    virtual void Disarm() = 0;
+    virtual bool Armed() const = 0;
+    // Milliseconds to the next expiry (-1 while not armed).
+    virtual int RemainingMs() const = 0;
+};
+// The clock in use from now on (a running time-out goes on on it with a full
+// period); nullptr: the program's own.
+void UseLinkClock(LinkClock* clock);
+// One period of the armed clock has passed: the time-out's handler runs.
+void LinkClockExpired();
+
+// The response timer TmrRsTout, with the operations of a periodic timer,
+// on the clock in use; its tag is the retry count.
+class LinkTimer {
+public:
+    bool isActive() const;
+    int interval() const { return intervalMs_; }
+    // A running timer starts anew with the new period.
+    void setInterval(int ms);
+    // Started (or started anew) with a full period.
+    void start();
+    void stop();
+    int remainingTime() const;
+
+private:
+    int intervalMs_ = kDefaultLinkTimeoutMs;
+};
+LinkTimer& TmrRsTout();
 extern int TmrRsToutTag;
 
 void OpenLink(PortSettings& settings, bool report);

@@ -103,9 +103,19 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     EXPECT_EQ(UnboundInterfaces(),
               (QStringList{QStringLiteral("ShellHost"), QStringLiteral("LinkHost"), QStringLiteral("EditorLink"),
                            QStringLiteral("ModuleLink"), QStringLiteral("PanelFamilies")}));
+    // A call through an unbound interface is a programming error: it stops
+    // a build with assertions (what the tests run), and is traced and not
+    // made in one without.
+#if defined(QT_NO_DEBUG) && !defined(QT_FORCE_ASSERTS)
     ClearTrace();
     ShowDeferredMessage();
     EXPECT_TRUE(TraceLines().contains(QStringLiteral("ShellHost is not bound"))) << "an unbound call is reported";
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the program runs threads
+    EXPECT_DEATH(ShowDeferredMessage(), "ShellHost.*called before the program's wiring bound it");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
 
     WireProgram(); // what RunProgram calls
     EXPECT_TRUE(UnboundInterfaces().isEmpty()) << UnboundInterfaces().join(u' ').toStdString();

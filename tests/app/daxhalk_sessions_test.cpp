@@ -5,7 +5,8 @@
 // simulator's memory and request history, the event file, the deferred
 // messages and the trace. A local Dax connection (LocalSession) drops the
 // 300 ms pause of the modem states; the Halk cases run with it.
-#include "commands_fixture.h"
+#include "program_fixture.h"
+#include "link_clock_double.h"
 
 #include "comm/new_codes_dialog.h"
 #include <QTableWidget>
@@ -48,34 +49,13 @@ const PanelCase kDax{"dax", 100, 512};
 const PanelCase kHalk4{"halk-modem", 4, 768};
 const PanelCase kHalk6{"halk-modem", 6, 832};
 
-class DaxHalkSessions : public test::CommandsFixture {
+class DaxHalkSessions : public test::ProgramFixture {
 protected:
     void SetUp() override
     {
-        CommandsFixture::SetUp();
-        UseShippedDefinitionFiles();
-        SetSoundSink([](const QString&) {});
-        ResetEngines();
-        main = CreatePermanentForms();
-        // The main window's creation loads the user table: the main user
-        // holds every right.
-        LoggedUser = 1;
-        UserTable[1].Rights = 0xFFFF;
-        // The tests open the port on the simulator themselves (the idle
-        // handler's first opening would end the session state they set).
-        main->Tag = 0;
+        ProgramFixture::SetUp();
         // Shown, as the program shows it: its idle work runs from then on.
         main->show();
-        ClearTrace();
-    }
-    void TearDown() override
-    {
-        sim.reset();
-        if (SerialPort) CloseLink(RsPortSettings);
-        DestroyPermanentForms();
-        ResetEngines();
-        SetSoundSink({});
-        CommandsFixture::TearDown();
     }
 
     // A data set of the panel's type, a simulator playing the panel with an
@@ -99,12 +79,10 @@ protected:
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(image);
         }
-        sim = std::make_unique<SimProcess>(
-            QStringList{QStringLiteral("--device"), QLatin1String(p.device), QStringLiteral("--type"),
-                        QString::number(p.type), QStringLiteral("--line"), QStringLiteral("57600,8N1"),
-                        QStringLiteral("--image"), imagePath} +
-            simArgs);
-        ASSERT_TRUE(sim->Started());
+        StartSimulator(QStringList{QStringLiteral("--device"), QLatin1String(p.device), QStringLiteral("--type"),
+                                   QString::number(p.type), QStringLiteral("--line"), QStringLiteral("57600,8N1"),
+                                   QStringLiteral("--image"), imagePath} +
+                       simArgs);
         // The panel holds its own copy of what it was given (its adr_man).
         image = QByteArray::fromHex(Sim(QStringLiteral("peek 0 1024"), "PEEK ").mid(5).toLatin1());
         ASSERT_EQ(image.size(), kPanelDataSize);
@@ -160,8 +138,6 @@ protected:
         return int(history.filter(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(op) + u':')).size());
     }
 
-    TForm1* main = nullptr;
-    std::unique_ptr<SimProcess> sim;
     PanelCase panel{};
     QByteArray image;
     test::ModalCloser modals;
@@ -338,14 +314,12 @@ TEST_F(DaxHalkSessions, APanelThatNeverAnswersEndsWithItsMessage)
 {
     Start(kDax, true);
     Sim(QStringLiteral("silence on"));
+    // The response time-out's 8 s pass on the test's clock, each once its
+    // request is on the wire.
+    test::ManualLinkClock clock;
     main->ToolButtonRdClick();
-    // Each time-out is run as soon as its request is on the wire (the
-    // response time-out is 8 s).
-    for (int i = 0; i < 6 && CommState == csSessionRead; ++i) {
-        ASSERT_TRUE(WaitFor([] { return TmrRsTout().isActive(); }));
-        TmrRsTout().stop();
-        TmrRsToutTimer(true);
-    }
+    for (int i = 0; i < 6 && CommState == csSessionRead; ++i) ASSERT_TRUE(clock.ExpireOnceWritten()) << i;
+    EXPECT_EQ(clock.Expiries(), 6);
     ASSERT_TRUE(Shown(QStringLiteral("Centrala alarmowa nie odpowiada.")));
     EXPECT_EQ(CommState, csLinkOpen);
     EXPECT_EQ(TraceCount(QStringLiteral("ODCZYT 1, NB=00 WB=3")), 6) << "the request and five repetitions";

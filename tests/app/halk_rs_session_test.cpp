@@ -4,8 +4,8 @@
 // window's command: read, write, event read, on-line mode, the connection
 // dialog and the closing; with corrupted, refused, stray, repeated and
 // missing replies.
-#include "commands_fixture.h"
-#include "sim_process_support.h"
+#include "program_fixture.h"
+#include "link_clock_double.h"
 
 #include "app/app_startup.h"
 #include "app/main_window.h"
@@ -44,46 +44,15 @@ namespace {
 
 constexpr int kLongWait = 40000; // bounds a failing test only
 
-struct HalkRsSession : CommandsFixture {
-    std::unique_ptr<SimProcess> sim;
-    TForm1* main = nullptr;
-    QStringList sounds;
-
-    void SetUp() override
-    {
-        CommandsFixture::SetUp();
-        ResetEngines();
-        SetSoundSink([this](const QString& name) { sounds << name; });
-    }
-    void TearDown() override
-    {
-        // The port stays open otherwise, on this simulator's line, for the next test.
-        if (PortOpen(CommLink::Rs)) CloseLink(CommLink::Rs);
-        if (Form1) DestroyPermanentForms();
-        sim.reset();
-        ResetEngines();
-        SetSoundSink({});
-        CommandsFixture::TearDown();
-    }
-
+struct HalkRsSession : ProgramFixture {
     // The simulator with its start options, the program with its forms, the
     // RS-232 port pointed at the simulator and opened by its command, and a
     // new data set of the type.
     void Boot(const QStringList& simOptions, int dataType = 6)
     {
-        sim = std::make_unique<SimProcess>(QStringList{QStringLiteral("--device"), QStringLiteral("halk-rs")} + simOptions);
-        ASSERT_TRUE(sim->Started());
-        main = CreatePermanentForms();
+        StartSimulator(QStringList{QStringLiteral("--device"), QStringLiteral("halk-rs")} + simOptions);
         main->show(); // as the program shows it: its idle work runs from then on
-        LoggedUser = 1; // as after the login, which makes a Halk data set
-        DataDirectory = data; // the configuration read by the main window named its own
-        ScanDataDirectory(PanelIdList);
         ASSERT_TRUE(NewDataSet(dataType));
-        // The first idle call opens the stored port; it has run once the tag is gone.
-        ASSERT_TRUE(WaitFor([&] { return main->Tag != 6666; }));
-        // What it opened is the port an earlier test stored (its simulator's
-        // line): the command below opens this test's.
-        if (PortOpen(CommLink::Rs)) CloseLink(CommLink::Rs);
         UseDevice(RsPortSettings, 1, sim->SlavePath());
         RsPortSettings.Parity = 2;
         RS2321Click();
@@ -345,9 +314,13 @@ TEST_F(HalkRsSession, ElevenRefusalsEndTheRead)
 TEST_F(HalkRsSession, SilentPanelEndsAfterFiveRepetitions)
 {
     Boot({QStringLiteral("--version"), QStringLiteral("06"), QStringLiteral("--silence"), QStringLiteral("on")});
-    SetLinkTimeoutInterval(250); // shorter periods, the same count
+    // The time-outs pass on the test's clock, each once its request is on the wire.
+    ManualLinkClock clock;
     ToolButtonRdClick();
+    for (int i = 0; i < 6 && CommState == csRsRead; ++i) ASSERT_TRUE(clock.ExpireOnceWritten()) << i;
     ASSERT_TRUE(Shown(QStringLiteral("Centrala alarmowa nie odpowiada."))) << qPrintable(messages->Texts());
+    EXPECT_EQ(clock.Expiries(), 6);
+    EXPECT_EQ(clock.Period(), 2000);
     EXPECT_EQ(CommState, csIdle);
     EXPECT_EQ(Lines(QStringLiteral("Rs Timeout, cnt=")), 6);
     EXPECT_EQ(Lines(QStringLiteral("Tx: [01]RD.PCF0")), 6) << "the request and five repetitions";

@@ -5,7 +5,8 @@
 // simulated panel, which arms; the armed state comes back on the window's
 // LEDs. One case for each keypad and link: Halk over RS-232, Halk and Dax
 // over the modem-link frames (a session up, local), Zol in its session.
-#include "commands_fixture.h"
+#include "program_fixture.h"
+#include "link_clock_double.h"
 #include "sim_process_support.h"
 
 #include "app/app_startup.h"
@@ -44,39 +45,11 @@ std::string TraceTail(int n = 30)
     return lines.mid(std::max(0, int(lines.size()) - n)).join(u'\n').toStdString();
 }
 
-class KeypadsOnline : public test::CommandsFixture {
+class KeypadsOnline : public test::ProgramFixture {
 protected:
-    void SetUp() override
-    {
-        CommandsFixture::SetUp();
-        UseShippedDefinitionFiles();
-        SetSoundSink([](const QString&) {});
-        ResetEngines();
-        main = CreatePermanentForms();
-        LoggedUser = 1;
-        UserTable[1].Rights = 0xFFFF;
-        // The port is opened by each case (the idle handler's first opening
-        // would end a session state set here).
-        main->Tag = 0;
-        ClearTrace();
-    }
-    void TearDown() override
-    {
-        for (QWidget* w : {static_cast<QWidget*>(FormKeypad), static_cast<QWidget*>(FormKeypadDax),
-                           static_cast<QWidget*>(FormKeypadZol)})
-            if (w) w->hide();
-        if (SerialPort) CloseLink(RsPortSettings);
-        sim.reset();
-        DestroyPermanentForms();
-        ResetEngines();
-        SetSoundSink({});
-        CommandsFixture::TearDown();
-    }
-
     void StartSim(const QStringList& args)
     {
-        sim = std::make_unique<SimProcess>(args);
-        ASSERT_TRUE(sim->Started());
+        StartSimulator(args);
         test::UseDevice(RsPortSettings, 1, sim->SlavePath());
     }
     QString Sim(const QString& command, const char* answer = "OK ")
@@ -102,9 +75,6 @@ protected:
             QTest::mouseClick(key, Qt::LeftButton);
         }
     }
-
-    std::unique_ptr<SimProcess> sim;
-    TForm1* main = nullptr;
 };
 
 TEST_F(KeypadsOnline, HalkOverRs232)
@@ -210,11 +180,17 @@ TEST_P(KeypadsOnFrames, ACorruptedLostOrMissingReplyLeavesThePollsRunning)
     }
     // A panel that answers nothing: the time-out polls again and again, the
     // on-line state stays; the panel back, its status comes back.
-    const int timeouts = TraceCount(QStringLiteral("Rs Timeout"));
-    ASSERT_FALSE(Sim(QStringLiteral("silence on")).isEmpty());
-    ASSERT_TRUE(WaitFor([&] { return TraceCount(QStringLiteral("Rs Timeout")) >= timeouts + 2; }, kLongWait)) << TraceTail();
-    EXPECT_EQ(CommState, csSessionOnline);
-    ASSERT_FALSE(Sim(QStringLiteral("silence off")).isEmpty());
+    // Its time-outs pass on the test's clock, each once its poll is on the wire.
+    {
+        test::ManualLinkClock clock;
+        const int timeouts = TraceCount(QStringLiteral("Rs Timeout"));
+        ASSERT_FALSE(Sim(QStringLiteral("silence on")).isEmpty());
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(clock.ExpireOnceWritten()) << i << TraceTail();
+        EXPECT_GE(TraceCount(QStringLiteral("Rs Timeout")), timeouts + 3);
+        EXPECT_EQ(CommState, csSessionOnline);
+        ASSERT_FALSE(Sim(QStringLiteral("silence off")).isEmpty());
+    }
+    // On the program's clock again (the idle work starts the time-out anew).
     EXPECT_TRUE(MoreUpdates(2)) << TraceTail();
     keypad->hide();
     ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; }, kLongWait));

@@ -19,7 +19,8 @@
 #include "editors/halk/halk_editor_window.h"
 #include "editors/halk/lcd_keypad_protocol.h"
 #include "platform/sounds.h"
-#include "sim_process_support.h"
+#include "program_fixture.h"
+#include "link_clock_double.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -34,25 +35,18 @@ namespace {
 
 using test::SimProcess;
 
-class LcdKeypadLinkTest : public ::testing::Test {
+class LcdKeypadLinkTest : public test::ProgramFixture {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(sim.Started());
-        ResetGlobals();
-        ResetLinkControl();
+        ProgramFixture::SetUp();
         ResetLcdKeypadTransfer();
-        SetSoundSink([](const QString&) {});
-        PendingInfoMessage.clear();
-        PendingErrorMessage.clear();
-        main = CreatePermanentForms();
-        WireProgram();
-        UserTable[1].Rights = rtAll;
-        LoggedUser = 1;
+        StartSimulator({QStringLiteral("--device"), QStringLiteral("lcd")});
         PanelType = 4;
-        test::UseDevice(RsPortSettings, 1, sim.SlavePath());
+        test::UseDevice(RsPortSettings, 1, sim->SlavePath());
         main->show();
-        main->IdleTick(); // the first idle after the login opens the RS-232 link
+        main->Tag = 6666; // as after the login:
+        main->IdleTick(); // the first idle opens the RS-232 link
         ASSERT_EQ(RsPortSettings.Open, 1);
         Dane1Click();
         editor = dynamic_cast<TFormDn*>(FormDn);
@@ -63,13 +57,8 @@ protected:
     }
     void TearDown() override
     {
-        CloseLink(RsPortSettings);
-        if (Form1) DestroyPermanentForms();
-        WireProgram();
+        ProgramFixture::TearDown();
         ResetLcdKeypadTransfer();
-        ResetLinkControl();
-        test::ResetSharedState();
-        SetSoundSink({});
     }
     template <typename T>
     T* Find(const char* name) const
@@ -85,11 +74,11 @@ protected:
         b->click();
     }
     // The transfer's end: the link idle and its message shown.
-    bool WaitForTheEnd() { return test::WaitFor([&] { return CommState == csIdle && !messages.Messages().empty(); }, 100000); }
+    bool WaitForTheEnd() { return test::WaitFor([&] { return CommState == csIdle && !messages->Messages().empty(); }, 100000); }
     QByteArray KeypadImage()
     {
         const QString path = tmp.filePath(QStringLiteral("keypad.bin"));
-        EXPECT_EQ(sim.Command(QStringLiteral("dump ") + path, QStringLiteral("OK dump")), QStringLiteral("OK dump"));
+        EXPECT_EQ(sim->Command(QStringLiteral("dump ") + path, QStringLiteral("OK dump")), QStringLiteral("OK dump"));
         QFile f(path);
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return f.readAll();
@@ -100,13 +89,9 @@ protected:
     }
     QString Say(const char* command)
     {
-        return sim.Command(QString::fromLatin1(command), QStringLiteral("OK "));
+        return sim->Command(QString::fromLatin1(command), QStringLiteral("OK "));
     }
 
-    SimProcess sim{{QStringLiteral("--device"), QStringLiteral("lcd")}};
-    QTemporaryDir tmp;
-    test::MessageRecorder messages{MsgResult::Ok};
-    TForm1* main = nullptr;
     TFormDn* editor = nullptr;
 };
 
@@ -126,8 +111,8 @@ TEST_F(LcdKeypadLinkTest, ReadOfAKeypadWithACorruptedALostAndASplitReply)
     EXPECT_TRUE(Find<QPushButton>("BitBtn3")->isEnabled()) << "\"Przerwij\" while the transfer runs";
     ASSERT_TRUE(WaitForTheEnd()) << qPrintable(TraceLines().mid(TraceLines().size() - 20).join(u'\n'));
 
-    ASSERT_EQ(messages.Messages().size(), 1u) << qPrintable(messages.Texts());
-    EXPECT_EQ(messages.Messages()[0].text, QStringLiteral("Odczytano dane manipulatora LCD strefy 2.\nLCD v.2.06"));
+    ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Odczytano dane manipulatora LCD strefy 2.\nLCD v.2.06"));
     const QByteArray keypad = KeypadImage();
     ASSERT_EQ(keypad.size(), kKeypadImageSize);
     EXPECT_EQ(Image(2, 0, 1552), keypad.left(1552));
@@ -153,11 +138,11 @@ TEST_F(LcdKeypadLinkTest, WriteWithAStrayFrameAndACorruptedAcknowledgement)
     EXPECT_EQ(CommState, csLcdWrite);
     ASSERT_TRUE(WaitForTheEnd()) << qPrintable(TraceLines().mid(TraceLines().size() - 20).join(u'\n'));
 
-    ASSERT_EQ(messages.Messages().size(), 1u) << qPrintable(messages.Texts());
-    EXPECT_EQ(messages.Messages()[0].text, QStringLiteral("Zapisano dane manipulatora LCD strefy 1."));
-    EXPECT_EQ(sim.Command(QStringLiteral("written"), QStringLiteral("WRITTEN ")),
+    ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Zapisano dane manipulatora LCD strefy 1."));
+    EXPECT_EQ(sim->Command(QStringLiteral("written"), QStringLiteral("WRITTEN ")),
               QStringLiteral("WRITTEN count=388 first=4 last=1548 repeated=1 missing=0"));
-    EXPECT_TRUE(sim.Command(QStringLiteral("state"), QStringLiteral("STATE ")).startsWith(QStringLiteral("STATE phase=closed")));
+    EXPECT_TRUE(sim->Command(QStringLiteral("state"), QStringLiteral("STATE ")).startsWith(QStringLiteral("STATE phase=closed")));
     const QByteArray keypad = KeypadImage();
     EXPECT_EQ(keypad.mid(4, 1548), Image(1, 4, 1548));
     EXPECT_EQ(Image(1, 1, 3), QByteArray("206")) << "the keypad's own version";
@@ -172,11 +157,17 @@ TEST_F(LcdKeypadLinkTest, ASilentKeypadAnAbandonedTransferAndAPortThatCannotOpen
     LcdData[2].fill(0x11);
     Find<QTabBar>("TCNrLcd")->setCurrentIndex(2);
     const QByteArray before = Image(3, 0, kKeypadImageSize); // as the options page shows it
-    Click("BitBtn1");
-    ASSERT_TRUE(WaitForTheEnd());
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, QStringLiteral("Centrala alarmowa nie odpowiada."));
-    EXPECT_EQ(messages.Messages()[0].kind, MsgKind::Error);
+    {
+        // The time-outs pass on the test's clock, each once its request is on the wire.
+        test::ManualLinkClock clock;
+        Click("BitBtn1");
+        for (int i = 0; i < 6 && CommState == csLcdRead; ++i) ASSERT_TRUE(clock.ExpireOnceWritten()) << i;
+        ASSERT_TRUE(WaitForTheEnd());
+        EXPECT_EQ(clock.Expiries(), 6);
+    }
+    ASSERT_EQ(messages->Messages().size(), 1u);
+    EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Centrala alarmowa nie odpowiada."));
+    EXPECT_EQ(messages->Messages()[0].kind, MsgKind::Error);
     EXPECT_EQ(test::TraceCount(QStringLiteral("Rs Timeout, cnt=")), 6);
     EXPECT_EQ(test::TraceCount(QStringLiteral("LCD Tx: FF 22 00 00 ")), 6) << "block 0 and five repeats";
     EXPECT_EQ(Image(3, 0, kKeypadImageSize), before);
@@ -184,7 +175,7 @@ TEST_F(LcdKeypadLinkTest, ASilentKeypadAnAbandonedTransferAndAPortThatCannotOpen
     EXPECT_EQ(RsPortSettings.Parity, 2) << "the idle handler puts even parity back";
 
     // "Przerwij" in the middle of a transfer; a late reply is not taken.
-    messages.Clear();
+    messages->Clear();
     Click("BitBtn2");
     EXPECT_EQ(CommState, csLcdWrite);
     main->IdleTick();
@@ -200,8 +191,8 @@ TEST_F(LcdKeypadLinkTest, ASilentKeypadAnAbandonedTransferAndAPortThatCannotOpen
     test::UseDevice(RsPortSettings, 1, tmp.filePath(QStringLiteral("no-such-port")));
     Click("BitBtn1");
     EXPECT_EQ(CommState, csIdle);
-    ASSERT_EQ(messages.Messages().size(), 1u);
-    EXPECT_EQ(messages.Messages()[0].text, QStringLiteral("Port:Com1 niedostępny lub już w użyciu!"));
+    ASSERT_EQ(messages->Messages().size(), 1u);
+    EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Port:Com1 niedostępny lub już w użyciu!"));
 }
 
 } // namespace

@@ -10,7 +10,7 @@
 // the new codes written to the panel, a local Zol and a local Dax connection
 // on the RS-232 cable, a Dax panel dialled, and a Dax panel's call matched to
 // its data file, suspended and called in again.
-#include "commands_fixture.h"
+#include "program_fixture.h"
 
 #include "app/app_startup.h"
 #include "app/main_window.h"
@@ -98,27 +98,12 @@ private:
     bool accept_;
 };
 
-struct ModemSessionTest : CommandsFixture {
-    std::unique_ptr<SimProcess> sim;
+struct ModemSessionTest : ProgramFixture {
     std::unique_ptr<SimLineClient> lines;
-    TForm1* main = nullptr;
 
     void SetUp() override
     {
-        CommandsFixture::SetUp();
-        SetSoundSink([](const QString&) {});
-        // The shipped Zol and Dax definitions, so that the identifiers have their places.
-        for (const char* name : {"zol50.dfc", "dax62.dfc"}) {
-            const QString dfc = prog + u'/' + QLatin1String(name);
-            QFile::remove(dfc);
-            ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + u'/' + QLatin1String(name), dfc));
-        }
-        main = CreatePermanentForms();
-        DataDirectory = data; // the main window's creation read the configuration's
-        ScanDataDirectory(PanelIdList);
-        LoggedUser = 1;
-        main->Tag = 0; // the RS-232 port is not opened by the idle handler
-        ResetEngines();
+        ProgramFixture::SetUp();
         // The modem's and the panel's pace is the simulator's; the program's
         // own waits are shortened where a test would otherwise sit through them.
         ModemTimings.initReplies = 3000;
@@ -133,12 +118,11 @@ struct ModemSessionTest : CommandsFixture {
         ModemTimings.disconnectReply = 1500;
 
         const QString socket = TestHome() + QStringLiteral("/modem-%1.sock").arg(QRandomGenerator::global()->generate());
-        sim = std::make_unique<SimProcess>(QStringList{
-            QStringLiteral("--device"), QStringLiteral("hayes"), QStringLiteral("--lines"), socket,
-            QStringLiteral("--dial-delay"), QStringLiteral("20"), QStringLiteral("--connect-delay"), QStringLiteral("100"),
-            QStringLiteral("--ring-period"), QStringLiteral("300"), QStringLiteral("--remote"), QStringLiteral("zol"),
-            QStringLiteral("--remote-cmd"), QStringLiteral("session"), QStringLiteral("down")});
-        ASSERT_TRUE(sim->Started());
+        StartSimulator({QStringLiteral("--device"), QStringLiteral("hayes"), QStringLiteral("--lines"), socket,
+                        QStringLiteral("--dial-delay"), QStringLiteral("20"), QStringLiteral("--connect-delay"),
+                        QStringLiteral("100"), QStringLiteral("--ring-period"), QStringLiteral("300"),
+                        QStringLiteral("--remote"), QStringLiteral("zol"), QStringLiteral("--remote-cmd"),
+                        QStringLiteral("session"), QStringLiteral("down")});
         lines = std::make_unique<SimLineClient>(sim->LinesPath());
         SerialPort->Comm().SetLineControl(lines.get());
         UseDevice(ModemPortSettings, 4, sim->SlavePath());
@@ -159,16 +143,8 @@ struct ModemSessionTest : CommandsFixture {
     }
     void TearDown() override
     {
-        if (FormModProc && FormModProc->isVisible()) FormModProc->close();
-        CloseLink(CommLink::Modem);
-        CloseLink(CommLink::Rs);
-        if (SerialPort) SerialPort->Comm().SetLineControl(nullptr);
-        sim.reset();
+        ProgramFixture::TearDown(); // the line control goes before its client
         lines.reset();
-        DestroyPermanentForms();
-        ResetEngines();
-        SetSoundSink({});
-        CommandsFixture::TearDown();
     }
 
     QString Sim(const QString& line, const QString& answer = QStringLiteral("OK "))

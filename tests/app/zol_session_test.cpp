@@ -5,7 +5,8 @@
 // changed-only write, write of everything, event reads into the event file;
 // a corrupted byte, refusals and a lost reply retried and recovered; a panel
 // that always fails and one that never answers ending with their messages.
-#include "commands_fixture.h"
+#include "program_fixture.h"
+#include "link_clock_double.h"
 
 #include "app/app_startup.h"
 #include "app/main_window.h"
@@ -29,27 +30,14 @@ const QString kRead = QStringLiteral("Odczytano dane centrali.");
 const QString kWritten = QStringLiteral("Zapisano dane do centrali.");
 const QString kEvents = QStringLiteral("Odczytano listę zdarzeń centrali.");
 
-struct ZolSessionTest : CommandsFixture {
-    std::unique_ptr<SimProcess> sim;
-    TForm1* main = nullptr;
+struct ZolSessionTest : ProgramFixture {
     std::unique_ptr<ModalCloser> modals;
 
     void SetUp() override
     {
-        CommandsFixture::SetUp();
-        SetSoundSink([](const QString&) {});
-        // The shipped Zol definition, so that the identifiers have their places.
-        const QString dfc = prog + QStringLiteral("/zol50.dfc");
-        QFile::remove(dfc);
-        ASSERT_TRUE(QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/zol50.dfc"), dfc));
-        main = CreatePermanentForms();
-        // Logged in, and the port's first opening left to the RS-232 command.
-        LoggedUser = 1;
-        main->Tag = 0;
+        ProgramFixture::SetUp();
         modals = std::make_unique<ModalCloser>();
-        sim = std::make_unique<SimProcess>(QStringList{QStringLiteral("--device"), QStringLiteral("zol"),
-                                                       QStringLiteral("--zol-version"), QStringLiteral("8")});
-        ASSERT_TRUE(sim->Started());
+        StartSimulator({QStringLiteral("--device"), QStringLiteral("zol"), QStringLiteral("--zol-version"), QStringLiteral("8")});
         UseDevice(RsPortSettings, 1, sim->SlavePath());
         MakeDataFile(80, data + QStringLiteral("Dom.C50"));
         RS2321Click();
@@ -66,13 +54,8 @@ struct ZolSessionTest : CommandsFixture {
     }
     void TearDown() override
     {
-        CloseLink(CommLink::Rs);
-        sim.reset();
         modals.reset();
-        DestroyPermanentForms();
-        ResetEngines();
-        SetSoundSink({});
-        CommandsFixture::TearDown();
+        ProgramFixture::TearDown();
     }
 
     QString Sim(const QString& line, const QString& answer = QStringLiteral("OK "))
@@ -289,8 +272,12 @@ TEST_F(ZolSessionTest, APanelThatNeverAnswersEndsWithTheTimeOutsMessage)
     Sim(QStringLiteral("silence on"));
     UnsavedRead = true;
     PanelData[7] ^= 0x5A;
+    // The time-outs pass on the test's clock, each once its request is on the wire.
+    ManualLinkClock clock;
     ToolButtonWRClick();
-    ASSERT_TRUE(Shown(QStringLiteral("Centrala alarmowa nie odpowiada."), 1, 60000));
+    for (int i = 0; i < 6 && CommState == csSessionWrite; ++i) ASSERT_TRUE(clock.ExpireOnceWritten()) << i;
+    ASSERT_TRUE(Shown(QStringLiteral("Centrala alarmowa nie odpowiada.")));
+    EXPECT_EQ(clock.Expiries(), 6);
     EXPECT_EQ(CommState, csLinkOpen);
     EXPECT_EQ(Blocks("ZAPIS, NB=").size(), 6) << "the request and five repetitions";
     EXPECT_FALSE(messages->Texts().contains(kWritten));

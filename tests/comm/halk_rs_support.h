@@ -74,6 +74,7 @@ protected:
     int SentCount() const { return int(link.Sent().size()); }
     MemoryLinkPort link;
     TestLinkHost host;
+    BoundModuleLink modules;
     std::unique_ptr<DeferredCapture> shell;
 };
 

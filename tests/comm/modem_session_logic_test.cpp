@@ -78,6 +78,7 @@ protected:
 
     MemoryLinkPort link;
     test::TestLinkHost host;
+    test::TestShellHost shell; // the give-ups show the shell's deferred message
     PortSettings settings;
     qint64 now = 1000;
 };

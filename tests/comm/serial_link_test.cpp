@@ -2,6 +2,7 @@
 // its synchronisation and dispatch, the time-out counting and the link
 // opening, on pseudo-terminals played by the test.
 #include "line_control_double.h"
+#include "link_clock_double.h"
 #include "serial_test_support.h"
 #include "test_support.h"
 
@@ -469,6 +470,52 @@ TEST_F(TimeOut, CountingByPanelTypeAndCts)
             EXPECT_EQ(CommState, csRsRead);
         }
     }
+}
+
+// The response time-out on its clock: a request written arms it, each period
+// that passes without a reply repeats the request, and the sixth ends the
+// read with its message; an answered request leaves nothing armed.
+TEST_F(TimeOut, FiveRepeatsAndTheGiveUpRunOnTheLinksClock)
+{
+    test::ManualLinkClock clock;
+    PanelType = 4;
+    CommState = csRsRead;
+    SetLinkTimeoutInterval(2000);
+    port->SerialSend(QByteArrayLiteral("request"));
+    RequestWritten(port->LastRequestSeq());
+    ASSERT_TRUE(clock.Armed());
+    EXPECT_EQ(TmrRsTout().remainingTime(), 2000);
+    clock.Advance(1999);
+    EXPECT_EQ(Resends(), 0) << "not before its period";
+    EXPECT_EQ(TmrRsTout().remainingTime(), 1);
+    clock.Advance(1);
+    EXPECT_EQ(Resends(), 1);
+    clock.Advance(4 * 2000);
+    EXPECT_EQ(Resends(), 5);
+    EXPECT_TRUE(shown.isEmpty());
+    EXPECT_EQ(CommState, csRsRead);
+    clock.Advance(2000);
+    EXPECT_EQ(shown, QStringLiteral("Centrala alarmowa nie odpowiada."));
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_FALSE(TmrRsTout().isActive());
+    EXPECT_EQ(clock.Expiries(), 6);
+    clock.Advance(60000);
+    EXPECT_EQ(clock.Expiries(), 6) << "nothing runs after the give-up";
+
+    // A running time-out keeps its period when started again, starts anew
+    // when restarted, and takes a new period at once.
+    CommState = csRsRead;
+    StartLinkTimeout();
+    clock.Advance(500);
+    StartLinkTimeout();
+    EXPECT_EQ(TmrRsTout().remainingTime(), 1500);
+    RestartLinkTimeout();
+    EXPECT_EQ(TmrRsTout().remainingTime(), 2000);
+    SetLinkTimeoutInterval(8000);
+    EXPECT_EQ(TmrRsTout().remainingTime(), 8000);
+    StopLinkTimeout();
+    EXPECT_FALSE(clock.Armed());
+    EXPECT_EQ(TmrRsTout().remainingTime(), -1);
 }
 
 TEST_F(TimeOut, TraceLinesCountFromZero)

@@ -84,6 +84,15 @@ struct TestModuleLink : ModuleLink {
     std::vector<RemoteNameEntry> RemoteNameList() const override { return {}; }
 };
 
+// The module link's stand-in, bound while it lives: for the tests of the
+// engines and the time-out that call it without the whole serial fixture.
+struct BoundModuleLink : TestModuleLink {
+    BoundModuleLink() { BindModuleLink(this); }
+    ~BoundModuleLink() override { BindModuleLink(nullptr); }
+    BoundModuleLink(const BoundModuleLink&) = delete;
+    BoundModuleLink& operator=(const BoundModuleLink&) = delete;
+};
+
 // The shell's stand-in that keeps the error text of a deferred message as
 // the main window would show it.
 struct DeferredCapture : TestShellHost {

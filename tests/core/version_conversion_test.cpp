@@ -7,6 +7,7 @@
 #include "core/definition_files.h"
 #include "core/globals.h"
 #include "core/param_dictionary.h"
+#include "test_support.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -57,6 +58,7 @@ protected:
     }
 
     QTemporaryDir dir_;
+    test::TestShellHost shell_; // a loaded definition tells the shell
     QByteArray saved_;
     bool hadSaved_ = false;
 };

@@ -303,6 +303,7 @@ TEST_F(EventWindowsTest, PrintingToAPdfFileFromTheDialogAsAUserDoes)
     // "Drukuj", then the system's print dialog, where the user chooses a PDF
     // file and turns the paper, so that fewer lines fit on a page than were
     // counted for.
+    test::TestShellHost shell; // the print path shows the shell's deferred message
     ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 45)));
     TFormEV* list = EventListWindow();
     list->show();

@@ -15,6 +15,7 @@
 #include "core/range_error.h"
 #include "editors/halk/lcd_keypad_link.h"
 #include "editors/halk/lcd_keypad_protocol.h"
+#include "comm/serial_test_support.h"
 #include "test_support.h"
 
 #include <QTimer>
@@ -225,6 +226,7 @@ protected:
 
     MemoryLinkPort port;
     HalkLcdKeypadLink link;
+    test::BoundModuleLink modules; // the time-out asks whether the remote-learning wizard shows
     Keypad keypad;
     test::TestShellHost shell;
     int timeouts = 0;

@@ -1,0 +1,79 @@
+#pragma once
+// The whole program for the session, keypad and link tests: the program
+// folder of the command tests with the shipped definition files, the
+// program's wiring, its permanent forms (main window first), silent sounds
+// (their names kept), the engines reset and the main user logged in with
+// every right. The RS-232 port is not opened by the first idle call (each
+// test opens the port its simulator plays); what a test opened, its
+// simulator and the forms go at its end.
+#include "commands_fixture.h"
+#include "sim_process_support.h"
+
+#include "app/app_startup.h"
+#include "app/main_window.h"
+#include "comm/engines.h"
+#include "comm/halk_keypad_window.h"
+#include "comm/dax_keypad_window.h"
+#include "comm/zol_keypad_window.h"
+#include "comm/link_control.h"
+#include "comm/serial_port.h"
+#include "comm/session_window.h"
+#include "core/link_trace.h"
+#include "core/users.h"
+#include "platform/sounds.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace zel::test {
+
+struct ProgramFixture : CommandsFixture {
+    TForm1* main = nullptr;
+    std::unique_ptr<SimProcess> sim; // the device the test talks to, when it starts one
+    QStringList sounds;              // the sounds the program played
+
+    void SetUp() override
+    {
+        CommandsFixture::SetUp();
+        UseShippedDefinitionFiles();
+        SetSoundSink([this](const QString& name) { sounds << name; });
+        ResetEngines();
+        main = CreatePermanentForms();
+        // The main window's creation read the configuration and the user
+        // table: the test's data directory, and the main user, logged in
+        // with every right.
+        DataDirectory = data;
+        ScanDataDirectory(PanelIdList);
+        LoggedUser = 1;
+        UserTable[1].Rights = rtAll;
+        main->Tag = 0; // the port is opened by the test, not by the first idle call
+        ClearTrace();
+    }
+
+    void TearDown() override
+    {
+        for (QWidget* w : {static_cast<QWidget*>(FormKeypad), static_cast<QWidget*>(FormKeypadDax),
+                           static_cast<QWidget*>(FormKeypadZol)})
+            if (w) w->hide();
+        if (FormModProc && FormModProc->isVisible()) FormModProc->close();
+        // A port left open stays on this simulator's line for the next test.
+        if (PortOpen(CommLink::Modem)) CloseLink(CommLink::Modem);
+        if (PortOpen(CommLink::Rs)) CloseLink(CommLink::Rs);
+        if (SerialPort) SerialPort->Comm().SetLineControl(nullptr);
+        sim.reset();
+        if (Form1) DestroyPermanentForms();
+        main = nullptr;
+        ResetEngines();
+        SetSoundSink({});
+        CommandsFixture::TearDown();
+    }
+
+    // Starts the device the test talks to.
+    void StartSimulator(const QStringList& arguments)
+    {
+        sim = std::make_unique<SimProcess>(arguments);
+        ASSERT_TRUE(sim->Started());
+    }
+};
+
+} // namespace zel::test
