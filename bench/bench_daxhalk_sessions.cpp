@@ -3,7 +3,7 @@
 // wiring and main window, its Read and Write commands in a session, a full
 // read and then a write of two changed units with their read-back verify.
 //
-// The reference time of each operation comes from the requests the Parts
+// The reference time of each operation comes from the requests the protocol must
 // make for it, not from what the program sent: a full read asks every
 // window of eight units (never across a 16-unit boundary) twice; the
 // changed-only write of two lone units sends, for each, a write, a commit
@@ -84,7 +84,7 @@ struct Case {
     int baud, bitsPerChar;
 };
 
-// The exchanges of an operation as the Parts make them: the request's
+// The exchanges of an operation as the protocol makes them: the request's
 // operation and window in the simulator's log form ("u:WB:NB"), its bytes
 // on the wire and the reply bytes awaited.
 struct Exchange {
@@ -117,9 +117,9 @@ Exchange ReadExchange(int wb, int nb)
     return {Logged("u", wb, nb), kRequestOverhead, kReplyHeaderBytes + WindowBytes(wb) + 1};
 }
 
-// Part 3.112: units 0 to the last in windows of up to eight units that
+// A full read: units 0 to the last in windows of up to eight units that
 // never cross a 16-unit boundary nor reach past unit 51, each read twice.
-Exchanges PartFullRead(int lastUnit)
+Exchanges ExpectedFullRead(int lastUnit)
 {
     Exchanges x;
     for (int nb = 0; nb <= lastUnit;) {
@@ -132,10 +132,10 @@ Exchanges PartFullRead(int lastUnit)
     return x;
 }
 
-// Part 3.116: for each lone changed unit a write and a commit (with its 16
+// A changed-only write: for each lone changed unit a write and a commit (with its 16
 // bytes, acknowledged by a header) and a verify read (its reply whole), then
-// the end request; a Halk write first reads unit 15 twice (Part 3.112).
-Exchanges PartChangedWrite(bool halk, int lastUnit, std::initializer_list<int> units)
+// the end request; a Halk write first reads unit 15 twice, as a read does.
+Exchanges ExpectedChangedWrite(bool halk, int lastUnit, std::initializer_list<int> units)
 {
     Exchanges x;
     if (halk) {
@@ -182,12 +182,12 @@ double Reference(const Exchanges& e, const Case& c)
     return wire + pause;
 }
 
-// The simulator's log against the Part's list; false (and what differs on
+// The simulator's log against the expected list; false (and what differs on
 // the error output) when the program asked anything else.
 bool SameRequests(const QStringList& history, const Exchanges& part, const char* what)
 {
     if (history == part.Logged()) return true;
-    std::fprintf(stderr, "%s: the program asked %s, the Parts %s\n", what, qPrintable(history.join(u' ')),
+    std::fprintf(stderr, "%s: the program asked %s, the protocol %s\n", what, qPrintable(history.join(u' ')),
                  qPrintable(part.Logged().join(u' ')));
     return false;
 }
@@ -231,8 +231,8 @@ void BM_DaxHalkSession(benchmark::State& state, Case c)
     sim.History();
 
     const int lastUnit = LastUnitOf(c.type);
-    const Exchanges read = PartFullRead(lastUnit);
-    const Exchanges write = PartChangedWrite(c.type < 80 && c.type <= 15, lastUnit, {3, 20});
+    const Exchanges read = ExpectedFullRead(lastUnit);
+    const Exchanges write = ExpectedChangedWrite(c.type < 80 && c.type <= 15, lastUnit, {3, 20});
     double readRatio = 0, writeRatio = 0, readTime = 0, writeTime = 0;
     bool ok = true, asked = true;
     for (auto _ : state) {
@@ -257,7 +257,7 @@ void BM_DaxHalkSession(benchmark::State& state, Case c)
     CloseLink(port);
     DestroyPermanentForms();
     if (!ok) state.SkipWithError("an operation did not complete");
-    else if (!asked) state.SkipWithError("the program made other requests than the Parts");
+    else if (!asked) state.SkipWithError("the program made other requests than the protocol asks for");
     else if (readRatio > 1.03 || writeRatio > 1.03) state.SkipWithError("slower than 1.03 times the reference");
     else if (readRatio < 1.0 || writeRatio < 1.0) state.SkipWithError("faster than the wire and the pauses");
 }

@@ -4,13 +4,16 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "core/edition.h"
 #include "core/editor_services.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
 #include "core/users.h"
+#include "platform/help.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QDialog>
 #include <QEvent>
 #include <QThread>
@@ -208,6 +211,26 @@ int PdfPages(const QString& path)
         if (line.startsWith(QStringLiteral("Pages:")))
             return line.mid(6).trimmed().toInt();
     return -1;
+}
+
+HelpPages::HelpPages()
+{
+    QFile page(prog_.path() + QStringLiteral("/help/Zelmont.html"));
+    ready_ = prog_.isValid() && QDir(prog_.path()).mkpath(QStringLiteral("help")) && page.open(QIODevice::WriteOnly);
+    page.close();
+    qputenv("ZELMONT_PROGRAM_DIR", QFile::encodeName(prog_.path()));
+    HelpFile = QStringLiteral("Zelmont.hlp");
+    SetUrlOpenerForTests([this](const QUrl& u) {
+        opened << u;
+        return true;
+    });
+}
+
+HelpPages::~HelpPages()
+{
+    SetUrlOpenerForTests({});
+    HelpFile.clear();
+    qunsetenv("ZELMONT_PROGRAM_DIR");
 }
 
 } // namespace zel::test

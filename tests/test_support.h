@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <vector>
 
 namespace zel::test {
@@ -125,6 +126,23 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// While it lives the program folder is a private one with the help file
+// "help/Zelmont.html", and every help page the program opens is kept in
+// `opened` instead of reaching a browser.
+class HelpPages {
+public:
+    HelpPages();
+    ~HelpPages();
+    HelpPages(const HelpPages&) = delete;
+    HelpPages& operator=(const HelpPages&) = delete;
+    bool Ready() const { return ready_; }
+    QList<QUrl> opened;
+
+private:
+    QTemporaryDir prog_;
+    bool ready_ = false;
 };
 
 } // namespace zel::test

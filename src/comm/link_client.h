@@ -5,7 +5,7 @@
 // registers itself while it owns the link and unregisters when it lets the
 // link go. While a client is registered the receive handler
 // (TSerialPort::OnRxChars) hands the bytes to it and to no engine; while none
-// is, the replies go to the engine of CommState (Part 3.102's dispatch table).
+// is, the replies go to the engine of CommState (the receive handler's dispatch table).
 //
 // Registrations nest: the client registered last owns the link; when it
 // unregisters, the one registered before it owns the link again.

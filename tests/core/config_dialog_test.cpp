@@ -207,18 +207,9 @@ TEST_F(ConfigDialogTest, TabReachesOkFromEveryPageThroughNamedControlsOnly)
 // controls and from "OK".
 TEST_F(ConfigDialogTest, F1OpensTheTopicOfTheActivePage)
 {
-    QTemporaryDir prog;
-    ASSERT_TRUE(QDir(prog.path()).mkpath(QStringLiteral("help")));
-    QFile page(prog.path() + QStringLiteral("/help/Zelmont.html"));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.close();
-    qputenv("ZELMONT_PROGRAM_DIR", QFile::encodeName(prog.path()));
-    HelpFile = QStringLiteral("Zelmont.hlp");
-    QList<QUrl> opened;
-    SetUrlOpenerForTests([&opened](const QUrl& u) {
-        opened << u;
-        return true;
-    });
+    test::HelpPages help;
+    ASSERT_TRUE(help.Ready());
+    QList<QUrl>& opened = help.opened;
     FormKonf = new TFormKonf;
     FormKonf->show();
     QApplication::setActiveWindow(FormKonf);
@@ -241,7 +232,4 @@ TEST_F(ConfigDialogTest, F1OpensTheTopicOfTheActivePage)
     }
     FormKonf->Pages()->setCurrentIndex(0);
     FormKonf->hide();
-    SetUrlOpenerForTests({});
-    HelpFile.clear();
-    qunsetenv("ZELMONT_PROGRAM_DIR");
 }

@@ -201,18 +201,9 @@ TEST_F(HalkEditorWindowTest, ClosingWhileACellIsBeingTypedInto)
 
 TEST_F(HalkEditorWindowTest, F1OpensTheTopicOfTheFocusedControlOrItsNearestParent)
 {
-    QTemporaryDir prog;
-    ASSERT_TRUE(QDir(prog.path()).mkpath(QStringLiteral("help")));
-    QFile page(prog.path() + QStringLiteral("/help/Zelmont.html"));
-    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
-    page.close();
-    qputenv("ZELMONT_PROGRAM_DIR", QFile::encodeName(prog.path()));
-    HelpFile = QStringLiteral("Zelmont.hlp");
-    QList<QUrl> opened;
-    SetUrlOpenerForTests([&opened](const QUrl& u) {
-        opened << u;
-        return true;
-    });
+    test::HelpPages help;
+    ASSERT_TRUE(help.Ready());
+    QList<QUrl>& opened = help.opened;
 
     UseVersion(6);
     Open(QStringLiteral("TabSheetMon"));
@@ -237,9 +228,6 @@ TEST_F(HalkEditorWindowTest, F1OpensTheTopicOfTheFocusedControlOrItsNearestParen
         EXPECT_EQ(opened[0].fragment(), QString::number(c.context)) << c.control;
         EXPECT_TRUE(opened[0].path().endsWith(QStringLiteral("/help/Zelmont.html")));
     }
-    SetUrlOpenerForTests({});
-    HelpFile.clear();
-    qunsetenv("ZELMONT_PROGRAM_DIR");
 }
 
 TEST_F(HalkEditorWindowTest, TheLanguageModulesTextsReachTheEditorWhenItIsMade)
