@@ -69,6 +69,16 @@ protected:
         ModemProc.ModemState = msReady;
         ModemProc.SetCallVisible(true);
     }
+    // A Zol panel (v1.00) in an idle session over the modem.
+    void ZolSessionUp()
+    {
+        BuildZolParamTable();
+        PanelType = 80;
+        ZolVersion = 0;
+        CommState = csSessionIdle;
+        LinkKind = 3;
+        ModemProc.ModemState = msSessionUp;
+    }
     void Feed(const QByteArray& bytes)
     {
         link.Ring().Append(bytes);
@@ -304,12 +314,7 @@ TEST_F(SessionLogic, DiallingAndItsWarnings)
 
 TEST_F(SessionLogic, KeepAlivesUntilThePanelIsGivenUp)
 {
-    BuildZolParamTable();
-    PanelType = 80;
-    ZolVersion = 0;
-    CommState = csSessionIdle;
-    LinkKind = 3;
-    ModemProc.ModemState = msSessionUp;
+    ZolSessionUp();
     ModemProc.TimerKeepOnLineTimer();
     EXPECT_EQ(ModemProc.KeepAliveCount, 1);
     EXPECT_EQ(ModemProc.TimerKeepOnLine().interval(), ModemTimings.keepAliveNext);
@@ -346,12 +351,7 @@ TEST_F(SessionLogic, KeepAlivesUntilThePanelIsGivenUp)
 // only by the event loop's turn, which does not add up over the keep-alives.
 TEST_F(SessionLogic, KeepAliveAndGiveUpKeepTheirIntervals)
 {
-    BuildZolParamTable();
-    PanelType = 80;
-    ZolVersion = 0;
-    CommState = csSessionIdle;
-    LinkKind = 3;
-    ModemProc.ModemState = msSessionUp;
+    ZolSessionUp();
     ModemTimings.keepAliveFirst = 1000;
     ModemTimings.keepAliveNext = 100;
     ModemProc.TimerKeepOnLine().start();
