@@ -20,6 +20,7 @@
 #include "core/string_table.h"
 #include "core/version_conversion.h"
 #include "editors/halk/halk_editor_window.h"
+#include "modules/radio_base_window.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/help.h"
@@ -41,7 +42,11 @@ ZolEditorServices* EnsureZolEditor() { return FormZol; }
 DaxEditorServices* EnsureDaxEditor() { return FormDax; }
 RadioReceiverServices* EnsureRadioReceiver() { return FormRadio; }
 GsmModuleServices* EnsureGsmModule() { return FormTrevo; }
-RadioBaseServices* EnsureRadioBase() { return FormRbz; }
+RadioBaseServices* EnsureRadioBase()
+{
+    if (FormRbz || !Form1) return FormRbz;
+    return CreateRadioBaseWindow(Form1->MdiArea());
+}
 
 namespace {
 

@@ -253,6 +253,7 @@ void GsmFileOpened(const QString& moduleTag)
 }
 
 ServiceWindow* BaseWindow() { return FormRbz; }
+ServiceWindow* MakeBaseWindow() { return EnsureRadioBase(); }
 void RefreshBase(const QString&)
 {
     // The radio base has line settings of its own (9600 baud, no parity).
@@ -384,7 +385,8 @@ std::vector<PanelFamilyRow> MakeTable()
         .firstType = 225,
         .lastType = 239,
         .module = true,
-        .window = BaseWindow, // the radio base window is not built yet
+        .window = BaseWindow,
+        .makeWindow = MakeBaseWindow,
         .refreshWindow = RefreshBase,
         .closesOnLoad = Families({K::Halk, K::Dax, K::Gsm}),
         .statusName = BaseStatus,
