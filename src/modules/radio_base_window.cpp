@@ -13,7 +13,10 @@
 #include "core/window_tools.h"
 #include "modules/level_chart_window.h"
 #include "modules/new_device_dialog.h"
+#include "modules/radio_base_settings.h"
 #include "modules/radio_device_table.h"
+#include "editors/common/declared_page.h"
+#include "editors/common/field_binder.h"
 #include "platform/dialogs.h"
 
 #include <QCheckBox>
@@ -219,32 +222,10 @@ void TFormRbz::BuildControls()
     g1->setEnabled(false);
     settings->addWidget(g1);
 
-    rgOkr_ = new QGroupBox(QStringLiteral("Okres odpytywania"), this);
-    rgOkr_->setObjectName(QStringLiteral("RG_okr"));
-    auto* rl = new QVBoxLayout(rgOkr_);
-    const char* const periods[] = {"12sek.", "24sek.", "36sek."};
-    for (int i = 0; i < 3; ++i) {
-        okr_[i] = new QRadioButton(QString::fromLatin1(periods[i]), rgOkr_);
-        okr_[i]->setObjectName(QStringLiteral("RG_okr_%1").arg(i));
-        rl->addWidget(okr_[i]);
-        connect(okr_[i], &QRadioButton::toggled, this, [this, i](bool on) {
-            if (on) StoreSetting(okr_[i]);
-        });
-    }
-    settings->addWidget(rgOkr_);
-
-    auto* g3 = new QGroupBox(QStringLiteral("Sygnalizacja problemu"), this);
-    g3->setObjectName(QStringLiteral("GroupBox3"));
-    auto* g3l = new QVBoxLayout(g3);
-    cbDz_ = new QCheckBox(QStringLiteral("Dźwiękiem"), g3);
-    cbDz_->setObjectName(QStringLiteral("CB_DZ"));
-    cbLed_ = new QCheckBox(QStringLiteral("Diodą Led"), g3);
-    cbLed_->setObjectName(QStringLiteral("CB_LED"));
-    g3l->addWidget(cbDz_);
-    g3l->addWidget(cbLed_);
-    connect(cbDz_, &QCheckBox::toggled, this, [this] { StoreSetting(cbDz_); });
-    connect(cbLed_, &QCheckBox::toggled, this, [this] { StoreSetting(cbLed_); });
-    settings->addWidget(g3);
+    // The settings: one declaration of the editor kit, bound to the image.
+    settingsPage_ = new QWidget(this);
+    settingsBinder_ = BuildDeclaredPage(settingsPage_, RadioBaseSettingsPage());
+    settings->addWidget(settingsPage_);
 
     auto* live = new QVBoxLayout;
     auto* g4 = new QGroupBox(QStringLiteral("Zagłuszanie"), this);
@@ -328,13 +309,6 @@ void TFormRbz::BuildControls()
     sgWy_ = SmallGrid(QStringLiteral("SG_WY"), 2, 24, this);
     for (int k = 0; k < 48; ++k) SetCell(sgWy_, k / 24, k % 24, QString::number(k + 1));
     io->addWidget(sgWy_, 1);
-    rbNo_ = new QRadioButton(QStringLiteral("NO"), this);
-    rbNo_->setObjectName(QStringLiteral("RB_NO"));
-    rbNc_ = new QRadioButton(QStringLiteral("NC"), this);
-    rbNc_->setObjectName(QStringLiteral("RB_NC"));
-    connect(rbNc_, &QRadioButton::toggled, this, [this] { StoreSetting(rbNc_); });
-    io->addWidget(rbNo_);
-    io->addWidget(rbNc_);
     top->addLayout(io);
     auto* in = new QHBoxLayout;
     auto* label10 = new QLabel(QStringLiteral("Wejścia:"), this);
@@ -449,52 +423,17 @@ void TFormRbz::FillBaseSettings()
             staticText5_->setText(HexText(PanelData[RadioBaseMap::BusAddressBits]) + QStringLiteral(" hex"));
         }
     }
-    const int period = PanelData[RadioBaseMap::PollPeriod];
-    for (int i = 0; i < 3; ++i) okr_[i]->setChecked(i == period);
     const bool ncShown = link_.BaseVersion >= QLatin1String("1.04");
-    rbNo_->setVisible(ncShown);
-    rbNc_->setVisible(ncShown);
-    const bool nc = PanelData[RadioBaseMap::OutputsNc] & 1;
-    rbNc_->setChecked(nc);
-    rbNo_->setChecked(!nc);
+    if (QWidget* nc = settingsBinder_->Control(QStringLiteral("RG_NC"))) nc->setVisible(ncShown);
     cbTyp_->setCurrentIndex(link_.BusMode < cbTyp_->count() ? link_.BusMode : -1);
-    cbDz_->setChecked(PanelData[RadioBaseMap::ProblemSignal] & 2);
-    cbLed_->setChecked(PanelData[RadioBaseMap::ProblemSignal] & 1);
+    settingsBinder_->Fill();
     filling_ = false;
-    SettingEdited(); // colours only while nothing is edited
     PaintInputs();
     PaintOutputs();
     PaintModules();
     const bool editable = !ReadOnlyMode();
-    for (QWidget* w : std::initializer_list<QWidget*>{sgWy_, sgWe_, rgOkr_, cbDz_, cbLed_, rbNo_, rbNc_, bitBtn5_, bitBtn6_})
+    for (QWidget* w : std::initializer_list<QWidget*>{sgWy_, sgWe_, settingsPage_, bitBtn5_, bitBtn6_})
         w->setEnabled(editable);
-}
-
-void TFormRbz::SettingEdited() { StoreSetting(nullptr); }
-
-void TFormRbz::StoreSetting(QObject* control)
-{
-    if (!filling_ && control) {
-        if (control == cbDz_ || control == cbLed_) {
-            uint8_t& b = PanelData[RadioBaseMap::ProblemSignal];
-            b = uint8_t((b & ~3) | (cbDz_->isChecked() ? 2 : 0) | (cbLed_->isChecked() ? 1 : 0));
-        } else if (control == rbNc_) {
-            uint8_t& b = PanelData[RadioBaseMap::OutputsNc];
-            b = uint8_t((b & ~1) | (rbNc_->isChecked() ? 1 : 0));
-        } else {
-            for (int i = 0; i < 3; ++i)
-                if (okr_[i]->isChecked()) PanelData[RadioBaseMap::PollPeriod] = uint8_t(i);
-        }
-    }
-    const auto differs = [](int offset, uint8_t mask) {
-        return ((PanelData[offset] ^ PanelDataCopy[offset]) & mask) != 0;
-    };
-    Colour(rgOkr_, differs(RadioBaseMap::PollPeriod, 0xFF) ? ChangedColor : QColor());
-    Colour(cbDz_, differs(RadioBaseMap::ProblemSignal, 2) ? ChangedColor : QColor());
-    Colour(cbLed_, differs(RadioBaseMap::ProblemSignal, 1) ? ChangedColor : QColor());
-    const QColor nc = differs(RadioBaseMap::OutputsNc, 1) ? ChangedColor : QColor();
-    Colour(rbNo_, nc);
-    Colour(rbNc_, nc);
 }
 
 // ---------------------------------------------------------------- grids

@@ -25,6 +25,8 @@ class QButtonGroup;
 
 namespace zel {
 
+class FieldBinder;
+
 class TFormRbz : public QWidget, public RadioBaseServices, public RadioBaseLinkHost, public LinkClient {
     Q_OBJECT
 public:
@@ -99,8 +101,6 @@ private:
     void PaintInputs();
     void PaintModules();
     void ShowLiveState(bool everyEleventh);
-    void SettingEdited();
-    void StoreSetting(QObject* control);
     void IdentifierEdited(const QString& text);
     void DeviceCellEdited(int row, int column);
     void InputCellToggled(int column);
@@ -119,12 +119,8 @@ private:
     QCheckBox* addressBits_[5] = {};
     QLabel* staticText5_ = nullptr;
     QLabel* label15_ = nullptr;
-    QGroupBox* rgOkr_ = nullptr;
-    QRadioButton* okr_[3] = {};
-    QCheckBox* cbDz_ = nullptr;
-    QCheckBox* cbLed_ = nullptr;
-    QRadioButton* rbNo_ = nullptr;
-    QRadioButton* rbNc_ = nullptr;
+    QWidget* settingsPage_ = nullptr;
+    FieldBinder* settingsBinder_ = nullptr;
     QLabel* staticText1_ = nullptr;
     QLabel* staticText2_ = nullptr;
     QLabel* staticText3_ = nullptr;

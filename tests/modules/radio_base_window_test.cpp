@@ -9,11 +9,14 @@
 #include "comm/radio_base_link.h"
 #include "core/globals.h"
 #include "core/users.h"
+#include "editors/common/edit_controls.h"
+#include "editors/common/field_binder.h"
 #include "modules/level_chart_window.h"
 #include "modules/new_device_dialog.h"
 #include "modules/radio_device_table.h"
 #include "test_support.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
@@ -108,6 +111,18 @@ TEST_F(RadioBaseWindowTest, FillingAndPaintingLeaveTheImageAlone)
     EXPECT_EQ(PanelData, expected);
     grid->item(1, 6)->setText(QStringLiteral("30"));
     EXPECT_EQ(PanelData[DeviceRecordOffset(1) + 4], 255) << "30 is always active";
+    // The settings are the declared page's controls over their bytes.
+    auto* period = window->findChild<TRadioGroup*>(QStringLiteral("RG_okr"));
+    ASSERT_NE(period, nullptr);
+    EXPECT_EQ(period->ItemIndex(), 2);
+    auto* sound = window->findChild<QCheckBox*>(QStringLiteral("CB_DZ"));
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->isChecked());
+    sound->click();
+    EXPECT_EQ(PanelData[RadioBaseMap::ProblemSignal], 0x01) << "the sound bit only";
+    EXPECT_EQ(FieldBinder::MarkColour(sound), ChangedColor);
+    period->Click(0);
+    EXPECT_EQ(PanelData[RadioBaseMap::PollPeriod], 0);
 }
 
 TEST_F(RadioBaseWindowTest, TheChartGoesWithTheWindow)
