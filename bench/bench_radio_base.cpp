@@ -64,6 +64,7 @@ struct BaseDriver : RadioBaseLinkHost, LinkClient {
         if (loop) loop->quit();
     }
     bool ConfirmReadOverEdits() override { return false; }
+    bool ReadAllowed() const override { return true; }
     bool RegistrationShowing() const override { return false; }
     void NewDeviceHeard(uint32_t, uint8_t) override {}
     void DeviceStatusChanged() override {}

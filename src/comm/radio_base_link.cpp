@@ -418,7 +418,7 @@ void RadioBaseLink::HandleVersionReply(const QByteArray& frame)
         PollTick();
         // A new connection reads the base, but never over unsaved edits
         // without asking.
-        if (!TransferRunning() && (!DataEdited() || host_->ConfirmReadOverEdits())) StartRead();
+        if (!TransferRunning() && host_->ReadAllowed() && (!DataEdited() || host_->ConfirmReadOverEdits())) StartRead();
         return;
     }
     SupplyVolts = d[3] * 73.5 / 1203.4;

@@ -84,6 +84,8 @@ public:
     // A new base version connected while the open data has unsaved edits:
     // may the read overwrite them?
     virtual bool ConfirmReadOverEdits() = 0;
+    // Whether the logged-in user may read (the read a connection starts).
+    virtual bool ReadAllowed() const = 0;
     // The registration window shows (the tick sends nothing then).
     virtual bool RegistrationShowing() const = 0;
     // Reply 0x06 while the registration window shows.

@@ -769,6 +769,8 @@ bool TFormRbz::ConfirmReadOverEdits()
                        MsgButtons::YesNo) == MsgResult::Yes;
 }
 
+bool TFormRbz::ReadAllowed() const { return UserMayRun(UserCommand::Read); }
+
 bool TFormRbz::RegistrationShowing() const { return FormNowaCz && FormNowaCz->isVisible(); }
 
 void TFormRbz::NewDeviceHeard(uint32_t serial, uint8_t type)

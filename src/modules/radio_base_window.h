@@ -83,6 +83,7 @@ public:
     void TransferEnded(bool read) override;
     void ConnectionLost(int transfer) override;
     bool ConfirmReadOverEdits() override;
+    bool ReadAllowed() const override;
     bool RegistrationShowing() const override;
     void NewDeviceHeard(uint32_t serial, uint8_t type) override;
     void DeviceStatusChanged() override { FillDeviceStatus(); }

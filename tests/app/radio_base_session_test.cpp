@@ -177,6 +177,15 @@ TEST_F(RadioBaseSessionTest, AWriteNeedsTheRightAndARead)
     messages->Clear();
     w->Button3Click();
     EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Brak uprawnień do tej operacji."))) << qPrintable(messages->Texts());
+    // Without the read right the connection reads nothing either.
+    UserTable[1].Rights = 0;
+    messages->Clear();
+    Sim(QStringLiteral("silence off"));
+    ASSERT_TRUE(WaitFor([&] { return w->Link().Connected(); }, 10000)) << qPrintable(Trace());
+    EXPECT_FALSE(w->Link().ReadRunning());
+    EXPECT_EQ(TraceCount(QStringLiteral("Rd : 00?")), 0);
+    w->Button1Click();
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Brak uprawnień do tej operacji."))) << qPrintable(messages->Texts());
     EXPECT_TRUE(Written().isEmpty());
 }
 

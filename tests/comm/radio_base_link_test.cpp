@@ -35,6 +35,7 @@ struct HostLog : RadioBaseLinkHost {
         return confirm;
     }
     bool RegistrationShowing() const override { return registration; }
+    bool ReadAllowed() const override { return true; }
     void NewDeviceHeard(uint32_t, uint8_t) override {}
     void DeviceStatusChanged() override {}
     void OutputsChanged() override {}
