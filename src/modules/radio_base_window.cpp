@@ -148,11 +148,11 @@ TFormRbz::TFormRbz(QWidget* parent) : QWidget(parent), link_(nullptr, this)
 
 TFormRbz::~TFormRbz()
 {
-    timer1_->stop();
-    timer2_->stop();
     // The chart works on this window's stream and timers: it goes with it.
     if (FormLVLST) FormLVLST->RadioBaseClosing();
     if (FormNowaCz && FormNowaCz->isVisible()) FormNowaCz->hide();
+    timer1_->stop();
+    timer2_->stop();
     UnregisterLinkClient(this);
     if (CommState == csRsRead || CommState == csRsWrite) CommState = csIdle;
     if (FormRbz == this) FormRbz = nullptr;

@@ -319,13 +319,20 @@ QString RadioBaseDevice::OnCommand(const QStringList& w)
 QString RadioBaseDevice::Help() const
 {
     return QStringLiteral(
-        "  the radio base Kelvora at 9600 8N1: 177 blocks, device status, levels, registration\n"
-        "  get OFFSET N | set OFFSET HEX     its block memory (177 x 8 bytes)\n"
-        "  version TEXT                      the version it reports (1.05)\n"
-        "  offer SERIAL TYPE                 a new device transmits, for a registration\n"
-        "  level SLOT VALUE | status SLOT VALUE   live state of a slot (levels 49, 50: references)\n"
-        "  short N | otherblock N            the N-th reply cut short / naming the next block\n"
-        "  stream                            whether the level stream runs\n");
+        "  the radio base Kelvora: 177 blocks of 8 bytes (configuration and device names),\n"
+        "  seven devices of several types, live statuses and levels, the level stream, a new\n"
+        "  device to register; image: 1416 bytes (the 177 blocks)\n"
+        "  Options: its commands, given at start: --version 1.03 ...\n"
+        "  Commands:\n"
+        "    get OFFSET N        GET OFFSET HEX: N bytes of the block memory\n"
+        "    set OFFSET HEX      stores the bytes into the block memory\n"
+        "    version TEXT        the version it reports (1.05)\n"
+        "    offer SERIAL TYPE   a new device transmits (taken by the next 06 request)\n"
+        "    level SLOT VALUE    a slot's level byte (49, 50: the reference levels)\n"
+        "    status SLOT VALUE   a slot's status byte\n"
+        "    short N             the N-th reply from now is cut short (length and checksum fit)\n"
+        "    otherblock N        the N-th block reply names the next block\n"
+        "    stream              STREAM on|off: whether the level stream runs\n");
 }
 
 } // namespace zel::sim
