@@ -420,7 +420,10 @@ void TFormRadio::BitBtnNewClick()
 void TFormRadio::BitBtnTzapClick()
 {
     std::array<uint32_t, 4> times{};
-    for (int r = 1; r <= 4; ++r) times[size_t(r - 1)] = NumberValue(SG_kan->Cells(1, r));
+    // A 2-channel receiver's channels 3 and 4 are not shown: they keep their times.
+    for (int r = 1; r <= 4; ++r)
+        times[size_t(r - 1)] = FourChannel() || r <= 2 ? NumberValue(SG_kan->Cells(1, r))
+                                                       : uint32_t(ChannelTime(RemoteAt(0), r));
     link_->BitBtnTzapClick(times);
 }
 

@@ -107,9 +107,11 @@ QByteArray ReceiverDevice::Answer(const QByteArray& request)
             noCode_ = false;
             return Reply(0xB0, QByteArray(1, '\0'));
         }
-        if (presses_.empty()) return Reply(0xB0, QByteArray(1, '\x01'));
+        const auto now = std::chrono::steady_clock::now();
+        if (presses_.empty() || now < nextPressAt_) return Reply(0xB0, QByteArray(1, '\x01'));
         const Press press = presses_.front();
         presses_.pop_front();
+        nextPressAt_ = now + std::chrono::milliseconds(800);
         QByteArray code(1, char(lowBattery_ ? 0xFF : 0x00));
         for (uint8_t e : press.entry) code += char(e);
         return Reply(0xB0, QByteArray(1, '\xFF')) + Reply(0xA0, code);
@@ -191,6 +193,7 @@ QString ReceiverDevice::OnCommand(const QStringList& w)
             return QStringLiteral("ERROR learn SERIAL [C1 [C2 [SERIAL2]]] | learn none");
         if (c2 < 0) c2 = (c1 + 1) & 0xFFFF;
         if (serial2 < 0) serial2 = serial;
+        if (presses_.empty()) nextPressAt_ = std::chrono::steady_clock::now();
         presses_.push_back({RemoteEntry(uint32_t(serial), c1)});
         presses_.push_back({RemoteEntry(uint32_t(serial2), c2)});
         return QStringLiteral("OK learn");

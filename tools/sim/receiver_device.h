@@ -25,7 +25,9 @@
 //   except the read-new address, or one between entries);
 // - in learn mode answers each read-new request with "a code waits"
 //   followed at once by the code of the next queued press; with no press
-//   queued it answers a status of 01 (nothing yet), after "learn none" 00.
+//   due it answers a status of 01 (nothing yet), after "learn none" 00;
+//   the second press of a remote comes 800 ms after the first was
+//   reported, as a hand presses again.
 //
 // Commands (besides the framework's), answered with one line:
 //   channels 2|4           the model
@@ -47,6 +49,7 @@
 
 #include <QStringList>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 
@@ -76,7 +79,7 @@ private:
         std::array<uint8_t, 6> entry{};
     };
     std::deque<Press> presses_;
-    bool announced_ = false;
+    std::chrono::steady_clock::time_point nextPressAt_{};
     bool noCode_ = false;
     bool lowBattery_ = false;
     int wrongEchoNth_ = 0;
