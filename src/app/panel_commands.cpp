@@ -43,7 +43,9 @@ DaxEditorServices* EnsureDaxEditor() { return FormDax; }
 RadioReceiverServices* EnsureRadioReceiver()
 {
     if (FormRadio || !Form1) return FormRadio;
-    return CreateRadioReceiver(Form1->MdiArea());
+    TFormRadio* w = CreateRadioReceiver(Form1->MdiArea());
+    Form1->SetStatusPanelText(1, QStringLiteral("Qv/Ub"));
+    return w;
 }
 GsmModuleServices* EnsureGsmModule() { return FormTrevo; }
 RadioBaseServices* EnsureRadioBase() { return FormRbz; }

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTextEdit>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace zel {
@@ -108,6 +109,10 @@ TEST_F(ReceiverSessionTest, ReadsAFourChannelListPastARemoteWithAZeroSerial)
     EXPECT_EQ(RsPortSettings.Parity, 0) << "the line set for the receiver when the window shows";
     EXPECT_EQ(RsPortSettings.Speed, 2);
     EXPECT_EQ(TheLinkClient(), static_cast<LinkClient*>(radio)) << "the window owns the link";
+    main->IdleTick();
+    EXPECT_FALSE(main->ToolButtonRd->isEnabled()) << "the panel commands wait while the window shows";
+    EXPECT_FALSE(main->OnLine1->isEnabled());
+    EXPECT_EQ(main->StatusPanelText(1), QStringLiteral("Qv/Ub"));
     Click("BitBtnOdczyt");
     EXPECT_EQ(CommState, csReceiverTransfer);
     EXPECT_FALSE(Find<QPushButton>(radio, "BitBtnOdczyt")->isEnabled());
@@ -136,6 +141,8 @@ TEST_F(ReceiverSessionTest, ReadsAFourChannelListPastARemoteWithAZeroSerial)
     EXPECT_EQ(RsPortSettings.Parity, 2) << "the panels' line again";
     EXPECT_EQ(RsPortSettings.Speed, 4);
     EXPECT_EQ(TheLinkClient(), nullptr);
+    main->IdleTick();
+    EXPECT_TRUE(main->ToolButtonRd->isEnabled());
 }
 
 TEST_F(ReceiverSessionTest, EditsAndAWriteWhoseWrongEchoIsWrittenAgain)
