@@ -190,6 +190,7 @@ void ReceiverLink::ReceiveReceiverFrame()
                   QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(b), kReceiverReplySize).toHex(' ')));
         return; // the response time-out repeats the request
     }
+    ++replies_;
     switch (b[0]) {
     case 0xA2: case 0xA4:
         StopLinkTimeout();

@@ -116,6 +116,8 @@ public:
     void StartPoll();
     void StopPoll();
     bool PollRunning() const { return t1_.isActive(); }
+    // Good replies handled so far (the wizard tells an unanswered request by it).
+    int RepliesSeen() const { return replies_; }
 
 private:
     bool Send(const QByteArray& request);
@@ -130,6 +132,7 @@ private:
     ReceiverView& view_;
     QTimer t1_;
     int repeats_ = 0;
+    int replies_ = 0;
     int rewriteEntry_ = -1;
     int rewrites_ = 0;
 };

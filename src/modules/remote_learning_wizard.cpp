@@ -105,7 +105,11 @@ void TFormNewPlt::FormShow()
     LearnStep = 0;
     BitBtnNext->setEnabled(false);
     timerTag_ = 0;
-    if (receiver_) receiver_->Link().ReadNewRequest(timerTag_);
+    silentTicks_ = 0;
+    if (receiver_) {
+        repliesAtRequest_ = receiver_->Link().RepliesSeen();
+        receiver_->Link().ReadNewRequest(timerTag_);
+    }
     Memo1->append(QStringLiteral("Nacisnij przycisk pilota"));
     Timer1->start();
     Timer1Timer();
@@ -120,7 +124,20 @@ void TFormNewPlt::Timer1Timer()
     ++timerTag_;
     const auto request = [this] {
         timerTag_ = 0;
-        if (receiver_) receiver_->Link().ReadNewRequest(timerTag_);
+        if (!receiver_) return;
+        // A receiver that answers none of the requests ends the attempt.
+        const int seen = receiver_->Link().RepliesSeen();
+        silentTicks_ = seen == repliesAtRequest_ ? silentTicks_ + 1 : 0;
+        repliesAtRequest_ = seen;
+        if (silentTicks_ >= kLearnSilentTicks) {
+            Timer1->stop();
+            Memo1->append(QStringLiteral("Odbiornik nie odpowiada."));
+            Ding();
+            NewSlot = -1;
+            BitBtnNext->setEnabled(true);
+            return;
+        }
+        receiver_->Link().ReadNewRequest(timerTag_);
     };
     switch (LearnStep) {
     case 0: request(); break;

@@ -59,7 +59,13 @@ private:
     QLabel* Label3 = nullptr;
     QTimer* Timer1 = nullptr;
     int timerTag_ = 0;
+    int repliesAtRequest_ = 0;
+    int silentTicks_ = 0;
 };
+
+// Ticks in a row whose read-new request got no answer before the wizard
+// says the receiver does not answer (5 s).
+inline constexpr int kLearnSilentTicks = 10;
 
 extern TFormNewPlt* FormNewPlt;
 

@@ -253,6 +253,18 @@ TEST_F(ReceiverSessionTest, LearnsARemoteWritesItAndLearnsItAgainKeepingItsChann
     EXPECT_GE(sounds.filter(QStringLiteral("ding"), Qt::CaseInsensitive).size(), 6) << qPrintable(sounds.join(u' '));
 }
 
+TEST_F(ReceiverSessionTest, TheWizardStopsAskingASilentReceiver)
+{
+    Say(QStringLiteral("silence on"));
+    Click("BitBtnNew");
+    ASSERT_TRUE(test::WaitFor([] { return !FormNewPlt->TimerRunning(); }, 15000));
+    EXPECT_TRUE(Find<QTextEdit>(FormNewPlt, "Memo1")->toPlainText().contains(QStringLiteral("Odbiornik nie odpowiada.")));
+    EXPECT_EQ(FormNewPlt->NewSlot, -1);
+    EXPECT_TRUE(Find<QPushButton>(FormNewPlt, "BitBtnNext")->isEnabled());
+    Click(FormNewPlt, "BitBtn1");
+    EXPECT_FALSE(FormNewPlt->isVisible());
+}
+
 TEST_F(ReceiverSessionTest, ACorruptedAndALostReplyAreAskedAgain)
 {
     Say(QStringLiteral("fill 6"));

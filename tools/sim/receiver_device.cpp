@@ -215,17 +215,19 @@ QString ReceiverDevice::OnCommand(const QStringList& w)
 QString ReceiverDevice::Help() const
 {
     return QStringLiteral(
-        "  channels 2|4            the model (Venl 2, Quor 4 channels)\n"
-        "  fill N                  remotes in entries 1..N, the rest empty\n"
-        "  zero-serial N           entry N keeps its counter, its serial becomes 0\n"
-        "  set N HH HH HH HH HH HH the six bytes of entry N\n"
-        "  entry N                 ENTRY N and its six bytes\n"
-        "  count                   COUNT: entries before the first empty one\n"
-        "  learn SERIAL [C1 [C2 [SERIAL2]]]  two presses of a remote for the read-new requests\n"
-        "  learn none              the next read-new answer: no code\n"
-        "  low-battery on|off      the learned codes report a low battery\n"
-        "  wrong-echo N            the N-th write from now is stored and echoed changed\n"
-        "  state                   STATE channels= reads= writes= readnew= wrongechoes= presses=\n");
+        "  A radio receiver (Venl 2, Quor 4 channels) in its computer-link mode.\n"
+        "  Commands:\n"
+        "    channels 2|4            the model\n"
+        "    fill N                  remotes in entries 1..N, the rest empty\n"
+        "    zero-serial N           entry N keeps its counter, its serial becomes 0\n"
+        "    set N HH HH HH HH HH HH the six bytes of entry N\n"
+        "    entry N                 ENTRY N and its six bytes\n"
+        "    count                   COUNT: entries before the first empty one\n"
+        "    learn SERIAL [C1 [C2 [SERIAL2]]]  two presses of a remote for the read-new requests\n"
+        "                            (\"learn none\": the next read-new answer says no code)\n"
+        "    low-battery on|off      the learned codes report a low battery\n"
+        "    wrong-echo N            the N-th write from now is stored and echoed changed\n"
+        "    state                   STATE channels= reads= writes= readnew= wrongechoes= presses=\n");
 }
 
 } // namespace zel::sim
