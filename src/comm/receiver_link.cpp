@@ -357,13 +357,22 @@ bool ReceiverLink::LinkTimedOut()
     return true;
 }
 
+namespace {
+
+// A transfer needs the open port: a request on a closed one would wait for
+// an answer that cannot come.
+bool PortReady()
+{
+    if (LinkPort* link = ActiveLink(); link && link->PortIsOpen()) return true;
+    ShowError(PortClosedText(RsPortSettings));
+    return false;
+}
+
+} // namespace
+
 void ReceiverLink::BitBtnOdczytClick()
 {
-    if (!CheckUserMayRun(UserCommand::Read)) return;
-    if (LinkPort* link = ActiveLink(); !link || !link->PortIsOpen()) {
-        ShowError(PortClosedText(RsPortSettings));
-        return;
-    }
+    if (!CheckUserMayRun(UserCommand::Read) || !PortReady()) return;
     SetReceiverLinkSettings();
     WriteMode = false;
     ChannelTransfer = false;
@@ -379,11 +388,7 @@ void ReceiverLink::BitBtnOdczytClick()
 
 void ReceiverLink::BitBtnZapisClick()
 {
-    if (!CheckUserMayRun(UserCommand::Write)) return;
-    if (LinkPort* link = ActiveLink(); !link || !link->PortIsOpen()) {
-        ShowError(PortClosedText(RsPortSettings));
-        return;
-    }
+    if (!CheckUserMayRun(UserCommand::Write) || !PortReady()) return;
     CompactTable();
     if (CountUnsynced() == 0) {
         const QString text = CountWithSerial() > 0
@@ -418,7 +423,7 @@ void ReceiverLink::BitBtnCancelClick()
 
 void ReceiverLink::BitBtnOdswClick()
 {
-    if (!CheckUserMayRun(UserCommand::Read)) return;
+    if (!CheckUserMayRun(UserCommand::Read) || !PortReady()) return;
     ChannelTransfer = true;
     WriteMode = false;
     RemoteTable[0].Listed = false;
@@ -430,7 +435,7 @@ void ReceiverLink::BitBtnOdswClick()
 
 void ReceiverLink::BitBtnTzapClick(const std::array<uint32_t, 4>& times)
 {
-    if (!CheckUserMayRun(UserCommand::Write)) return;
+    if (!CheckUserMayRun(UserCommand::Write) || !PortReady()) return;
     WriteMode = true;
     RemoteRecord& r = RemoteTable[0];
     for (int channel = 1; channel <= 4; ++channel)

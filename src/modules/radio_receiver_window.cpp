@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
@@ -98,9 +100,8 @@ TFormRadio::TFormRadio(QWidget* parent) : QWidget(parent), link_(std::make_uniqu
     SG_PLT->setColumnHidden(colHex, true);
     remoteHandler_ = std::make_unique<RemoteGridHandler>(*this);
     SG_PLT->SetHandler(remoteHandler_.get());
-    connect(SG_PLT, &QTableWidget::cellPressed, this, [this](int row, int col) {
-        if (row == 0) SortBy(col);
-    });
+    SG_PLT->installEventFilter(this);
+    SG_PLT->viewport()->installEventFilter(this);
     layout->addWidget(SG_PLT, 1);
 
     auto* Panel1 = new QWidget(this);
@@ -202,6 +203,23 @@ TFormRadio::~TFormRadio()
 {
     if (!closed_) FormClose();
     if (FormRadio == this) FormRadio = nullptr;
+}
+
+bool TFormRadio::eventFilter(QObject* watched, QEvent* e)
+{
+    // The Delete key on the remote grid, when no cell is being edited.
+    if (watched == SG_PLT && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete && !SG_PLT->CellEditor()) {
+        BitBtnKasClick();
+        return true;
+    }
+    // A left or right press on a heading chooses the list's order.
+    if (watched == SG_PLT->viewport() && e->type() == QEvent::MouseButtonPress) {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        const GridCell c = SG_PLT->CellAt(m->position().toPoint());
+        if (c.row == 0 && (m->button() == Qt::LeftButton || m->button() == Qt::RightButton)) SortBy(c.col);
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 QString TFormRadio::NameListPath()

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -179,6 +180,21 @@ TEST_F(ReceiverSessionTest, EditsAndAWriteWhoseWrongEchoIsWrittenAgain)
     EXPECT_EQ(radio->Link().CountUnsynced(), 0);
     EXPECT_EQ(Remotes()->Cells(1, 2), QStringLiteral("Brama wjazdowa"));
     EXPECT_EQ(Remotes()->Cells(4, 2), QString());
+
+    // A click on the name heading orders the list by name; Delete on the
+    // grid asks as the button does (answered No: nothing changes).
+    const QRect heading = Remotes()->CellRect(1, 0);
+    QTest::mouseClick(Remotes()->viewport(), Qt::LeftButton, {},
+                      Remotes()->viewport()->mapFrom(Remotes(), heading.center()));
+    EXPECT_TRUE(radio->SortByName);
+    EXPECT_EQ(Remotes()->Cells(1, 1), QStringLiteral("Brama wjazdowa"));
+    EXPECT_EQ(Remotes()->Cells(1, 2), QStringLiteral("Pilot nr  1111"));
+    messages->Clear();
+    ASSERT_TRUE(Remotes()->SelectCell(1, 1));
+    QTest::keyClick(Remotes(), Qt::Key_Delete);
+    ASSERT_EQ(messages->Messages().size(), 1u);
+    EXPECT_TRUE(messages->Messages()[0].text.startsWith(QStringLiteral("Skasować wybrany pilot: ")));
+    EXPECT_EQ(RemoteTable[2].Serial, 1074u);
 }
 
 TEST_F(ReceiverSessionTest, ChannelTimesAreReadAndWrittenAgainstTheEcho)
