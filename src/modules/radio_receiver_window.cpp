@@ -276,6 +276,8 @@ void TFormRadio::FormShow()
 void TFormRadio::FormClose()
 {
     closed_ = true;
+    // The wizard works on this window's link: it goes with it.
+    if (FormNewPlt && FormNewPlt->isVisible()) FormNewPlt->close();
     link_->StopPoll();
     Timer1->stop();
     if (LinkClient* c = TheLinkClient(); c == this) StopLinkTimeout();

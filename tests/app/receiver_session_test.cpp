@@ -279,6 +279,13 @@ TEST_F(ReceiverSessionTest, TheWizardStopsAskingASilentReceiver)
     EXPECT_TRUE(Find<QPushButton>(FormNewPlt, "BitBtnNext")->isEnabled());
     Click(FormNewPlt, "BitBtn1");
     EXPECT_FALSE(FormNewPlt->isVisible());
+
+    // The wizard goes when its receiver window closes.
+    Click("BitBtnNew");
+    ASSERT_TRUE(FormNewPlt->isVisible());
+    radio->CloseWindow();
+    EXPECT_FALSE(FormNewPlt->isVisible());
+    EXPECT_FALSE(FormNewPlt->TimerRunning());
 }
 
 TEST_F(ReceiverSessionTest, ACorruptedAndALostReplyAreAskedAgain)
