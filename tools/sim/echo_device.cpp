@@ -4,6 +4,7 @@
 #include "sim/hayes_modem.h"
 #include "sim/lcd_keypad_device.h"
 #include "sim/radio_base_device.h"
+#include "sim/receiver_device.h"
 #include "sim/zol_frame_device.h"
 
 #include <QCoreApplication>
@@ -18,6 +19,7 @@ std::unique_ptr<Device> MakeDevice(const QString& name)
     if (name == QLatin1String("lcd")) return std::make_unique<LcdKeypadDevice>();
     if (name == QLatin1String("hayes")) return std::make_unique<HayesModem>();
     if (name == QLatin1String("radio-base")) return std::make_unique<RadioBaseDevice>();
+    if (name == QLatin1String("receiver")) return std::make_unique<ReceiverDevice>();
     if (name == QLatin1String("zol")) {
         QString why;
         auto device = MakeZolFrameDevice(QCoreApplication::arguments(), &why);
@@ -37,7 +39,7 @@ QStringList DeviceNames()
 {
     return {QStringLiteral("echo"), QStringLiteral("halk-rs"), QStringLiteral("lcd"), QStringLiteral("hayes"),
             QStringLiteral("zol"), QStringLiteral("dax"), QStringLiteral("halk-modem"),
-            QStringLiteral("radio-base")};
+            QStringLiteral("radio-base"), QStringLiteral("receiver")};
 }
 
 } // namespace zel::sim
