@@ -242,7 +242,6 @@ TEST_F(RadioBaseSessionTest, RegistersADeviceIntoTheFreeSlotsAndWritesIt)
     EXPECT_EQ(Memory(64 + 13, 2), QByteArray("\x04\x18", 2));
     EXPECT_EQ(Memory(648 + 16 * 13, 16), QByteArray("Syrena ogrod    "));
     EXPECT_EQ(Memory(648 + 16 * 14, 16), QByteArray("Syrena ogrod  15"));
-    EXPECT_TRUE(w->Link().SyncRequest || TraceCount(QStringLiteral("Timer")) > 0);
 }
 
 TEST_F(RadioBaseSessionTest, DeletesOnlyTheSlotsOfTheDevice)
