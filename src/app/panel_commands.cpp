@@ -20,6 +20,7 @@
 #include "core/string_table.h"
 #include "core/version_conversion.h"
 #include "editors/halk/halk_editor_window.h"
+#include "modules/gsm_module_window.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/help.h"
@@ -40,7 +41,11 @@ HalkEditorServices* EnsureHalkEditor()
 ZolEditorServices* EnsureZolEditor() { return FormZol; }
 DaxEditorServices* EnsureDaxEditor() { return FormDax; }
 RadioReceiverServices* EnsureRadioReceiver() { return FormRadio; }
-GsmModuleServices* EnsureGsmModule() { return FormTrevo; }
+GsmModuleServices* EnsureGsmModule()
+{
+    if (FormTrevo || !Form1) return FormTrevo;
+    return CreateGsmModuleWindow(Form1->MdiArea());
+}
 RadioBaseServices* EnsureRadioBase() { return FormRbz; }
 
 namespace {
