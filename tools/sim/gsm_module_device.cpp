@@ -311,25 +311,34 @@ QString GsmModuleDevice::OnCommand(const QStringList& w)
         if (!nth(&lateNth_) || !ParseNumber(w[2], &lateMs_)) return QStringLiteral("ERROR late N MS");
         return QStringLiteral("OK late");
     }
+    static const QStringList usage = {
+        QStringLiteral("peek ADDR [N]"), QStringLiteral("poke ADDR HH ..."), QStringLiteral("code TEXT"),
+        QStringLiteral("version V"), QStringLiteral("identity long|short"), QStringLiteral("engine N"),
+        QStringLiteral("refuse-login on|off"), QStringLiteral("late N MS")};
+    for (const QString& u : usage)
+        if (u.section(u' ', 0, 0) == c) return QStringLiteral("ERROR ") + u;
     return {};
 }
 
 QString GsmModuleDevice::Help() const
 {
     return QStringLiteral(
-        "  A GSM module (Trevo 4.00..4.09, Paskor 1.01..1.09) at a speed of its own; bytes at another speed are noise.\n"
-        "  state                 STATE version= logged= reads= writes= logins= refused= baud= noise=\n"
-        "  peek ADDR [N]         PEEK ADDR HH ...\n"
-        "  poke ADDR HH ...      sets memory bytes\n"
-        "  code TEXT             the larger module's six-character login code (bytes 756..761)\n"
-        "  version V             firmware version (4.05 default; 1.xx a smaller module)\n"
-        "  (its speed: the line, 9600 unless --line 4800,8N1 or 19200,8N1)\n"
-        "  identity long|short   the 50-byte identification or the version alone\n"
-        "  engine N              GSM engine code of the identification (27 default)\n"
-        "  refuse-login on|off   refuse every login\n"
-        "  duplicate N           the n-th reply from now goes out twice\n"
-        "  late N MS             the n-th reply from now goes out MS late\n"
-        "  truncate N            the n-th reply from now loses its last byte\n");
+        "  a GSM module (Trevo 4.00..4.09, the smaller Paskor 1.01..1.09) on its \"$\" frames, at a\n"
+        "  speed of its own (the line: 9600 8N1 unless --line 4800,8N1 or 19200,8N1); bytes sent at\n"
+        "  another speed are noise to it; version 4.05 by default\n"
+        "  Options: its commands, given at start: --version 1.09 --refuse-login on ...\n"
+        "  Commands:\n"
+        "    state                 STATE version= logged= reads= writes= logins= refused= baud= noise=\n"
+        "    peek ADDR [N]         PEEK ADDR HH ...\n"
+        "    poke ADDR HH ...      sets memory bytes\n"
+        "    code TEXT             the larger module's six-character login code (bytes 756..761)\n"
+        "    version V             firmware version (1.xx: a smaller module, with its own memory)\n"
+        "    identity long|short   the 50-byte identification or the version alone\n"
+        "    engine N              GSM engine code of the identification (27 by default)\n"
+        "    refuse-login on|off   refuse every login\n"
+        "    duplicate [N]         the n-th reply from now goes out twice\n"
+        "    late N MS             the n-th reply from now goes out MS late\n"
+        "    truncate [N]          the n-th reply from now loses its last byte\n");
 }
 
 } // namespace zel::sim
