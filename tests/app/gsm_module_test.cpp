@@ -7,6 +7,7 @@
 // silent module; the smaller module the same way.
 #include "app/main_window.h"
 #include "app/comm_commands.h"
+#include "app/file_commands.h"
 #include "app/panel_commands.h"
 #include "comm/gsm_link.h"
 #include "core/config.h"
@@ -116,6 +117,54 @@ TEST_F(GsmModuleTest, FindsReadsEditsAndWritesTheLargerModule)
         << qPrintable(Tail());
     EXPECT_EQ(ModuleMemory(), Image(0, 1024)) << "the module holds what was written";
     EXPECT_TRUE(messages->Messages().empty() || messages->Messages().size() == 1) << qPrintable(messages->Texts());
+}
+
+TEST_F(GsmModuleTest, SavedModuleDataReopensWithItsVersionAsksBeforeAReadAndIsWrittenBack)
+{
+    Start({});
+    messages->QueueAnswer(MsgResult::Yes);
+    TypeCode(QStringLiteral("246810"));
+    ASSERT_TRUE(WaitForRead(64)) << qPrintable(Tail());
+    const QString path = data + QStringLiteral("/trevo.CF0");
+    SaveDialogReturns(path);
+    ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    const QString file = data + QStringLiteral("/trevo.CF4");
+    ASSERT_TRUE(QFile::exists(file)) << qPrintable(file);
+    const QByteArray saved = Image(0, 1024);
+
+    // Reopened: the data's version comes from the file's tag; the module is
+    // identified again and logs in, but the read waits for the user's yes.
+    PanelData[900] ^= 0xFF;
+    messages->Clear();
+    OpenDialogReturns(file);
+    OpenCommand();
+    ASSERT_TRUE(FormTrevo);
+    EXPECT_EQ(FormTrevo->DataVersion(), QStringLiteral("4.05"));
+    EXPECT_EQ(Image(0, 1024), saved);
+    ASSERT_TRUE(test::WaitFor([&] { return window->Link().ModuleLoggedIn; }, 20000)) << qPrintable(Tail());
+    ASSERT_TRUE(test::WaitFor([&] { return !messages->Messages().empty(); }, 5000));
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Odczytać"))) << qPrintable(messages->Texts());
+    EXPECT_EQ(window->Link().ReadBlockIndex, -1) << "answered no: no read over the opened data";
+
+    // An edit from the reopened file is written to the module.
+    auto* pager = window->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    ASSERT_TRUE(pager);
+    Type(pager, QStringLiteral("77"));
+    EXPECT_EQ(Image(810, 2), QByteArray::fromHex("77FF"));
+    ToolButtonWRClick();
+    ASSERT_TRUE(test::WaitFor([&] { return !window->Link().Transferring() && PanelData == PanelDataCopy; }, 60000))
+        << qPrintable(Tail());
+    EXPECT_EQ(sim->Command(QStringLiteral("peek 810 2"), QStringLiteral("PEEK")), QStringLiteral("PEEK 810 77 FF"));
+
+    // Closing the window during a read ends it and puts CommState back.
+    ToolButtonRdClick();
+    ASSERT_TRUE(test::WaitFor([&] { return window->Link().ReadBlockIndex >= 3; }, 10000));
+    EXPECT_EQ(CommState, csRsRead);
+    FormTrevo->CloseWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(FormTrevo);
+    EXPECT_EQ(CommState, csIdle);
+    window = nullptr;
 }
 
 TEST_F(GsmModuleTest, ReadSurvivesCorruptedSplitLateAndDuplicatedReplies)
