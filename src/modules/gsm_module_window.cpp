@@ -68,6 +68,8 @@ QString ModuleVersionText(const QString& v)
 
 namespace {
 
+constexpr int kSmallPage = 3; // the smaller module's page, behind the larger module's three
+
 const QString kLime = QStringLiteral("#00FF00"), kYellow = QStringLiteral("#FFFF00"), kRed = QStringLiteral("#FF0000"),
               kGrey = QStringLiteral("#808080");
 
@@ -169,6 +171,20 @@ void TFormTrevo::FormCreate()
              ScrolledSheet(sheet, page);
              return [this] { mainBinder_->Fill(); };
          }},
+        {QStringLiteral("TabSheet2"), QStringLiteral("Powiadamianie"), 0,
+         [this, layout](QWidget* sheet) -> std::function<void()> {
+             auto* page = new QWidget;
+             notificationBinder_ = BuildDeclaredPage(page, GsmNotificationPageDecl(layout));
+             ScrolledSheet(sheet, page);
+             return [this] { notificationBinder_->Fill(); };
+         }},
+        {QStringLiteral("TabSheet4"), QStringLiteral("Sterowanie/Wejścia/Wyjścia"), 0,
+         [this, layout](QWidget* sheet) -> std::function<void()> {
+             auto* page = new QWidget;
+             controlBinder_ = BuildDeclaredPage(page, GsmControlPageDecl(layout));
+             ScrolledSheet(sheet, page);
+             return [this] { controlBinder_->Fill(); };
+         }},
         {QStringLiteral("TabSheetPaskor"), QStringLiteral("GSM Paskor - 1"), 0,
          [this, layout](QWidget* sheet) -> std::function<void()> {
              auto* page = new QWidget;
@@ -178,7 +194,7 @@ void TFormTrevo::FormCreate()
          }},
     };
     pages_ = MakePages(body, QStringLiteral("PageControl1"), pages, [this] { PageControl1Change(); });
-    pages_->setTabVisible(1, false);
+    pages_->setTabVisible(kSmallPage, false);
     ApplyModuleVersion(QString());
     ShowModuleStatus();
 }
@@ -197,10 +213,10 @@ void TFormTrevo::ApplyModuleVersion(const QString& v)
     panel2_->setVisible(large);
     panel4_->setVisible(large);
     const bool small = !v.isEmpty() && !large;
-    pages_->setTabVisible(0, !small);
-    pages_->setTabVisible(1, small);
-    if (small && pages_->currentIndex() != 1) pages_->setCurrentIndex(1);
-    if (!small && pages_->currentIndex() != 0) pages_->setCurrentIndex(0);
+    for (int i = 0; i < kSmallPage; ++i) pages_->setTabVisible(i, !small);
+    pages_->setTabVisible(kSmallPage, small);
+    if (small && pages_->currentIndex() != kSmallPage) pages_->setCurrentIndex(kSmallPage);
+    if (!small && pages_->currentIndex() == kSmallPage) pages_->setCurrentIndex(0);
     const int engine = link_.ModuleIdentity.size() >= 49 ? int(link_.ModuleIdentity[48].unicode()) : 12;
     for (const char* name : {"ComboBox1", "ComboBox2"}) {
         if (auto* box = findChild<QComboBox*>(QString::fromLatin1(name))) {
@@ -235,6 +251,10 @@ void TFormTrevo::ApplyPageGates()
     for (int k = 1; k <= 4; ++k) show(QStringLiteral("SpinEdit%1").arg(k).toLatin1().constData(), v >= QLatin1String("1.09"));
     for (int k = 23; k <= 30; ++k) show(QStringLiteral("CheckBox%1").arg(k).toLatin1().constData(), v >= QLatin1String("1.09"));
     show("Edit5", v >= QLatin1String("1.09"));
+    show("CheckBox9", v < QLatin1String("4.09"));
+    show("CheckBox33", v >= QLatin1String("4.09"));
+    show("MaskEdit4", v < QLatin1String("4.09"));
+    show("MaskEdit17", v >= QLatin1String("4.09"));
 }
 
 void TFormTrevo::PageControl1Change()

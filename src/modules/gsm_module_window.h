@@ -102,6 +102,8 @@ private:
     QTabWidget* pages_ = nullptr;
     FieldBinder* mainBinder_ = nullptr;
     FieldBinder* smallBinder_ = nullptr;
+    FieldBinder* notificationBinder_ = nullptr;
+    FieldBinder* controlBinder_ = nullptr;
     QLabel* st1_ = nullptr;
     QLabel* label4_ = nullptr;
     QLabel* label5_ = nullptr;

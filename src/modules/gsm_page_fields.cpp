@@ -1,7 +1,11 @@
 #include "modules/gsm_page_fields.h"
 
 #include "core/globals.h"
+#include "core/field_codecs.h"
+#include "core/my_tools.h"
 #include "core/users.h"
+
+#include <algorithm>
 
 namespace zel {
 
@@ -285,6 +289,380 @@ PageDecl GsmSmallPageDecl(GsmLayoutSource layout)
     CellCodec moreCells = GsmTextCells([](GridCell g) { return 80 + 6 * (g.row - 1); }, 6, layout, QStringLiteral("CCCCCC"));
     moreCells.usable = [layout](GridCell) { return layout().version >= QLatin1String("1.08"); };
     page.grids.push_back({QStringLiteral("StringGrid3"), {{1, 1, 1, 5, moreCells}}});
+    return page;
+}
+
+} // namespace zel
+
+namespace zel {
+
+QString NextNotificationMark(const QString& m, const QString& v)
+{
+    if (m.isEmpty()) return QStringLiteral("v");
+    if (m == QLatin1String("v")) return QStringLiteral("s");
+    if (m == QLatin1String("s")) return ModuleAbove402(v) ? QStringLiteral("c") : QString();
+    return {};
+}
+
+QString NextOutputMark(const QString& m, const GsmLayout& l)
+{
+    const QStringList cycle = l.markBoth.isEmpty() ? QStringList{QString(), l.markFirst, l.markSecond}
+                                                   : QStringList{QString(), l.markFirst, l.markSecond, l.markBoth};
+    const int i = int(cycle.indexOf(m));
+    return cycle[(i < 0 ? 0 : i + 1) % cycle.size()];
+}
+
+int GsmCommandField(int row, int col)
+{
+    if (col == 1) {
+        if (row >= 1 && row <= 10) return 672 + 6 * (row - 1);
+        if (row >= 11 && row <= 18) return 624 + 6 * (row - 11);
+        if (row >= 21 && row <= 24) return 732 + 6 * (row - 21);
+    } else if (col == 2) {
+        if (row >= 1 && row <= 10) return 814 + 2 * (row - 1);
+        if (row >= 11 && row <= 18) return 836 + 2 * (row - 11);
+        if (row == 19) return 834;
+        if (row == 20) return 852;
+    }
+    return -1;
+}
+
+namespace {
+QString TwoDigits(uint8_t b) { return QString::number(b >> 4, 16).toUpper() + QString::number(b & 15, 16).toUpper(); }
+uint8_t PairValue(const QString& pair) { return uint8_t(HexValue(pair) & 0xFF); }
+} // namespace
+
+QString GsmTestPeriodText(const QString& v)
+{
+    if (v >= QLatin1String("4.09")) {
+        QString t = TwoDigits(PanelData[916]) + TwoDigits(PanelData[917]) + TwoDigits(PanelData[918]);
+        if (t.mid(0, 2) > QLatin1String("31") || t.mid(2, 2) > QLatin1String("24") || t.mid(4, 2) > QLatin1String("59"))
+            t = QStringLiteral("000000");
+        return t;
+    }
+    const QString t = TwoDigits(PanelData[916]) + TwoDigits(PanelData[917]);
+    if (t[0] > u'9' || t[1] > u'9' || t[2] > u'5' || t[3] > u'9') return {};
+    return t;
+}
+
+void StoreGsmTestPeriod(const QString& text, const QString& v)
+{
+    QString digits;
+    for (QChar c : text)
+        if (c.isDigit()) digits += c;
+    if (v >= QLatin1String("4.09")) {
+        if (digits.isEmpty()) {
+            PanelData[916] = PanelData[917] = PanelData[918] = 0;
+            return;
+        }
+        digits = digits.leftJustified(6, u'0', true);
+        for (int i = 0; i < 3; ++i) PanelData[size_t(916 + i)] = PairValue(digits.mid(2 * i, 2));
+        return;
+    }
+    if (digits.isEmpty()) {
+        PanelData[916] = PanelData[917] = 0xFF;
+        return;
+    }
+    while (digits.size() < 4) digits.prepend(u'0');
+    PanelData[916] = PairValue(digits.mid(0, 2));
+    PanelData[917] = PairValue(digits.mid(2, 2));
+    if (PanelData[917] != 0xFF && PanelData[917] > 0x59) PanelData[917] = 0x59;
+}
+
+namespace {
+
+using K = ControlKind;
+QString T(const char* text) { return QString::fromUtf8(text); }
+
+// A bit of the image shown as two texts in a grid cell; space toggles.
+CellCodec TwoTextBit(int offset, std::function<int(GridCell)> bit, QString on, QString off)
+{
+    CellCodec c = BitCells([=](GridCell g) { return BitRef{GsmField(offset), bit(g)}; });
+    c.text = [=](GridCell g) { return (PanelData[size_t(offset)] >> bit(g)) & 1 ? on : off; };
+    return c;
+}
+
+} // namespace
+
+PageDecl GsmNotificationPageDecl(GsmLayoutSource layout)
+{
+    PageDecl page{QStringLiteral("GsmNotificationPage"), 0, {}};
+    auto& c = page.controls;
+    const QString opts = QStringLiteral("GroupBox2"), lineOk = QStringLiteral("GB_INmessifTLok"),
+                  period = QStringLiteral("GroupBox7");
+    auto check = [&](const char* name, const char* caption, const QString& group, FieldRef f, int bit,
+                     std::function<bool()> enabled = {}) {
+        c.push_back({.kind = K::CheckBox, .name = QString::fromLatin1(name), .caption = T(caption), .group = group,
+                     .row = {QString::fromLatin1(name), BitFlag(f, bit), std::move(enabled)}});
+    };
+    c.push_back({.kind = K::Group, .name = opts, .caption = T("Opcje powiadamiania"), .gridRow = 0, .gridColumn = 0});
+    check("CheckBox1", "Priorytet powiadamiania", opts, GsmField(878), 0);
+    check("CheckBox2", "Dźwięki podczas powiadamiania", opts, GsmField(878), 1);
+    check("CheckBox9", "SMS bez spacji końcowych", opts, GsmField(881), 2, [layout] { return layout().version < QLatin1String("4.09"); });
+    check("CheckBox33", "Tr. testowa ze statusem modułu", opts, GsmField(883), 3, [layout] { return layout().version >= QLatin1String("4.09"); });
+    c.push_back({.kind = K::Group, .name = lineOk, .caption = T("Powiadamiaj przy sprawnej linii tel."), .gridRow = 1, .gridColumn = 0});
+    for (int k = 0; k < 4; ++k)
+        c.push_back({.kind = K::CheckBox, .name = QStringLiteral("CB_p%1").arg(k),
+                     .caption = T("z wejścia") + QStringLiteral(" %1").arg(k + 1), .group = lineOk,
+                     .row = {QStringLiteral("CB_p%1").arg(k), BitFlag(GsmField(954), k),
+                             [layout] { return layout().version > QLatin1String("4.04"); }},
+                     .tag = k});
+    c.push_back({.kind = K::Group, .name = period, .caption = T("Transmisja testowa co:"), .gridRow = 2, .gridColumn = 0});
+    c.push_back({.kind = K::Edit, .name = QStringLiteral("MaskEdit4"), .caption = T("godz. min. (ggmm)"), .group = period,
+                 .row = {QStringLiteral("MaskEdit4"),
+                         CustomText([layout] { return GsmTestPeriodText(QStringLiteral("4.08")); },
+                                    [](const QString& t) { StoreGsmTestPeriod(t, QStringLiteral("4.08")); },
+                                    [] { return PanelData[916] != PanelDataCopy[916] || PanelData[917] != PanelDataCopy[917]; },
+                                    [layout] { return layout().version < QLatin1String("4.09"); }),
+                         [layout] { return ModuleAbove402(layout().version); }, kRefillOnExit},
+                 .maxLength = 4, .keys = [](QChar k) { return k.unicode() < 32 || k.isDigit() ? k : QChar(); }});
+    c.push_back({.kind = K::Edit, .name = QStringLiteral("MaskEdit17"), .caption = T("dni godz. min. (ddggmm)"), .group = period,
+                 .row = {QStringLiteral("MaskEdit17"),
+                         CustomText([] { return GsmTestPeriodText(QStringLiteral("4.09")); },
+                                    [](const QString& t) { StoreGsmTestPeriod(t, QStringLiteral("4.09")); },
+                                    [] { return !std::equal(PanelData.begin() + 916, PanelData.begin() + 919, PanelDataCopy.begin() + 916); },
+                                    [layout] { return layout().version >= QLatin1String("4.09"); }),
+                         {}, kRefillOnExit},
+                 .maxLength = 6, .keys = [](QChar k) { return k.unicode() < 32 || k.isDigit() ? k : QChar(); }});
+
+    // The phone table.
+    GridShape phones{7, 5, 1, 1, {20, 20, 130, 50, 45, 45, 40},
+                     {{1, 0, T("+")}, {2, 0, T("Numer telefonu")}, {3, 0, T("Kom.x2")}, {4, 0, T("Il.pow")}, {5, 0, T("Potw.")}, {6, 0, T("SMS")}},
+                     {}, false};
+    for (int k = 1; k <= 4; ++k) phones.texts.push_back({0, k, QString::number(k)});
+    c.push_back({.kind = K::Grid, .name = QStringLiteral("ST_telPow"), .gridRow = 0, .gridColumn = 1, .grid = phones});
+    const auto from409 = [layout](GridCell) { return layout().version >= QLatin1String("4.09"); };
+    const auto below409 = [layout](GridCell) { return layout().version < QLatin1String("4.09"); };
+    CellCodec plus = BitCells([](GridCell g) { return BitRef{GsmField(883), g.row - 1}; });
+    plus.text = [](GridCell g) { return (PanelData[883] >> (g.row - 1)) & 1 ? QStringLiteral(" +") : QString(); };
+    plus.usable = below409;
+    plus.greyed = [below409](GridCell g) { return !below409(g); };
+    CellCodec twice = BitCells([](GridCell g) { return BitRef{GsmField(877), g.row - 1}; });
+    CellCodec attempts;
+    attempts.kind = CellKind::Value;
+    const auto nibble = [](GridCell g) {
+        const int k = g.row - 1;
+        return std::pair<int, int>{986 + k / 2, k % 2 ? 0 : 4};
+    };
+    attempts.text = [nibble](GridCell g) {
+        const auto [at, shift] = nibble(g);
+        const int v = (PanelData[size_t(at)] >> shift) & 15;
+        return QString::number(v == 0 ? 1 : v);
+    };
+    attempts.changed = [nibble](GridCell g) {
+        const auto [at, shift] = nibble(g);
+        return (((PanelData[size_t(at)] ^ PanelDataCopy[size_t(at)]) >> shift) & 15) != 0;
+    };
+    attempts.editMask = [](GridCell) { return QStringLiteral("99"); };
+    attempts.store = [nibble](GridCell g, const QString& t) {
+        const auto [at, shift] = nibble(g);
+        const int v = std::clamp(int(NumberValue(t) & 0xFF), 1, 15);
+        uint8_t& b = PanelData[size_t(at)];
+        b = uint8_t((b & ~(15 << shift)) | (v << shift));
+    };
+    attempts.usable = from409;
+    attempts.greyed = [from409](GridCell g) { return !from409(g); };
+    CellCodec confirm = BitCells([](GridCell g) { return BitRef{GsmField(988), 2 * (g.row - 1) + (g.col == 6 ? 1 : 0)}; });
+    confirm.usable = from409;
+    confirm.greyed = [from409](GridCell g) { return !from409(g); };
+    page.grids.push_back({QStringLiteral("ST_telPow"),
+                          {{1, 1, 1, 4, plus},
+                           {2, 2, 1, 4, GsmPhoneCells([](GridCell g) { return 584 + 8 * (g.row - 1); }, 8, layout, QString(16, u'c'))},
+                           {3, 3, 1, 4, twice},
+                           {4, 4, 1, 4, attempts},
+                           {5, 6, 1, 4, confirm}}});
+
+    // The event table.
+    static const struct {
+        const char* event;
+        int codes, text;
+    } events[] = {{"Wejście 1 naruszone", 864, 0},   {"Wejście 1 koniec nar.", 872, 128}, {"Wejście 2 naruszone", 865, 32},
+                  {"Wejście 2 koniec nar.", 873, 160}, {"Wejście 3 naruszone", 866, 64},  {"Wejście 3 koniec nar.", 874, 192},
+                  {"Wejście 4 naruszone", 867, 96},   {"Wejście 4 koniec nar.", 875, 224}, {"Awaria linii tel.", 868, 256},
+                  {"Koniec awarii linii", 876, 288},  {"Transmisja testowa", -1, 884}};
+    GridShape eventShape{6, 12, 1, 1, {160, 40, 40, 40, 40, 250},
+                         {{0, 0, T("ZDARZENIE")}, {1, 0, T("Tel.1")}, {2, 0, T("Tel.2")}, {3, 0, T("Tel.3")}, {4, 0, T("Tel.4")},
+                          {5, 0, T("Komunikat SMS")}},
+                         {}, false};
+    for (int r = 1; r <= 11; ++r) eventShape.texts.push_back({0, r, T(events[r - 1].event)});
+    c.push_back({.kind = K::Grid, .name = QStringLiteral("SG_pow"), .gridRow = 1, .gridColumn = 1, .grid = eventShape, .rowSpan = 2});
+    const auto codesOf = [](int row) { return row == 11 ? int(GsmModuleMap[kGsmTestCodesEntry]) : events[row - 1].codes; };
+    const auto rowOk = [layout](GridCell g) { return g.row < 11 || ModuleAbove402(layout().version); };
+    CellCodec marks;
+    marks.kind = CellKind::Bit;
+    marks.text = [codesOf, layout](GridCell g) { return NotificationMarkText(PanelData[size_t(codesOf(g.row))], g.col, layout().version); };
+    marks.changed = [codesOf, layout](GridCell g) {
+        const int at = codesOf(g.row);
+        return NotificationMarkText(PanelData[size_t(at)], g.col, layout().version) !=
+               NotificationMarkText(PanelDataCopy[size_t(at)], g.col, layout().version);
+    };
+    marks.toggle = [codesOf, layout](GridCell g) {
+        const int at = codesOf(g.row);
+        const QString next = NextNotificationMark(NotificationMarkText(PanelData[size_t(at)], g.col, layout().version), layout().version);
+        PanelData[size_t(at)] = WithNotificationMark(PanelData[size_t(at)], g.col, next);
+    };
+    marks.bold = [](GridCell) { return true; };
+    marks.usable = rowOk;
+    marks.greyed = [rowOk](GridCell g) { return !rowOk(g); };
+    CellCodec texts = GsmTextCells([](GridCell g) { return events[g.row - 1].text; }, 32, layout, QString(32, u'C'));
+    texts.usable = rowOk;
+    texts.greyed = [rowOk](GridCell g) { return !rowOk(g); };
+    page.grids.push_back({QStringLiteral("SG_pow"), {{1, 4, 1, 11, marks}, {5, 5, 1, 11, texts}}});
+
+    // The SMS commands of 4.09.
+    GridShape commands{2, 6, 1, 1, {170, 80}, {{0, 0, T("Polecenie")}, {1, 0, T("SMS")}, {0, 1, T("Zmień okres tr. test.")}}, {}, false};
+    for (int r = 1; r <= 4; ++r) commands.texts.push_back({0, r + 1, T("Zmień nr tel.") + QStringLiteral(" %1").arg(r)});
+    c.push_back({.kind = K::Grid, .name = QStringLiteral("StringGrid4"), .gridRow = 3, .gridColumn = 1, .grid = commands});
+    CellCodec cmd = GsmTextCells([](GridCell g) { return 956 + 6 * (g.row - 1); }, 6, layout, QStringLiteral("CCCCCC"));
+    cmd.usable = from409;
+    cmd.greyed = [from409](GridCell g) { return !from409(g); };
+    page.grids.push_back({QStringLiteral("StringGrid4"), {{1, 1, 1, 5, cmd}}});
+    return page;
+}
+
+PageDecl GsmControlPageDecl(GsmLayoutSource layout)
+{
+    PageDecl page{QStringLiteral("GsmControlPage"), 0, {}};
+    auto& c = page.controls;
+    // The command table.
+    GridShape ster{3, 25, 1, 1, {230, 80, 60}, {{0, 0, T("Polecenie")}, {1, 0, T("SMS")}, {2, 0, T("DTMF")}}, {}, true};
+    const char* fixedCaptions[] = {"Zablokuj wszystkie wejścia", "Odblokuj wszystkie wejścia", "Wyłącz wszystkie wyjścia",
+                                   "Załącz wszystkie wyjścia", "Sprawdź stan wejść", "Sprawdź stan wyjść",
+                                   "Sprawdź stan wejść i wyjść", "Ustaw format modemu", "Oddzwoń - serwis", "Oddzwoń - użytkownik"};
+    for (int r = 1; r <= 4; ++r) {
+        ster.texts.push_back({0, r, T("Zablokuj wejście ") + QString::number(r)});
+        ster.texts.push_back({0, r + 5, T("Odblokuj wejście ") + QString::number(r)});
+    }
+    for (int r = 1; r <= 3; ++r) {
+        ster.texts.push_back({0, 10 + r, T("Przełącz bistabilnie wyjście ") + QString::number(r)});
+        ster.texts.push_back({0, 13 + r, T("Przełącz monostabilnie wyjście ") + QString::number(r)});
+    }
+    const int fixedRows[] = {5, 10, 17, 18, 19, 20, 21, 22, 23, 24};
+    for (int i = 0; i < 10; ++i) ster.texts.push_back({0, fixedRows[i], T(fixedCaptions[i])});
+    c.push_back({.kind = K::Grid, .name = QStringLiteral("SG_ster"), .gridRow = 0, .gridColumn = 0, .grid = ster, .rowSpan = 3});
+    CellCodec sms = GsmTextCells([](GridCell g) { return GsmCommandField(g.row, 1); }, 6, layout, QStringLiteral("CCCCCC"));
+    CellCodec dtmf = GsmPhoneCells([](GridCell g) { return GsmCommandField(g.row, 2); }, 2, layout, QStringLiteral("9999"));
+    dtmf.key = [](GridCell, QChar k) { return k.unicode() < 32 || (k >= u'0' && k <= u'9') ? k : QChar(); };
+    for (CellCodec* cc : {&sms, &dtmf}) {
+        cc->usable = [](GridCell g) { return GsmCommandField(g.row, g.col) >= 0; };
+        cc->greyed = [](GridCell g) { return GsmCommandField(g.row, g.col) < 0; };
+        const auto text = cc->text;
+        cc->text = [text](GridCell g) { return GsmCommandField(g.row, g.col) < 0 ? QString() : text(g); };
+        const auto changed = cc->changed;
+        cc->changed = [changed](GridCell g) { return GsmCommandField(g.row, g.col) >= 0 && changed(g); };
+    }
+    page.grids.push_back({QStringLiteral("SG_ster"), {{1, 1, 1, 24, sms}, {2, 2, 1, 24, dtmf}}});
+
+    // The input table.
+    GridShape we{5, 9, 1, 1, {190, 60, 60, 60, 60},
+                 {{0, 0, QString(12, u' ') + T("Wejścia:").toUpper()}, {1, 0, T(" 1 ")}, {2, 0, T(" 2 ")}, {3, 0, T(" 3 ")}, {4, 0, T(" 4 ")}},
+                 {}, false};
+    const char* weRows[] = {"Typ wejścia", "Czułość wejścia", "Powrót wejścia", "Blokuje po 1 naruszeniu", "Blokuje po 3 naruszeniach",
+                            "Wejście blokujące", "Wejścia blokowane", "Można blok. ręcznie"};
+    for (int r = 1; r <= 8; ++r) we.texts.push_back({0, r, T(weRows[r - 1])});
+    c.push_back({.kind = K::Grid, .name = QStringLiteral("SG_we"), .gridRow = 0, .gridColumn = 1, .grid = we});
+    CellCodec type = TwoTextBit(880, [](GridCell g) { return g.col + 3; }, QStringLiteral("2:NO"), QStringLiteral("1:NC"));
+    CellCodec sens;
+    sens.kind = CellKind::Value;
+    const auto sensAt = [](GridCell g) { return std::pair<int, int>{862 + (g.col - 1) / 2, (g.col - 1) % 2 ? 0 : 4}; };
+    sens.text = [sensAt](GridCell g) {
+        const auto [at, shift] = sensAt(g);
+        return SensitivityText((PanelData[size_t(at)] >> shift) & 15);
+    };
+    sens.changed = [sensAt](GridCell g) {
+        const auto [at, shift] = sensAt(g);
+        return (((PanelData[size_t(at)] ^ PanelDataCopy[size_t(at)]) >> shift) & 15) != 0;
+    };
+    sens.pickItems = [](GridCell) {
+        QStringList l;
+        for (int i = 0; i < 16; ++i) l << SensitivityText(i);
+        return l;
+    };
+    sens.pickIndex = [](GridCell, const QString& t) { return SensitivityCode(t); };
+    sens.pickStore = [sensAt](GridCell g, int code) {
+        const auto [at, shift] = sensAt(g);
+        uint8_t& b = PanelData[size_t(at)];
+        b = uint8_t((b & ~(15 << shift)) | ((code & 15) << shift));
+    };
+    CellCodec restore = TwoTextBit(880, [](GridCell g) { return g.col - 1; }, QStringLiteral("4 min."), QStringLiteral("4 sek."));
+    CellCodec block1 = BitCells([](GridCell g) { return BitRef{GsmField(879), g.col - 1}; });
+    CellCodec block3 = BitCells([](GridCell g) { return BitRef{GsmField(879), g.col + 3}; });
+    CellCodec blocking;
+    blocking.kind = CellKind::Bit;
+    const auto blockingInput = [](uint8_t b) { return (b & 0x80) ? 0 : ((b >> 5) & 3) + 1; };
+    blocking.text = [blockingInput](GridCell g) { return blockingInput(PanelData[877]) == g.col ? kFlagCellText : QString(); };
+    blocking.changed = [blockingInput](GridCell g) {
+        return (blockingInput(PanelData[877]) == g.col) != (blockingInput(PanelDataCopy[877]) == g.col);
+    };
+    blocking.toggle = [blockingInput](GridCell g) {
+        uint8_t& b = PanelData[877];
+        if (blockingInput(b) == g.col) b |= 0xE0;
+        else b = uint8_t((b & 0x1F) | ((g.col - 1) << 5));
+    };
+    CellCodec blocked = BitCells([](GridCell g) { return BitRef{GsmField(989), g.col - 1}; });
+    blocked.usable = [layout](GridCell) { return layout().version > QLatin1String("4.08"); };
+    blocked.greyed = [layout](GridCell) { return layout().version < QLatin1String("4.09"); };
+    CellCodec manual = BitCells([](GridCell g) { return BitRef{GsmField(954), g.col + 3}; });
+    manual.usable = [layout](GridCell) { return layout().version > QLatin1String("4.05"); };
+    manual.greyed = [layout](GridCell) { return layout().version <= QLatin1String("4.05"); };
+    page.grids.push_back({QStringLiteral("SG_we"),
+                          {{1, 4, 1, 1, type}, {1, 4, 2, 2, sens}, {1, 4, 3, 3, restore}, {1, 4, 4, 4, block1},
+                           {1, 4, 5, 5, block3}, {1, 4, 6, 6, blocking}, {1, 4, 7, 7, blocked}, {1, 4, 8, 8, manual}},
+                          QStringLiteral("SensitivityList")});
+    c.push_back({.kind = K::PickList, .name = QStringLiteral("SensitivityList")});
+
+    // The output table.
+    GridShape wy{4, 10, 1, 1, {220, 70, 70, 70},
+                 {{0, 0, QString(21, u' ') + T("WYJŚCIA:")}, {1, 0, T(" 1 ")}, {2, 0, T(" 2 ")}, {3, 0, T(" 3 ")},
+                  {0, 1, T("Czas działania wyjścia (monostab.)")}},
+                 {}, false};
+    for (int k = 1; k <= 4; ++k) {
+        wy.texts.push_back({0, 1 + k, T("Sterowanie") + T(": ") + T("wejście") + QStringLiteral(" %1:").arg(k)});
+        wy.texts.push_back({0, 5 + k, T("Sterowanie") + QStringLiteral(": CLIP %1:").arg(k)});
+    }
+    c.push_back({.kind = K::Grid, .name = QStringLiteral("SG_wy"), .gridRow = 1, .gridColumn = 1, .grid = wy});
+    const auto unit = [layout](int output) {
+        return layout().version >= QLatin1String("4.09") && ((PanelData[883] >> (output - 1)) & 1) ? QStringLiteral("min.")
+                                                                                                    : QStringLiteral("sek.");
+    };
+    CellCodec time;
+    time.kind = CellKind::Value;
+    time.text = [unit](GridCell g) { return QString::number(PanelData[size_t(858 + g.col)]) + u' ' + unit(g.col); };
+    time.changed = [](GridCell g) { return PanelData[size_t(858 + g.col)] != PanelDataCopy[size_t(858 + g.col)]; };
+    time.editMask = [unit](GridCell g) { return QStringLiteral("990 ") + unit(g.col); };
+    time.editText = [](GridCell g, const QString&) { return QString::number(PanelData[size_t(858 + g.col)]); };
+    time.store = [](GridCell g, const QString& t) { PanelData[size_t(858 + g.col)] = uint8_t(std::min<uint32_t>(NumberValue(t), 255)); };
+    CellCodec out;
+    out.kind = CellKind::Bit;
+    const auto outAt = [](GridCell g) { return g.row <= 5 ? 869 + g.col - 1 : 951 + g.col - 1; };
+    const auto pairOf = [](GridCell g) { return g.row <= 5 ? g.row - 1 : g.row - 5; };
+    out.text = [outAt, pairOf, layout](GridCell g) { return OutputMarkText(PanelData[size_t(outAt(g))], pairOf(g), layout()); };
+    out.changed = [outAt, pairOf, layout](GridCell g) {
+        return OutputMarkText(PanelData[size_t(outAt(g))], pairOf(g), layout()) !=
+               OutputMarkText(PanelDataCopy[size_t(outAt(g))], pairOf(g), layout());
+    };
+    out.toggle = [outAt, pairOf, layout](GridCell g) {
+        uint8_t& b = PanelData[size_t(outAt(g))];
+        b = WithOutputMark(b, pairOf(g), NextOutputMark(OutputMarkText(b, pairOf(g), layout()), layout()), layout());
+    };
+    CellCodec clipOut = out;
+    clipOut.usable = [layout](GridCell) { return layout().version >= QLatin1String("4.04"); };
+    clipOut.greyed = [layout](GridCell) { return layout().version < QLatin1String("4.04"); };
+    page.grids.push_back({QStringLiteral("SG_wy"), {{1, 3, 1, 1, time}, {1, 3, 2, 5, out}, {1, 3, 6, 9, clipOut}}});
+
+    // CLIP numbers and the confirmation number.
+    GridShape clip{2, 4, 1, 0, {60, 150}, {}, {}, false};
+    for (int r = 0; r < 4; ++r) clip.texts.push_back({0, r, QStringLiteral("CLIP %1: ").arg(r + 1)});
+    c.push_back({.kind = K::Grid, .name = QStringLiteral("SG_CLIP"), .gridRow = 2, .gridColumn = 1, .grid = clip});
+    CellCodec clipCells = GsmPhoneCells([](GridCell g) { return 919 + 8 * g.row; }, 8, layout, QString(16, u'c'));
+    clipCells.usable = [layout](GridCell) { return layout().version >= QLatin1String("4.04") || layout().version.isEmpty(); };
+    clipCells.greyed = [layout](GridCell) { return !layout().version.isEmpty() && layout().version < QLatin1String("4.04"); };
+    page.grids.push_back({QStringLiteral("SG_CLIP"), {{1, 1, 0, 3, clipCells}}});
+    const QString confirm = QStringLiteral("GroupBox5");
+    c.push_back({.kind = K::Group, .name = confirm, .caption = T("Potwierdzenie sterowania"), .gridRow = 3, .gridColumn = 0});
+    c.push_back({.kind = K::Edit, .name = QStringLiteral("MaskEdit2"), .caption = T("Prześlij SMS na nr telefonu:"), .group = confirm,
+                 .row = {QStringLiteral("MaskEdit2"), GsmPhoneCodec(616, 8, layout)}, .maxLength = 16,
+                 .keys = [layout](QChar k) { return GsmKey(k, layout().phoneChars); }});
     return page;
 }
 

@@ -10,6 +10,22 @@ namespace zel {
 
 PageDecl GsmMainPageDecl(GsmLayoutSource layout);
 PageDecl GsmSmallPageDecl(GsmLayoutSource layout);
+// The larger module's notification page (TabSheet2, "Powiadamianie") and
+// control, inputs and outputs page (TabSheet4).
+PageDecl GsmNotificationPageDecl(GsmLayoutSource layout);
+PageDecl GsmControlPageDecl(GsmLayoutSource layout);
+
+// A mark cell's space: notification marks step empty, "v", "s", "c" (above
+// 4.02), empty; output-control marks empty, first, second, both, empty.
+QString NextNotificationMark(const QString& mark, const QString& version);
+QString NextOutputMark(const QString& mark, const GsmLayout& layout);
+// The command-field lookup of SG_ster: the field of a row's SMS text
+// (column 1) or DTMF code (column 2); -1 for none.
+int GsmCommandField(int row, int col);
+// Test periods: below 4.09 hours and minutes at 916, 917 (0xFF 0xFF none);
+// from 4.09 days, hours, minutes at 916..918.
+QString GsmTestPeriodText(const QString& version);
+void StoreGsmTestPeriod(const QString& text, const QString& version);
 
 // The option check boxes of the main page: Tag rule (below 10 byte 878,
 // 10..19 byte 881, from 20 byte 877; bit = Tag mod 10).

@@ -15,6 +15,7 @@
 #include "core/format_profile.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
+#include "editors/common/string_grid.h"
 #include "modules/gsm_module_window.h"
 #include "program_fixture.h"
 #include "test_support.h"
@@ -165,6 +166,62 @@ TEST_F(GsmModuleTest, SavedModuleDataReopensWithItsVersionAsksBeforeAReadAndIsWr
     EXPECT_FALSE(FormTrevo);
     EXPECT_EQ(CommState, csIdle);
     window = nullptr;
+}
+
+TEST_F(GsmModuleTest, EditsOnTheNotificationAndControlPagesLandAtTheirOffsetsAndAreWritten)
+{
+    Start({QStringLiteral("--line"), QStringLiteral("19200,8N1")});
+    messages->QueueAnswer(MsgResult::Yes);
+    TypeCode(QStringLiteral("246810"));
+    ASSERT_TRUE(WaitForRead(64)) << qPrintable(Tail());
+    auto grid = [&](const char* name) {
+        auto* g = window->findChild<TStringGrid*>(QString::fromLatin1(name));
+        EXPECT_TRUE(g) << name;
+        return g;
+    };
+    auto type = [&](TStringGrid* g, int col, int row, const QString& text) {
+        ASSERT_TRUE(g->SelectCell(col, row)) << col << "," << row;
+        ASSERT_TRUE(g->EditCurrentCell());
+        ASSERT_TRUE(g->CellEditor());
+        g->CellEditor()->selectAll();
+        QTest::keyClick(g->CellEditor(), Qt::Key_Delete);
+        QTest::keyClicks(g->CellEditor(), text);
+        QTest::keyClick(g->CellEditor(), Qt::Key_Return);
+    };
+    auto space = [&](TStringGrid* g, int col, int row) {
+        ASSERT_TRUE(g->SelectCell(col, row)) << col << "," << row;
+        QTest::keyClick(g, Qt::Key_Space);
+    };
+
+    window->ShowPage(QStringLiteral("TabSheet2"));
+    // Phone 2's number, its "Kom.x2" mark, the code of phone 3 for input 2 violated.
+    type(grid("ST_telPow"), 2, 2, QStringLiteral("6001"));
+    EXPECT_EQ(Image(592, 8), QByteArray::fromHex("6001FFFFFFFFFFFF"));
+    const uint8_t twice = PanelData[877];
+    space(grid("ST_telPow"), 3, 2);
+    EXPECT_EQ(PanelData[877], twice ^ 0x02);
+    const uint8_t codes = PanelData[865];
+    space(grid("SG_pow"), 3, 3);
+    EXPECT_NE(PanelData[865] & 0x30, codes & 0x30) << "phone 3's pair of input 2 violated stepped";
+    EXPECT_EQ(PanelData[865] & 0xCF, codes & 0xCF) << "only that pair";
+    type(grid("SG_pow"), 5, 9, QStringLiteral("Linia padla"));
+    EXPECT_EQ(Image(256, 32), QByteArray("Linia padla").leftJustified(32, ' ')) << "4.05 pads texts with blanks";
+
+    window->ShowPage(QStringLiteral("TabSheet4"));
+    type(grid("SG_ster"), 1, 21, QStringLiteral("STAN"));
+    EXPECT_EQ(Image(732, 6), QByteArray("STAN  "));
+    type(grid("SG_ster"), 2, 19, QStringLiteral("1234"));
+    EXPECT_EQ(Image(834, 2), QByteArray::fromHex("1234"));
+    EXPECT_FALSE(grid("SG_ster")->SelectCell(1, 19)) << "row 19 has no SMS text";
+    space(grid("SG_we"), 3, 6); // input 3 becomes the blocking input
+    EXPECT_EQ(PanelData[877] & 0xE0, 0x40);
+    type(grid("SG_wy"), 2, 1, QStringLiteral("300"));
+    EXPECT_EQ(PanelData[860], 255) << "an output time is limited to 255";
+
+    ToolButtonWRClick();
+    ASSERT_TRUE(test::WaitFor([&] { return !window->Link().Transferring() && PanelData == PanelDataCopy; }, 60000))
+        << qPrintable(Tail());
+    EXPECT_EQ(ModuleMemory(), Image(0, 1024));
 }
 
 TEST_F(GsmModuleTest, ReadSurvivesCorruptedSplitLateAndDuplicatedReplies)
