@@ -5,6 +5,8 @@
 // its request was written is not taken, a write refused on another version.
 #include "comm/gsm_link.h"
 #include "comm/link_port.h"
+#include "core/config.h"
+#include "core/editor_services.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
 
@@ -140,6 +142,88 @@ TEST_F(GsmLinkTest, WriteOfAnotherVersionIsRefusedAndUnansweredBlocksGiveUp)
     EXPECT_EQ(link.ReadBlockIndex, -1);
     EXPECT_EQ(CommState, csIdle);
     EXPECT_EQ(view.failures.size(), 2);
+}
+
+TEST_F(GsmLinkTest, ALateReplyToAResentBlockIsNeverStoredAsTheNextBlock)
+{
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
+    Feed(GsmFrame(QByteArray::fromHex("81"))); // the read starts: block 0 on the line
+    ASSERT_EQ(link.ReadBlockIndex, 0);
+    link.Tick(); // unanswered: block 0 again
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A'))); // the first sending's answer
+    ASSERT_EQ(link.ReadBlockIndex, 1);
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A'))); // the second's, late
+    EXPECT_EQ(link.ReadBlockIndex, 1) << "not taken as block 1";
+    EXPECT_EQ(PanelData[16], 0);
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'B')));
+    EXPECT_EQ(link.ReadBlockIndex, 2);
+    EXPECT_EQ(PanelData[16], 'B');
+}
+
+TEST_F(GsmLinkTest, ARepeatedAcknowledgementNeverMarksAnUnsentBlockWritten)
+{
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
+    view.mayRead = false;
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    link.DataVersion = QStringLiteral("4.05");
+    PanelData.fill(0x11);
+    ASSERT_TRUE(link.StartWrite());
+    EXPECT_EQ(CommState, csRsWrite);
+    Feed(GsmFrame(QByteArray::fromHex("84")));
+    ASSERT_EQ(link.WriteBlockIndex, 1);
+    EXPECT_EQ(PanelDataCopy[0], 0x11);
+    port.requestPending = true; // block 1 is not on the wire yet: an acknowledgement now repeats block 0's
+    Feed(GsmFrame(QByteArray::fromHex("84")));
+    EXPECT_EQ(link.WriteBlockIndex, 1);
+    EXPECT_EQ(PanelDataCopy[16], 0) << "block 1 is not marked written";
+    port.requestPending = false;
+    Feed(GsmFrame(QByteArray::fromHex("84")));
+    EXPECT_EQ(link.WriteBlockIndex, 2);
+    EXPECT_EQ(PanelDataCopy[16], 0x11);
+    link.Cancel();
+    EXPECT_EQ(CommState, csIdle);
+}
+
+TEST_F(GsmLinkTest, TheSpeedMovesOnEveryFourthSilentTickWhileTheLinkIsOpen)
+{
+    const uint8_t open = RsPortSettings.Open;
+    const int baud = GsmModuleBaud;
+    RsPortSettings.Open = 1;
+    GsmModuleBaud = 4;
+    std::vector<int> speeds;
+    for (int i = 0; i < 12; ++i) {
+        link.Tick();
+        speeds.push_back(GsmModuleBaud);
+    }
+    EXPECT_EQ(speeds, (std::vector<int>{4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 4}));
+    RsPortSettings.Open = 0;
+    for (int i = 0; i < 8; ++i) link.Tick();
+    EXPECT_EQ(GsmModuleBaud, 4) << "no search while the link is closed";
+    RsPortSettings.Open = open;
+    GsmModuleBaud = baud;
+}
+
+TEST_F(GsmLinkTest, TheLoginAndTheCodeBlocksReachTheTraceMasked)
+{
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
+    link.Tick(); // the login
+    const QString login = TraceLines().filter(QStringLiteral("Tx : 24 30 31")).join(u'\n');
+    ASSERT_FALSE(login.isEmpty());
+    EXPECT_FALSE(login.contains(QStringLiteral("33 31 33 32"))) << qPrintable(login); // "12" of the code as digits
+    view.mayRead = true;
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    // Block 47 (752..767) holds the code and the password: its reply is masked there.
+    link.Cancel();
+    link.ReadBlockIndex = 47;
+    QByteArray block(16, '7');
+    ClearTrace();
+    port.Feed(GsmFrame(QByteArray::fromHex("83") + block));
+    link.ReceiveGsmFrames();
+    const QString rx = TraceLines().filter(QStringLiteral("Rx OK")).join(u'\n');
+    ASSERT_FALSE(rx.isEmpty());
+    // Bytes 752..755 stay readable ("37" is '7' as two hex digits: 33 37), 756..765 are masked.
+    EXPECT_TRUE(rx.startsWith(QStringLiteral("Rx OK: 24 38 33 33 37 33 37 33 37 33 37 ** "))) << qPrintable(rx);
+    link.Cancel();
 }
 
 TEST(GsmVersions, SupportAndBlocks)
