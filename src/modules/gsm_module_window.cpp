@@ -254,6 +254,8 @@ void TFormTrevo::ApplyPageGates()
     show("CheckBox9", v < QLatin1String("4.09"));
     show("CheckBox33", v >= QLatin1String("4.09"));
     show("MaskEdit4", v < QLatin1String("4.09"));
+    show("MaskEdit11", v == QLatin1String("1.06"));
+    show("MaskEdit15", v > QLatin1String("1.06") && v < QLatin1String("4.00"));
     show("MaskEdit17", v >= QLatin1String("4.09"));
 }
 

@@ -194,6 +194,44 @@ PageDecl GsmMainPageDecl(GsmLayoutSource layout)
     return page;
 }
 
+QString SmallTestPeriodText(const QString& v)
+{
+    const auto two = [](uint8_t b) {
+        b = std::min<uint8_t>(b, 0x99);
+        return QString::number(b >> 4, 16).toUpper() + QString::number(b & 15, 16).toUpper();
+    };
+    if (v == QLatin1String("1.06")) {
+        const QString h = two(PanelData[37]), m = two(PanelData[38]);
+        return h == QLatin1String("00") && m == QLatin1String("00") ? QString() : h + u':' + m;
+    }
+    QString t;
+    for (int i = 37; i <= 39; ++i) t += QString::number(PanelData[size_t(i)] >> 4, 16).toUpper() + QString::number(PanelData[size_t(i)] & 15, 16).toUpper();
+    if (t.mid(0, 2) > QLatin1String("31") || t.mid(2, 2) > QLatin1String("24") || t.mid(4, 2) > QLatin1String("59"))
+        t = QStringLiteral("000000");
+    return t;
+}
+
+void StoreSmallTestPeriod(const QString& text, const QString& v)
+{
+    const auto pair = [](const QString& p) { return uint8_t(HexValue(p) & 0xFF); };
+    if (v == QLatin1String("1.06")) {
+        const int colon = int(text.indexOf(u':'));
+        PanelData[37] = pair(text.left(colon < 0 ? 2 : std::min(colon, 2)));
+        PanelData[38] = colon < 0 ? pair(text.mid(2, 2)) : pair(text.mid(colon + 1, 2));
+        return;
+    }
+    if (text.trimmed().isEmpty()) {
+        PanelData[37] = PanelData[38] = PanelData[39] = 0;
+        return;
+    }
+    QString t = text.leftJustified(6, u' ', true);
+    for (int i = 0; i < 3; ++i) {
+        QString p = t.mid(2 * i, 2);
+        if (!p[0].isDigit()) p[0] = u'0';
+        PanelData[size_t(37 + i)] = pair(p);
+    }
+}
+
 PageDecl GsmSmallPageDecl(GsmLayoutSource layout)
 {
     const QString gsm = QStringLiteral("GroupBoxSmallGsm"), prog = QStringLiteral("GroupBox10"),
@@ -268,6 +306,23 @@ PageDecl GsmSmallPageDecl(GsmLayoutSource layout)
                           [layout, k] { return layout().version >= QLatin1String("1.09") && (PanelData[144] >> (2 * k)) & 1; }));
     }
     c.push_back(PhoneEdit("MaskEdit16", "Wyślij SMS o zmianie na tel.:", tests, 72, 8, layout, 0, From(layout, "1.08")));
+    const auto digitsOnly = [](QChar k) { return k.unicode() < 32 || k.isDigit() || k == u':' ? k : QChar(); };
+    c.push_back({.kind = K::Edit, .name = QStringLiteral("MaskEdit11"), .caption = S("co: (gg:mm)"), .group = tests,
+                 .row = {QStringLiteral("MaskEdit11"),
+                         CustomText([] { return SmallTestPeriodText(QStringLiteral("1.06")); },
+                                    [](const QString& t) { StoreSmallTestPeriod(t, QStringLiteral("1.06")); },
+                                    [] { return PanelData[37] != PanelDataCopy[37] || PanelData[38] != PanelDataCopy[38]; },
+                                    [layout] { return layout().version == QLatin1String("1.06"); }),
+                         {}, kRefillOnExit},
+                 .maxLength = 5, .keys = digitsOnly});
+    c.push_back({.kind = K::Edit, .name = QStringLiteral("MaskEdit15"), .caption = S("co: (ddggmm)"), .group = tests,
+                 .row = {QStringLiteral("MaskEdit15"),
+                         CustomText([] { return SmallTestPeriodText(QStringLiteral("1.07")); },
+                                    [](const QString& t) { StoreSmallTestPeriod(t, QStringLiteral("1.07")); },
+                                    [] { return !std::equal(PanelData.begin() + 37, PanelData.begin() + 40, PanelDataCopy.begin() + 37); },
+                                    [layout] { return layout().version > QLatin1String("1.06"); }),
+                         {}, kRefillOnExit},
+                 .maxLength = 6, .keys = digitsOnly});
     c.push_back({.kind = K::Edit, .name = QStringLiteral("Edit5"), .caption = S("SMS - problem z pow.:"), .group = tests,
                  .row = {QStringLiteral("Edit5"),
                          CustomText(

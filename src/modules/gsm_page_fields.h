@@ -26,6 +26,10 @@ int GsmCommandField(int row, int col);
 // from 4.09 days, hours, minutes at 916..918.
 QString GsmTestPeriodText(const QString& version);
 void StoreGsmTestPeriod(const QString& text, const QString& version);
+// The smaller module's test period: at 1.06 hours and minutes at 37, 38
+// ("gg:mm", empty for none); above 1.06 days, hours, minutes at 37..39.
+QString SmallTestPeriodText(const QString& version);
+void StoreSmallTestPeriod(const QString& text, const QString& version);
 
 // The option check boxes of the main page: Tag rule (below 10 byte 878,
 // 10..19 byte 881, from 20 byte 877; bit = Tag mod 10).
