@@ -151,7 +151,7 @@ void GsmLink::SendBlockRead(int block)
     payload += char(address & 0xFF);
     SendGsmFrame(payload, block);
     TraceLine(QStringLiteral("Rd : ") + HexText(uint32_t(address)) + u'?');
-    ++sends_;
+    ++unanswered_;
     sentAt_.start();
     clock_.StartTick();
 }
@@ -165,12 +165,12 @@ void GsmLink::SendBlockWrite(int block)
     payload += char(address & 0xFF);
     payload += QByteArray(reinterpret_cast<const char*>(PanelData.data()) + address, 16);
     SendGsmFrame(payload, block);
-    ++sends_;
+    ++unanswered_;
     sentAt_.start();
     clock_.StartTick();
 }
 
-bool GsmLink::ReplyIsForRequestOnLine(int requestChars, int replyChars)
+bool GsmLink::ReplyIsForRequestOnLine(int requestChars, int replyChars, const QByteArray* data)
 {
     // Bytes complete before the request was written answer an earlier one.
     if (LinkPort* port = Port(); port && !port->LastRequestWritten()) return false;
@@ -178,22 +178,54 @@ bool GsmLink::ReplyIsForRequestOnLine(int requestChars, int replyChars)
     // passed the wire.
     const double wire = RsPortSettings.Open ? CharMs() * (requestChars + replyChars) : 0.0;
     if (wire > 0 && sentAt_.isValid() && double(sentAt_.elapsed()) < wire) return false;
-    // An earlier sending of the block whose answer was taken may still bring one.
-    if (staleReplies_ > 0) {
-        --staleReplies_;
+    // The answer of an earlier sending of the block taken last.
+    if (stale_ > 0) {
+        if (--stale_ == 0 && holding_) SendNextBlock();
         return false;
     }
-    staleReplies_ += sends_ - 1;
-    sends_ = 0;
+    if (suspect_ && data && *data == lastData_) {
+        suspect_ = false;
+        return false;
+    }
+    suspect_ = false;
+    if (unanswered_ > 0) --unanswered_;
+    stale_ = unanswered_;
+    unanswered_ = 0;
     repeats_ = 0;
+    if (data) lastData_ = *data;
     return true;
+}
+
+void GsmLink::NoteSpentFrame()
+{
+    if (!Transferring()) return;
+    if (stale_ > 0) {
+        if (--stale_ == 0 && holding_) SendNextBlock();
+    } else if (unanswered_ > 0) {
+        --unanswered_;
+    }
+}
+
+void GsmLink::SendNextBlock()
+{
+    if (stale_ > 0) {
+        holding_ = true;
+        clock_.StartTick();
+        return;
+    }
+    holding_ = false;
+    if (ReadBlockIndex >= 0) SendBlockRead(ReadBlockIndex);
+    else if (WriteBlockIndex >= 0) SendBlockWrite(WriteBlockIndex);
 }
 
 void GsmLink::StartTransferCounters()
 {
-    sends_ = 0;
-    staleReplies_ = 0;
+    unanswered_ = 0;
+    stale_ = 0;
+    holding_ = false;
+    suspect_ = false;
     repeats_ = 0;
+    lastData_.clear();
 }
 
 bool GsmLink::StartRead()
@@ -323,6 +355,12 @@ void GsmLink::Tick()
             ModuleIdentity.clear();
         }
         SendLogin();
+    } else if (holding_) {
+        // The answers still awaited did not come: the next block goes out,
+        // and a late one (equal to the block taken) is still known.
+        stale_ = 0;
+        suspect_ = ReadBlockIndex >= 0;
+        SendNextBlock();
     } else if (ReadBlockIndex >= 0 || WriteBlockIndex >= 0) {
         const bool read = ReadBlockIndex >= 0;
         if (++repeats_ > kGsmBlockRepeats) {
@@ -367,6 +405,7 @@ void GsmLink::ReceiveGsmFrames()
         const int L = cr;
         if (L < 3) {
             TraceFrame(QStringLiteral("Rx short: "), frame);
+            NoteSpentFrame();
             continue;
         }
         unsigned s = 0;
@@ -383,6 +422,7 @@ void GsmLink::ReceiveGsmFrames()
             TraceLine(QStringLiteral("Rx bad CRC: ") + HexText(s + k) + QStringLiteral(" / ") +
                       FrameTraceText(QString(), frame, masked));
             TraceLine(QStringLiteral("CRC: ") + HexText(s) + QStringLiteral(" / ") + HexText(k & 0xFF));
+            NoteSpentFrame();
             return;
         }
         QByteArray payload;
@@ -404,6 +444,7 @@ void GsmLink::HandleGsmReply(const QByteArray& payload)
     if (minimum == 0) return;
     if (payload.size() < minimum) {
         TraceLine(QStringLiteral("Rx: za krótka odpowiedź %1 (%2 B) odrzucona").arg(HexText(code)).arg(payload.size()));
+        if (code == kGsmDataReply || code == kGsmWriteAck) NoteSpentFrame();
         return;
     }
     switch (code) {
@@ -430,7 +471,8 @@ void GsmLink::HandleGsmReply(const QByteArray& payload)
     case kGsmDataReply: {
         TraceLine(QStringLiteral("Rx RD: ") + HexText(uint32_t(std::abs(ReadBlockIndex))));
         if (ReadBlockIndex < 0 || ending_) return;
-        if (!ReplyIsForRequestOnLine(10, 2 * 17 + 5)) {
+        const QByteArray data = payload.mid(1, 16);
+        if (!ReplyIsForRequestOnLine(10, 2 * 17 + 5, &data)) {
             TraceLine(QStringLiteral("Rx RD: odpowiedź nie do bieżącego zapytania, pominięta"));
             return;
         }
@@ -444,7 +486,7 @@ void GsmLink::HandleGsmReply(const QByteArray& payload)
             CommState = csRsRead;
             LinkIndicators.G1Progress = ReadBlockIndex * 37;
             ++ReadBlockIndex;
-            SendBlockRead(ReadBlockIndex);
+            SendNextBlock();
             LinkStatus();
         } else {
             FinishTransfer(true);
@@ -453,7 +495,7 @@ void GsmLink::HandleGsmReply(const QByteArray& payload)
     }
     case kGsmWriteAck: {
         if (WriteBlockIndex < 0 || ending_) return;
-        if (!ReplyIsForRequestOnLine(2 * 19 + 5, 7)) {
+        if (!ReplyIsForRequestOnLine(2 * 19 + 5, 7, nullptr)) {
             TraceLine(QStringLiteral("Rx WR: potwierdzenie nie do bieżącego zapytania, pominięte"));
             return;
         }
@@ -464,7 +506,7 @@ void GsmLink::HandleGsmReply(const QByteArray& payload)
             CommState = csRsWrite;
             LinkIndicators.G1Progress = WriteBlockIndex * 7;
             ++WriteBlockIndex;
-            SendBlockWrite(WriteBlockIndex);
+            SendNextBlock();
             LinkStatus();
         } else {
             FinishTransfer(false);

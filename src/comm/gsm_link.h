@@ -8,9 +8,12 @@
 //
 // Where this link is stricter than the module's own protocol:
 // - a reply carries no address, so it is taken only for the request on the
-//   line: a reply that comes before that request was written, or a reply to
-//   an earlier sending of a block that was sent again, is dropped, never
-//   stored as the next block or counted as its acknowledgement;
+//   line: a reply that comes before that request was written (or sooner
+//   than the wire can carry it), or a reply to an earlier sending of a
+//   block that was sent again, is dropped, never stored as the next block
+//   or counted as its acknowledgement. After a block was sent twice and
+//   answered once, the next block waits for the other answer (at most a
+//   tick); a read's answer that comes later still is known by its data;
 // - a block that stays unanswered is sent again at most kGsmBlockRepeats
 //   times; then the transfer ends with a message and CommState is idle;
 // - a "$" whose line end does not come within the longest frame is dropped,
@@ -173,18 +176,29 @@ private:
     void SendBlockWrite(int block);
     void FinishTransfer(bool read);
     void FailTransfer(const QString& message);
-    // The reply (of replyChars on the wire) answers the block request on
-    // the line (of requestChars).
-    bool ReplyIsForRequestOnLine(int requestChars, int replyChars);
+    // The reply (of replyChars on the wire, with its data for a read)
+    // answers the block request on the line (of requestChars).
+    bool ReplyIsForRequestOnLine(int requestChars, int replyChars, const QByteArray* data);
+    // A frame that answers nothing came (a bad check, too short): it was
+    // the answer of one sending.
+    void NoteSpentFrame();
+    // The next block goes out, or waits while answers of earlier sendings
+    // may still come (until they have, or the next tick).
+    void SendNextBlock();
     void StartTransferCounters();
     LinkPort* Port() const;
 
     GsmLinkClock& clock_;
     GsmLinkView& view_;
-    // The block request on the line: how often it was sent, and how many
-    // of those sends may still bring an answer after the one taken.
-    int sends_ = 0;
-    int staleReplies_ = 0;
+    // Sendings of the block on the line not answered by any frame yet;
+    // answers of an earlier block's sendings that may still come (the next
+    // block waits for them); after a wait cut short by the tick, a reply
+    // equal to the previous block is taken once for its late answer.
+    int unanswered_ = 0;
+    int stale_ = 0;
+    bool holding_ = false;
+    bool suspect_ = false;
+    QByteArray lastData_;
     int repeats_ = 0;
     QElapsedTimer sentAt_;
     bool ending_ = false; // the end-of-transfer pause runs

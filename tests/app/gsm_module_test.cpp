@@ -224,7 +224,7 @@ TEST_F(GsmModuleTest, EditsOnTheNotificationAndControlPagesLandAtTheirOffsetsAnd
     EXPECT_EQ(ModuleMemory(), Image(0, 1024));
 }
 
-TEST_F(GsmModuleTest, ReadSurvivesCorruptedSplitLateAndDuplicatedReplies)
+TEST_F(GsmModuleTest, ReadSurvivesCorruptedSplitLateDuplicatedLostAndShortReplies)
 {
     Start({QStringLiteral("--line"), QStringLiteral("19200,8N1")});
     messages->QueueAnswer(MsgResult::Yes);
@@ -233,12 +233,15 @@ TEST_F(GsmModuleTest, ReadSurvivesCorruptedSplitLateAndDuplicatedReplies)
     sim->Command(QStringLiteral("split 12 9 200"), QStringLiteral("OK"));
     sim->Command(QStringLiteral("late 16 700"), QStringLiteral("OK"));
     sim->Command(QStringLiteral("duplicate 20"), QStringLiteral("OK"));
+    sim->Command(QStringLiteral("drop 26"), QStringLiteral("OK"));
+    sim->Command(QStringLiteral("truncate 30"), QStringLiteral("OK"));
     TypeCode(QStringLiteral("246810"));
     ASSERT_TRUE(WaitForRead(64)) << qPrintable(Tail());
     EXPECT_EQ(GsmModuleBaud, 6);
     EXPECT_EQ(Image(0, 1024), ModuleMemory());
     const QString trace = TraceLines().join(u'\n');
     EXPECT_TRUE(trace.contains(QStringLiteral("Rx bad CRC"))) << "the corrupted reply was seen and dropped";
+    EXPECT_TRUE(trace.contains(QStringLiteral("odrzucona"))) << "the short reply was refused";
 }
 
 TEST_F(GsmModuleTest, RefusedLoginNeverReadsAndSilenceStepsTheSpeed)

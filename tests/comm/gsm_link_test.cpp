@@ -160,6 +160,32 @@ TEST_F(GsmLinkTest, ALateReplyToAResentBlockIsNeverStoredAsTheNextBlock)
     EXPECT_EQ(PanelData[16], 'B');
 }
 
+TEST_F(GsmLinkTest, ALostReplyCostsOneTickAndAnAnswerLaterThanTheTickIsStillKnown)
+{
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    link.Tick(); // block 0 unanswered: sent again
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A'))); // one answer for two sendings
+    ASSERT_EQ(link.ReadBlockIndex, 1);
+    EXPECT_EQ(port.LastSent(), GsmFrame(QByteArray::fromHex("030000"))) << "block 1 waits for the other answer";
+    link.Tick(); // it did not come: block 1 goes out
+    EXPECT_EQ(port.LastSent(), GsmFrame(QByteArray::fromHex("030010")));
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A'))); // block 0's answer after all
+    EXPECT_EQ(link.ReadBlockIndex, 1) << "known by its data";
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'B')));
+    EXPECT_EQ(link.ReadBlockIndex, 2);
+    EXPECT_EQ(PanelData[16], 'B');
+    // A bad frame answers a sending too: after it and a repeat, no wait.
+    QByteArray bad = GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'C'));
+    bad[5] = 'F';
+    Feed(bad);
+    link.Tick();
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'C')));
+    EXPECT_EQ(link.ReadBlockIndex, 3);
+    EXPECT_EQ(port.LastSent(), GsmFrame(QByteArray::fromHex("030030")));
+    link.Cancel();
+}
+
 TEST_F(GsmLinkTest, ARepeatedAcknowledgementNeverMarksAnUnsentBlockWritten)
 {
     Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
