@@ -147,8 +147,10 @@ PageDecl ZolInOutPageDecl()
 
     c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("Panel1"), .caption = QStringLiteral("WEJŚCIA"),
                  .gridRow = 0, .style = kFramed});
-    c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("StaticText6"), .caption = QStringLiteral("Opcje"),
-                 .gridRow = 1, .style = kFramed});
+    // The room of the heading "Opcje" over the option columns (StaticText6,
+    // which the page lays over those columns as the grid scrolls).
+    c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("Bevel1"), .caption = QStringLiteral(" "),
+                 .gridRow = 1});
     GridShape inputs{16, 6, 1, 1, {18, 120, 90, 55, 104, 65, 22, 22, 22, 22, 22, 22, 22, 22, 22, 19}, {}};
     const QStringList headings = ZolInputGridHeadings();
     for (int col = 0; col < 16; ++col) inputs.texts.push_back({col, 0, headings[col]});

@@ -266,8 +266,16 @@ PageDecl ZolMonitoringPageDecl()
     CellCodec blockCodes = inputCodes;
     blockCodes.usable = [](GridCell) { return ZolVersion >= 8; };
     blockCodes.greyed = [](GridCell) { return ZolVersion < 8; };
+    // A heading shows its text as the hint (the narrow columns cut it).
+    QStringList headings;
+    for (const char* h : inputHeads) headings << QString::fromUtf8(h);
+    CellCodec inputHeadings = TextCells([headings](GridCell g) { return headings[g.col]; });
+    inputHeadings.hint = inputHeadings.text;
     page.grids.push_back({QStringLiteral("SG_KodyWe"),
-                          {{0, 0, 1, 5, inputTitles}, {1, 4, 1, 5, inputCodes}, {5, 6, 1, 5, blockCodes}}});
+                          {{0, 6, 0, 0, inputHeadings},
+                           {0, 0, 1, 5, inputTitles},
+                           {1, 4, 1, 5, inputCodes},
+                           {5, 6, 1, 5, blockCodes}}});
 
     // SG_KodySTR: users 1..5 and the master user, then the single codes.
     CellCodec userTitles = TextCells([](GridCell g) {

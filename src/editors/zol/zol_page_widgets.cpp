@@ -3,16 +3,21 @@
 #include "editors/common/declared_page.h"
 #include "editors/common/edit_controls.h"
 #include "editors/common/field_binder.h"
+#include "editors/common/string_grid.h"
 #include "editors/zol/zol_inout_fields.h"
 #include "editors/zol/zol_monitoring_fields.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+
+#include <algorithm>
 
 namespace zel {
 
@@ -24,6 +29,20 @@ FieldBinder* BuildZolInOutPage(QWidget* page)
             s->setSingleStep(4);
             s->setSuffix(QStringLiteral(" sek."));
         }
+    // "Opcje" over the option columns 6..15, laid again as the grid scrolls
+    // and its columns are resized.
+    if (auto* grid = page->findChild<TStringGrid*>(QStringLiteral("SG_WeZol"))) {
+        auto* heading = new QLabel(QStringLiteral("Opcje"), page);
+        heading->setObjectName(QStringLiteral("StaticText6"));
+        heading->setFrameShape(QFrame::Box);
+        heading->setAlignment(Qt::AlignCenter);
+        heading->setFixedHeight(18);
+        grid->AttachGroupHeading(heading, 6, 15);
+        // The user may resize the columns; the grid grows with them.
+        grid->SetColumnSizing(true);
+        QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, grid, [grid] { grid->FitToCells(); });
+        heading->raise();
+    }
     for (const char* name : {"GroupBox1", "GroupBox2", "GroupBox3"})
         if (auto* g = page->findChild<QGroupBox*>(QString::fromLatin1(name))) g->setProperty("HelpContext", 535);
     return binder;
@@ -40,6 +59,19 @@ void FillZolInOutPage(QWidget* page, FieldBinder* binder)
             list->addItems(items);
         }
     binder->Fill();
+    // A column widens to its heading and its widest text, so that none is
+    // cut, and the grid to its columns.
+    if (auto* grid = page->findChild<TStringGrid*>(QStringLiteral("SG_WeZol"))) {
+        const QFontMetrics fm(grid->font());
+        for (int c = 0; c < grid->ColCount(); ++c) {
+            int need = 0;
+            for (int r = 0; r < grid->RowCount(); ++r) {
+                const QString shown = grid->ShownText(c, r);
+                need = std::max(need, fm.horizontalAdvance(shown.isEmpty() ? grid->Cells(c, r) : shown));
+            }
+            if (need > 0 && grid->columnWidth(c) < need + 8) grid->setColumnWidth(c, need + 8);
+        }
+    }
 }
 
 FieldBinder* BuildZolMonitoringPage(QWidget* page, std::function<void()> import)

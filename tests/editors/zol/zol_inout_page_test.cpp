@@ -80,6 +80,8 @@ TEST_F(ZolInOutPageTest, ReactionTypesAndOutputTypesFollowTheVersion)
     EXPECT_EQ(ParamByte(TypCzWe0) & 0x0F, 0); // above the version's highest
     EXPECT_EQ(ZolInputColumnHint(4).split(u'\r').size(), 8);
     EXPECT_EQ(Find<QComboBox>("ComboBox_O2")->count(), 16);
+    EXPECT_EQ(Grid("SG_WeZol")->Handler()->CellHint(15, 3), U("Wyzwala wyjście OUT1"));
+    EXPECT_EQ(Grid("SG_WeZol")->Handler()->CellHint(2, 1).split(u'\r').size(), 6);
     ZolVersion = 8;
     form->PageControl1Change();
     Type(Grid("SG_WeZol"), 4, 1, QStringLiteral("8"));
@@ -154,4 +156,28 @@ TEST_F(ZolInOutPageTest, OutputsTheVersionLacksStoreNothing)
     Open(QStringLiteral("TabSheet3"));
     EXPECT_EQ(ParamByte(OpznOut2), 0);
     EXPECT_EQ(ParamByte(OpznOut3), 0);
+}
+
+TEST_F(ZolInOutPageTest, TheOptionsHeadingStandsOverTheOptionColumns)
+{
+    OpenInOut(8);
+    QApplication::processEvents();
+    TStringGrid* g = Grid("SG_WeZol");
+    auto* heading = Find<QWidget>("StaticText6");
+    const int origin = g->x() + g->viewport()->x();
+    EXPECT_EQ(heading->x(), origin + g->columnViewportPosition(6) + 1);
+    EXPECT_EQ(heading->x() + heading->width(), origin + g->columnViewportPosition(15) + g->columnWidth(15) + 2);
+    EXPECT_EQ(heading->y() + heading->height(), g->y());
+    g->setColumnWidth(3, g->columnWidth(3) + 30); // a column resized moves it along
+    EXPECT_EQ(heading->x(), origin + g->columnViewportPosition(6) + 1);
+    int width = 2 * g->frameWidth();
+    for (int c = 0; c < 16; ++c) width += g->columnWidth(c);
+    EXPECT_EQ(g->width(), width) << "the grid grows with its columns";
+    if (qEnvironmentVariableIsSet("ZOL_GRAB")) {
+        for (const char* page : {"TabSheet2", "TabSheet3", "TabSheet4"}) {
+            Open(QString::fromLatin1(page));
+            QApplication::processEvents();
+            form->grab().save(QStringLiteral("/tmp/zol_%1.png").arg(QString::fromLatin1(page)));
+        }
+    }
 }

@@ -142,6 +142,8 @@ TEST_F(ZolMonitoringPageTest, IdentifierCodesAndTitlesShowAsStored)
     EXPECT_EQ(Grid("SG_KodySTR")->Cells(0, 1), QStringLiteral("U1:"));
     EXPECT_EQ(Grid("SG_KodySTR")->Cells(0, 2).trimmed(), QStringLiteral("U2: Anna"));
     EXPECT_EQ(Grid("SG_KodyWe")->Cells(0, 3).trimmed(), U("3: Garaż"));
+    EXPECT_EQ(Grid("SG_KodyWe")->Handler()->CellHint(3, 0), U("Sabotaż "));
+    EXPECT_EQ(Grid("SG_KodyWe")->Handler()->CellHint(3, 1), QString());
     EXPECT_EQ(Find<QComboBox>("ComboBox_FS1")->count(), 16);
     EXPECT_TRUE(Find<QComboBox>("ComboBox_FS1")->itemText(13).endsWith(U(" bez potwierdzeń")));
 }
