@@ -67,6 +67,8 @@ void TFormZol::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (!e->spontaneous()) {
+        // FormShow: "Informacje" in view, and the dispatcher.
+        const QSignalBlocker block(pc1_);
         ShowPage(QStringLiteral("TabSheet1"));
         PageControl1Change();
     }
@@ -102,11 +104,7 @@ void TFormZol::CloseWindow()
     else close();
 }
 
-void TFormZol::ShowPage(const QString& tabSheet)
-{
-    const QSignalBlocker block(pc1_);
-    TEditorWindow::ShowPage(pc1_, tabSheet);
-}
+void TFormZol::ShowPage(const QString& tabSheet) { TEditorWindow::ShowPage(pc1_, tabSheet); }
 
 void TFormZol::ApplyVersionTags()
 {
