@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QTabWidget>
 
@@ -60,7 +61,10 @@ void TFormZol::FormCreate()
     };
     pc1_ = MakePages(this, QStringLiteral("PageControl1"), pages, [this] { PageControl1Change(); });
     pc1_->setProperty("HelpContext", 500);
+    // The information page's topic is the Zol editor's own (the kit's memo
+    // carries the Halk editor's).
     Sheet(pc1_, QStringLiteral("TabSheet1"))->setProperty("HelpContext", 510);
+    Info()->Memo1()->setProperty("HelpContext", 510);
 }
 
 void TFormZol::showEvent(QShowEvent* e)

@@ -78,3 +78,20 @@ TEST_F(ZolEditorWindowTest, TheInformationTextIsCutAtFiveHundredCharacters)
     EXPECT_EQ(InfoText[501], 0);
     EXPECT_EQ(InfoText[0], 0);
 }
+
+// F1 shows the topic of the focused control or of its nearest parent that has one.
+TEST_F(ZolEditorWindowTest, EveryControlReachesItsPagesHelpTopic)
+{
+    UseVersion(8);
+    Open(QStringLiteral("TabSheet2"));
+    auto topic = [](const QWidget* w) {
+        for (; w; w = w->parentWidget())
+            if (w->property("HelpContext").isValid()) return w->property("HelpContext").toInt();
+        return 0;
+    };
+    const std::pair<const char*, int> cases[] = {
+        {"Memo1", 510},  {"CB1_0", 520},     {"SG_NazwyU", 520}, {"SG_WeZol", 530}, {"SE_TA1", 535},
+        {"CB7_4", 535},  {"SG_KodySys", 540}, {"ME_OMtest", 540}, {"BitBtn7", 101}, {"PageControl1", 500},
+    };
+    for (auto [name, context] : cases) EXPECT_EQ(topic(Find<QWidget>(name)), context) << name;
+}
