@@ -190,6 +190,8 @@ PageDecl ZolInOutPageDecl()
 
     // The input grid's cells.
     const QString ms = QStringLiteral(" ms."), sec = u' ' + ZolSeconds();
+    // The headings show their column's hint too.
+    CellCodec headingCells = TextCells([headings](GridCell g) { return headings[g.col]; });
     CellCodec names = ZolNameCells([](GridCell g) { return ZolNameField(OpisWe0, g.row); });
     CellCodec line = InputValueCells(
         [](GridCell g) { return InputByte(g.row, 0); }, 0x70,
@@ -211,10 +213,11 @@ PageDecl ZolInOutPageDecl()
     CellCodec options = BitCells([](GridCell g) {
         return g.col <= 10 ? BitRef{InputByte(g.row, 2), g.col - 6} : BitRef{InputByte(g.row, 3), g.col - 11};
     });
-    for (CellCodec* cell : {&names, &line, &sensitivity, &reaction, &entry, &options})
+    for (CellCodec* cell : {&headingCells, &names, &line, &sensitivity, &reaction, &entry, &options})
         cell->hint = [](GridCell g) { return ZolInputColumnHint(g.col); };
     page.grids.push_back({QStringLiteral("SG_WeZol"),
-                          {{1, 1, 1, 5, names},
+                          {{0, 15, 0, 0, headingCells},
+                           {1, 1, 1, 5, names},
                            {2, 2, 1, 5, line},
                            {3, 3, 1, 5, sensitivity},
                            {4, 4, 1, 5, reaction},

@@ -1,6 +1,7 @@
 // The inputs and outputs page of the Zol editor, through the real TFormZol:
 // the input grid's typed values and option bits, the output times, types
 // and option boxes, for ZolVersion 7, 8 and 9.
+#include "core/string_table.h"
 #include "core/value_texts.h"
 #include "editors/zol/zol_inout_fields.h"
 #include "zol_editor_support.h"
@@ -180,4 +181,42 @@ TEST_F(ZolInOutPageTest, TheOptionsHeadingStandsOverTheOptionColumns)
             form->grab().save(QStringLiteral("/tmp/zol_%1.png").arg(QString::fromLatin1(page)));
         }
     }
+}
+
+namespace {
+
+// Replaces one string of the table while it lives.
+class StringOverride {
+public:
+    StringOverride(int id, const QString& text)
+    {
+        QHash<int, QString> t;
+        for (int n = 64048; n <= 65535; ++n)
+            if (!LoadStr(n).isEmpty()) t.insert(n, LoadStr(n));
+        t.insert(id, text);
+        ReplaceStringTable(t);
+    }
+    ~StringOverride() { LoadBuiltInStringTable(nullptr); }
+};
+
+} // namespace
+
+TEST_F(ZolInOutPageTest, TheEditionNamesTwoOptionColumnsAndTheTestPeriodsDays)
+{
+    {
+        const StringOverride edition(65272, QStringLiteral("EN"));
+        OpenInOut(8);
+        EXPECT_EQ(Grid("SG_WeZol")->Cells(7, 0), QStringLiteral("AE"));
+        EXPECT_EQ(Grid("SG_WeZol")->Cells(8, 0), QStringLiteral("BE"));
+        EXPECT_EQ(Grid("SG_WeZol")->Handler()->CellHint(7, 0), ZolInputColumnHint(7));
+        CloseEditor();
+    }
+    {
+        const StringOverride edition(65272, QStringLiteral("GE"));
+        Open(QStringLiteral("TabSheet4"));
+        EXPECT_EQ(Find<QLineEdit>("ME_OMtest")->displayText().left(8), QStringLiteral("00 tage "));
+        CloseEditor();
+    }
+    Open(QStringLiteral("TabSheet3"));
+    EXPECT_EQ(Grid("SG_WeZol")->Cells(7, 0), QStringLiteral("AW"));
 }
