@@ -23,6 +23,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTimer>
 
 using namespace zel;
@@ -249,4 +250,22 @@ TEST_F(ZolPrintoutTest, TheDialogPrintsTheFamilysSectionsAsOneJob)
     EXPECT_TRUE(Printed(text, {U(" :  Opcje / Nazwy / Wejścia / Wyjścia")}));
     EXPECT_TRUE(Printed(text, {U(" :  Monitorowanie")}));
     EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+}
+
+TEST_F(ZolPrintoutTest, ANewZolDataSetRefreshesTheEditorAndAnotherFamilysClosesIt)
+{
+    main->show(); // a window closes on a load only while it shows
+    Open(8);
+    ASSERT_TRUE(editor->IsShowing());
+    editor->ShowPage(QStringLiteral("TabSheet2"));
+    auto* rings = editor->findChild<QSpinBox*>(QStringLiteral("SE_dz"));
+    ASSERT_TRUE(rings);
+    EXPECT_EQ(rings->value(), 3);
+    ASSERT_TRUE(NewDataSet(80)); // the template's data, shown on the page in view
+    EXPECT_EQ(FormZol, static_cast<ZolEditorServices*>(editor));
+    EXPECT_EQ(rings->value(), ParamByte(IleDzwonk) & 7);
+    ASSERT_TRUE(NewDataSet(4));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FormZol, nullptr) << "data of the Halk family close the Zol editor";
+    editor = nullptr;
 }
