@@ -21,6 +21,7 @@
 #include "core/version_conversion.h"
 #include "editors/halk/halk_editor_window.h"
 #include "editors/zol/zol_editor_window.h"
+#include "modules/radio_receiver_window.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/help.h"
@@ -44,7 +45,13 @@ ZolEditorServices* EnsureZolEditor()
     return CreateZolEditor(Form1->MdiArea());
 }
 DaxEditorServices* EnsureDaxEditor() { return FormDax; }
-RadioReceiverServices* EnsureRadioReceiver() { return FormRadio; }
+RadioReceiverServices* EnsureRadioReceiver()
+{
+    if (FormRadio || !Form1) return FormRadio;
+    TFormRadio* w = CreateRadioReceiver(Form1->MdiArea());
+    Form1->SetStatusPanelText(1, QStringLiteral("Qv/Ub"));
+    return w;
+}
 GsmModuleServices* EnsureGsmModule() { return FormTrevo; }
 RadioBaseServices* EnsureRadioBase() { return FormRbz; }
 
