@@ -20,6 +20,8 @@
 #include "core/string_table.h"
 #include "core/version_conversion.h"
 #include "editors/halk/halk_editor_window.h"
+#include "editors/zol/zol_editor_window.h"
+#include "modules/gsm_module_window.h"
 #include "modules/radio_base_window.h"
 #include "modules/radio_receiver_window.h"
 #include "platform/dialogs.h"
@@ -39,7 +41,11 @@ HalkEditorServices* EnsureHalkEditor()
     if (FormDn || !Form1) return FormDn;
     return CreateHalkEditor(Form1->MdiArea());
 }
-ZolEditorServices* EnsureZolEditor() { return FormZol; }
+ZolEditorServices* EnsureZolEditor()
+{
+    if (FormZol || !Form1) return FormZol;
+    return CreateZolEditor(Form1->MdiArea());
+}
 DaxEditorServices* EnsureDaxEditor() { return FormDax; }
 RadioReceiverServices* EnsureRadioReceiver()
 {
@@ -48,7 +54,11 @@ RadioReceiverServices* EnsureRadioReceiver()
     Form1->SetStatusPanelText(1, QStringLiteral("Qv/Ub"));
     return w;
 }
-GsmModuleServices* EnsureGsmModule() { return FormTrevo; }
+GsmModuleServices* EnsureGsmModule()
+{
+    if (FormTrevo || !Form1) return FormTrevo;
+    return CreateGsmModuleWindow(Form1->MdiArea());
+}
 RadioBaseServices* EnsureRadioBase()
 {
     if (FormRbz || !Form1) return FormRbz;

@@ -125,6 +125,10 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     // The shell's table of families: a row for each family the program knows.
     for (FamilyKey key : {FamilyKey::Halk, FamilyKey::Zol, FamilyKey::Dax, FamilyKey::Gsm, FamilyKey::RadioBase})
         EXPECT_NE(FamilyRow(key), nullptr) << int(key);
+    // The GSM module's row makes its window, which owns the link's bytes in
+    // the GSM framing while it exists.
+    ASSERT_NE(FamilyRow(FamilyKey::Gsm), nullptr);
+    EXPECT_TRUE(FamilyRow(FamilyKey::Gsm)->makeWindow);
 
     // Each binding reaches the program's own windows.
     TForm1* main = CreatePermanentForms();
@@ -163,6 +167,14 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     EXPECT_EQ(LcdTransferAddress, 4);
     CommState = csIdle;
     ResetLcdKeypadTransfer();
+
+    // The Zol family's row makes the Zol editor on the main window.
+    const PanelFamilyRow* zolRow = FamilyRow(FamilyKey::Zol);
+    ASSERT_TRUE(zolRow && zolRow->makeWindow);
+    ServiceWindow* zolEditor = zolRow->makeWindow();
+    EXPECT_TRUE(zolEditor && zolEditor == FormZol) << "the editors: the Zol editor";
+    if (zolEditor) zolEditor->CloseWindow();
+    EXPECT_EQ(FormZol, nullptr);
 
     FormNewPlt->show();
     CommState = csRsRead;
