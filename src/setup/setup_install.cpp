@@ -170,7 +170,7 @@ bool UnpackFileList(const QString& target, const Payload& payload, const QString
         return false;
     }
     struct Staged {
-        QString staged, dest, shown;
+        QString staged, dest, shown, replaced;
         bool userData = false;
     };
     std::vector<Staged> files;
@@ -194,8 +194,10 @@ bool UnpackFileList(const QString& target, const Payload& payload, const QString
             }
             s.shown = s.dest;
         } else {
-            // A file of another case is the same file: it is replaced.
-            s.dest = FindNoCase(target, rel);
+            // A file of another case is the same file: it gives way to the
+            // listed name once the new file is in place.
+            s.dest = target + u'/' + rel;
+            s.replaced = FindNoCase(target, rel);
             s.shown = rel;
         }
         s.staged = staging.filePath(QString::number(files.size()));
@@ -231,6 +233,8 @@ bool UnpackFileList(const QString& target, const Payload& payload, const QString
         } else if (!MoveInto(s.staged, s.dest, &why)) {
             result->detail = why;
             return false;
+        } else if (s.replaced != s.dest && QFileInfo::exists(s.replaced)) {
+            QFile::remove(s.replaced);
         }
         result->written << s.shown;
     }

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -223,6 +224,27 @@ TEST_F(SetupTest, AnInstallOverAnOldOneKeepsTheUsersFiles)
     EXPECT_EQ(ReadAll(target + QStringLiteral("/halkv4.wzr")), QByteArray("template 2"));
     EXPECT_TRUE(ReadAll(target + QStringLiteral("/lang/zelmont.lng")).contains("EN"));
     EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/lang/zelmont.ru")));
+}
+
+TEST_F(SetupTest, TheLanguageFilesAreFoundWithoutRegardToCase)
+{
+    // An older installation's active module and program in other letter cases.
+    QDir().mkpath(target + QStringLiteral("/lang"));
+    for (const char* old : {"lang/Zelmont.LNG", "ZELMONT"}) {
+        QFile f(target + u'/' + QLatin1String(old));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    auto files = Release("1");
+    files[5].first = QStringLiteral("lang/Zelmont.En");
+    files[6].first = QStringLiteral("lang/ZELMONT.RU");
+    const InstallResult r = Run(MapPayload(files), SetupLanguage::English);
+    ASSERT_EQ(r.status, SetupStatus::Installed) << r.detail.toStdString();
+    EXPECT_EQ(QDir(target + QStringLiteral("/lang")).entryList(QDir::Files), QStringList({QStringLiteral("zelmont.lng")}));
+    EXPECT_TRUE(ReadAll(target + QStringLiteral("/lang/zelmont.lng")).contains("EN"));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/zelmont")), QByteArray("program 1"));
+    const QStringList programs = QDir(target).entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("^(?i)zelmont$")));
+    EXPECT_EQ(programs, QStringList({QStringLiteral("zelmont")})) << "the old one in other letters gave way";
 }
 
 TEST_F(SetupTest, AFailedUnpackLeavesTheOldProgramWorking)
