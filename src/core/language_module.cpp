@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
+#include <QTabWidget>
 #include <QUrl>
 #include <QWidget>
 
@@ -48,6 +49,13 @@ bool SetCaption(QObject* o, const QString& text)
         return true;
     }
     if (auto* w = qobject_cast<QWidget*>(o)) {
+        // A page of a tab control: the caption is its tab's.
+        if (QWidget* stack = w->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                if (const int i = tabs->indexOf(w); i >= 0) {
+                    tabs->setTabText(i, text);
+                    return true;
+                }
         w->setWindowTitle(text);
         return true;
     }

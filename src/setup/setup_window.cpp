@@ -42,6 +42,7 @@ TFormLicencjaE::TFormLicencjaE(QWidget* parent) : QDialog(parent)
     Memo1->setReadOnly(true);
     Memo1->setFont(QFont(QStringLiteral("Courier New")));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setLineWrapMode(QTextEdit::NoWrap);
     Memo1->setPlainText(LicenceText());
     RadioButton1 = new QRadioButton(QStringLiteral("I accept"), this);
     RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
@@ -68,7 +69,7 @@ TFormLicencjaE::TFormLicencjaE(QWidget* parent) : QDialog(parent)
     buttons->addWidget(BtnNext);
     buttons->addWidget(BtnCancel);
     lay->addLayout(buttons);
-    resize(560, 420);
+    resize(680, 440);
 }
 
 void TFormLicencjaE::RadioButton1Click() { BtnNext->setEnabled(RadioButton1->isChecked()); }

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QTabWidget>
 #include <QToolButton>
 #include <QTranslator>
 
@@ -35,10 +36,11 @@ struct Shipped {
     const char* passwordCaption;
     const char* optionsGroup; // a control of the Halk editor's options page
     const char* eventText;    // a string resource (an event text)
+    const char* inputsTab;    // the caption of a page of the Halk editor
 };
 const Shipped kModules[] = {
-    {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming"},
-    {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану"},
+    {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming", "Inputs"},
+    {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану", "Входы"},
 };
 
 QString ShippedLangFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/lang"); }
@@ -101,6 +103,11 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         auto* dialer = editor->findChild<QGroupBox*>(QStringLiteral("GroupBox7"));
         ASSERT_NE(dialer, nullptr);
         EXPECT_EQ(dialer->title(), QString::fromUtf8(m.optionsGroup));
+        QWidget* inputs = editor->findChild<QWidget*>(QStringLiteral("TabSheetWe"));
+        ASSERT_NE(inputs, nullptr);
+        auto* tabs = qobject_cast<QTabWidget*>(inputs->parentWidget()->parentWidget());
+        ASSERT_NE(tabs, nullptr);
+        EXPECT_EQ(tabs->tabText(tabs->indexOf(inputs)), QString::fromUtf8(m.inputsTab)) << "a page's tab";
         CloseServiceWindow(FormDn);
         DestroyPermanentForms();
         main = nullptr;

@@ -685,3 +685,15 @@ Label14	Код связи прибора:
 Label13	Номер телефона компьютера:
 Label15	Код связи компьютера:
 GroupBoxSerw	Сервисный пароль
+TabSheetInfo	Информация
+TabSheetOpc	Опции
+TabSheetLCD	ЖК-клавиатуры
+TabSheetWe	Входы
+TabSheetStr	Зоны
+TabSheetWy	Выходы
+TabSheetMon	Мониторинг
+TabSheetTel	Оповещение
+TabSheet13	Станции и опции
+TabSheet14	Коды - входы
+TabSheet15	Коды - зоны
+TabSheet16	Коды - система
