@@ -20,6 +20,7 @@
 #include "core/string_table.h"
 #include "core/version_conversion.h"
 #include "editors/halk/halk_editor_window.h"
+#include "modules/radio_receiver_window.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/help.h"
@@ -39,7 +40,13 @@ HalkEditorServices* EnsureHalkEditor()
 }
 ZolEditorServices* EnsureZolEditor() { return FormZol; }
 DaxEditorServices* EnsureDaxEditor() { return FormDax; }
-RadioReceiverServices* EnsureRadioReceiver() { return FormRadio; }
+RadioReceiverServices* EnsureRadioReceiver()
+{
+    if (FormRadio || !Form1) return FormRadio;
+    TFormRadio* w = CreateRadioReceiver(Form1->MdiArea());
+    Form1->SetStatusPanelText(1, QStringLiteral("Qv/Ub"));
+    return w;
+}
 GsmModuleServices* EnsureGsmModule() { return FormTrevo; }
 RadioBaseServices* EnsureRadioBase() { return FormRbz; }
 
