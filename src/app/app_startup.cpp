@@ -242,7 +242,10 @@ int RunProgram(int argc, char** argv)
 
     // 4. The permanent forms.
     TForm1* main = CreatePermanentForms();
-    if (module.Loaded()) module.ApplyFormTexts(QApplication::topLevelWidgets());
+    if (module.Loaded()) {
+        module.ApplyFormTexts(QApplication::topLevelWidgets());
+        ApplyFormTextsWhenShown(true);
+    }
     main->show();
     if (FormSplash) FormSplash->raise();
 
@@ -253,6 +256,7 @@ int RunProgram(int argc, char** argv)
         FormSplash = nullptr;
     }
     DestroyPermanentForms();
+    ApplyFormTextsWhenShown(false);
     return rc;
 }
 

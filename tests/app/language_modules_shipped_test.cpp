@@ -11,6 +11,7 @@
 #include "core/string_table.h"
 #include "editors/halk/halk_editor_window.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -37,10 +38,11 @@ struct Shipped {
     const char* optionsGroup; // a control of the Halk editor's options page
     const char* eventText;    // a string resource (an event text)
     const char* inputsTab;    // the caption of a page of the Halk editor
+    const char* readRemotes;  // a button of the radio receiver window
 };
 const Shipped kModules[] = {
-    {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming", "Inputs"},
-    {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану", "Входы"},
+    {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming", "Inputs", "&Read remotes"},
+    {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану", "Входы", "Ч&тение пультов"},
 };
 
 QString ShippedLangFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/lang"); }
@@ -61,6 +63,8 @@ struct LanguageModulesTest : ProgramFixture {
     void TearDown() override
     {
         CloseServiceWindow(FormDn);
+        CloseServiceWindow(FormRadio);
+        ApplyFormTextsWhenShown(false);
         SelectLanguageModule(QCoreApplication::applicationFilePath(), QString());
         QString why;
         LoadBuiltInStringTable(&why);
@@ -74,7 +78,11 @@ struct LanguageModulesTest : ProgramFixture {
         const LanguageModule& module = LoadProgramLanguage(QCoreApplication::applicationFilePath());
         auto qt = InstallQtTranslation(QtTextLanguage(EditionCode()));
         main = CreatePermanentForms();
+        LoggedUser = 1;
+        main->Tag = 0;
         module.ApplyFormTexts(QApplication::topLevelWidgets());
+        ApplyFormTextsWhenShown(true);
+        main->show();
         return qt;
     }
 };
@@ -109,6 +117,15 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         ASSERT_NE(tabs, nullptr);
         EXPECT_EQ(tabs->tabText(tabs->indexOf(inputs)), QString::fromUtf8(m.inputsTab)) << "a page's tab";
         CloseServiceWindow(FormDn);
+
+        // A window of another layer made on demand takes them when it shows.
+        ObdiornikradiowyVenlQuor1Click();
+        auto* receiver = dynamic_cast<QWidget*>(FormRadio);
+        ASSERT_NE(receiver, nullptr);
+        auto* read = receiver->findChild<QAbstractButton*>(QStringLiteral("BitBtnOdczyt"));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->text(), QString::fromUtf8(m.readRemotes));
+        CloseServiceWindow(FormRadio);
         DestroyPermanentForms();
         main = nullptr;
     }
@@ -139,9 +156,11 @@ TEST_F(LanguageModulesTest, EveryStringAndEveryFormTextOfAModuleIsTheProgramsOwn
     Dane1Click();
     auto* editor = dynamic_cast<TFormDn*>(FormDn);
     ASSERT_NE(editor, nullptr);
+    ObdiornikradiowyVenlQuor1Click();
     QHash<QString, QWidget*> forms;
     for (QWidget* w : QApplication::allWidgets())
-        if (!w->objectName().isEmpty() && (w->isWindow() || w == editor)) forms.insert(w->objectName(), w);
+        if (!w->objectName().isEmpty() && (w->isWindow() || w == editor || w == dynamic_cast<QWidget*>(FormRadio)))
+            forms.insert(w->objectName(), w);
     for (const Shipped& m : kModules) {
         SCOPED_TRACE(m.file);
         LanguageModule module;

@@ -697,3 +697,23 @@ TabSheet13	Станции и опции
 TabSheet14	Коды - входы
 TabSheet15	Коды - зоны
 TabSheet16	Коды - система
+
+[form FormRadio]
+GroupBox1	Каналы приёмника
+BitBtnOdsw	&Чтение времён
+BitBtnTzap	&Запись времён
+BitBtnOdczyt	Ч&тение пультов
+BitBtnZapis	З&апись пультов
+BitBtnCancel	&Прервать
+BitBtnNew	&Новый пульт
+BitBtnKas	&Удалить пульт
+L3	Установка связи:
+L5	1) нажмите и удерживайте кнопку последнего канала приёмника
+L4	2) когда светодиод мигнёт, отпустите кнопку и нажмите снова, пока светодиод не покажет связь с компьютером:
+
+[form FormNewPlt]
+.caption	Новый пульт
+Label1	Название пульта:
+RadioGroup1	Каналы приёмника
+BitBtnNext	Далее
+BitBtn1	Конец
