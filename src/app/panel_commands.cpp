@@ -20,6 +20,7 @@
 #include "core/string_table.h"
 #include "core/version_conversion.h"
 #include "editors/halk/halk_editor_window.h"
+#include "editors/zol/zol_editor_window.h"
 #include "modules/radio_receiver_window.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
@@ -38,7 +39,11 @@ HalkEditorServices* EnsureHalkEditor()
     if (FormDn || !Form1) return FormDn;
     return CreateHalkEditor(Form1->MdiArea());
 }
-ZolEditorServices* EnsureZolEditor() { return FormZol; }
+ZolEditorServices* EnsureZolEditor()
+{
+    if (FormZol || !Form1) return FormZol;
+    return CreateZolEditor(Form1->MdiArea());
+}
 DaxEditorServices* EnsureDaxEditor() { return FormDax; }
 RadioReceiverServices* EnsureRadioReceiver()
 {
