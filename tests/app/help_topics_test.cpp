@@ -84,7 +84,7 @@ TEST_F(HelpTopicsTest, EveryContextAWindowPassesHasItsTopic)
     CloseFamilyWindows();
 
     for (int context : {10, 1000, 1005, 1010, 1020, 1030, 1040, 1050, 1060, 1065, 1070, 101, 635, 7002, 7003, 9000,
-                        9001, 9003})
+                        9001, 9003, 500, 510, 520, 530, 535, 540})
         EXPECT_TRUE(found.contains(context)) << context << " was not found: the walk misses a window";
     for (int context : found)
         EXPECT_NE(HelpTopicOf(context), nullptr)
