@@ -255,7 +255,7 @@ void Wybr1Click()
 
 QString HelpFileName() { return ProgramHelpFile(); }
 
-void Pomoc2Click() { ShowHelp(HelpFileName(), kMainHelpContext); }
+void Pomoc2Click() { ShowHelp(HelpFileName(), kMainHelpContext, HelpLanguageFolder()); }
 
 void ResetPanelCommands()
 {
