@@ -19,6 +19,7 @@
 #include "core/panel_families.h"
 #include "core/string_table.h"
 #include "core/version_conversion.h"
+#include "editors/dax/dax_editor_window.h"
 #include "editors/halk/halk_editor_window.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
@@ -38,7 +39,11 @@ HalkEditorServices* EnsureHalkEditor()
     return CreateHalkEditor(Form1->MdiArea());
 }
 ZolEditorServices* EnsureZolEditor() { return FormZol; }
-DaxEditorServices* EnsureDaxEditor() { return FormDax; }
+DaxEditorServices* EnsureDaxEditor()
+{
+    if (FormDax || !Form1) return FormDax;
+    return CreateDaxEditor(Form1->MdiArea());
+}
 RadioReceiverServices* EnsureRadioReceiver() { return FormRadio; }
 GsmModuleServices* EnsureGsmModule() { return FormTrevo; }
 RadioBaseServices* EnsureRadioBase() { return FormRbz; }

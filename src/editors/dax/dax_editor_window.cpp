@@ -1,0 +1,186 @@
+#include "editors/dax/dax_editor_window.h"
+
+#include "core/globals.h"
+#include "core/monitoring_import.h"
+#include "core/users.h"
+#include "core/window_tools.h"
+#include "editors/common/declared_page.h"
+#include "editors/common/field_binder.h"
+#include "editors/common/info_page.h"
+#include "editors/dax/dax_inputs_fields.h"
+#include "editors/dax/dax_names_fields.h"
+#include "editors/dax/dax_options_fields.h"
+#include "editors/dax/dax_zones_fields.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace zel {
+
+namespace {
+
+// A declared page inside its tab sheet (scrolled), with its binder.
+FieldBinder* MakeDeclaredPage(QWidget* sheet, const PageDecl& decl)
+{
+    auto* page = new QWidget;
+    FieldBinder* binder = BuildDeclaredPage(page, decl);
+    ScrolledSheet(sheet, page);
+    return binder;
+}
+
+void Hide(QWidget* page, const char* name)
+{
+    if (auto* w = page->findChild<QWidget*>(QString::fromLatin1(name))) w->hide();
+}
+
+} // namespace
+
+TFormDax::TFormDax(QWidget* parent) : TEditorWindow(QStringLiteral("FormDax"), 600, parent)
+{
+    FormCreate();
+    ApplyLanguageTexts();
+    FormDax = this;
+}
+
+TFormDax::~TFormDax()
+{
+    if (FormDax == this) FormDax = nullptr;
+}
+
+void TFormDax::FormCreate()
+{
+    const auto declared = [](FieldBinder*& binder, PageDecl (*decl)(), std::function<void()> fill) {
+        return [&binder, decl, fill](QWidget* sheet) -> std::function<void()> {
+            binder = MakeDeclaredPage(sheet, decl());
+            return fill;
+        };
+    };
+    const std::vector<EditorPageEntry> pages = {
+        InfoPage(QStringLiteral("TabSheetInfo"), QStringLiteral("Informacje")),
+        {QStringLiteral("TabSheetOpc"), QStringLiteral("Opcje"), 615,
+         declared(options_, DaxOptionsPageDecl, [this] { FillOptionsPage(); })},
+        {QStringLiteral("TabSheetLCD"), QStringLiteral("Nazwy"), 620,
+         declared(names_, DaxNamesPageDecl, [this] { FillNamesPage(); })},
+        {QStringLiteral("TabSheetWe"), QStringLiteral("Wejścia"), 630,
+         declared(inputs_, DaxInputsPageDecl, [this] { FillInputsPage(); })},
+        {QStringLiteral("TabSheetStr"), QStringLiteral("Strefy"), 640,
+         declared(zones_, DaxZonesPageDecl, [this] { FillZonesPage(); })},
+    };
+    pc1_ = MakePages(this, QStringLiteral("PC1"), pages, [this] { PC1Change(); });
+    pc1_->setProperty("HelpContext", 600);
+    if (Info()) Info()->setProperty("HelpContext", 610);
+    // The monitoring suspension has its box on the monitoring page; the
+    // options page keeps its twin hidden, as it keeps the zones page's
+    // spare bit CheckBox17.
+    Hide(this, "CheckBox2");
+    Hide(this, "CheckBox17");
+}
+
+void TFormDax::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!e->spontaneous()) PC1Change();
+}
+
+void TFormDax::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    if (e->isAccepted() && FormDax == this) FormDax = nullptr;
+}
+
+QMdiSubWindow* TFormDax::SubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+bool TFormDax::IsShowing() const
+{
+    const QMdiSubWindow* sub = SubWindow();
+    return sub ? sub->isVisible() : isVisible();
+}
+
+void TFormDax::ShowWindow()
+{
+    if (QMdiSubWindow* sub = SubWindow()) {
+        sub->showMaximized();
+        if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        show();
+    }
+}
+
+void TFormDax::CloseWindow()
+{
+    if (QMdiSubWindow* sub = SubWindow()) sub->close();
+    else close();
+}
+
+void TFormDax::ShowPage(const QString& tabSheet) { TEditorWindow::ShowPage(pc1_, tabSheet); }
+
+void TFormDax::PC1Change()
+{
+    const bool codes = LoggedUserHas(rtCodes);
+    for (const char* name : {"Edit2", "Edit3"})
+        if (auto* e = findChild<QLineEdit*>(QString::fromLatin1(name))) codes ? EnableControl(e) : DisableControl(e);
+    FillActivePage(pc1_);
+}
+
+void TFormDax::FillInfoPage() { Info()->ShowInfoText(); }
+void TFormDax::Memo1Exit() { Info()->Memo1Exit(); }
+void TFormDax::ClearMemo1() { Info()->ClearMemo1(); }
+
+void TFormDax::FillOptionsPage()
+{
+    // The ring count's range follows the version; the range is set without
+    // a store (the fill shows, it does not write).
+    if (auto* dz = findChild<QSpinBox*>(QStringLiteral("SE_dz"))) {
+        const QSignalBlocker block(dz);
+        dz->setRange(DaxRingCountMin(), DaxRingCountMax());
+    }
+    options_->Fill();
+}
+
+void TFormDax::FillNamesPage() { names_->Fill(); }
+void TFormDax::FillInputsPage() { inputs_->Fill(); }
+void TFormDax::FillZonesPage() { zones_->Fill(); }
+void TFormDax::FillOutputsPage() {}
+void TFormDax::PageControl2Change()
+{
+    if (pc2_) FillActivePage(pc2_);
+}
+void TFormDax::FillStationsPage() {}
+void TFormDax::FillInputCodesPage() {}
+void TFormDax::FillZoneCodesPage() {}
+void TFormDax::FillSystemCodesPage() {}
+void TFormDax::FillNotificationPage() {}
+void TFormDax::BitBtn7Click() { ImportMonitoringData(); }
+
+void TFormDax::PrintInfo() {}
+void TFormDax::PrintOptions() {}
+void TFormDax::PrintInOut() {}
+void TFormDax::PrintMonitoring() {}
+void TFormDax::PrintNotification() {}
+
+TFormDax* CreateDaxEditor(QMdiArea* area)
+{
+    if (FormDax) {
+        FormDax->ShowWindow();
+        return qobject_cast<TFormDax*>(FormDax->Widget());
+    }
+    auto* form = new TFormDax;
+    QMdiSubWindow* sub = area->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(QString());
+    QObject::connect(area, &QMdiArea::subWindowActivated, sub, [sub](QMdiSubWindow* active) {
+        if (active == sub && !sub->isMaximized()) sub->showMaximized();
+    });
+    sub->showMaximized();
+    area->setActiveSubWindow(sub);
+    return form;
+}
+
+} // namespace zel
