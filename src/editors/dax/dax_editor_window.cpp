@@ -7,6 +7,8 @@
 #include "editors/common/declared_page.h"
 #include "editors/common/field_binder.h"
 #include "editors/common/info_page.h"
+#include "editors/common/outputs_page.h"
+#include "editors/dax/dax_outputs_fields.h"
 #include "editors/dax/dax_inputs_fields.h"
 #include "editors/dax/dax_names_fields.h"
 #include "editors/dax/dax_options_fields.h"
@@ -72,6 +74,14 @@ void TFormDax::FormCreate()
          declared(inputs_, DaxInputsPageDecl, [this] { FillInputsPage(); })},
         {QStringLiteral("TabSheetStr"), QStringLiteral("Strefy"), 640,
          declared(zones_, DaxZonesPageDecl, [this] { FillZonesPage(); })},
+        {QStringLiteral("TabSheetWy"), QStringLiteral("Wyjścia"), 650,
+         [this](QWidget* sheet) -> std::function<void()> {
+             outputs_ = new TOutputsPage(DaxOutputLayout(), [] { return kDaxLastOutputFunction; }, 650);
+             outputs_->setObjectName(QStringLiteral("DaxOutputsPage"));
+             outputs_->setMinimumSize(760, 300);
+             ScrolledSheet(sheet, outputs_);
+             return [this] { FillOutputsPage(); };
+         }},
     };
     pc1_ = MakePages(this, QStringLiteral("PC1"), pages, [this] { PC1Change(); });
     pc1_->setProperty("HelpContext", 600);
@@ -147,7 +157,7 @@ void TFormDax::FillOptionsPage()
 void TFormDax::FillNamesPage() { names_->Fill(); }
 void TFormDax::FillInputsPage() { inputs_->Fill(); }
 void TFormDax::FillZonesPage() { zones_->Fill(); }
-void TFormDax::FillOutputsPage() {}
+void TFormDax::FillOutputsPage() { outputs_->Fill(); }
 void TFormDax::PageControl2Change()
 {
     if (pc2_) FillActivePage(pc2_);

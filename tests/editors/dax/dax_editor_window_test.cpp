@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QToolButton>
 
@@ -18,7 +19,7 @@ namespace {
 
 class DaxEditorWindowTest : public DaxEditorTest {};
 
-const char* const kPages[] = {"TabSheetInfo", "TabSheetOpc", "TabSheetLCD", "TabSheetWe", "TabSheetStr"};
+const char* const kPages[] = {"TabSheetInfo", "TabSheetOpc", "TabSheetLCD", "TabSheetWe", "TabSheetStr", "TabSheetWy"};
 
 } // namespace
 
@@ -343,4 +344,50 @@ TEST_F(DaxEditorWindowTest, AParameterTheDefinitionFileLacksIsNeverReadOrWritten
     QTest::keyClick(zones, Qt::Key_Space);
     EXPECT_EQ(PanelData[kPanelDataSize - 1], 0x33);
     EXPECT_TRUE(boxes.Messages().empty());
+}
+
+TEST_F(DaxEditorWindowTest, OutputsAreReachedThroughTheirOwnParameters)
+{
+    for (int type : {98, 100}) {
+        CloseEditor();
+        PanelData.fill(0);
+        PanelDataCopy.fill(0);
+        UseVersion(type);
+        // Output 3's fields are the parameters of output 3, wherever the
+        // definition file puts them.
+        typ_wy3.a = 200;
+        lista_lwy3.a = 201;
+        czas_wy3.a = 202;
+        opcje_wy3.a = 203;
+        Open(QStringLiteral("TabSheetWy"));
+        TStringGrid* wy = Grid("SG_wy");
+        TStringGrid* wzw = Grid("SG_wzw");
+        EXPECT_EQ(wy->RowCount(), 6);
+        EXPECT_EQ(wzw->RowCount(), 2);
+        Type(wy, 1, 3, QStringLiteral("23")); // a function triggered by anything
+        EXPECT_EQ(PanelData[200], 0x23) << type;
+        Type(wy, 2, 3, QStringLiteral("45"));
+        EXPECT_EQ(PanelData[202], 0x45) << type;
+        Key(wy, 5, 3, Qt::Key_Space); // "min."
+        EXPECT_EQ(PanelData[203], 0x20) << type;
+        // Inputs 1 and 5 mark the one-byte input list.
+        Select(wy, 1, 3);
+        Find<QRadioButton>("RadioButton3")->click();
+        Key(wzw, 0, 0, Qt::Key_Space);
+        Key(wzw, 0, 1, Qt::Key_Space);
+        EXPECT_EQ(PanelData[201], 0x11) << type;
+        EXPECT_TRUE(wy->Cells(7, 3).startsWith(U("Wejścia:"))) << qPrintable(wy->Cells(7, 3));
+        EXPECT_TRUE(Marked(wy, 7, 3));
+        EXPECT_FALSE(Marked(wy, 7, 2));
+        // Selecting another row and coming back keeps the list.
+        Select(wy, 1, 1);
+        Select(wy, 1, 3);
+        EXPECT_EQ(PanelData[201], 0x11) << type;
+        // The pick list offers all 42 functions.
+        auto* list = Find<QListWidget>("ListBox2");
+        Key(wy, 1, 2, Qt::Key_Menu);
+        EXPECT_EQ(list->count(), 42);
+        QTest::keyClick(list, Qt::Key_Escape);
+        EXPECT_EQ(PanelData[typ_wy1.a + 2], 0) << "no arithmetic from output 1";
+    }
 }
