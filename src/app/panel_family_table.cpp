@@ -195,9 +195,7 @@ bool BuildDaxSection(PrintSection section)
     case PrintSection::Info: e->PrintInfo(); break;
     case PrintSection::OptionsZones: e->PrintOptions(); break;
     case PrintSection::InputsOutputs: e->PrintInOut(); break;
-    case PrintSection::Monitoring: e->PrintMonitoring(); break;
-    case PrintSection::Notification: e->PrintNotification(); break;
-    default: return false;
+    default: return false; // the Dax monitoring and notification pages are not built yet
     }
     return true;
 }

@@ -9,6 +9,10 @@
 #include "editors/common/info_page.h"
 #include "editors/common/outputs_page.h"
 #include "editors/dax/dax_outputs_fields.h"
+#include "editors/dax/dax_printout.h"
+#include "editors/common/print_form_source.h"
+#include "core/grid_printout.h"
+#include "core/range_error.h"
 #include "editors/dax/dax_inputs_fields.h"
 #include "editors/dax/dax_names_fields.h"
 #include "editors/dax/dax_options_fields.h"
@@ -169,9 +173,23 @@ void TFormDax::FillSystemCodesPage() {}
 void TFormDax::FillNotificationPage() {}
 void TFormDax::BitBtn7Click() { ImportMonitoringData(); }
 
-void TFormDax::PrintInfo() {}
-void TFormDax::PrintOptions() {}
-void TFormDax::PrintInOut() {}
+namespace {
+
+// A section into the print form; a field that failed its bound was printed
+// as the placeholder and is reported once.
+void ToPrintForm(const PrintSectionData& section)
+{
+    if (FormDrukSG) FormDrukSG->FillSection(section);
+    if (section.boundFailures > 0) ShowRangeError();
+}
+
+} // namespace
+
+void TFormDax::PrintInfo() { ToPrintForm(DaxInfoSection(WidgetPrintSource(this))); }
+void TFormDax::PrintOptions() { ToPrintForm(DaxOptionsSection(WidgetPrintSource(this))); }
+void TFormDax::PrintInOut() { ToPrintForm(DaxInOutSection(WidgetPrintSource(this))); }
+// The monitoring and notification pages are not built yet: the family
+// table offers no such section for Dax data.
 void TFormDax::PrintMonitoring() {}
 void TFormDax::PrintNotification() {}
 
