@@ -14,11 +14,19 @@
 #include "core/grid_printout.h"
 #include "core/range_error.h"
 #include "editors/dax/dax_inputs_fields.h"
+#include "editors/dax/dax_monitoring_fields.h"
 #include "editors/dax/dax_names_fields.h"
+#include "editors/dax/dax_notification_fields.h"
+#include "core/edition.h"
+#include "editors/common/edit_controls.h"
+#include "editors/common/pager_dialog.h"
+#include "editors/common/string_grid.h"
 #include "editors/dax/dax_options_fields.h"
 #include "editors/dax/dax_zones_fields.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -68,7 +76,7 @@ void TFormDax::FormCreate()
             return fill;
         };
     };
-    const std::vector<EditorPageEntry> pages = {
+    std::vector<EditorPageEntry> pages = {
         InfoPage(QStringLiteral("TabSheetInfo"), QStringLiteral("Informacje")),
         {QStringLiteral("TabSheetOpc"), QStringLiteral("Opcje"), 615,
          declared(options_, DaxOptionsPageDecl, [this] { FillOptionsPage(); })},
@@ -87,6 +95,32 @@ void TFormDax::FormCreate()
              return [this] { FillOutputsPage(); };
          }},
     };
+    const std::vector<EditorPageEntry> monitoring = {
+        {QStringLiteral("TabSheet13"), QStringLiteral("Stacje i opcje"), 660,
+         declared(stations_, DaxStationsPageDecl, [this] { FillStationsPage(); })},
+        {QStringLiteral("TabSheet14"), QStringLiteral("Kody  - wejścia/strefy"), 665,
+         declared(codes_, DaxCodesPageDecl, [this] {
+             FillInputCodesPage();
+             FillZoneCodesPage();
+         })},
+        {QStringLiteral("TabSheet16"), QStringLiteral("Kody - system"), 665,
+         declared(systemCodes_, DaxSystemCodesPageDecl, [this] { FillSystemCodesPage(); })},
+    };
+    const auto textMode = [this] {
+        auto* box = findChild<QCheckBox*>(QStringLiteral("CB_txt"));
+        return box && box->isChecked();
+    };
+    pages.push_back({QStringLiteral("TabSheetMon"), QStringLiteral("Monitoring"), 660,
+                     [this, monitoring](QWidget* sheet) -> std::function<void()> {
+                         pc2_ = MakePages(sheet, QStringLiteral("PageControl2"), monitoring,
+                                          [this] { PageControl2Change(); });
+                         return [this] { PageControl2Change(); };
+                     }});
+    pages.push_back({QStringLiteral("TabSheetTel"), QStringLiteral("Powiadamianie"), 670,
+                     [this, textMode](QWidget* sheet) -> std::function<void()> {
+                         notification_ = MakeDeclaredPage(sheet, DaxNotificationPageDecl(textMode));
+                         return [this] { FillNotificationPage(); };
+                     }});
     pc1_ = MakePages(this, QStringLiteral("PC1"), pages, [this] { PC1Change(); });
     pc1_->setProperty("HelpContext", 600);
     if (Info()) Info()->setProperty("HelpContext", 610);
@@ -95,6 +129,17 @@ void TFormDax::FormCreate()
     // spare bit CheckBox17.
     Hide(this, "CheckBox2");
     Hide(this, "CheckBox17");
+    if (auto* time = findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))) SetPanelEditMask(time, QStringLiteral("!99:99;1;_"));
+    if (auto* period = findChild<QLineEdit*>(QStringLiteral("ME_OMtest")))
+        SetPanelEditMask(period, DaxTestPeriodMask(EditionCode()));
+    if (auto* import = findChild<QPushButton*>(QStringLiteral("BitBtn7")))
+        connect(import, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
+    if (auto* pager = findChild<QPushButton*>(QStringLiteral("BitBtn6")))
+        connect(pager, &QPushButton::clicked, this, [] {
+            if (FormPager) FormPager->exec();
+        });
+    if (auto* text = findChild<QCheckBox*>(QStringLiteral("CB_txt")))
+        connect(text, &QCheckBox::clicked, this, [this] { notification_->RefreshGrid(QStringLiteral("SG_KomPg")); });
 }
 
 void TFormDax::showEvent(QShowEvent* e)
@@ -166,11 +211,26 @@ void TFormDax::PageControl2Change()
 {
     if (pc2_) FillActivePage(pc2_);
 }
-void TFormDax::FillStationsPage() {}
-void TFormDax::FillInputCodesPage() {}
-void TFormDax::FillZoneCodesPage() {}
-void TFormDax::FillSystemCodesPage() {}
-void TFormDax::FillNotificationPage() {}
+void TFormDax::FillStationsPage()
+{
+    // The format lists offer the version's formats (13 or 16); the items
+    // are set without a store.
+    for (const char* name : {"ComboBox_FS1", "ComboBox_FS2"})
+        if (auto* list = findChild<QComboBox*>(QString::fromLatin1(name))) {
+            const QStringList items = DaxFormatItems();
+            if (list->count() != items.size()) {
+                const QSignalBlocker block(list);
+                list->clear();
+                list->addItems(items);
+            }
+        }
+    stations_->Fill();
+}
+// The input and zone codes share one sub-page and one binder.
+void TFormDax::FillInputCodesPage() { codes_->Fill(); }
+void TFormDax::FillZoneCodesPage() { codes_->RefreshGrid(QStringLiteral("SG_KodySTR")); }
+void TFormDax::FillSystemCodesPage() { systemCodes_->Fill(); }
+void TFormDax::FillNotificationPage() { notification_->Fill(); }
 void TFormDax::BitBtn7Click() { ImportMonitoringData(); }
 
 namespace {
