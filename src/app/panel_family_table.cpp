@@ -195,7 +195,9 @@ bool BuildDaxSection(PrintSection section)
     case PrintSection::Info: e->PrintInfo(); break;
     case PrintSection::OptionsZones: e->PrintOptions(); break;
     case PrintSection::InputsOutputs: e->PrintInOut(); break;
-    default: return false; // the Dax monitoring and notification pages are not built yet
+    case PrintSection::Monitoring: e->PrintMonitoring(); break;
+    case PrintSection::Notification: e->PrintNotification(); break;
+    default: return false;
     }
     return true;
 }

@@ -120,3 +120,34 @@ TEST_F(DaxPrintoutTest, DaneOpensTheEditorAndTheSectionsPrintWhatThePagesShow)
     EXPECT_TRUE(inout.contains(U("Wejścia:5"))) << qPrintable(inout);
     EXPECT_TRUE(messages->Messages().empty());
 }
+
+TEST_F(DaxPrintoutTest, MonitoringAndNotificationSections)
+{
+    ASSERT_TRUE(NewDataSet(100));
+    Dane1Click();
+    ASSERT_TRUE(FormDax);
+    // With bit 4 of opcje_mon a one-character zone code prints with "+";
+    // phone number 2 sends pager message 2; the test period is 1 day,
+    // 12 hours, 30 minutes.
+    FieldRef::Param(opcje_mon).SetByte(0, 0x10);
+    FieldRef::Param(_arm_s0, 0).SetByte(0, 0x50);
+    FieldRef::Param(str_kom, 1).SetByte(0, 0x84);
+    FieldRef::Param(maxcz_tlm, 0).SetByte(0, 0x01);
+    FieldRef::Param(maxcz_tlm, 1).SetByte(0, 0x12);
+    FieldRef::Param(maxcz_tlm, 2).SetByte(0, 0x30);
+    WritePhoneNumber(QStringLiteral("600700800"), PanelData, FieldRef::Param(nr_tel1).Location());
+    messages->Clear();
+
+    const QString monitoring = PrintSingle(&Monitorowanie1Click, QStringLiteral("monitoring"));
+    EXPECT_TRUE(monitoring.contains(U("Monitorowanie"))) << qPrintable(monitoring);
+    EXPECT_TRUE(monitoring.contains(U("5+"))) << qPrintable(monitoring);
+    EXPECT_TRUE(monitoring.contains(U("Kasowanie alarmu")));
+    EXPECT_TRUE(monitoring.contains(U("Program. zegara RTC")));
+    EXPECT_TRUE(monitoring.contains(U("01 dni 12 godz. 30 min."))) << qPrintable(monitoring);
+
+    const QString notification = PrintSingle(&Powoadamianie1Click, QStringLiteral("powiadamianie"));
+    EXPECT_TRUE(notification.contains(U("600700800"))) << qPrintable(notification);
+    EXPECT_TRUE(notification.contains(U("2: pager kom.2"))) << qPrintable(notification);
+    EXPECT_TRUE(notification.contains(U("Ilość kolejek:")));
+    EXPECT_TRUE(messages->Messages().empty());
+}

@@ -248,10 +248,11 @@ void ToPrintForm(const PrintSectionData& section)
 void TFormDax::PrintInfo() { ToPrintForm(DaxInfoSection(WidgetPrintSource(this))); }
 void TFormDax::PrintOptions() { ToPrintForm(DaxOptionsSection(WidgetPrintSource(this))); }
 void TFormDax::PrintInOut() { ToPrintForm(DaxInOutSection(WidgetPrintSource(this))); }
-// The monitoring and notification pages are not built yet: the family
-// table offers no such section for Dax data.
-void TFormDax::PrintMonitoring() {}
-void TFormDax::PrintNotification() {}
+void TFormDax::PrintMonitoring() { ToPrintForm(DaxMonitoringSection(WidgetPrintSource(this))); }
+void TFormDax::PrintNotification()
+{
+    ToPrintForm(DaxNotificationSection(WidgetPrintSource(this), WidgetPrintSource(FormPager)));
+}
 
 TFormDax* CreateDaxEditor(QMdiArea* area)
 {

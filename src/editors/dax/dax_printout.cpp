@@ -7,7 +7,11 @@
 #include "editors/common/shared_input_rows.h"
 #include "editors/common/shared_option_rows.h"
 #include "editors/dax/dax_inputs_fields.h"
+#include "editors/dax/dax_monitoring_fields.h"
 #include "editors/dax/dax_names_fields.h"
+#include "editors/dax/dax_notification_fields.h"
+#include "editors/common/pager_block.h"
+#include "core/edition.h"
 #include "editors/dax/dax_options_fields.h"
 #include "editors/dax/dax_outputs_fields.h"
 #include "editors/dax/dax_zones_fields.h"
@@ -171,6 +175,94 @@ PrintSectionData DaxInOutSection(const PrintFormSource& form)
     }
     b.section.grids[2] = v.Grid(OutputsGrid(DaxOutputLayout(), [] { return kDaxLastOutputFunction; }));
     b.section.grids[2].visible = true;
+    return b.Done();
+}
+
+PrintSectionData DaxMonitoringSection(const PrintFormSource& form)
+{
+    Builder b(form, LoadStr(65166));
+    PrintValues& v = b.values;
+    const Page stations(DaxStationsPageDecl());
+
+    PrintGrid& sg = b.Grid(0, 4, 8);
+    SetPrintCell(sg, 1, 0, stations.Caption("GroupBox11"));
+    SetPrintCell(sg, 2, 0, stations.Caption("GroupBox12"));
+    SetPrintCell(sg, 0, 1, stations.Caption("Label3"));
+    SetPrintCell(sg, 1, 1, v.Text(stations.Row("EditTS1")));
+    SetPrintCell(sg, 2, 1, v.Text(stations.Row("EditTS2")));
+    SetPrintCell(sg, 0, 2, stations.Caption("Label4"));
+    const QStringList formats = DaxFormatItems();
+    for (const auto& [col, param] : {std::pair{1, &format_s1}, std::pair{2, &format_s2}}) {
+        const ParamDef* p = param;
+        SetPrintCell(sg, col, 2, v.Value([&formats, p] {
+                         const int item = FieldRef::Param(*p).Byte();
+                         return item < formats.size() ? formats[item] : QString();
+                     }));
+    }
+    CopyPrintCells(v.Grid(stations.GridRowsOf("SG_ID")), 0, 2, 1, 1, sg, 0, 3);
+    b.Pair(sg, 0, 5, stations.Caption("RGStacje"), v.Radio(stations.Row("RGStacje")));
+    b.Pair(sg, 0, 6, stations.Caption("CB_Mb4"), v.Check(stations.Row("CB_Mb4")));
+    b.Pair(sg, 0, 7, stations.Caption("CB_Mb5"), v.Check(stations.Row("CB_Mb5")));
+    b.Pair(sg, 2, 5, stations.Caption("CB_Mb6"), v.Check(stations.Row("CB_Mb6")));
+    b.Pair(sg, 2, 6, stations.Caption("CB_Mb7"), v.Check(stations.Row("CB_Mb7")));
+    b.Pair(sg, 2, 7, stations.Caption("CheckBox30"), v.Check(stations.Row("CheckBox30")));
+
+    const Page codes(DaxCodesPageDecl());
+    b.section.grids[1] = v.Grid(codes.GridRowsOf("SG_KodyWE"), PrintCellText::Shown);
+    b.section.grids[1].visible = true;
+    SetPrintCell(b.section.grids[1], 0, 0, QStringLiteral("Kody  - wejścia"));
+
+    PrintGrid& zc = b.Grid(2, 7, 13);
+    SetPrintCell(zc, 0, 0, QStringLiteral("Kody - strefy"));
+    SetPrintCell(zc, 1, 0, QStringLiteral("  A"));
+    SetPrintCell(zc, 4, 0, QStringLiteral("  B"));
+    CopyPrintCells(v.Grid(codes.GridRowsOf("SG_KodySTR"), PrintCellText::Shown), 0, 6, 0, 11, zc, 0, 1);
+
+    // System codes: both grids within their rows, the test transmissions
+    // and the mains-failure delay beside the second.
+    const Page system(DaxSystemCodesPageDecl());
+    PrintGrid& sc = b.Grid(3, 7, 20);
+    CopyPrintCells(v.Grid(system.GridRowsOf("SG_Sys1"), PrintCellText::Shown), 0, 3, 0, 19, sc, 0, 0);
+    CopyPrintCells(v.Grid(system.GridRowsOf("SG_sys2"), PrintCellText::Shown), 0, 1, 0, 9, sc, 5, 0);
+    SetPrintCell(sc, 0, 0, QStringLiteral("Kody - system"));
+    SetPrintCell(sc, 5, 0, QStringLiteral("Kody - system"));
+    const QString test = system.Caption("GroupBox4");
+    b.Pair(sc, 5, 12, test + u' ' + system.Caption("Label19"), v.Text(system.Row("MaskEdit1")));
+    const QString period = v.Text(system.Row("ME_OMtest"));
+    const bool german = EditionCode() == QLatin1String("GE");
+    b.Pair(sc, 5, 13, test + u' ' + system.Caption("Label20"),
+           period.size() == 6 ? period.mid(0, 2) + (german ? QStringLiteral(" tage ") : QStringLiteral(" dni ")) +
+                                    period.mid(2, 2) + QStringLiteral(" godz. ") + period.mid(4, 2) +
+                                    QStringLiteral(" min.")
+                              : period);
+    b.Pair(sc, 5, 15, system.Caption("Label7"), v.Spin(system.Row("SE_ACdel")) + UnitMinutes());
+    return b.Done();
+}
+
+PrintSectionData DaxNotificationSection(const PrintFormSource& form, const PrintFormSource& pager)
+{
+    Builder b(form, form.Caption(Q("TabSheetTel")));
+    PrintValues& v = b.values;
+    const bool textMode = form.ControlValue(Q("CB_txt")) > 0;
+    const Page page(DaxNotificationPageDecl([textMode] { return textMode; }));
+
+    PrintGrid& phones = b.section.grids[0] = v.Grid(page.GridRowsOf("SG_tel"));
+    for (int r = 1; r <= 4; ++r) SetPrintCell(phones, 3, r, DaxPhoneMessagePrintText(phones.Cell(3, r)));
+
+    PrintGrid& a = b.Grid(1, 2, 3);
+    SetPrintCell(a, 0, 0, LoadStr(65073));
+    b.Pair(a, 0, 1, page.Caption("Label10"), v.Spin(page.Row("SE_kol")));
+    b.Pair(a, 0, 2, page.Caption("Label11"), v.Spin(page.Row("SE_powt")));
+
+    b.section.grids[2] = v.Grid(page.GridRowsOf("SG_KomPg"));
+    b.section.grids[2].visible = true;
+
+    PrintGrid& c = b.Grid(3, 2, 2);
+    const QString parameters = v.Value([] { return PagerBlockText(ee_spgr); });
+    const int entry = parameters == kFieldPlaceholder ? 0 : PagerOperatorOf(parameters);
+    const QString name = entry == 0 ? UserPagerName() : QString::fromUtf8(KnownPagerOperators()[size_t(entry - 1)].name);
+    b.Pair(c, 0, 0, pager.Caption(Q("StaticText1")), name);
+    b.Pair(c, 0, 1, pager.Caption(Q("StaticText2")), parameters);
     return b.Done();
 }
 

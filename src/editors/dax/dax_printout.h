@@ -19,5 +19,14 @@ PrintSectionData DaxOptionsSection(const PrintFormSource& editor);
 // "Wejścia /Wyjścia": the inputs grid with the control input as row 9, the
 // eight input options explained, the outputs grid.
 PrintSectionData DaxInOutSection(const PrintFormSource& editor);
+// "Monitorowanie": stations, formats, identifiers, station mode and
+// options; the input, zone and system codes as the sub-pages show them
+// (with "+" where the station adds a number), the test transmissions and
+// the mains-failure delay.
+PrintSectionData DaxMonitoringSection(const PrintFormSource& editor);
+// The notification page's caption: phone numbers with their messages
+// spelled out, queues, pager messages, and the pager dialog's operator
+// and parameters.
+PrintSectionData DaxNotificationSection(const PrintFormSource& editor, const PrintFormSource& pagerDialog);
 
 } // namespace zel
