@@ -25,6 +25,9 @@
 #include "editors/dax/dax_zones_fields.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QLayout>
+#include <QListWidget>
 #include <QComboBox>
 #include <QPushButton>
 #include <QCloseEvent>
@@ -47,6 +50,23 @@ FieldBinder* MakeDeclaredPage(QWidget* sheet, const PageDecl& decl)
     FieldBinder* binder = BuildDeclaredPage(page, decl);
     ScrolledSheet(sheet, page);
     return binder;
+}
+
+// A framed heading over a group of a grid's columns, following its scrolling.
+void Heading(TStringGrid* grid, const char* name, const QString& text, int c0, int c1)
+{
+    if (!grid) return;
+    auto* l = new QLabel(text, grid->parentWidget());
+    l->setObjectName(QString::fromLatin1(name));
+    l->setFrameShape(QFrame::Box);
+    l->setAlignment(Qt::AlignCenter);
+    l->setFixedHeight(18);
+    grid->AttachGroupHeading(l, c0, c1);
+}
+
+void Help(QWidget* form, const char* name, int context)
+{
+    if (auto* w = form->findChild<QWidget*>(QString::fromLatin1(name))) w->setProperty("HelpContext", context);
 }
 
 void Hide(QWidget* page, const char* name)
@@ -129,6 +149,17 @@ void TFormDax::FormCreate()
     // spare bit CheckBox17.
     Hide(this, "CheckBox2");
     Hide(this, "CheckBox17");
+    auto* inputs = findChild<TStringGrid*>(QStringLiteral("SG_we"));
+    // Room above the grid for its headings.
+    if (auto* page = findChild<QWidget*>(QStringLiteral("DaxInputsPage")); page && page->layout()) {
+        const QMargins m = page->layout()->contentsMargins();
+        page->layout()->setContentsMargins(m.left(), m.top() + 20, m.right(), m.bottom());
+    }
+    Heading(inputs, "StaticText5", QStringLiteral("Strefa"), 1, 2);
+    Heading(inputs, "StaticText6", QStringLiteral("Opcje"), 7, 14);
+    Help(this, "ChListBox", 635);
+    Help(this, "ListBox2", 655);
+    Help(this, "BitBtn7", 101);
     if (auto* time = findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))) SetPanelEditMask(time, QStringLiteral("!99:99;1;_"));
     if (auto* period = findChild<QLineEdit*>(QStringLiteral("ME_OMtest")))
         SetPanelEditMask(period, DaxTestPeriodMask(EditionCode()));

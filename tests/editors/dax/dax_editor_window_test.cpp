@@ -7,6 +7,7 @@
 #include "editors/common/edit_controls.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -390,4 +391,25 @@ TEST_F(DaxEditorWindowTest, OutputsAreReachedThroughTheirOwnParameters)
         QTest::keyClick(list, Qt::Key_Escape);
         EXPECT_EQ(PanelData[typ_wy1.a + 2], 0) << "no arithmetic from output 1";
     }
+}
+
+TEST_F(DaxEditorWindowTest, HeadingsFollowTheirColumnsAndF1FindsEachTopic)
+{
+    OpenAs(100, QStringLiteral("TabSheetWe"));
+    QApplication::processEvents();
+    TStringGrid* grid = Grid("SG_we");
+    auto* zones = Find<QLabel>("StaticText5");
+    auto* options = Find<QLabel>("StaticText6");
+    EXPECT_TRUE(zones->isVisible());
+    EXPECT_TRUE(options->isVisible());
+    EXPECT_LE(zones->geometry().bottom(), grid->geometry().top());
+    EXPECT_GE(zones->geometry().top(), 0);
+    EXPECT_LT(zones->geometry().right(), options->geometry().left());
+    struct Case {
+        const char* control;
+        int context;
+    } cases[] = {{"PC1", 600}, {"ChListBox", 635}, {"ListBox2", 655}, {"BitBtn7", 101}, {"DaxOptionsPage", 615},
+                 {"DaxNamesPage", 620}, {"DaxInputsPage", 630}, {"DaxZonesPage", 640}, {"TabSheetMon", 660},
+                 {"DaxCodesPage", 665}, {"DaxNotificationPage", 670}};
+    for (const Case& c : cases) EXPECT_EQ(Find<QWidget>(c.control)->property("HelpContext").toInt(), c.context) << c.control;
 }
