@@ -347,8 +347,9 @@ void OpenCommand()
         const QString title = LoadStr(64800) + QStringLiteral(" Venl/Quor");
         const QString chosen = AskOpenFileName(title, filter, DataDirectoryPath());
         if (!chosen.isEmpty()) {
-            FormRadio->LoadReceiverFile(chosen);
-            FormRadio->SetFourChannel(chosen.endsWith(QLatin1Char('4')));
+            // A file that was refused changes nothing, the model included.
+            if (FormRadio->LoadReceiverFile(chosen))
+                FormRadio->SetFourChannel(chosen.endsWith(QLatin1Char('4')));
             FormRadio->FillRemoteGrid();
             FormRadio->FillChannelGrid();
         }

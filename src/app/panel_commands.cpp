@@ -21,6 +21,7 @@
 #include "core/version_conversion.h"
 #include "editors/dax/dax_editor_window.h"
 #include "editors/halk/halk_editor_window.h"
+#include "modules/radio_receiver_window.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/help.h"
@@ -44,7 +45,13 @@ DaxEditorServices* EnsureDaxEditor()
     if (FormDax || !Form1) return FormDax;
     return CreateDaxEditor(Form1->MdiArea());
 }
-RadioReceiverServices* EnsureRadioReceiver() { return FormRadio; }
+RadioReceiverServices* EnsureRadioReceiver()
+{
+    if (FormRadio || !Form1) return FormRadio;
+    TFormRadio* w = CreateRadioReceiver(Form1->MdiArea());
+    Form1->SetStatusPanelText(1, QStringLiteral("Qv/Ub"));
+    return w;
+}
 GsmModuleServices* EnsureGsmModule() { return FormTrevo; }
 RadioBaseServices* EnsureRadioBase() { return FormRbz; }
 

@@ -1,6 +1,7 @@
 #include "core/command_rights.h"
 
 #include "core/config.h"
+#include "core/editor_services.h"
 #include "core/globals.h"
 #include "core/users.h"
 #include "platform/dialogs.h"
@@ -30,6 +31,10 @@ CommandEnabling ComputeCommandEnabling(const CommandContext& c)
     e.editorAbort = s == csLcdRead || s == csLcdWrite;
     e.localHalk = IsHalkType(t) && c.rsPortOpen && s == csIdle;
     e.localFrames = !c.modemPortOpen;
+    if (c.receiverWindow) { // the panel commands wait until the receiver window closes
+        e.read = e.write = e.onLine = e.events = e.modem = e.print = false;
+        e.rs232 = e.localHalk = e.localFrames = false;
+    }
     return e;
 }
 
@@ -42,6 +47,7 @@ CommandContext CurrentCommandContext()
     c.localSession = LocalSession;
     c.rsPortOpen = RsPortSettings.Open != 0;
     c.modemPortOpen = ModemPortSettings.Open != 0;
+    c.receiverWindow = FormRadio && FormRadio->IsShowing();
     return c;
 }
 

@@ -14,6 +14,7 @@ struct CommandContext {
     bool localSession = false;
     bool rsPortOpen = false;
     bool modemPortOpen = false;
+    bool receiverWindow = false; // the radio receiver window shows: it owns the RS-232 link
 };
 
 // The enabled state of each command (and of the controls that share it).

@@ -120,9 +120,8 @@ public:
 extern DaxEditorServices* FormDax;
 
 // ---------------------------------------------------------------------------
-// Radio receiver window (TFormRadio): its own remote table of 341 records.
-
-inline constexpr int kRemoteTableSize = 341;
+// Radio receiver window (TFormRadio): its own remote table
+// (comm/receiver_records.h: records 0..340 and the wizard's two presses).
 
 // One entry of RemoteNameList: the remote's number as decimal text and its
 // name, when the dictionary has one.

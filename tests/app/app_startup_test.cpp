@@ -1,4 +1,6 @@
 #include "app/app_startup.h"
+#include "app/panel_commands.h"
+#include "comm/receiver_link.h"
 #include "app/comm_commands.h"
 #include "core/data_files.h"
 #include "app/file_commands.h"
@@ -252,6 +254,24 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     EXPECT_EQ(TheLinkClient(), FormRsCon);
     FormRsCon->reject();
     EXPECT_EQ(TheLinkClient(), nullptr);
+
+    // The receiver's menu command makes its window, which owns the link
+    // while it exists: an entry reply through the receive dispatch lands in
+    // the remote table.
+    ObdiornikradiowyVenlQuor1Click();
+    ASSERT_NE(FormRadio, nullptr);
+    EXPECT_EQ(TheLinkClient(), dynamic_cast<LinkClient*>(FormRadio));
+    QByteArray entry = QByteArray::fromHex("C40008 000123450010");
+    entry += char(FrameSum(entry));
+    SerialPort->Ring().Append(entry);
+    SerialPort->DispatchReply();
+    EXPECT_EQ(RemoteTable[1].Serial, 0x12345u) << "the modules: the receiver window's link";
+    EXPECT_TRUE(FormRadio->FourChannel());
+    FormRadio->CloseWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FormRadio, nullptr);
+    EXPECT_EQ(TheLinkClient(), nullptr);
+    ResetRemoteTable();
     PanelType = 0;
 }
 

@@ -147,3 +147,18 @@ TEST(CommandRights, RunningCommandChecksTheLoggedUser)
     ResetGlobals();
     ResetUsers();
 }
+
+TEST(CommandRights, TheReceiverWindowClosesThePanelCommands)
+{
+    for (uint8_t state : {uint8_t(0), uint8_t(14)}) {
+        CommandContext c;
+        c.commState = state;
+        c.panelType = 4;
+        c.rights = kAll;
+        c.rsPortOpen = true;
+        c.receiverWindow = true;
+        const CommandEnabling e = ComputeCommandEnabling(c);
+        EXPECT_EQ(Code(e), state == 0 ? "rwoemSCpxta" : "rwoemScpxta") << int(state);
+        EXPECT_FALSE(e.localHalk || e.localFrames) << "no local connection over the receiver's line";
+    }
+}

@@ -3,6 +3,7 @@
 #include "sim/halk_rs_device.h"
 #include "sim/hayes_modem.h"
 #include "sim/lcd_keypad_device.h"
+#include "sim/receiver_device.h"
 #include "sim/zol_frame_device.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@ std::unique_ptr<Device> MakeDevice(const QString& name)
     if (name == QLatin1String("halk-rs")) return std::make_unique<HalkRsDevice>();
     if (name == QLatin1String("lcd")) return std::make_unique<LcdKeypadDevice>();
     if (name == QLatin1String("hayes")) return std::make_unique<HayesModem>();
+    if (name == QLatin1String("receiver")) return std::make_unique<ReceiverDevice>();
     if (name == QLatin1String("zol")) {
         QString why;
         auto device = MakeZolFrameDevice(QCoreApplication::arguments(), &why);
@@ -34,7 +36,8 @@ std::unique_ptr<Device> MakeDevice(const QString& name)
 QStringList DeviceNames()
 {
     return {QStringLiteral("echo"), QStringLiteral("halk-rs"), QStringLiteral("lcd"), QStringLiteral("hayes"),
-            QStringLiteral("zol"), QStringLiteral("dax"), QStringLiteral("halk-modem")};
+            QStringLiteral("zol"), QStringLiteral("dax"), QStringLiteral("halk-modem"),
+            QStringLiteral("receiver")};
 }
 
 } // namespace zel::sim

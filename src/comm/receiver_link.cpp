@@ -1,0 +1,508 @@
+#include "comm/receiver_link.h"
+
+#include "comm/link_control.h"
+#include "comm/link_port.h"
+#include "comm/serial_port.h"
+#include "core/command_rights.h"
+#include "core/config.h"
+#include "core/deferred_messages.h"
+#include "core/globals.h"
+#include "core/link_trace.h"
+#include "platform/dialogs.h"
+
+#include <algorithm>
+
+namespace zel {
+
+uint8_t LearnStep = 0;
+
+uint8_t FrameSum(const uint8_t* bytes, int n)
+{
+    unsigned s = 0;
+    for (int i = 0; i < n; ++i) s += bytes[i];
+    return uint8_t(s & 0xFF);
+}
+
+uint8_t FrameSum(const QByteArray& bytes)
+{
+    return FrameSum(reinterpret_cast<const uint8_t*>(bytes.constData()), int(bytes.size()));
+}
+
+int EntryAddress(int n) { return n == 0 ? 0 : n * 6 + 2; }
+
+int EntryNumber(int address) { return address == 0 ? 0 : (address - 8) / 6 + 1; }
+
+namespace {
+
+QByteArray WithSum(QByteArray b)
+{
+    b += char(FrameSum(b));
+    return b;
+}
+
+QByteArray RequestHead(uint8_t kind, int address)
+{
+    QByteArray b;
+    b += char(0x55);
+    b += char(kind);
+    b += char((address >> 8) & 0xFF);
+    b += char(address & 0xFF);
+    return b;
+}
+
+} // namespace
+
+QByteArray ReadEntryRequest(int n) { return WithSum(RequestHead(0x00, EntryAddress(n))); }
+
+QByteArray WriteEntryRequest(int n, const std::array<uint8_t, 6>& entry)
+{
+    QByteArray b = RequestHead(0x01, EntryAddress(n));
+    for (uint8_t e : entry) b += char(e);
+    return WithSum(b);
+}
+
+QByteArray ReadNewCodeRequest() { return WithSum(RequestHead(0x00, 0xFFFF)); }
+
+int ChannelTime(const RemoteRecord& settings, int channel)
+{
+    if (channel < 1 || channel > 4) return 0;
+    return settings.Entry[size_t(4 - channel)];
+}
+
+QString ChannelModeText(const RemoteRecord& settings, int channel)
+{
+    const int bit = 2 * (channel - 1);
+    const uint8_t modes = settings.Entry[4];
+    if (modes & (1u << bit)) return QStringLiteral("BI");
+    if (modes & (1u << (bit + 1))) return QStringLiteral("MONO");
+    return QStringLiteral("PULS");
+}
+
+ReceiverLink::ReceiverLink(ReceiverView& view, QObject* parent) : QObject(parent), view_(view)
+{
+    t1_.setInterval(kReceiverPollMs);
+    QObject::connect(&t1_, &QTimer::timeout, this, [this] { T1Timer(); });
+}
+
+ReceiverLink::~ReceiverLink() = default;
+
+void ReceiverLink::StartPoll() { t1_.start(); }
+void ReceiverLink::StopPoll() { t1_.stop(); }
+
+bool ReceiverLink::Send(const QByteArray& request)
+{
+    LinkPort* link = ActiveLink();
+    if (!link) return false;
+    link->DropInput();
+    return link->SerialSend(request);
+}
+
+void ReceiverLink::SetGauge(int progress, int max)
+{
+    LinkIndicators.G1Tag = -1;
+    LinkIndicators.G1Max = std::max(1, max);
+    LinkIndicators.G1Progress = std::clamp(progress, 0, LinkIndicators.G1Max);
+    LinkStatus();
+}
+
+void ReceiverLink::AdvanceGauge() { SetGauge(LinkIndicators.G1Progress + 1, LinkIndicators.G1Max); }
+
+void ReceiverLink::RequestRemoteEntry(int n)
+{
+    if (WriteMode) {
+        if (n < 0 || n > kLastRemote) {
+            n = -1;
+            for (int k = 0; k <= kLastRemote; ++k)
+                if (!RemoteTable[size_t(k)].InSync) {
+                    n = k;
+                    break;
+                }
+            if (n < 0) {
+                TransferDone = true;
+                return;
+            }
+        }
+    } else if (n < 0 || n > kLastRemote + 1) {
+        n = -1;
+        for (int k = 0; k <= kLastRemote; ++k)
+            if (!RemoteTable[size_t(k)].Listed) {
+                n = k;
+                break;
+            }
+        if (n < 0) { // every entry read
+            TransferDone = true;
+            view_.FillRemoteGrid();
+            view_.FillChannelGrid();
+            PendingInfoMessage = QStringLiteral("Odczytano dane");
+            BitBtnCancelClick();
+            StopLinkTimeout();
+            ShowDeferredMessage();
+            return;
+        }
+    }
+    view_.SetTraceLabel1(QStringLiteral("Read:") + QString::number(n));
+    Send(ReadEntryRequest(n));
+}
+
+void ReceiverLink::WriteRemoteEntry(int n)
+{
+    if (n < 0 || n > kLastRemote) {
+        n = -1;
+        for (int k = 0; k <= kLastRemote; ++k) {
+            const RemoteRecord& r = RemoteTable[size_t(k)];
+            if (!r.InSync && r.Listed) {
+                n = k;
+                break;
+            }
+        }
+        if (n < 0) {
+            BitBtnCancelClick();
+            WriteMode = false;
+            return;
+        }
+    }
+    if (n != rewriteEntry_) {
+        rewriteEntry_ = n;
+        rewrites_ = 0;
+    }
+    view_.SetTraceLabel1(QStringLiteral("Write:") + QString::number(n));
+    Send(WriteEntryRequest(n, RemoteTable[size_t(n)].Entry));
+}
+
+void ReceiverLink::ReadNewRequest(int tag)
+{
+    view_.SetTraceLabel1(QStringLiteral("ReadNew (") + QString::number(tag) + QLatin1Char(')'));
+    Send(ReadNewCodeRequest());
+}
+
+void ReceiverLink::ReceiveReceiverFrame()
+{
+    LinkPort* link = ActiveLink();
+    if (!link) return;
+    // Every exit leaves the idle poll running: it restarts its 2 s here, so
+    // that a partial or damaged reply does not stop it for good.
+    t1_.start();
+    if (link->RxAvailable() < kReceiverReplySize) return;
+    uint8_t b[kReceiverReplySize];
+    link->RxRead(b, kReceiverReplySize);
+    if (b[9] != FrameSum(b, 9)) {
+        TraceLine(QStringLiteral("Rx bad CRC: ") +
+                  QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(b), kReceiverReplySize).toHex(' ')));
+        return; // the response time-out repeats the request
+    }
+    ++replies_;
+    switch (b[0]) {
+    case 0xA2: case 0xA4:
+        StopLinkTimeout();
+        repeats_ = 0;
+        HandleNewCode(b);
+        break;
+    case 0xB2: case 0xB4:
+        StopLinkTimeout();
+        repeats_ = 0;
+        HandleLearnStatus(b);
+        break;
+    case 0xC2: case 0xC4:
+        StopLinkTimeout();
+        repeats_ = 0;
+        HandleEntryReply(b);
+        break;
+    default: break;
+    }
+    t1_.start();
+}
+
+void ReceiverLink::HandleNewCode(const uint8_t* b)
+{
+    FourChannel = b[0] == 0xA4;
+    if (LearnStep == 1) LearnStep = 2;
+    view_.SetLearnTrace(QStringLiteral("Rx new, f: ") + QString::number(LearnStep));
+    RemoteRecord& a = RemoteTable[kLearnBufferA];
+    RemoteRecord& bb = RemoteTable[kLearnBufferB];
+    if (LearnStep == 2) {
+        for (int i = 0; i < 6; ++i) a.Entry[size_t(i)] = b[2 + i];
+    } else if (LearnStep == 4) {
+        for (int i = 0; i < 6; ++i) bb.Entry[size_t(i)] = b[2 + i];
+        LearnStep = (bb.Entry[4] == a.Entry[4] && bb.Entry[5] == a.Entry[5]) ? 3 : 5;
+    }
+    a.LowBattery = b[1] == 0xFF;
+}
+
+void ReceiverLink::HandleLearnStatus(const uint8_t* b)
+{
+    FourChannel = b[0] == 0xB4;
+    if (b[1] == 0xFF) {
+        if (LearnStep == 0) LearnStep = 1;
+        else if (LearnStep == 3) LearnStep = 4;
+    } else if (b[1] == 0x00) {
+        LearnStep = 6;
+    }
+}
+
+void ReceiverLink::HandleEntryReply(const uint8_t* b)
+{
+    FourChannel = b[0] == 0xC4;
+    const int number = EntryNumber((b[1] << 8) | b[2]);
+    view_.SetTraceLabel2(QStringLiteral("Rx:") + QString::number(number));
+    if (number < 0 || number > kLastRemote) return;
+    RemoteRecord& r = RemoteTable[size_t(number)];
+    std::array<uint8_t, 6> entry;
+    for (int i = 0; i < 6; ++i) entry[size_t(i)] = b[3 + i];
+
+    if (WriteMode) {
+        if (entry == r.Entry) {
+            if (!r.InSync) AdvanceGauge();
+            r.InSync = true;
+        }
+        if (ChannelTransfer) {
+            // The channel times are written only on a matching echo of entry 0.
+            if (number == 0 && r.InSync) {
+                TransferDone = true;
+                WriteMode = false;
+                ChannelTransfer = false;
+                view_.FillChannelGrid();
+                return;
+            }
+            if (number == 0 && ++rewrites_ >= kReceiverMaxRewrites) {
+                GiveUp(QStringLiteral("Nie zapisano czasów kanałów: odbiornik zwraca inne dane."));
+                return;
+            }
+            WriteRemoteEntry(0);
+            return;
+        }
+        if (!r.InSync && number == rewriteEntry_ && ++rewrites_ >= kReceiverMaxRewrites) {
+            GiveUp(QStringLiteral("Nie zapisano pilota nr %1: odbiornik zwraca inne dane.").arg(number));
+            return;
+        }
+        if (!TransferDone) WriteRemoteEntry(-1); // an entry that did not match is written again
+        view_.FillRemoteGrid();
+        if (TransferDone) EndOfTransfer();
+        return; // the write just sent waits for its echo
+    }
+
+    r.Entry = entry;
+    ComputeSerial(r);
+    if (number == 0) {
+        if (ChannelTransfer) {
+            TransferDone = true;
+            ChannelTransfer = false;
+            view_.FillChannelGrid();
+        } else {
+            view_.FillChannelModes();
+        }
+    }
+    r.Name = view_.NameForRecord(number).left(kRemoteNameLength);
+    r.LowBattery = false;
+    r.Listed = true;
+    r.InSync = true;
+    AdvanceGauge();
+    const bool readRuns = CommState == csReceiverTransfer && !TransferDone;
+    if (number != 0 && readRuns && IsEmptyEntry(r)) {
+        // The receiver's list ends at its first empty entry.
+        for (int k = number; k <= kLastRemote; ++k) {
+            RemoteTable[size_t(k)].Listed = true;
+            RemoteTable[size_t(k)].InSync = true;
+        }
+        BitBtnCancelClick();
+        EndOfTransfer();
+        return;
+    }
+    if (!TransferDone) {
+        // After entry 340 none is left to read: "Odczytano dane", idle again.
+        RequestRemoteEntry(-1);
+        view_.FillRemoteGrid();
+    }
+}
+
+void ReceiverLink::EndOfTransfer()
+{
+    StopLinkTimeout();
+    SetGauge(LinkIndicators.G1Max, LinkIndicators.G1Max);
+    view_.FillRemoteGrid();
+    PendingInfoMessage = QStringLiteral("Koniec zapisu/odczytu");
+    view_.FillChannelGrid();
+    CommState = csIdle;
+    ShowDeferredMessage();
+}
+
+void ReceiverLink::GiveUp(const QString& text)
+{
+    TraceLine(text);
+    StopLinkTimeout();
+    WriteMode = false;
+    ChannelTransfer = false;
+    BitBtnCancelClick();
+    PendingErrorMessage = text;
+    ShowDeferredMessage();
+}
+
+bool ReceiverLink::LinkTimedOut()
+{
+    if (TransferDone) {
+        StopLinkTimeout();
+        return true;
+    }
+    if (++repeats_ > kReceiverMaxRepeats) {
+        repeats_ = 0;
+        GiveUp(QStringLiteral("Odbiornik nie odpowiada."));
+        return true;
+    }
+    TraceLine(QStringLiteral("Rs Timeout, cnt=%1 odbiornik").arg(repeats_));
+    if (ChannelTransfer) {
+        // The channel settings alone: entry 0 again, read back while writing.
+        RequestRemoteEntry(0);
+        return true;
+    }
+    RequestRemoteEntry(-1);
+    return true;
+}
+
+namespace {
+
+// A transfer needs the open port: a request on a closed one would wait for
+// an answer that cannot come.
+bool PortReady()
+{
+    if (LinkPort* link = ActiveLink(); link && link->PortIsOpen()) return true;
+    ShowError(PortClosedText(RsPortSettings));
+    return false;
+}
+
+} // namespace
+
+void ReceiverLink::BitBtnOdczytClick()
+{
+    if (!CheckUserMayRun(UserCommand::Read) || !PortReady()) return;
+    SetReceiverLinkSettings();
+    WriteMode = false;
+    ChannelTransfer = false;
+    TransferDone = false;
+    repeats_ = 0;
+    view_.SetTransferButtonsEnabled(false, false);
+    TmrRsTout().setInterval(kReceiverReadTimeoutMs);
+    for (int k = 0; k < kRemoteTableRecords; ++k) RemoteTable[size_t(k)] = RemoteRecord();
+    CommState = csReceiverTransfer;
+    SetGauge(0, kLastRemote);
+    RequestRemoteEntry(0);
+}
+
+void ReceiverLink::BitBtnZapisClick()
+{
+    if (!CheckUserMayRun(UserCommand::Write) || !PortReady()) return;
+    CompactTable();
+    if (CountUnsynced() == 0) {
+        const QString text = CountWithSerial() > 0
+                                 ? QStringLiteral("Nie ma zmian na liście pitotów.\rZapisać całą listę do sterownika?")
+                                 : QStringLiteral("Lista pitotów jest pusta.\rSkasować wszystkie piloty w sterowniku?");
+        if (ShowMessage(MsgKind::Confirmation, text, MsgButtons::YesNo) != MsgResult::Yes) return;
+        for (int k = 1; k <= kLastRemote; ++k) {
+            RemoteTable[size_t(k)].InSync = false;
+            RemoteTable[size_t(k)].Listed = true;
+        }
+    }
+    view_.SetTransferButtonsEnabled(false, false);
+    WriteMode = true;
+    ChannelTransfer = false;
+    TransferDone = false;
+    repeats_ = 0;
+    rewriteEntry_ = -1;
+    RemoteTable[0].InSync = true;
+    CommState = csReceiverTransfer;
+    SetGauge(0, CountUnsynced());
+    TmrRsTout().setInterval(kReceiverWriteTimeoutMs);
+    WriteRemoteEntry(-1);
+}
+
+void ReceiverLink::BitBtnCancelClick()
+{
+    view_.FillRemoteGrid();
+    view_.SetTransferButtonsEnabled(true, true);
+    TransferDone = true;
+    CommState = csIdle;
+}
+
+void ReceiverLink::BitBtnOdswClick()
+{
+    if (!CheckUserMayRun(UserCommand::Read) || !PortReady()) return;
+    ChannelTransfer = true;
+    WriteMode = false;
+    RemoteTable[0].Listed = false;
+    TransferDone = false;
+    repeats_ = 0;
+    TmrRsTout().setInterval(kReceiverReadTimeoutMs);
+    RequestRemoteEntry(0);
+}
+
+void ReceiverLink::BitBtnTzapClick(const std::array<uint32_t, 4>& times)
+{
+    if (!CheckUserMayRun(UserCommand::Write) || !PortReady()) return;
+    WriteMode = true;
+    RemoteRecord& r = RemoteTable[0];
+    for (int channel = 1; channel <= 4; ++channel)
+        r.Entry[size_t(4 - channel)] = uint8_t(std::clamp<uint32_t>(times[size_t(channel - 1)], 1, 255));
+    r.InSync = false;
+    TransferDone = false;
+    repeats_ = 0;
+    rewriteEntry_ = -1;
+    ChannelTransfer = true;
+    WriteRemoteEntry(0);
+    TmrRsTout().setInterval(kReceiverWriteTimeoutMs);
+    view_.SetTraceLabel1(QStringLiteral("Write:0"));
+}
+
+void ReceiverLink::T1Timer()
+{
+    if (WriteMode) return;
+    view_.SetTraceLabel2(QString());
+    RequestRemoteEntry(0);
+}
+
+int ReceiverLink::CountUnsynced() const
+{
+    int n = 0;
+    for (int k = 1; k <= kLastRemote; ++k)
+        if (!RemoteTable[size_t(k)].InSync) ++n;
+    return n;
+}
+
+int ReceiverLink::CountWithSerial() const
+{
+    int n = 0;
+    for (int k = 1; k <= kLastRemote; ++k)
+        if (RemoteTable[size_t(k)].Serial != 0) ++n;
+    return n;
+}
+
+void ReceiverLink::CompactTable()
+{
+    for (;;) {
+        int j = 0;
+        for (int k = 1; k <= kLastRemote; ++k)
+            if (IsEmptyEntry(RemoteTable[size_t(k)])) {
+                j = k;
+                break;
+            }
+        if (j == 0 || j == kLastRemote) return;
+        int i = 1;
+        for (int k = kLastRemote; k >= 1; --k)
+            if (!IsEmptyEntry(RemoteTable[size_t(k)])) {
+                i = k;
+                break;
+            }
+        if (i <= j) return;
+        RemoteRecord& to = RemoteTable[size_t(j)];
+        RemoteRecord& from = RemoteTable[size_t(i)];
+        to.Entry = from.Entry;
+        from.Entry.fill(0);
+        ComputeSerial(to);
+        from.Serial = 0;
+        to.Name = from.Name;
+        from.Name.clear();
+        to.IsNew = from.IsNew;
+        from.IsNew = false;
+        to.InSync = false;
+        from.InSync = false;
+    }
+}
+
+} // namespace zel

@@ -1,0 +1,511 @@
+#include "modules/radio_receiver_window.h"
+
+#include "comm/link_control.h"
+#include "comm/link_port.h"
+#include "core/globals.h"
+#include "core/my_tools.h"
+#include "editors/common/string_grid.h"
+#include "modules/receiver_lists.h"
+#include "modules/remote_learning_wizard.h"
+#include "platform/dialogs.h"
+#include "platform/folders.h"
+#include "platform/private_files.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zel {
+
+namespace {
+
+enum RemoteColumn { colNumber = 0, colName = 1, colChannel = 2, colSerial = 3, colNote = 4, colHex = 6 };
+const QColor kYellow(255, 255, 0);
+const QColor kAqua(0, 255, 255);
+
+} // namespace
+
+class TFormRadio::RemoteGridHandler : public StringGridHandler {
+public:
+    explicit RemoteGridHandler(TFormRadio& w) : w_(w) {}
+    bool CanSelectCell(int col, int) override { return col < 5; }
+    bool CanEditCell(int col, int row) override
+    {
+        return (col == colName || col == colChannel) && w_.RowToRecord(row) > 0;
+    }
+    QString CellEditText(int col, int row) override
+    {
+        if (col == colChannel) {
+            const int n = w_.RowToRecord(row);
+            return n > 0 ? QString::number(ChannelOffset(RemoteAt(n))) : QString();
+        }
+        return StringGridHandler::CellEditText(col, row);
+    }
+    void CellEdited(int col, int row, const QString& value) override { w_.SG_PLTSetEditText(col, row, value); }
+    void EditorClosed(int, int) override { w_.FillRemoteGrid(); }
+    void PickListRequested(int col, int row) override
+    {
+        if (col == colChannel) w_.ShowOffsetPickList(row);
+    }
+
+private:
+    TFormRadio& w_;
+};
+
+class TFormRadio::ChannelGridHandler : public StringGridHandler {
+public:
+    explicit ChannelGridHandler(TFormRadio& w) : w_(w) {}
+    bool CanSelectCell(int col, int row) override { return col == 1 && row >= 1 && row <= (w_.FourChannel() ? 4 : 2); }
+    bool CanEditCell(int col, int row) override { return CanSelectCell(col, row); }
+    QString CellEditText(int col, int row) override { return QString::number(NumberValue(grid->Cells(col, row))); }
+    void EditorClosed(int col, int row) override
+    {
+        uint32_t v = NumberValue(grid->Cells(col, row));
+        v = std::clamp<uint32_t>(v, 1, 255);
+        grid->SetCells(col, row, QString::number(v) + QStringLiteral(" sek."));
+        grid->SetCellColor(col, row, int(v) == ChannelTime(RemoteAt(0), row) ? QColor(Qt::white) : ChangedColor);
+    }
+
+private:
+    TFormRadio& w_;
+};
+
+TFormRadio::TFormRadio(QWidget* parent) : QWidget(parent), link_(std::make_unique<ReceiverLink>(*this))
+{
+    setObjectName(QStringLiteral("FormRadio"));
+    setWindowTitle(QString());
+    ResetRemoteTable();
+    names_.Load(NameListPath());
+
+    auto* layout = new QHBoxLayout(this);
+    SG_PLT = new TStringGrid(7, 2, 1, 1, this);
+    SG_PLT->setObjectName(QStringLiteral("SG_PLT"));
+    const QStringList headings = {QString(), QStringLiteral("Nazwa"), QStringLiteral("Kanały"),
+                                  QStringLiteral("Nr seryjny"), QStringLiteral("Uwagi")};
+    for (int c = 0; c < headings.size(); ++c) SG_PLT->SetCells(c, 0, headings[c]);
+    SG_PLT->SetColWidths({40, 260, 150, 90, 300, 0, 0});
+    SG_PLT->setColumnHidden(5, true);
+    SG_PLT->setColumnHidden(colHex, true);
+    remoteHandler_ = std::make_unique<RemoteGridHandler>(*this);
+    SG_PLT->SetHandler(remoteHandler_.get());
+    SG_PLT->installEventFilter(this);
+    SG_PLT->viewport()->installEventFilter(this);
+    layout->addWidget(SG_PLT, 1);
+
+    auto* Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFixedWidth(180);
+    auto* side = new QVBoxLayout(Panel1);
+    Label1 = new QLabel(Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label2 = new QLabel(Panel1);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    side->addWidget(Label1);
+    side->addWidget(Label2);
+
+    auto* GroupBox1 = new QGroupBox(QStringLiteral("Kanały sterownika"), Panel1);
+    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* group = new QVBoxLayout(GroupBox1);
+    SG_kan = new TStringGrid(3, 5, 1, 1, GroupBox1);
+    SG_kan->setObjectName(QStringLiteral("SG_kan"));
+    SG_kan->SetCells(0, 0, QStringLiteral("Nr"));
+    SG_kan->SetCells(1, 0, QStringLiteral("Czas"));
+    SG_kan->SetCells(2, 0, QStringLiteral("Tryb"));
+    SG_kan->SetColWidths({24, 60, 60});
+    channelHandler_ = std::make_unique<ChannelGridHandler>(*this);
+    SG_kan->SetHandler(channelHandler_.get());
+    group->addWidget(SG_kan);
+    const auto button = [this](QWidget* owner, const char* name, const QString& caption) {
+        auto* b = new QPushButton(caption, owner);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    BitBtnOdsw = button(GroupBox1, "BitBtnOdsw", QStringLiteral("O&dczyt czasów"));
+    BitBtnTzap = button(GroupBox1, "BitBtnTzap", QStringLiteral("Z&apis czasów"));
+    group->addWidget(BitBtnOdsw);
+    group->addWidget(BitBtnTzap);
+    side->addWidget(GroupBox1);
+
+    auto* Panel3 = new QWidget(Panel1);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    auto* buttons = new QVBoxLayout(Panel3);
+    BitBtnOdczyt = button(Panel3, "BitBtnOdczyt", QStringLiteral("&Odczyt pilotów"));
+    BitBtnZapis = button(Panel3, "BitBtnZapis", QStringLiteral("&Zapis pitotów"));
+    BitBtnCancel = button(Panel3, "BitBtnCancel", QStringLiteral("&Przerwij"));
+    BitBtnNew = button(Panel3, "BitBtnNew", QStringLiteral("&Nowy pilot"));
+    BitBtnKas = button(Panel3, "BitBtnKas", QStringLiteral("&Usuń pilot"));
+    for (QPushButton* b : {BitBtnOdczyt, BitBtnZapis, BitBtnCancel, BitBtnNew, BitBtnKas}) buttons->addWidget(b);
+    side->addWidget(Panel3);
+
+    auto* scroll = new QScrollArea(Panel1);
+    auto* instructions = new QWidget;
+    auto* text = new QVBoxLayout(instructions);
+    const auto label = [&](const char* name, const QString& caption) {
+        auto* l = new QLabel(caption, instructions);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setWordWrap(true);
+        text->addWidget(l);
+        return l;
+    };
+    label("L3", QStringLiteral("Uruchomienie łączności:"));
+    label("L5", QStringLiteral("1) nacisnąc i przytrzymać przycisk ostatniego kanału sterownika"));
+    label("L4", QStringLiteral("2) po mignięciu diody led puścić przycisk i przycisnąć ponownie, aż led zacznie "
+                               "sygnalizować tryb łączności z komputerem:"));
+    ZS1 = label("ZS1", QString());
+    ZS1->setFixedSize(16, 16);
+    ZS1->setAutoFillBackground(true);
+    scroll->setWidget(instructions);
+    scroll->setWidgetResizable(true);
+    side->addWidget(scroll, 1);
+    layout->addWidget(Panel1);
+
+    LB1 = new QListWidget(this);
+    LB1->setObjectName(QStringLiteral("LB1"));
+    LB1->hide();
+    connect(LB1, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        const int n = RowToRecord(LB1->property("row").toInt());
+        LB1->hide();
+        if (n > 0) SetRemoteOffset(RemoteAt(n), uint32_t(LB1->row(item)), FourChannel());
+        FillRemoteGrid();
+        SG_PLT->setFocus();
+    });
+
+    connect(BitBtnOdczyt, &QPushButton::clicked, this, [this] { link_->BitBtnOdczytClick(); });
+    connect(BitBtnZapis, &QPushButton::clicked, this, [this] { link_->BitBtnZapisClick(); });
+    connect(BitBtnCancel, &QPushButton::clicked, this, [this] { link_->BitBtnCancelClick(); });
+    connect(BitBtnOdsw, &QPushButton::clicked, this, [this] { link_->BitBtnOdswClick(); });
+    connect(BitBtnTzap, &QPushButton::clicked, this, [this] { BitBtnTzapClick(); });
+    connect(BitBtnKas, &QPushButton::clicked, this, [this] { BitBtnKasClick(); });
+    connect(BitBtnNew, &QPushButton::clicked, this, [this] { BitBtnNewClick(); });
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(700);
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+
+    FormRadio = this;
+    FillRemoteGrid();
+    FillChannelGrid();
+}
+
+TFormRadio::~TFormRadio()
+{
+    if (!closed_) FormClose();
+    if (FormRadio == this) FormRadio = nullptr;
+}
+
+bool TFormRadio::eventFilter(QObject* watched, QEvent* e)
+{
+    // The Delete key on the remote grid, when no cell is being edited.
+    if (watched == SG_PLT && e->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(e)->key() == Qt::Key_Delete && !SG_PLT->CellEditor()) {
+        BitBtnKasClick();
+        return true;
+    }
+    // A left or right press on a heading chooses the list's order.
+    if (watched == SG_PLT->viewport() && e->type() == QEvent::MouseButtonPress) {
+        const auto* m = static_cast<QMouseEvent*>(e);
+        const GridCell c = SG_PLT->CellAt(m->position().toPoint());
+        if (c.row == 0 && (m->button() == Qt::LeftButton || m->button() == Qt::RightButton)) SortBy(c.col);
+    }
+    return QWidget::eventFilter(watched, e);
+}
+
+QString TFormRadio::NameListPath()
+{
+    const QString folder = UserConfigFolder();
+    const QString path = folder + QStringLiteral("/Plt.lst");
+    if (!QFileInfo::exists(path)) {
+        const QString shipped = ProgramFolder() + QStringLiteral("/Plt.lst");
+        if (QFileInfo::exists(shipped) && QDir().mkpath(folder)) CopyPrivateFile(shipped, path);
+    }
+    return path;
+}
+
+QMdiSubWindow* TFormRadio::SubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
+
+bool TFormRadio::IsShowing() const
+{
+    const QMdiSubWindow* sub = SubWindow();
+    return sub ? sub->isVisible() : isVisible();
+}
+
+void TFormRadio::ShowWindow()
+{
+    if (QMdiSubWindow* sub = SubWindow()) {
+        sub->showMaximized();
+        if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        show();
+    }
+}
+
+void TFormRadio::CloseWindow()
+{
+    if (QMdiSubWindow* sub = SubWindow()) sub->close();
+    else close();
+}
+
+void TFormRadio::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    if (e->isAccepted() && !closed_) FormClose();
+}
+
+void TFormRadio::FormShow()
+{
+    SetReceiverLinkSettings();
+    link_->TransferDone = true;
+    RegisterLinkClient(this);
+    link_->StartPoll();
+    Timer1->start();
+    closed_ = false;
+}
+
+void TFormRadio::FormClose()
+{
+    closed_ = true;
+    // The wizard works on this window's link: it goes with it.
+    if (FormNewPlt && FormNewPlt->isVisible()) FormNewPlt->close();
+    link_->StopPoll();
+    Timer1->stop();
+    if (LinkClient* c = TheLinkClient(); c == this) StopLinkTimeout();
+    UnregisterLinkClient(this);
+    SetPanelLinkSettings();
+    names_.Save(NameListPath());
+    if (FormRadio == this) FormRadio = nullptr;
+    CommState = csIdle;
+}
+
+void TFormRadio::ReceiveLinkBytes()
+{
+    // Every complete reply waiting is handled (a learn status and the code
+    // after it may come in one piece).
+    LinkPort* port = ActiveLink();
+    int guard = 0;
+    do {
+        link_->ReceiveReceiverFrame();
+    } while (port && port->RxAvailable() >= kReceiverReplySize && ++guard < 16);
+}
+
+void TFormRadio::ReceiveReceiverFrame() { link_->ReceiveReceiverFrame(); }
+
+std::vector<RemoteNameEntry> TFormRadio::RemoteNameList() const
+{
+    std::vector<RemoteNameEntry> list;
+    for (const auto& [key, name] : names_.Entries()) list.push_back({key, true, name});
+    return list;
+}
+
+int TFormRadio::RowToRecord(int row) const
+{
+    if (row < 1 || row > int(order_.size())) return -1;
+    return order_[size_t(row - 1)];
+}
+
+QString TFormRadio::NameForRecord(int n) const { return zel::NameForRecord(RemoteAt(n), names_); }
+
+void TFormRadio::FillRemoteGrid()
+{
+    order_ = RemoteOrder(RemoteTable, SortByNumber, SortByName);
+    const int rows = std::max(2, int(order_.size()) + 1);
+    SG_PLT->SetSize(7, rows);
+    for (int r = 1; r < rows; ++r) {
+        const int n = RowToRecord(r);
+        SG_PLT->SetCells(colNumber, r, QString::number(r));
+        RemoteRowTexts t;
+        QString hex;
+        if (n > 0) {
+            const RemoteRecord& rec = RemoteAt(n);
+            t = RemoteRowText(rec);
+            if (!t.channel.isEmpty()) t.channel = ChannelOffsetText(t.channel.toInt(), FourChannel());
+            if (!t.name.isEmpty() && t.name != QStringLiteral(" - - -"))
+                hex = QString::fromLatin1(
+                    QByteArray(reinterpret_cast<const char*>(rec.Entry.data()), 6).toHex(' ').toUpper());
+        }
+        SG_PLT->SetCells(colName, r, t.name);
+        SG_PLT->SetCells(colChannel, r, t.channel);
+        SG_PLT->SetCells(colSerial, r, t.serial);
+        SG_PLT->SetCells(colNote, r, t.note);
+        SG_PLT->SetCells(colHex, r, hex);
+        for (int c = 1; c <= colNote; ++c) SG_PLT->SetCellColor(c, r, t.note.isEmpty() ? kAqua : kYellow);
+    }
+}
+
+void TFormRadio::FillChannelGrid()
+{
+    const RemoteRecord& settings = RemoteAt(0);
+    for (int r = 1; r <= 4; ++r) {
+        const bool shown = FourChannel() || r <= 2;
+        SG_kan->SetCells(0, r, QString::number(r));
+        SG_kan->SetCells(1, r, shown ? QString::number(ChannelTime(settings, r)) + QStringLiteral(" sek.") : QString());
+        SG_kan->SetCellColor(1, r, shown ? QColor(Qt::white) : palette().color(QPalette::Button));
+        SG_kan->SetCellColor(2, r, palette().color(QPalette::Button));
+    }
+    FillChannelModes();
+}
+
+void TFormRadio::FillChannelModes()
+{
+    const RemoteRecord& settings = RemoteAt(0);
+    for (int r = 1; r <= 4; ++r) {
+        const bool shown = FourChannel() || r <= 2;
+        const QString mode = ChannelModeText(settings, r);
+        SG_kan->SetCells(2, r, shown ? mode : QString());
+        SG_kan->SetCellTextColor(1, r, mode == QStringLiteral("MONO") ? palette().color(QPalette::WindowText)
+                                                                       : palette().color(QPalette::Dark));
+    }
+}
+
+void TFormRadio::SetTraceLabel1(const QString& text) { Label1->setText(text); }
+void TFormRadio::SetTraceLabel2(const QString& text) { Label2->setText(text); }
+void TFormRadio::SetLearnTrace(const QString& text)
+{
+    if (FormNewPlt) FormNewPlt->SetTraceText(text);
+}
+
+void TFormRadio::SetTransferButtonsEnabled(bool read, bool write)
+{
+    BitBtnOdczyt->setEnabled(read);
+    BitBtnZapis->setEnabled(write);
+}
+
+bool TFormRadio::LoadReceiverFile(const QString& path)
+{
+    RemoteTableType copy = RemoteTable;
+    QString why;
+    if (!ReadReceiverFile(path, copy, &why)) {
+        ShowError(QStringLiteral("Nie odczytano danych.\r") + why);
+        return false;
+    }
+    for (int n = 0; n < kReceiverFileRecords; ++n) {
+        RemoteRecord& r = copy[size_t(n)];
+        r.LowBattery = false;
+        r.Listed = true;
+        r.InSync = true;
+        r.IsNew = false;
+        if (n > 0 && r.Serial != 0) names_.Update(r);
+    }
+    RemoteTable = copy;
+    ShowInfo(QStringLiteral("Odczytano plik danych."));
+    return true;
+}
+
+bool TFormRadio::SaveReceiverFile(const QString& path)
+{
+    QString why;
+    if (!WriteReceiverFile(path, RemoteTable, &why)) {
+        ShowError(QStringLiteral("Nie zapisano danych.\r") + why);
+        return false;
+    }
+    ShowInfo(QStringLiteral("Zapisano dane."));
+    return true;
+}
+
+void TFormRadio::SG_PLTSetEditText(int col, int row, const QString& text)
+{
+    const int n = RowToRecord(row);
+    if (n <= 0 || text.isEmpty()) return;
+    if (col == colName) SetRemoteName(RemoteAt(n), text, names_);
+    else if (col == colChannel) SetRemoteOffset(RemoteAt(n), NumberValue(text), FourChannel());
+}
+
+void TFormRadio::BitBtnKasClick()
+{
+    const int n = RowToRecord(SG_PLT->Row());
+    if (n <= 0) return;
+    RemoteRecord& r = RemoteAt(n);
+    const QString text = QStringLiteral("Skasować wybrany pilot: \"") + r.Name + QStringLiteral("\"?");
+    if (ShowMessage(MsgKind::Confirmation, text, MsgButtons::OkCancel) != MsgResult::Ok) return;
+    DeleteRemote(r);
+    FillRemoteGrid();
+}
+
+void TFormRadio::BitBtnNewClick()
+{
+    if (FormNewPlt) FormNewPlt->OpenFor(*this);
+}
+
+void TFormRadio::BitBtnTzapClick()
+{
+    std::array<uint32_t, 4> times{};
+    // A 2-channel receiver's channels 3 and 4 are not shown: they keep their times.
+    for (int r = 1; r <= 4; ++r)
+        times[size_t(r - 1)] = FourChannel() || r <= 2 ? NumberValue(SG_kan->Cells(1, r))
+                                                       : uint32_t(ChannelTime(RemoteAt(0), r));
+    link_->BitBtnTzapClick(times);
+}
+
+void TFormRadio::SortBy(int column)
+{
+    if (column == 0) {
+        SortByNumber = true;
+        SortByName = false;
+    } else if (column == colName) {
+        SortByNumber = false;
+        SortByName = true;
+    } else if (column == colSerial) {
+        SortByNumber = false;
+        SortByName = false;
+    } else {
+        return;
+    }
+    FillRemoteGrid();
+}
+
+void TFormRadio::ShowOffsetPickList(int row)
+{
+    const int n = RowToRecord(row);
+    if (n <= 0) return;
+    LB1->clear();
+    LB1->addItems(ChannelOffsetItems(FourChannel()));
+    const int offset = ChannelOffset(RemoteAt(n));
+    LB1->setCurrentRow(offset < LB1->count() ? offset : 0);
+    LB1->setProperty("row", row);
+    const QRect cell = SG_PLT->CellRect(colChannel, row);
+    LB1->setGeometry(QRect(SG_PLT->mapTo(this, cell.bottomLeft()), QSize(cell.width(), 18 * LB1->count() + 6)));
+    LB1->show();
+    LB1->raise();
+    LB1->setFocus();
+}
+
+void TFormRadio::Timer1Timer()
+{
+    static const QColor colors[] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(192, 192, 192)};
+    QPalette p = ZS1->palette();
+    p.setColor(QPalette::Window, colors[timer1Tag_]);
+    ZS1->setPalette(p);
+    timer1Tag_ = (timer1Tag_ + 1) % 3;
+}
+
+TFormRadio* CreateRadioReceiver(QMdiArea* area)
+{
+    if (FormRadio) {
+        FormRadio->ShowWindow();
+        return qobject_cast<TFormRadio*>(FormRadio->Widget());
+    }
+    auto* form = new TFormRadio;
+    QMdiSubWindow* sub = area->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(QString());
+    QObject::connect(area, &QMdiArea::subWindowActivated, sub, [sub](QMdiSubWindow* active) {
+        if (active == sub && !sub->isMaximized()) sub->showMaximized();
+    });
+    sub->showMaximized();
+    area->setActiveSubWindow(sub);
+    form->FormShow();
+    return form;
+}
+
+} // namespace zel

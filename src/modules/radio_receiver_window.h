@@ -1,0 +1,119 @@
+#pragma once
+// The radio receiver window TFormRadio (Venl 2-channel, Quor 4-channel): the
+// remote grid SG_PLT (sort, name, channel offset, delete), the channel grid
+// SG_kan, the transfer buttons and the trace labels. It keeps its data in
+// RemoteTable; the link (comm/receiver_link.h) does the transfers. While the
+// window exists it owns the link: it registers as the link's client, the
+// line is set for the receiver (1200 baud, no parity) and set back for the
+// panels when it closes.
+#include "comm/link_client.h"
+#include "comm/receiver_link.h"
+#include "core/editor_services.h"
+
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QLabel;
+class QListWidget;
+class QMdiArea;
+class QMdiSubWindow;
+class QPushButton;
+class QTimer;
+
+namespace zel {
+
+class TStringGrid;
+
+class TFormRadio : public QWidget, public RadioReceiverServices, public LinkClient, public ReceiverView {
+    Q_OBJECT
+public:
+    explicit TFormRadio(QWidget* parent = nullptr);
+    ~TFormRadio() override;
+
+    // ServiceWindow
+    QWidget* Widget() override { return this; }
+    bool IsShowing() const override;
+    void ShowWindow() override;
+    void CloseWindow() override;
+    // RadioReceiverServices
+    bool FourChannel() const override { return link_->FourChannel; }
+    void SetFourChannel(bool on) override { link_->FourChannel = on; }
+    bool Idle() const override { return link_->TransferDone; }
+    bool LoadReceiverFile(const QString& path) override;
+    bool SaveReceiverFile(const QString& path) override;
+    void FillRemoteGrid() override;
+    void FillChannelGrid() override;
+    void FormShow() override;
+    void FormClose() override;
+    void ReceiveReceiverFrame() override;
+    void RequestRemoteEntry(int entry) override { link_->RequestRemoteEntry(entry); }
+    std::vector<RemoteNameEntry> RemoteNameList() const override;
+    // LinkClient
+    void ReceiveLinkBytes() override;
+    bool LinkTimedOut() override { return link_->LinkTimedOut(); }
+    // ReceiverView
+    void FillChannelModes() override;
+    void SetTraceLabel1(const QString& text) override;
+    void SetTraceLabel2(const QString& text) override;
+    void SetTransferButtonsEnabled(bool read, bool write) override;
+    QString NameForRecord(int n) const override;
+    void SetLearnTrace(const QString& text) override;
+
+    ReceiverLink& Link() { return *link_; }
+    RemoteNameDictionary& Names() { return names_; }
+    // Record of a row of SG_PLT; -1 for a row without a remote.
+    int RowToRecord(int row) const;
+    // The handlers of the grid's edits (also what the grid's handler calls).
+    void SG_PLTSetEditText(int col, int row, const QString& text);
+    void BitBtnKasClick();
+    void BitBtnNewClick();
+    void BitBtnTzapClick();
+    // The order of the list: 0 by number, 1 by name, 3 by serial.
+    void SortBy(int column);
+
+    bool SortByNumber = true;
+    bool SortByName = false;
+
+    // Plt.lst in the user's configuration folder, seeded from the program
+    // folder.
+    static QString NameListPath();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    QMdiSubWindow* SubWindow() const;
+    void Timer1Timer();
+    void ShowOffsetPickList(int row);
+
+    std::unique_ptr<ReceiverLink> link_;
+    RemoteNameDictionary names_;
+    std::vector<int> order_;
+    TStringGrid* SG_PLT = nullptr;
+    TStringGrid* SG_kan = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* ZS1 = nullptr;
+    QListWidget* LB1 = nullptr;
+    QPushButton* BitBtnOdczyt = nullptr;
+    QPushButton* BitBtnZapis = nullptr;
+    QPushButton* BitBtnCancel = nullptr;
+    QPushButton* BitBtnNew = nullptr;
+    QPushButton* BitBtnKas = nullptr;
+    QPushButton* BitBtnOdsw = nullptr;
+    QPushButton* BitBtnTzap = nullptr;
+    QTimer* Timer1 = nullptr;
+    int timer1Tag_ = 0;
+    bool closed_ = false;
+    class RemoteGridHandler;
+    class ChannelGridHandler;
+    std::unique_ptr<RemoteGridHandler> remoteHandler_;
+    std::unique_ptr<ChannelGridHandler> channelHandler_;
+};
+
+// Makes the window on the MDI area (or shows the one that exists).
+TFormRadio* CreateRadioReceiver(QMdiArea* area);
+
+} // namespace zel

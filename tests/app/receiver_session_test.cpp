@@ -1,0 +1,361 @@
+// The radio receiver end to end: the program's main window and wiring, the
+// receiver window from its menu command, the RS-232 port on the
+// pseudo-terminal of the receiver simulator (1200 baud, no parity): a read
+// with a zero serial in the list, edits and a write with a wrong echo, the
+// channel times, learning a remote twice, a corrupted and a lost reply, a
+// silent receiver, and the receiver files and name list through the main
+// window's file commands.
+#include "app/file_commands.h"
+#include "app/panel_commands.h"
+#include "comm/link_client.h"
+#include "comm/link_control.h"
+#include "comm/receiver_link.h"
+#include "core/config.h"
+#include "core/editor_services.h"
+#include "core/globals.h"
+#include "core/link_trace.h"
+#include "editors/common/string_grid.h"
+#include "modules/radio_receiver_window.h"
+#include "modules/remote_learning_wizard.h"
+#include "platform/folders.h"
+#include "program_fixture.h"
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace zel {
+namespace {
+
+class ReceiverSessionTest : public test::ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        QFile::remove(TFormRadio::NameListPath());
+        StartSimulator({QStringLiteral("--device"), QStringLiteral("receiver")});
+        test::UseDevice(RsPortSettings, 1, sim->SlavePath());
+        main->show();
+        OpenLink(RsPortSettings, false);
+        ASSERT_EQ(RsPortSettings.Open, 1);
+        ObdiornikradiowyVenlQuor1Click();
+        radio = dynamic_cast<TFormRadio*>(FormRadio);
+        ASSERT_TRUE(radio);
+        ClearTrace();
+    }
+    void TearDown() override
+    {
+        if (FormNewPlt && FormNewPlt->isVisible()) FormNewPlt->close();
+        if (FormRadio) FormRadio->CloseWindow();
+        test::WaitFor([] { return FormRadio == nullptr; }, 2000);
+        QFile::remove(TFormRadio::NameListPath());
+        ProgramFixture::TearDown();
+    }
+    template <typename T>
+    T* Find(QWidget* in, const char* name) const
+    {
+        T* w = in->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_TRUE(w) << name;
+        return w;
+    }
+    void Click(QWidget* in, const char* button)
+    {
+        auto* b = Find<QPushButton>(in, button);
+        ASSERT_TRUE(b->isEnabled()) << button;
+        b->click();
+    }
+    void Click(const char* button) { Click(radio, button); }
+    QString Say(const QString& command) { return sim->Command(command, QStringLiteral("OK ")); }
+    // The receiver's entry n as the simulator holds it.
+    std::array<uint8_t, 6> SimEntry(int n)
+    {
+        const QString line = sim->Command(QStringLiteral("entry %1").arg(n), QStringLiteral("ENTRY %1 ").arg(n));
+        const QByteArray bytes = QByteArray::fromHex(line.section(u' ', 2).toLatin1());
+        std::array<uint8_t, 6> e{};
+        for (int i = 0; i < 6 && i < bytes.size(); ++i) e[size_t(i)] = uint8_t(bytes[i]);
+        return e;
+    }
+    QString SimState() { return sim->Command(QStringLiteral("state"), QStringLiteral("STATE ")); }
+    // The end of a list transfer: idle and its message shown.
+    bool WaitForTheEnd(int limitMs = 60000)
+    {
+        return test::WaitFor([&] { return CommState == csIdle && !messages->Messages().empty(); }, limitMs);
+    }
+    QString LastTrace() const { return TraceLines().mid(std::max(0, int(TraceLines().size()) - 20)).join(u'\n'); }
+    void ReadList()
+    {
+        Click("BitBtnOdczyt");
+        ASSERT_TRUE(WaitForTheEnd()) << qPrintable(LastTrace());
+        ASSERT_EQ(messages->Messages().back().text, QStringLiteral("Koniec zapisu/odczytu"));
+        messages->Clear();
+    }
+    TStringGrid* Remotes() { return Find<TStringGrid>(radio, "SG_PLT"); }
+    TStringGrid* Channels() { return Find<TStringGrid>(radio, "SG_kan"); }
+
+    TFormRadio* radio = nullptr;
+};
+
+TEST_F(ReceiverSessionTest, ReadsAFourChannelListPastARemoteWithAZeroSerial)
+{
+    Say(QStringLiteral("channels 4"));
+    Say(QStringLiteral("fill 12"));
+    Say(QStringLiteral("zero-serial 5"));
+    EXPECT_EQ(RsPortSettings.Parity, 0) << "the line set for the receiver when the window shows";
+    EXPECT_EQ(RsPortSettings.Speed, 2);
+    EXPECT_EQ(TheLinkClient(), static_cast<LinkClient*>(radio)) << "the window owns the link";
+    main->IdleTick();
+    EXPECT_FALSE(main->ToolButtonRd->isEnabled()) << "the panel commands wait while the window shows";
+    EXPECT_FALSE(main->OnLine1->isEnabled());
+    EXPECT_EQ(main->StatusPanelText(1), QStringLiteral("Qv/Ub"));
+    Click("BitBtnOdczyt");
+    EXPECT_EQ(CommState, csReceiverTransfer);
+    EXPECT_FALSE(Find<QPushButton>(radio, "BitBtnOdczyt")->isEnabled());
+    ASSERT_TRUE(WaitForTheEnd()) << qPrintable(LastTrace());
+    ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Koniec zapisu/odczytu"));
+    for (int n = 0; n <= 13; ++n) EXPECT_EQ(RemoteTable[size_t(n)].Entry, SimEntry(n)) << n;
+    EXPECT_EQ(RemoteTable[5].Serial, 0u);
+    EXPECT_EQ(RemoteTable[12].Serial, 1000u + 37 * 12) << "the remotes after the zero serial are read";
+    EXPECT_TRUE(radio->FourChannel());
+    EXPECT_TRUE(Find<QPushButton>(radio, "BitBtnOdczyt")->isEnabled());
+    // The list: eleven remotes with a serial, by number.
+    EXPECT_EQ(Remotes()->RowCount(), 12);
+    EXPECT_EQ(Remotes()->Cells(1, 1), QStringLiteral("Pilot nr  1037"));
+    EXPECT_EQ(Remotes()->Cells(2, 1), QStringLiteral("0: kanały 1..4"));
+    EXPECT_EQ(Remotes()->Cells(3, 5), QStringLiteral(" 1222")) << "row 5 is remote 6";
+    EXPECT_EQ(Remotes()->Cells(4, 1), QString());
+    EXPECT_EQ(Channels()->Cells(1, 1), QStringLiteral("5 sek."));
+    EXPECT_EQ(Channels()->Cells(1, 4), QStringLiteral("20 sek."));
+    EXPECT_EQ(Channels()->Cells(2, 1), QStringLiteral("BI"));
+    EXPECT_EQ(Channels()->Cells(2, 2), QStringLiteral("MONO"));
+    EXPECT_EQ(Channels()->Cells(2, 3), QStringLiteral("PULS"));
+
+    radio->CloseWindow();
+    ASSERT_TRUE(test::WaitFor([] { return FormRadio == nullptr; }, 2000));
+    EXPECT_EQ(RsPortSettings.Parity, 2) << "the panels' line again";
+    EXPECT_EQ(RsPortSettings.Speed, 4);
+    EXPECT_EQ(TheLinkClient(), nullptr);
+    main->IdleTick();
+    EXPECT_TRUE(main->ToolButtonRd->isEnabled());
+}
+
+TEST_F(ReceiverSessionTest, EditsAndAWriteWhoseWrongEchoIsWrittenAgain)
+{
+    Say(QStringLiteral("fill 3"));
+    ReadList();
+    const auto third = RemoteTable[3].Entry;
+    radio->SG_PLTSetEditText(1, 2, QStringLiteral("Brama wjazdowa"));
+    radio->SG_PLTSetEditText(2, 2, QStringLiteral("7")); // a 2-channel receiver keeps offset 1
+    EXPECT_EQ(ChannelOffset(RemoteTable[2]), 1);
+    radio->FillRemoteGrid();
+    EXPECT_EQ(Remotes()->Cells(2, 2), QStringLiteral("1: kanał 2"));
+    EXPECT_EQ(Remotes()->Cells(4, 2), QStringLiteral("Zmienione, do zapisania"));
+    ASSERT_TRUE(Remotes()->SelectCell(1, 1));
+    messages->QueueAnswer(MsgResult::Ok);
+    Click("BitBtnKas");
+    ASSERT_EQ(messages->Messages().size(), 1u);
+    EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Skasować wybrany pilot: \"Pilot nr  1037\"?"));
+    EXPECT_EQ(Remotes()->Cells(4, 1), QStringLiteral("Skasowany, do zapisania"));
+    EXPECT_EQ(Remotes()->Cells(1, 1), QString());
+    messages->Clear();
+
+    Say(QStringLiteral("wrong-echo 1"));
+    Click("BitBtnZapis");
+    ASSERT_TRUE(WaitForTheEnd()) << qPrintable(LastTrace());
+    EXPECT_EQ(messages->Messages().back().text, QStringLiteral("Koniec zapisu/odczytu"));
+    // Remote 3 moved into the deleted slot 1; slot 3 emptied.
+    EXPECT_EQ(SimEntry(1), third);
+    EXPECT_EQ(SimEntry(2)[0] & 0x30, 0x10);
+    EXPECT_EQ(SimEntry(3), (std::array<uint8_t, 6>{}));
+    for (int n = 1; n <= 3; ++n) EXPECT_EQ(RemoteTable[size_t(n)].Entry, SimEntry(n)) << n;
+    EXPECT_TRUE(SimState().contains(QStringLiteral("writes=4 "))) << "three entries, one written twice";
+    EXPECT_TRUE(SimState().contains(QStringLiteral("wrongechoes=1")));
+    EXPECT_EQ(radio->Link().CountUnsynced(), 0);
+    EXPECT_EQ(Remotes()->Cells(1, 2), QStringLiteral("Brama wjazdowa"));
+    EXPECT_EQ(Remotes()->Cells(4, 2), QString());
+
+    // A click on the name heading orders the list by name; Delete on the
+    // grid asks as the button does (answered No: nothing changes).
+    const QRect heading = Remotes()->CellRect(1, 0);
+    QTest::mouseClick(Remotes()->viewport(), Qt::LeftButton, {},
+                      Remotes()->viewport()->mapFrom(Remotes(), heading.center()));
+    EXPECT_TRUE(radio->SortByName);
+    EXPECT_EQ(Remotes()->Cells(1, 1), QStringLiteral("Brama wjazdowa"));
+    EXPECT_EQ(Remotes()->Cells(1, 2), QStringLiteral("Pilot nr  1111"));
+    messages->Clear();
+    ASSERT_TRUE(Remotes()->SelectCell(1, 1));
+    QTest::keyClick(Remotes(), Qt::Key_Delete);
+    ASSERT_EQ(messages->Messages().size(), 1u);
+    EXPECT_TRUE(messages->Messages()[0].text.startsWith(QStringLiteral("Skasować wybrany pilot: ")));
+    EXPECT_EQ(RemoteTable[2].Serial, 1074u);
+}
+
+TEST_F(ReceiverSessionTest, ChannelTimesAreReadAndWrittenAgainstTheEcho)
+{
+    Click("BitBtnOdsw");
+    ASSERT_TRUE(test::WaitFor([&] { return radio->Idle(); }, 5000));
+    EXPECT_EQ(Channels()->Cells(1, 2), QStringLiteral("10 sek."));
+    EXPECT_EQ(Channels()->Cells(1, 3), QString()) << "a 2-channel receiver shows two channels";
+    Channels()->SetCells(1, 1, QStringLiteral("0 sek."));
+    Channels()->SetCells(1, 2, QStringLiteral("300 sek."));
+    Say(QStringLiteral("wrong-echo 1"));
+    Click("BitBtnTzap");
+    EXPECT_FALSE(radio->Idle());
+    ASSERT_TRUE(test::WaitFor([&] { return radio->Idle(); }, 10000)) << qPrintable(LastTrace());
+    EXPECT_EQ(SimEntry(0), (std::array<uint8_t, 6>{20, 15, 255, 1, 0x09, 0x00}))
+        << "0 written as 1, 300 as 255, the modes as read";
+    EXPECT_TRUE(SimState().contains(QStringLiteral("writes=2 "))) << "the wrong echo written again";
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+    EXPECT_EQ(Channels()->Cells(1, 1), QStringLiteral("1 sek."));
+}
+
+TEST_F(ReceiverSessionTest, LearnsARemoteWritesItAndLearnsItAgainKeepingItsChannels)
+{
+    Say(QStringLiteral("channels 4"));
+    Say(QStringLiteral("fill 2"));
+    ReadList();
+    Say(QStringLiteral("learn 123456"));
+    Click("BitBtnNew");
+    ASSERT_TRUE(FormNewPlt->isVisible());
+    ASSERT_TRUE(test::WaitFor([] { return !FormNewPlt->TimerRunning(); }, 10000)) << qPrintable(LastTrace());
+    EXPECT_TRUE(Find<QTextEdit>(FormNewPlt, "Memo1")->toPlainText().contains(QStringLiteral("Pilot wczytany.")))
+        << qPrintable(Find<QTextEdit>(FormNewPlt, "Memo1")->toPlainText());
+    EXPECT_EQ(FormNewPlt->NewSlot, 3) << "the first free slot";
+    EXPECT_EQ(Find<QLineEdit>(FormNewPlt, "Edit1")->text(), QStringLiteral("Pilot nr 123456"));
+    EXPECT_EQ(Remotes()->Cells(4, 3), QStringLiteral("Nowy, do zapisania"));
+    FormNewPlt->Edit1Change(QStringLiteral("Furtka"));
+    Find<QRadioButton>(FormNewPlt, "RadioGroup1Item2")->click(); // "3 i 4"
+    Click(FormNewPlt, "BitBtn1");
+    EXPECT_FALSE(FormNewPlt->isVisible());
+    EXPECT_EQ(RemoteTable[3].Serial, 123456u);
+    EXPECT_EQ(ChannelOffset(RemoteTable[3]), 2);
+    EXPECT_EQ(RemoteTable[3].Name, QStringLiteral("Furtka"));
+    EXPECT_TRUE(RemoteTable[3].IsNew);
+
+    Click("BitBtnZapis");
+    ASSERT_TRUE(WaitForTheEnd()) << qPrintable(LastTrace());
+    EXPECT_EQ(SimEntry(3), RemoteTable[3].Entry);
+    EXPECT_EQ(SimEntry(3)[0] & 0x30, 0x20);
+    messages->Clear();
+
+    // The same remote again: its slot refreshed, its channels kept.
+    Say(QStringLiteral("learn 123456 0x30 0x31"));
+    Click("BitBtnNew");
+    ASSERT_TRUE(test::WaitFor([] { return !FormNewPlt->TimerRunning(); }, 10000)) << qPrintable(LastTrace());
+    EXPECT_TRUE(Find<QTextEdit>(FormNewPlt, "Memo1")->toPlainText().contains(QStringLiteral("Pilot już obecny liście.")));
+    EXPECT_EQ(FormNewPlt->NewSlot, 3);
+    EXPECT_EQ(Find<QLineEdit>(FormNewPlt, "Edit1")->text(), QStringLiteral("Furtka"));
+    Click(FormNewPlt, "BitBtn1");
+    EXPECT_EQ(ChannelOffset(RemoteTable[3]), 2);
+    EXPECT_EQ(RemoteTable[3].Entry[5], 0x31);
+    EXPECT_FALSE(RemoteTable[3].InSync);
+
+    // Presses of two remotes are refused and change nothing.
+    const auto before = RemoteTable;
+    Say(QStringLiteral("learn 500 0x10 0x11 501"));
+    Click("BitBtnNew");
+    ASSERT_TRUE(test::WaitFor([] { return !FormNewPlt->TimerRunning(); }, 10000)) << qPrintable(LastTrace());
+    EXPECT_TRUE(Find<QTextEdit>(FormNewPlt, "Memo1")->toPlainText().contains(
+        QStringLiteral("Niezgodne kody pilota, spróbuj jeszcze raz.")));
+    Click(FormNewPlt, "BitBtn1");
+    for (int n = 1; n <= 340; ++n) ASSERT_EQ(RemoteTable[size_t(n)].Entry, before[size_t(n)].Entry) << n;
+    EXPECT_GE(sounds.filter(QStringLiteral("ding"), Qt::CaseInsensitive).size(), 6) << qPrintable(sounds.join(u' '));
+}
+
+TEST_F(ReceiverSessionTest, TheWizardStopsAskingASilentReceiver)
+{
+    Say(QStringLiteral("silence on"));
+    Click("BitBtnNew");
+    ASSERT_TRUE(test::WaitFor([] { return !FormNewPlt->TimerRunning(); }, 15000));
+    EXPECT_TRUE(Find<QTextEdit>(FormNewPlt, "Memo1")->toPlainText().contains(QStringLiteral("Odbiornik nie odpowiada.")));
+    EXPECT_EQ(FormNewPlt->NewSlot, -1);
+    EXPECT_TRUE(Find<QPushButton>(FormNewPlt, "BitBtnNext")->isEnabled());
+    Click(FormNewPlt, "BitBtn1");
+    EXPECT_FALSE(FormNewPlt->isVisible());
+
+    // The wizard goes when its receiver window closes.
+    Click("BitBtnNew");
+    ASSERT_TRUE(FormNewPlt->isVisible());
+    radio->CloseWindow();
+    EXPECT_FALSE(FormNewPlt->isVisible());
+    EXPECT_FALSE(FormNewPlt->TimerRunning());
+}
+
+TEST_F(ReceiverSessionTest, ACorruptedAndALostReplyAreAskedAgain)
+{
+    Say(QStringLiteral("fill 6"));
+    Say(QStringLiteral("corrupt 3 4"));
+    Say(QStringLiteral("drop 6"));
+    ReadList();
+    for (int n = 0; n <= 7; ++n) EXPECT_EQ(RemoteTable[size_t(n)].Entry, SimEntry(n)) << n;
+    EXPECT_GE(test::TraceCount(QStringLiteral("Rs Timeout, cnt=")), 2) << qPrintable(LastTrace());
+    EXPECT_GE(test::TraceCount(QStringLiteral("Rx bad CRC: ")), 1);
+}
+
+TEST_F(ReceiverSessionTest, ASilentReceiverEndsTheReadWithAMessage)
+{
+    Say(QStringLiteral("silence on"));
+    Click("BitBtnOdczyt");
+    ASSERT_TRUE(WaitForTheEnd(10000)) << qPrintable(LastTrace());
+    EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Odbiornik nie odpowiada."));
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_TRUE(Find<QPushButton>(radio, "BitBtnOdczyt")->isEnabled());
+    EXPECT_EQ(test::TraceCount(QStringLiteral("Rs Timeout, cnt=")), kReceiverMaxRepeats);
+}
+
+TEST_F(ReceiverSessionTest, ReceiverFilesAndNamesThroughTheFileCommands)
+{
+    Say(QStringLiteral("channels 4"));
+    Say(QStringLiteral("fill 3"));
+    ReadList();
+    radio->SG_PLTSetEditText(1, 1, QStringLiteral("Garaż"));
+    const auto saved = RemoteTable;
+    const QString folder = tmp.path() + QStringLiteral("/kopie.2026");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    SaveDialogReturns(folder + QStringLiteral("/dom.x.y"));
+    ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/dom.QV4"))) << "the name cut at its first dot, not the folder's";
+    EXPECT_EQ(messages->Messages().back().text, QStringLiteral("Zapisano dane."));
+
+    // A damaged file is refused and changes nothing.
+    QFile bad(folder + QStringLiteral("/zly.QV2"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write(QByteArray(1000, '\x01'));
+    bad.close();
+    OpenDialogReturns(bad.fileName());
+    OpenCommand();
+    EXPECT_TRUE(messages->Messages().back().text.startsWith(QStringLiteral("Nie odczytano danych.")));
+    EXPECT_TRUE(radio->FourChannel()) << "the failed open switched nothing";
+    for (int n = 0; n <= 340; ++n) ASSERT_EQ(RemoteTable[size_t(n)].Entry, saved[size_t(n)].Entry) << n;
+
+    RemoteTable[2].Entry.fill(0);
+    radio->SetFourChannel(false);
+    OpenDialogReturns(folder + QStringLiteral("/dom.QV4"));
+    OpenCommand();
+    EXPECT_EQ(messages->Messages().back().text, QStringLiteral("Odczytano plik danych."));
+    EXPECT_TRUE(radio->FourChannel());
+    for (int n = 0; n <= 340; ++n) ASSERT_EQ(RemoteTable[size_t(n)].Entry, saved[size_t(n)].Entry) << n;
+    EXPECT_EQ(Remotes()->Cells(1, 1), QStringLiteral("Garaż"));
+
+    // The names outlive the window in Plt.lst.
+    radio->CloseWindow();
+    ASSERT_TRUE(test::WaitFor([] { return FormRadio == nullptr; }, 2000));
+    ASSERT_TRUE(QFile::exists(TFormRadio::NameListPath()));
+    ObdiornikradiowyVenlQuor1Click();
+    radio = dynamic_cast<TFormRadio*>(FormRadio);
+    ASSERT_TRUE(radio);
+    EXPECT_EQ(radio->NameForRecord(1).isEmpty(), false);
+    RemoteRecord r;
+    r.Serial = saved[1].Serial;
+    EXPECT_EQ(NameForRecord(r, radio->Names()), QStringLiteral("Garaż"));
+}
+
+} // namespace
+} // namespace zel
