@@ -21,6 +21,7 @@
 #include "core/version_conversion.h"
 #include "editors/dax/dax_editor_window.h"
 #include "editors/halk/halk_editor_window.h"
+#include "editors/zol/zol_editor_window.h"
 #include "modules/radio_receiver_window.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
@@ -39,7 +40,11 @@ HalkEditorServices* EnsureHalkEditor()
     if (FormDn || !Form1) return FormDn;
     return CreateHalkEditor(Form1->MdiArea());
 }
-ZolEditorServices* EnsureZolEditor() { return FormZol; }
+ZolEditorServices* EnsureZolEditor()
+{
+    if (FormZol || !Form1) return FormZol;
+    return CreateZolEditor(Form1->MdiArea());
+}
 DaxEditorServices* EnsureDaxEditor()
 {
     if (FormDax || !Form1) return FormDax;

@@ -102,6 +102,7 @@ int HalkVersionDown(int type) { return type >= 4 && type <= 6 ? type - 1 : 0; }
 // ---------------------------------------------------------------- Zol
 
 ServiceWindow* ZolWindow() { return FormZol; }
+ServiceWindow* MakeZolWindow() { return EnsureZolEditor(); }
 void RefreshZol(const QString& statusText)
 {
     // A session's panel (LinkKind 3) gives the data set its version.
@@ -292,7 +293,8 @@ std::vector<PanelFamilyRow> MakeTable()
         .key = K::Zol,
         .firstType = 80,
         .lastType = 95,
-        .window = ZolWindow, // the Zol editor is not built yet: only one that exists serves
+        .window = ZolWindow,
+        .makeWindow = MakeZolWindow,
         .refreshWindow = RefreshZol,
         .closesOnLoad = Families({K::Halk, K::Dax, K::RadioBase}),
         .statusName = ZolStatus,

@@ -163,6 +163,14 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     CommState = csIdle;
     ResetLcdKeypadTransfer();
 
+    // The Zol family's row makes the Zol editor on the main window.
+    const PanelFamilyRow* zolRow = FamilyRow(FamilyKey::Zol);
+    ASSERT_TRUE(zolRow && zolRow->makeWindow);
+    ServiceWindow* zolEditor = zolRow->makeWindow();
+    EXPECT_TRUE(zolEditor && zolEditor == FormZol) << "the editors: the Zol editor";
+    if (zolEditor) zolEditor->CloseWindow();
+    EXPECT_EQ(FormZol, nullptr);
+
     // The Dax row makes the Dax editor: "Dane" on Dax data opens it, a
     // load's refresh reaches it.
     ASSERT_NE(FamilyRow(FamilyKey::Dax)->makeWindow, nullptr);

@@ -85,7 +85,7 @@ TEST_F(PanelCommandsTest, DaneBringsUpTheEditorOfTheOpenData)
     Dane1Click(); // closed, and no editor unit to make one: nothing, no crash
     EXPECT_EQ(FormDn, nullptr);
 
-    PanelType = 80; // no Zol editor: nothing, no crash
+    PanelType = 80; // no main window to hold the Zol editor: nothing, no crash
     Dane1Click();
     EXPECT_EQ(FormZol, nullptr);
 }
