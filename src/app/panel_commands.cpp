@@ -22,6 +22,7 @@
 #include "editors/dax/dax_editor_window.h"
 #include "editors/halk/halk_editor_window.h"
 #include "editors/zol/zol_editor_window.h"
+#include "modules/gsm_module_window.h"
 #include "modules/radio_receiver_window.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
@@ -57,7 +58,11 @@ RadioReceiverServices* EnsureRadioReceiver()
     Form1->SetStatusPanelText(1, QStringLiteral("Qv/Ub"));
     return w;
 }
-GsmModuleServices* EnsureGsmModule() { return FormTrevo; }
+GsmModuleServices* EnsureGsmModule()
+{
+    if (FormTrevo || !Form1) return FormTrevo;
+    return CreateGsmModuleWindow(Form1->MdiArea());
+}
 RadioBaseServices* EnsureRadioBase() { return FormRbz; }
 
 namespace {

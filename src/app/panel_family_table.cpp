@@ -213,6 +213,7 @@ void ModuleWindowMissing()
 }
 
 ServiceWindow* GsmWindow() { return FormTrevo; }
+ServiceWindow* MakeGsmWindow() { return EnsureGsmModule(); }
 void RefreshGsm(const QString&)
 {
     if (FormTrevo) FormTrevo->PageControl1Change();
@@ -370,7 +371,8 @@ std::vector<PanelFamilyRow> MakeTable()
         .firstType = 244,
         .lastType = 244,
         .module = true,
-        .window = GsmWindow, // the GSM module window is not built yet
+        .window = GsmWindow,
+        .makeWindow = MakeGsmWindow,
         .refreshWindow = RefreshGsm,
         .closesOnLoad = Families({K::Halk, K::Zol, K::Dax, K::RadioBase}),
         .statusName = GsmStatus,

@@ -124,6 +124,10 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     // The shell's table of families: a row for each family the program knows.
     for (FamilyKey key : {FamilyKey::Halk, FamilyKey::Zol, FamilyKey::Dax, FamilyKey::Gsm, FamilyKey::RadioBase})
         EXPECT_NE(FamilyRow(key), nullptr) << int(key);
+    // The GSM module's row makes its window, which owns the link's bytes in
+    // the GSM framing while it exists.
+    ASSERT_NE(FamilyRow(FamilyKey::Gsm), nullptr);
+    EXPECT_TRUE(FamilyRow(FamilyKey::Gsm)->makeWindow);
 
     // Each binding reaches the program's own windows.
     TForm1* main = CreatePermanentForms();

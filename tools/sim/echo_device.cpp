@@ -1,5 +1,6 @@
 #include "sim/echo_device.h"
 #include "sim/daxhalk_frame_device.h"
+#include "sim/gsm_module_device.h"
 #include "sim/halk_rs_device.h"
 #include "sim/hayes_modem.h"
 #include "sim/lcd_keypad_device.h"
@@ -17,6 +18,7 @@ std::unique_ptr<Device> MakeDevice(const QString& name)
     if (name == QLatin1String("halk-rs")) return std::make_unique<HalkRsDevice>();
     if (name == QLatin1String("lcd")) return std::make_unique<LcdKeypadDevice>();
     if (name == QLatin1String("hayes")) return std::make_unique<HayesModem>();
+    if (name == QLatin1String("gsm")) return std::make_unique<GsmModuleDevice>();
     if (name == QLatin1String("receiver")) return std::make_unique<ReceiverDevice>();
     if (name == QLatin1String("zol")) {
         QString why;
@@ -36,7 +38,7 @@ std::unique_ptr<Device> MakeDevice(const QString& name)
 QStringList DeviceNames()
 {
     return {QStringLiteral("echo"), QStringLiteral("halk-rs"), QStringLiteral("lcd"), QStringLiteral("hayes"),
-            QStringLiteral("zol"), QStringLiteral("dax"), QStringLiteral("halk-modem"),
+            QStringLiteral("zol"), QStringLiteral("dax"), QStringLiteral("halk-modem"), QStringLiteral("gsm"),
             QStringLiteral("receiver")};
 }
 
