@@ -4,6 +4,7 @@
 #include "editors/common/edit_masks.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QToolTip>
+#include <algorithm>
 
 namespace zel {
 
@@ -384,6 +386,19 @@ bool TStringGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* ev
         (IsFixed(index.column(), index.row()) || !handler_->CanEditCell(index.column(), index.row())))
         return false;
     return QTableWidget::edit(index, trigger, event);
+}
+
+void WidenColumnsToText(TStringGrid* grid)
+{
+    const QFontMetrics fm(grid->font());
+    for (int c = 0; c < grid->ColCount(); ++c) {
+        int need = 0;
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            const QString shown = grid->ShownText(c, r);
+            need = std::max(need, fm.horizontalAdvance(shown.isEmpty() ? grid->Cells(c, r) : shown));
+        }
+        if (need > 0 && grid->columnWidth(c) < need + 8) grid->setColumnWidth(c, need + 8);
+    }
 }
 
 // --- StringGridDelegate ------------------------------------------------

@@ -150,6 +150,11 @@ private:
     std::vector<Heading> headings_;
 };
 
+// Widens each column that is narrower than its widest text (the shown
+// text where set, headings included) plus a margin, so that no text is cut;
+// narrows none. The designed widths were made for a smaller font.
+void WidenColumnsToText(TStringGrid* grid);
+
 // Draws the cells (text 2 pixels in from the top-left corner, the shown
 // text in place of the cell's own when set, separator lines) and makes the
 // masked in-place editor.

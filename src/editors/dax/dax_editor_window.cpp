@@ -29,6 +29,7 @@
 #include <QLayout>
 #include <QListWidget>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QCloseEvent>
 #include <QLineEdit>
@@ -155,6 +156,10 @@ void TFormDax::FormCreate()
         const QMargins m = page->layout()->contentsMargins();
         page->layout()->setContentsMargins(m.left(), m.top() + 20, m.right(), m.bottom());
     }
+    // The inputs grid shows all its columns: it grows with a column that
+    // widens (to its texts, by the heading's double click, by a drag).
+    if (inputs)
+        connect(inputs->horizontalHeader(), &QHeaderView::sectionResized, inputs, [inputs] { inputs->FitToCells(); });
     Heading(inputs, "StaticText5", QStringLiteral("Strefa"), 1, 2);
     Heading(inputs, "StaticText6", QStringLiteral("Opcje"), 7, 14);
     Help(this, "ChListBox", 635);
@@ -235,7 +240,11 @@ void TFormDax::FillOptionsPage()
 }
 
 void TFormDax::FillNamesPage() { names_->Fill(); }
-void TFormDax::FillInputsPage() { inputs_->Fill(); }
+void TFormDax::FillInputsPage()
+{
+    inputs_->Fill();
+    if (auto* grid = findChild<TStringGrid*>(QStringLiteral("SG_we"))) WidenColumnsToText(grid);
+}
 void TFormDax::FillZonesPage() { zones_->Fill(); }
 void TFormDax::FillOutputsPage() { outputs_->Fill(); }
 void TFormDax::PageControl2Change()

@@ -413,3 +413,70 @@ TEST_F(DaxEditorWindowTest, HeadingsFollowTheirColumnsAndF1FindsEachTopic)
                  {"DaxCodesPage", 665}, {"DaxNotificationPage", 670}};
     for (const Case& c : cases) EXPECT_EQ(Find<QWidget>(c.control)->property("HelpContext").toInt(), c.context) << c.control;
 }
+
+TEST_F(DaxEditorWindowTest, InputsGridColumnsWidenToTheirTextsAndTheGridShowsThemAll)
+{
+    PanelData.fill(0);
+    PanelDataCopy.fill(0);
+    UseVersion(100);
+    PanelData[typ_wejscia.a + 2] = 0x19; // the longest reaction text
+    PanelData[czulosc_we.a] = 255;       // 4080 ms
+    PanelDataCopy = PanelData;
+    Open(QStringLiteral("TabSheetWe"));
+    TStringGrid* grid = Grid("SG_we");
+    const QFontMetrics fm(grid->font());
+    const auto fits = [&] {
+        int width = 2 * grid->frameWidth();
+        for (int c = 0; c < grid->ColCount(); ++c) width += grid->columnWidth(c);
+        return grid->width() == width;
+    };
+    // Every text is shown whole: no column is narrower than its widest
+    // text, and the bit columns keep their designed 17 and 20 pixels.
+    for (int c = 0; c < grid->ColCount(); ++c)
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            const QString shown = grid->ShownText(c, r);
+            EXPECT_GE(grid->columnWidth(c), fm.horizontalAdvance(shown) + 2) << c << "," << r;
+        }
+    EXPECT_EQ(grid->columnWidth(1), std::max(17, fm.horizontalAdvance(QStringLiteral("A")) + 8));
+    EXPECT_EQ(grid->columnWidth(14), std::max(20, fm.horizontalAdvance(QStringLiteral("RD")) + 8));
+    EXPECT_TRUE(fits()) << "the grid grows with its columns";
+    const QByteArray before(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize);
+
+    // A double click on a value column's heading fits it to its texts; on
+    // a bit column's heading it changes nothing.
+    const int y = grid->rowHeight(0) / 2;
+    grid->setColumnWidth(3, 200);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(grid->columnViewportPosition(3) + 10, y));
+    EXPECT_EQ(grid->columnWidth(3), fm.horizontalAdvance(grid->ShownText(3, 1)) + 5);
+    const int bitWidth = grid->columnWidth(2);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(grid->columnViewportPosition(2) + 5, y));
+    EXPECT_EQ(grid->columnWidth(2), bitWidth);
+    EXPECT_TRUE(fits());
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize), before);
+}
+
+TEST_F(DaxEditorWindowTest, ZonesGridDrawsTheLineBetweenZoneAAndZoneB)
+{
+    OpenAs(100, QStringLiteral("TabSheetStr"));
+    TStringGrid* grid = Grid("SG_Str");
+    QApplication::processEvents();
+    const QImage image = grid->viewport()->grab().toImage();
+    const QPalette& pal = grid->palette();
+    const int x = grid->columnViewportPosition(2) + grid->columnWidth(2) / 2;
+    const auto at = [&](int y) { return image.pixel(x, y); };
+    const QRgb white = QColor(Qt::white).rgb(), face = pal.color(QPalette::Button).rgb(),
+               shadow = pal.color(QPalette::Dark).rgb();
+    // The cell's own bottom, above the grid line.
+    const auto bottom = [&](int row) { return grid->rowViewportPosition(row) + grid->rowHeight(row) - 2; };
+    // Row 3 (the last of zone A): a white line at bottom - 2 and a
+    // button-face band below it; row 4 starts with a shadow line.
+    EXPECT_EQ(at(bottom(3) - 2), white);
+    EXPECT_EQ(at(bottom(3) - 1), face);
+    EXPECT_EQ(at(bottom(3)), face);
+    EXPECT_EQ(at(grid->rowViewportPosition(4)), shadow);
+    // The other rows have no such line.
+    for (int row : {1, 2, 5}) {
+        EXPECT_NE(at(bottom(row) - 1), face) << row;
+        EXPECT_NE(at(grid->rowViewportPosition(row + 1)), shadow) << row;
+    }
+}

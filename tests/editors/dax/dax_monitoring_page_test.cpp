@@ -200,3 +200,50 @@ TEST_F(DaxMonitoringTest, ShowingTheSubPagesChangesNoByte)
         EXPECT_FALSE(Marked(Find<QSpinBox>("SE_kol")));
     }
 }
+
+TEST_F(DaxMonitoringTest, ZoneCodeArrowsJumpBetweenTheZonesCodesOutsideStationMode3)
+{
+    // Station modes 0..2: the station columns are out of use, so Right from
+    // zone A's code goes to zone B's and Left back, in every code row.
+    for (uint8_t mode : {0, 1, 2}) {
+        CloseEditor();
+        PanelData.fill(0);
+        UseVersion(98);
+        PanelData[opcje_mon.a] = mode;
+        PanelDataCopy = PanelData;
+        OpenMonitoring(98, "TabSheet14");
+        TStringGrid* str = Grid("SG_KodySTR");
+        for (int row : {1, 8, 9, 11}) {
+            Key(str, 1, row, Qt::Key_Right);
+            EXPECT_EQ(str->Col(), 4) << int(mode) << " row " << row;
+            QTest::keyClick(str, Qt::Key_Right);
+            EXPECT_EQ(str->Col(), 4) << "nothing right of zone B's code";
+            QTest::keyClick(str, Qt::Key_Left);
+            EXPECT_EQ(str->Col(), 1) << int(mode) << " row " << row;
+            EXPECT_EQ(str->Row(), row);
+        }
+        // While a code is being typed the arrows move in the text.
+        Select(str, 1, 2);
+        QTest::keyClick(str, Qt::Key_F2);
+        ASSERT_TRUE(str->CellEditor());
+        QTest::keyClick(str->CellEditor(), Qt::Key_Right);
+        EXPECT_EQ(str->Col(), 1);
+        EXPECT_TRUE(str->CellEditor());
+        QTest::keyClick(str->CellEditor(), Qt::Key_Escape);
+    }
+    // Station mode 3: the arrows step onto the station marks.
+    CloseEditor();
+    PanelData.fill(0);
+    UseVersion(100);
+    PanelData[opcje_mon.a] = 3;
+    PanelDataCopy = PanelData;
+    OpenMonitoring(100, "TabSheet14");
+    TStringGrid* str = Grid("SG_KodySTR");
+    Key(str, 1, 10, Qt::Key_Right);
+    EXPECT_EQ(str->Col(), 2);
+    Key(str, 4, 10, Qt::Key_Left);
+    EXPECT_EQ(str->Col(), 3);
+    const QByteArray none(kPanelDataSize, '\0');
+    PanelData[opcje_mon.a] = 0;
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize), none);
+}
