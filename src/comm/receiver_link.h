@@ -22,7 +22,10 @@
 // - the list read ends at the first empty entry (six zero bytes), so a
 //   remote whose serial is 0 but whose counter is not ends nothing; a read
 //   through entry 340 ends as every read does (buttons back, CommState 0);
-// - a transfer needs the user's read or write right.
+// - a transfer needs the user's read or write right;
+// - the write's count (its gauge, the "no changes" question) takes only the
+//   entries it sends: listed and not in sync, not those a cancelled read
+//   never reached.
 #include "comm/receiver_records.h"
 
 #include <QByteArray>
