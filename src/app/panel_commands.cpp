@@ -21,6 +21,8 @@
 #include "core/version_conversion.h"
 #include "editors/halk/halk_editor_window.h"
 #include "editors/zol/zol_editor_window.h"
+#include "modules/gsm_module_window.h"
+#include "modules/radio_base_window.h"
 #include "modules/radio_receiver_window.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
@@ -52,8 +54,16 @@ RadioReceiverServices* EnsureRadioReceiver()
     Form1->SetStatusPanelText(1, QStringLiteral("Qv/Ub"));
     return w;
 }
-GsmModuleServices* EnsureGsmModule() { return FormTrevo; }
-RadioBaseServices* EnsureRadioBase() { return FormRbz; }
+GsmModuleServices* EnsureGsmModule()
+{
+    if (FormTrevo || !Form1) return FormTrevo;
+    return CreateGsmModuleWindow(Form1->MdiArea());
+}
+RadioBaseServices* EnsureRadioBase()
+{
+    if (FormRbz || !Form1) return FormRbz;
+    return CreateRadioBaseWindow(Form1->MdiArea());
+}
 
 namespace {
 

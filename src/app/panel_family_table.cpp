@@ -212,6 +212,7 @@ void ModuleWindowMissing()
 }
 
 ServiceWindow* GsmWindow() { return FormTrevo; }
+ServiceWindow* MakeGsmWindow() { return EnsureGsmModule(); }
 void RefreshGsm(const QString&)
 {
     if (FormTrevo) FormTrevo->PageControl1Change();
@@ -254,6 +255,7 @@ void GsmFileOpened(const QString& moduleTag)
 }
 
 ServiceWindow* BaseWindow() { return FormRbz; }
+ServiceWindow* MakeBaseWindow() { return EnsureRadioBase(); }
 void RefreshBase(const QString&)
 {
     // The radio base has line settings of its own (9600 baud, no parity).
@@ -368,7 +370,8 @@ std::vector<PanelFamilyRow> MakeTable()
         .firstType = 244,
         .lastType = 244,
         .module = true,
-        .window = GsmWindow, // the GSM module window is not built yet
+        .window = GsmWindow,
+        .makeWindow = MakeGsmWindow,
         .refreshWindow = RefreshGsm,
         .closesOnLoad = Families({K::Halk, K::Zol, K::Dax, K::RadioBase}),
         .statusName = GsmStatus,
@@ -386,7 +389,8 @@ std::vector<PanelFamilyRow> MakeTable()
         .firstType = 225,
         .lastType = 239,
         .module = true,
-        .window = BaseWindow, // the radio base window is not built yet
+        .window = BaseWindow,
+        .makeWindow = MakeBaseWindow,
         .refreshWindow = RefreshBase,
         .closesOnLoad = Families({K::Halk, K::Dax, K::Gsm}),
         .statusName = BaseStatus,
