@@ -19,6 +19,7 @@
 #include "core/panel_families.h"
 #include "core/string_table.h"
 #include "core/version_conversion.h"
+#include "editors/dax/dax_editor_window.h"
 #include "editors/halk/halk_editor_window.h"
 #include "editors/zol/zol_editor_window.h"
 #include "modules/gsm_module_window.h"
@@ -46,7 +47,11 @@ ZolEditorServices* EnsureZolEditor()
     if (FormZol || !Form1) return FormZol;
     return CreateZolEditor(Form1->MdiArea());
 }
-DaxEditorServices* EnsureDaxEditor() { return FormDax; }
+DaxEditorServices* EnsureDaxEditor()
+{
+    if (FormDax || !Form1) return FormDax;
+    return CreateDaxEditor(Form1->MdiArea());
+}
 RadioReceiverServices* EnsureRadioReceiver()
 {
     if (FormRadio || !Form1) return FormRadio;
@@ -262,7 +267,7 @@ void Wybr1Click()
 
 QString HelpFileName() { return ProgramHelpFile(); }
 
-void Pomoc2Click() { ShowHelp(HelpFileName(), kMainHelpContext); }
+void Pomoc2Click() { ShowHelp(HelpFileName(), kMainHelpContext, HelpLanguageFolder()); }
 
 void ResetPanelCommands()
 {

@@ -169,6 +169,7 @@ QString ZolOptionsCaption() { return Slash(Slash(LoadStr(65073), LoadStr(65140))
 // ---------------------------------------------------------------- Dax
 
 ServiceWindow* DaxWindow() { return FormDax; }
+ServiceWindow* MakeDaxWindow() { return EnsureDaxEditor(); }
 void RefreshDax(const QString&)
 {
     if (FormDax) {
@@ -319,7 +320,8 @@ std::vector<PanelFamilyRow> MakeTable()
         .key = K::Dax,
         .firstType = 96,
         .lastType = 111,
-        .window = DaxWindow, // the Dax editor is not built yet
+        .window = DaxWindow,
+        .makeWindow = MakeDaxWindow,
         .refreshWindow = RefreshDax,
         .closesOnLoad = Families({K::Halk, K::Zol, K::RadioBase}),
         .statusName = DaxStatus,

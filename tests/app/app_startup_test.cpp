@@ -176,6 +176,17 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     if (zolEditor) zolEditor->CloseWindow();
     EXPECT_EQ(FormZol, nullptr);
 
+    // The Dax row makes the Dax editor: "Dane" on Dax data opens it, a
+    // load's refresh reaches it.
+    ASSERT_NE(FamilyRow(FamilyKey::Dax)->makeWindow, nullptr);
+    PanelType = 100;
+    Dane1Click();
+    ASSERT_NE(FormDax, nullptr) << "the shell: the Dax editor from the table of families";
+    Shell()->RefreshAfterLoad();
+    CloseServiceWindow(FormDax);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FormDax, nullptr);
+
     FormNewPlt->show();
     CommState = csRsRead;
     PanelType = 4;
