@@ -4,7 +4,6 @@
 #include "editors/common/string_grid.h"
 #include "editors/halk/halk_inputs_fields.h"
 
-#include <QFontMetrics>
 #include <QLabel>
 #include <QListWidget>
 
@@ -51,15 +50,7 @@ void HalkInputsPage::Fill()
     binder_->Fill();
     // The designed widths were made for a smaller font: a column widens to
     // its heading and to its widest text, so that none is cut.
-    const QFontMetrics fm(grid_->font());
-    for (int c = 0; c < grid_->ColCount(); ++c) {
-        int need = 0;
-        for (int r = 0; r < grid_->RowCount(); ++r) {
-            const QString shown = grid_->ShownText(c, r);
-            need = std::max(need, fm.horizontalAdvance(shown.isEmpty() ? grid_->Cells(c, r) : shown));
-        }
-        if (need > 0 && grid_->columnWidth(c) < need + 8) grid_->setColumnWidth(c, need + 8);
-    }
+    WidenColumnsToText(grid_);
 }
 
 } // namespace zel

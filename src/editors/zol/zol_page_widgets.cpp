@@ -8,7 +8,6 @@
 #include "editors/zol/zol_monitoring_fields.h"
 
 #include <QCheckBox>
-#include <QFontMetrics>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -61,17 +60,7 @@ void FillZolInOutPage(QWidget* page, FieldBinder* binder)
     binder->Fill();
     // A column widens to its heading and its widest text, so that none is
     // cut, and the grid to its columns.
-    if (auto* grid = page->findChild<TStringGrid*>(QStringLiteral("SG_WeZol"))) {
-        const QFontMetrics fm(grid->font());
-        for (int c = 0; c < grid->ColCount(); ++c) {
-            int need = 0;
-            for (int r = 0; r < grid->RowCount(); ++r) {
-                const QString shown = grid->ShownText(c, r);
-                need = std::max(need, fm.horizontalAdvance(shown.isEmpty() ? grid->Cells(c, r) : shown));
-            }
-            if (need > 0 && grid->columnWidth(c) < need + 8) grid->setColumnWidth(c, need + 8);
-        }
-    }
+    if (auto* grid = page->findChild<TStringGrid*>(QStringLiteral("SG_WeZol"))) WidenColumnsToText(grid);
 }
 
 FieldBinder* BuildZolMonitoringPage(QWidget* page, std::function<void()> import)
