@@ -189,6 +189,10 @@ Echoed StreamThroughEcho(TSerialPort& port, BenchHost& host, int total, int chun
         }
     };
     port.OnRequestWritten = [&](uint64_t, int) {
+        // No engine waits for a reply here: the response time-out that the
+        // written request started would end the stream (and its handling
+        // asks for the module windows, which a bench does not have).
+        StopLinkTimeout();
         ++written;
         pump();
     };
