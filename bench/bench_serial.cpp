@@ -18,7 +18,7 @@
 //  - receive CPU: the program's CPU time per received byte (all its threads)
 //    while the device streams, at 1200, 4800 (8N1 and the panels' 8E1), 9600
 //    and 115200 baud, beside a plain C loop on the same pseudo-terminal at
-//    the same line rate that gathers the bytes as the line-event thread does
+//    the same line rate that gathers the bytes as the port does
 //    (RxGatherTime: it sleeps that long after bytes came, then reads what
 //    came meanwhile); the limit is 1.5 times the loop at every speed.
 #include "comm/link_control.h"
@@ -337,7 +337,7 @@ struct StreamCost {
 };
 
 // A plain C loop on the slave side: it sends the chunks and reads the echo
-// with the same gathering as the line-event thread (RxGatherTime of the
+// with the same gathering as the port (RxGatherTime of the
 // line): after bytes came it sleeps for the gathering time and reads what
 // came meanwhile; only a read of nothing waits in poll() for the next byte.
 StreamCost PlainLoopCost(const QString& slave, int speed, double bitsPerChar, int total)
@@ -400,8 +400,9 @@ StreamCost PlainLoopCost(const QString& slave, int speed, double bitsPerChar, in
     return cost;
 }
 
-// The same stream through the program's port: line-event thread, queued
-// call, receive ring, dispatch and link indicators.
+// The same stream through the program's port: the main thread woken by the
+// device or at the end of the gathering time, its read of the device, the
+// receive ring, dispatch and link indicators.
 StreamCost ProgramCost(const QString& slave, int speed, int parity, int total)
 {
     ResetGlobals();
