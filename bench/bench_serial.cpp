@@ -161,17 +161,26 @@ Echoed StreamThroughEcho(TSerialPort& port, BenchHost& host, int total, int chun
     int sent = 0, written = 0, requests = 0;
     const QByteArray chunk(chunkSize, '\x55');
     QEventLoop loop;
+    // Looked at once a second (a timer restarted for every batch would be
+    // counted as the program's receive cost): a stream whose count has not
+    // moved for kStallMs has stalled.
     QTimer stall;
-    stall.setSingleShot(true);
-    stall.setInterval(kStallMs);
+    stall.setInterval(1000);
+    int lastCount = -1;
+    QElapsedTimer sinceMoved;
+    sinceMoved.start();
     QObject::connect(&stall, &QTimer::timeout, [&] {
-        e.stalled = true;
-        loop.quit();
+        if (e.received != lastCount) {
+            lastCount = e.received;
+            sinceMoved.restart();
+        } else if (sinceMoved.elapsed() >= kStallMs) {
+            e.stalled = true;
+            loop.quit();
+        }
     });
     const auto take = [&] {
         const int n = port.RxAvailable();
         const int lost = port.Ring().TakeDropped();
-        if (n + lost > 0) stall.start();
         e.received += n + lost;
         e.dropped += lost;
         port.DropInput();

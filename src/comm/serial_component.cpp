@@ -523,6 +523,7 @@ void TComm64::PostEvent(uint64_t generation, uint32_t mask)
     // Nothing of the event is touched here once it is posted.
     auto* e = new LineEvent(generation, mask);
     posted_.fetch_add(1, std::memory_order_release);
+    std::lock_guard<std::mutex> lock(postMutex_);
     QCoreApplication::postEvent(this, e);
 }
 
@@ -531,6 +532,7 @@ void TComm64::customEvent(QEvent* e)
     // Before the event is looked at: its filling by the posting thread
     // happened before.
     posted_.load(std::memory_order_acquire);
+    { std::lock_guard<std::mutex> lock(postMutex_); }
     if (e->type() != LineEventType()) {
         QObject::customEvent(e);
         return;

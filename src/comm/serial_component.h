@@ -197,6 +197,10 @@ private:
     // before its use, which Qt's own queue does not show the thread
     // sanitizer (Qt is not built with it).
     std::atomic<uint64_t> posted_{0};
+    // Held around the post and taken by customEvent first: the sanitizer
+    // then sees Qt's queue written by the posting thread before the main
+    // thread goes on.
+    std::mutex postMutex_;
     bool hasErrorCounts_ = false;
     std::optional<int> lastModemStatus_;
     int lastErrorCounts_[4] = {0, 0, 0, 0};
