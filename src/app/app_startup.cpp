@@ -169,6 +169,24 @@ void DestroyPermanentForms()
     delete main;
 }
 
+const LanguageModule& LoadProgramLanguage(const QString& programPath)
+{
+    const QString modulePath = SelectedLanguageModule(programPath);
+    if (!modulePath.isEmpty()) {
+        LanguageModule module;
+        QString why;
+        if (module.Load(modulePath, &why)) {
+            module.ApplyStrings();
+            SetProgramLanguageModule(module);
+        } else {
+            ShowMessage(MsgKind::Warning,
+                        QStringLiteral("Nie można wczytać modułu językowego %1.\n%2\nProgram użyje tekstów polskich.")
+                            .arg(modulePath, why));
+        }
+    }
+    return ProgramLanguageModule();
+}
+
 QString QtTextLanguage(const QString& editionCode)
 {
     if (editionCode == QLatin1String("PL")) return QStringLiteral("pl");
@@ -206,19 +224,7 @@ int RunProgram(int argc, char** argv)
         return 1;
     }
     // A selected language module replaces the texts (it is only read here).
-    LanguageModule module;
-    const QString modulePath = SelectedLanguageModule(QCoreApplication::applicationFilePath());
-    if (!modulePath.isEmpty()) {
-        if (module.Load(modulePath, &why)) {
-            module.ApplyStrings();
-            SetProgramLanguageModule(module);
-        } else {
-            ShowMessage(MsgKind::Warning,
-                        QStringLiteral("Nie można wczytać modułu językowego %1.\n%2\nProgram użyje tekstów polskich.")
-                            .arg(modulePath, why));
-            module = LanguageModule();
-        }
-    }
+    const LanguageModule& module = LoadProgramLanguage(QCoreApplication::applicationFilePath());
 
     // Qt's standard buttons and dialogs speak the program's language.
     const std::unique_ptr<QTranslator> qtTexts = InstallQtTranslation(QtTextLanguage(EditionCode()));
@@ -236,7 +242,10 @@ int RunProgram(int argc, char** argv)
 
     // 4. The permanent forms.
     TForm1* main = CreatePermanentForms();
-    if (module.Loaded()) module.ApplyFormTexts(QApplication::topLevelWidgets());
+    if (module.Loaded()) {
+        module.ApplyFormTexts(QApplication::topLevelWidgets());
+        ApplyFormTextsWhenShown(true);
+    }
     main->show();
     if (FormSplash) FormSplash->raise();
 
@@ -247,6 +256,7 @@ int RunProgram(int argc, char** argv)
         FormSplash = nullptr;
     }
     DestroyPermanentForms();
+    ApplyFormTextsWhenShown(false);
     return rc;
 }
 

@@ -15,6 +15,8 @@ class QTranslator;
 
 namespace zel {
 
+class LanguageModule;
+
 class TForm1;
 
 // Build time of the program, "yyyy-MM-dd hh:mm:ss".
@@ -31,6 +33,14 @@ TForm1* CreatePermanentForms();
 void DestroyPermanentForms();
 // Names of the permanent forms' classes in their creation order.
 QStringList PermanentFormClasses();
+
+// ---- The language module ------------------------------------------------------
+// Loads the language module selected for the program at that path (the
+// per-user value the installer writes) and makes its string table the
+// program's; a module that cannot be read is reported and the Polish texts
+// stay. Returns the program's module (empty when none); its form texts are
+// applied to the forms once they exist.
+const LanguageModule& LoadProgramLanguage(const QString& programPath);
 
 // ---- Qt's own texts ------------------------------------------------------------
 // The language of Qt's standard texts (buttons of the message boxes, the file

@@ -30,6 +30,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QFileDialog>
@@ -275,6 +276,7 @@ private:
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
+    setProperty("HelpContext", HelpContext);
     if (!Form1) Form1 = this;
     BuildMenus();
     BuildPanels();
@@ -769,6 +771,14 @@ bool TForm1::event(QEvent* e)
 {
     if (e->type() == QEvent::StatusTip) {
         ApplicationHint(static_cast<QStatusTipEvent*>(e)->tip());
+        return true;
+    }
+    // F1 that no window inside took: the topic of the focused control, or
+    // the main window's own.
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1 &&
+        static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+        QWidget* focus = QApplication::focusWidget();
+        ShowContextHelp(focus && isAncestorOf(focus) ? focus : this);
         return true;
     }
     return QMainWindow::event(e);

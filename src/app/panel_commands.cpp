@@ -19,8 +19,11 @@
 #include "core/panel_families.h"
 #include "core/string_table.h"
 #include "core/version_conversion.h"
+#include "editors/dax/dax_editor_window.h"
 #include "editors/halk/halk_editor_window.h"
 #include "editors/zol/zol_editor_window.h"
+#include "modules/gsm_module_window.h"
+#include "modules/radio_base_window.h"
 #include "modules/radio_receiver_window.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
@@ -44,7 +47,11 @@ ZolEditorServices* EnsureZolEditor()
     if (FormZol || !Form1) return FormZol;
     return CreateZolEditor(Form1->MdiArea());
 }
-DaxEditorServices* EnsureDaxEditor() { return FormDax; }
+DaxEditorServices* EnsureDaxEditor()
+{
+    if (FormDax || !Form1) return FormDax;
+    return CreateDaxEditor(Form1->MdiArea());
+}
 RadioReceiverServices* EnsureRadioReceiver()
 {
     if (FormRadio || !Form1) return FormRadio;
@@ -52,8 +59,16 @@ RadioReceiverServices* EnsureRadioReceiver()
     Form1->SetStatusPanelText(1, QStringLiteral("Qv/Ub"));
     return w;
 }
-GsmModuleServices* EnsureGsmModule() { return FormTrevo; }
-RadioBaseServices* EnsureRadioBase() { return FormRbz; }
+GsmModuleServices* EnsureGsmModule()
+{
+    if (FormTrevo || !Form1) return FormTrevo;
+    return CreateGsmModuleWindow(Form1->MdiArea());
+}
+RadioBaseServices* EnsureRadioBase()
+{
+    if (FormRbz || !Form1) return FormRbz;
+    return CreateRadioBaseWindow(Form1->MdiArea());
+}
 
 namespace {
 
@@ -245,7 +260,7 @@ void Wybr1Click()
 
 QString HelpFileName() { return ProgramHelpFile(); }
 
-void Pomoc2Click() { ShowHelp(HelpFileName(), kMainHelpContext); }
+void Pomoc2Click() { ShowHelp(HelpFileName(), kMainHelpContext, HelpLanguageFolder()); }
 
 void ResetPanelCommands()
 {

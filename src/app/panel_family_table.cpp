@@ -169,6 +169,7 @@ QString ZolOptionsCaption() { return Slash(Slash(LoadStr(65073), LoadStr(65140))
 // ---------------------------------------------------------------- Dax
 
 ServiceWindow* DaxWindow() { return FormDax; }
+ServiceWindow* MakeDaxWindow() { return EnsureDaxEditor(); }
 void RefreshDax(const QString&)
 {
     if (FormDax) {
@@ -212,6 +213,7 @@ void ModuleWindowMissing()
 }
 
 ServiceWindow* GsmWindow() { return FormTrevo; }
+ServiceWindow* MakeGsmWindow() { return EnsureGsmModule(); }
 void RefreshGsm(const QString&)
 {
     if (FormTrevo) FormTrevo->PageControl1Change();
@@ -254,6 +256,7 @@ void GsmFileOpened(const QString& moduleTag)
 }
 
 ServiceWindow* BaseWindow() { return FormRbz; }
+ServiceWindow* MakeBaseWindow() { return EnsureRadioBase(); }
 void RefreshBase(const QString&)
 {
     // The radio base has line settings of its own (9600 baud, no parity).
@@ -317,7 +320,8 @@ std::vector<PanelFamilyRow> MakeTable()
         .key = K::Dax,
         .firstType = 96,
         .lastType = 111,
-        .window = DaxWindow, // the Dax editor is not built yet
+        .window = DaxWindow,
+        .makeWindow = MakeDaxWindow,
         .refreshWindow = RefreshDax,
         .closesOnLoad = Families({K::Halk, K::Zol, K::RadioBase}),
         .statusName = DaxStatus,
@@ -368,7 +372,8 @@ std::vector<PanelFamilyRow> MakeTable()
         .firstType = 244,
         .lastType = 244,
         .module = true,
-        .window = GsmWindow, // the GSM module window is not built yet
+        .window = GsmWindow,
+        .makeWindow = MakeGsmWindow,
         .refreshWindow = RefreshGsm,
         .closesOnLoad = Families({K::Halk, K::Zol, K::Dax, K::RadioBase}),
         .statusName = GsmStatus,
@@ -386,7 +391,8 @@ std::vector<PanelFamilyRow> MakeTable()
         .firstType = 225,
         .lastType = 239,
         .module = true,
-        .window = BaseWindow, // the radio base window is not built yet
+        .window = BaseWindow,
+        .makeWindow = MakeBaseWindow,
         .refreshWindow = RefreshBase,
         .closesOnLoad = Families({K::Halk, K::Dax, K::Gsm}),
         .statusName = BaseStatus,

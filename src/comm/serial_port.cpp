@@ -1,4 +1,5 @@
 #include "comm/serial_port.h"
+#include "comm/radio_base_link.h"
 
 #include "comm/link_control.h"
 #include "comm/editor_link.h"
@@ -302,7 +303,7 @@ void TSerialPort::OnRxChars(int count)
         if (client && client->Framing() == LinkFraming::BaseFrames) {
             while (ring_.RxAvailable() > 2 && !(ring_.RxPeekAt(1) == 0xFF && ring_.RxPeekAt(2) == 0xFF))
                 ring_.RxSkip(1);
-            TraceFrame(QStringLiteral("Rx: "), ring_.Unread());
+            TraceFrame(QStringLiteral("Rx: "), ring_.Unread(), RadioBaseLink::FrameSecrets(ring_.Unread()));
             if (ring_.RxAvailable() > 4) client->ReceiveLinkBytes();
             LinkStatus();
             return;

@@ -32,6 +32,13 @@ QString ProgramHelpFile()
     return EditionSettingsFor(EditionCode(), ProgramBaseName()).helpFile;
 }
 
+QString HelpLanguageFolder()
+{
+    const QString code = EditionCode();
+    if (code.isEmpty() || code == QLatin1String("PL")) return QString();
+    return code.toLower();
+}
+
 QString ProgramBaseName()
 {
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();

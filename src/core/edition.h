@@ -23,6 +23,9 @@ QString PanelNamePrefix();
 
 // The help file of the edition (HelpFile once the main window has set it).
 QString ProgramHelpFile();
+// The language folder of the help pages under "help" ("ru" for the Russian
+// edition, whose help file name the English one shares; "" for this build).
+QString HelpLanguageFolder();
 
 // The program file's name without folder and extension.
 QString ProgramBaseName();

@@ -96,6 +96,7 @@ bool ParseFormatProfile(const QByteArray& text, FormatProfile& out, QString* err
     if (!textValue("keys.default_main_password", p.defaultMainPassword, 4, 16)) return false;
     if (!textValue("keys.user_table_key", p.userTableKey, 11, 11)) return false;
     if (!textValue("keys.data_file_fallback_key", p.dataFileFallbackKey, 4, 4)) return false;
+    if (!textValue("keys.small_gsm_login_code", p.smallGsmLoginCode, 6, 6)) return false;
     if (!tableValue(QStringLiteral("frames.frame_key_table"), p.frameKeyTable, 128)) return false;
     for (int i = 0; i < 10; ++i)
         if (!tableValue(QStringLiteral("frames.zol_version_row%1").arg(i), p.zolVersionTable[size_t(i)], 256))

@@ -22,6 +22,7 @@ struct FormatProfile {
     QString userTableKey;          // eleven characters
     QString dataFileFallbackKey;   // four characters
     uint8_t definitionKeyByte = 0;
+    QString smallGsmLoginCode;     // six characters: the login code the smaller GSM modules accept
     QByteArray frameKeyTable;      // 128 bytes
     std::array<QByteArray, 10> zolVersionTable; // 10 rows of 256 bytes
 };

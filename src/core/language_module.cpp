@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QSettings>
+#include <QTabWidget>
 #include <QUrl>
 #include <QWidget>
 
@@ -48,6 +51,13 @@ bool SetCaption(QObject* o, const QString& text)
         return true;
     }
     if (auto* w = qobject_cast<QWidget*>(o)) {
+        // A page of a tab control: the caption is its tab's.
+        if (QWidget* stack = w->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(stack->parentWidget()))
+                if (const int i = tabs->indexOf(w); i >= 0) {
+                    tabs->setTabText(i, text);
+                    return true;
+                }
         w->setWindowTitle(text);
         return true;
     }
@@ -185,6 +195,7 @@ int LanguageModule::ApplyFormTexts(QWidget* form) const
         QObject* o = h.key().isEmpty() ? form : form->findChild<QObject*>(h.key());
         if (o && SetHint(o, h.value())) ++n;
     }
+    form->setProperty("LanguageTexts", true); // once: a later showing keeps what the form set since
     return n;
 }
 
@@ -205,6 +216,35 @@ LanguageModule g_programModule;
 }
 
 void SetProgramLanguageModule(const LanguageModule& module) { g_programModule = module; }
+
+namespace {
+
+class FormTextsOnShow : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() && g_programModule.Loaded() &&
+            g_programModule.Forms().contains(watched->objectName()) && !watched->property("LanguageTexts").toBool()) {
+            g_programModule.ApplyFormTexts(static_cast<QWidget*>(watched));
+        }
+        return false;
+    }
+};
+
+FormTextsOnShow* g_onShow = nullptr;
+
+} // namespace
+
+void ApplyFormTextsWhenShown(bool on)
+{
+    if (on && !g_onShow && QCoreApplication::instance()) {
+        g_onShow = new FormTextsOnShow;
+        QCoreApplication::instance()->installEventFilter(g_onShow);
+    } else if (!on && g_onShow) {
+        delete g_onShow; // an event filter removes itself when it goes
+        g_onShow = nullptr;
+    }
+}
 const LanguageModule& ProgramLanguageModule() { return g_programModule; }
 
 QString LanguageSettingKey() { return QStringLiteral("Software\\Dravo\\Locales"); }

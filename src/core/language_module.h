@@ -55,6 +55,11 @@ private:
 void SetProgramLanguageModule(const LanguageModule& module);
 const LanguageModule& ProgramLanguageModule();
 
+// While on, every form the program's module names takes the module's texts
+// when it is first shown (the windows made on demand, whichever layer makes
+// them); a form takes them once.
+void ApplyFormTextsWhenShown(bool on);
+
 // The module file selected for the program at that path ("" when none). A
 // relative name is looked up in <program folder>/lang.
 QString SelectedLanguageModule(const QString& programPath);

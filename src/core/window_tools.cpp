@@ -12,6 +12,8 @@
 
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QShortcut>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -304,7 +306,18 @@ int HelpContextOf(const QWidget* control)
 bool ShowContextHelp(const QWidget* control)
 {
     const int context = HelpContextOf(control);
-    return context != 0 && ShowHelp(ProgramHelpFile(), context);
+    return context != 0 && ShowHelp(ProgramHelpFile(), context, HelpLanguageFolder());
+}
+
+void InstallHelpKey(QWidget* window, int context)
+{
+    window->setProperty("HelpContext", context);
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), window);
+    help->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(help, &QShortcut::activated, window, [window] {
+        QWidget* focus = QApplication::focusWidget();
+        ShowContextHelp(focus && window->isAncestorOf(focus) ? focus : window);
+    });
 }
 
 void EnableControl(QWidget* control) { SetControlState(control, true); }

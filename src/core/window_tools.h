@@ -83,6 +83,9 @@ void UpdateRecentFiles(QStringList& list, const QString& fileName);
 // topic of that number in the edition's help file.
 int HelpContextOf(const QWidget* control);
 bool ShowContextHelp(const QWidget* control);
+// Gives a window its help context and the key F1: the topic of the focused
+// control inside it, or the window's own.
+void InstallHelpKey(QWidget* window, int context);
 
 void EnableControl(QWidget* control);
 void DisableControl(QWidget* control);

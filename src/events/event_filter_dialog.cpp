@@ -1,5 +1,7 @@
 #include "events/event_filter_dialog.h"
 
+#include "core/window_tools.h"
+
 #include "core/edition.h"
 #include "core/globals.h"
 #include "core/string_table.h"
@@ -53,6 +55,7 @@ TFormEventSort::TFormEventSort(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormEventSort"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    InstallHelpKey(this, 7002);
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

@@ -1,5 +1,7 @@
 #include "events/event_print_dialog.h"
 
+#include "core/window_tools.h"
+
 #include "core/shell_host.h"
 #include "core/string_table.h"
 #include "events/event_strings.h"
@@ -29,6 +31,7 @@ TFormDrukuj::TFormDrukuj(QWidget* parent) : QDialog(parent), printer_(std::make_
     setObjectName(QStringLiteral("FormDrukuj"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     resize(375, 244);
+    InstallHelpKey(this, 7003);
 
     GroupBox1 = new QGroupBox(this);
     GroupBox1->setObjectName(QStringLiteral("GroupBox1"));

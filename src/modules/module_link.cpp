@@ -1,6 +1,7 @@
 #include "modules/module_link.h"
 
 #include "core/link_trace.h"
+#include "modules/level_chart_window.h"
 #include "modules/remote_learning_wizard.h"
 
 namespace zel {
@@ -9,14 +10,13 @@ bool ModuleWindowsLink::NewRemoteDialogShowing() const { return FormNewPlt && Fo
 
 void ModuleWindowsLink::AddLevelSample(int series, int value, bool newSeries, bool marker)
 {
-    TraceLine2(QStringLiteral("engine not built: AddLevelSample(%1,%2,%3,%4)")
-                   .arg(series)
-                   .arg(value)
-                   .arg(int(newSeries))
-                   .arg(int(marker)));
+    if (FormLVLST) FormLVLST->AddLevelSample(series, value, newSeries, marker);
 }
 
-void ModuleWindowsLink::ScrollLevelChart(int n) { TraceLine2(QStringLiteral("engine not built: ScrollLevelChart(%1)").arg(n)); }
+void ModuleWindowsLink::ScrollLevelChart(int n)
+{
+    if (FormLVLST) FormLVLST->ScrollLevelChart(n);
+}
 
 void ModuleWindowsLink::GsmLinkOpening()
 {

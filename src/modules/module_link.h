@@ -11,8 +11,7 @@ namespace zel {
 class ModuleWindowsLink : public ModuleLink {
 public:
     bool NewRemoteDialogShowing() const override;
-    // The chart's series are not built yet: a sample is dropped with a
-    // trace line.
+    // The level chart's live series (TFormLVLST).
     void AddLevelSample(int series, int value, bool newSeries, bool marker) override;
     void ScrollLevelChart(int n) override;
     void GsmLinkOpening() override;

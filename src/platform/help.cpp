@@ -10,33 +10,57 @@ namespace zel {
 
 namespace {
 UrlOpener g_opener;
+
+QString BaseOf(const QString& helpFile)
+{
+    const QFileInfo fi(helpFile);
+    QString base = fi.completeBaseName();
+    if (base.isEmpty()) base = fi.fileName();
+    return base;
 }
+} // namespace
 
 void SetUrlOpenerForTests(UrlOpener opener) { g_opener = std::move(opener); }
 
-QString HelpFilePath(const QString& helpFile)
+QString HelpFilePath(const QString& helpFile, const QString& language)
 {
-    QFileInfo fi(helpFile);
-    QString base = fi.completeBaseName();
-    if (base.isEmpty()) base = fi.fileName();
-    return ProgramFolder() + QStringLiteral("/help/") + base + QStringLiteral(".html");
+    const QString help = ProgramFolder() + QStringLiteral("/help/");
+    const QString name = BaseOf(helpFile) + QStringLiteral(".html");
+    if (!language.isEmpty()) {
+        const QString own = help + language + u'/' + name;
+        if (QFileInfo::exists(own)) return own;
+    }
+    return help + name;
 }
 
-QUrl HelpTopicUrl(const QString& helpFile, int context)
+QString HelpTopicPath(const QString& helpFile, int context, const QString& language)
 {
-    QUrl url = QUrl::fromLocalFile(HelpFilePath(helpFile));
+    const QString file = HelpFilePath(helpFile, language);
+    return QFileInfo(file).absolutePath() + u'/' + BaseOf(helpFile) + u'/' + QString::number(context) +
+           QStringLiteral(".html");
+}
+
+QUrl HelpTopicUrl(const QString& helpFile, int context, const QString& language)
+{
+    // A page of its own for the topic: a browser opened by the desktop drops
+    // the anchor of a local file, a page needs none.
+    if (context != 0) {
+        const QString page = HelpTopicPath(helpFile, context, language);
+        if (QFileInfo::exists(page)) return QUrl::fromLocalFile(page);
+    }
+    QUrl url = QUrl::fromLocalFile(HelpFilePath(helpFile, language));
     if (context != 0) url.setFragment(QString::number(context));
     return url;
 }
 
-bool ShowHelp(const QString& helpFile, int context)
+bool ShowHelp(const QString& helpFile, int context, const QString& language)
 {
-    const QString path = HelpFilePath(helpFile);
+    const QUrl url = HelpTopicUrl(helpFile, context, language);
+    const QString path = url.toLocalFile();
     if (!QFileInfo::exists(path)) {
         ShowMessage(MsgKind::Error, QStringLiteral("Nie znaleziono pliku pomocy:\n%1").arg(path));
         return false;
     }
-    const QUrl url = HelpTopicUrl(helpFile, context);
     const bool ok = g_opener ? g_opener(url) : QDesktopServices::openUrl(url);
     if (!ok) ShowMessage(MsgKind::Error, QStringLiteral("Nie można otworzyć pliku pomocy:\n%1").arg(path));
     return ok;

@@ -26,8 +26,11 @@ namespace {
 QString g_testPath;
 QString g_keyPath;
 
+QString g_baseName;
+
 QString ProgramBaseName()
 {
+    if (!g_baseName.isEmpty()) return g_baseName;
     QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     if (name.isEmpty()) name = QStringLiteral("zelmont");
     return name;
@@ -84,6 +87,8 @@ QString Registry::KeyPath()
 }
 
 void Registry::SetKeyPath(const QString& key) { g_keyPath = key; }
+
+void Registry::UseProgramBaseName(const QString& baseName) { g_baseName = baseName; }
 
 QString Registry::FilePath()
 {

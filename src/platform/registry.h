@@ -54,6 +54,10 @@ public:
     // that the save need not wait for the lock to grow stale. True when a
     // lock was removed.
     static bool RemoveOwnerlessLock(const QString& settingsPath);
+    // The settings of another program of ours (the installer writes the
+    // service program's): its base name in place of the running program's,
+    // for the key path and the file. Empty: the running program's again.
+    static void UseProgramBaseName(const QString& baseName);
     // Tests point the whole layer at a file of their own.
     static void SetFilePathForTests(const QString& path);
 

@@ -31,6 +31,7 @@
 #include "core/panel_families.h"
 #include "core/shell_host.h"
 #include "core/users.h"
+#include "modules/level_chart_window.h"
 #include "modules/remote_learning_wizard.h"
 #include "app/splash_window.h"
 #include "core/window_tools.h"
@@ -124,6 +125,10 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     // The shell's table of families: a row for each family the program knows.
     for (FamilyKey key : {FamilyKey::Halk, FamilyKey::Zol, FamilyKey::Dax, FamilyKey::Gsm, FamilyKey::RadioBase})
         EXPECT_NE(FamilyRow(key), nullptr) << int(key);
+    // The GSM module's row makes its window, which owns the link's bytes in
+    // the GSM framing while it exists.
+    ASSERT_NE(FamilyRow(FamilyKey::Gsm), nullptr);
+    EXPECT_TRUE(FamilyRow(FamilyKey::Gsm)->makeWindow);
 
     // Each binding reaches the program's own windows.
     TForm1* main = CreatePermanentForms();
@@ -171,6 +176,17 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     if (zolEditor) zolEditor->CloseWindow();
     EXPECT_EQ(FormZol, nullptr);
 
+    // The Dax row makes the Dax editor: "Dane" on Dax data opens it, a
+    // load's refresh reaches it.
+    ASSERT_NE(FamilyRow(FamilyKey::Dax)->makeWindow, nullptr);
+    PanelType = 100;
+    Dane1Click();
+    ASSERT_NE(FormDax, nullptr) << "the shell: the Dax editor from the table of families";
+    Shell()->RefreshAfterLoad();
+    CloseServiceWindow(FormDax);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(FormDax, nullptr);
+
     FormNewPlt->show();
     CommState = csRsRead;
     PanelType = 4;
@@ -180,6 +196,26 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
         << "the modules: the remote-learning wizard stops the time-out";
     FormNewPlt->hide();
     CommState = csIdle;
+
+    // The radio base: its row makes its window on the MDI area, which owns
+    // the link with the base's framing while it exists; the level samples
+    // of the stream reach the chart through the module link.
+    {
+        const PanelFamilyRow* base = FamilyRow(FamilyKey::RadioBase);
+        ASSERT_NE(base->makeWindow, nullptr);
+        ServiceWindow* window = base->makeWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(FormRbz, window);
+        EXPECT_EQ(TheLinkClient(), dynamic_cast<LinkClient*>(window));
+        EXPECT_EQ(TheLinkClient()->Framing(), LinkFraming::BaseFrames);
+        TheModuleLink()->AddLevelSample(50, 40, false, false);
+        EXPECT_EQ(FormLVLST->Levels().Series(50).Items(), 2) << "the modules: the level chart's live series";
+        FormLVLST->Levels().ClearLevelSeries();
+        window->CloseWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(FormRbz, nullptr);
+        EXPECT_EQ(TheLinkClient(), nullptr) << "the closed window lets the link go";
+    }
 
     // What the session window asks of the main window: the local waiting
     // dialog closed as answered, the Modem command's mark, the Write command.

@@ -26,6 +26,13 @@
 #include "events/event_files.h"
 #include "events/event_list_window.h"
 #include "platform/sounds.h"
+#include "app/panel_commands.h"
+#include "core/field_codecs.h"
+#include "editors/common/string_grid.h"
+#include "editors/dax/dax_editor_window.h"
+
+#include <QCheckBox>
+#include <QTest>
 
 #include "core/my_tools.h"
 
@@ -167,6 +174,46 @@ TEST_F(DaxHalkSessions, DaxReadThenAChangedUnitWrittenAndVerified)
     EXPECT_EQ(PanelDataCopy[20 * 16 + 3], changed) << "the verified unit is the panel's now";
     EXPECT_FALSE(UnitChanged(20));
     EXPECT_TRUE(TraceHas(QStringLiteral("ModemWr: 4, NB=20 WB=0")));
+    EXPECT_EQ(CommState, csSessionIdle);
+}
+
+TEST_F(DaxHalkSessions, TheDaxEditorShowsTheReadAndWhatItEditsIsWrittenAndVerified)
+{
+    Start(kDax, true);
+    Dane1Click();
+    auto* editor = dynamic_cast<TFormDax*>(FormDax);
+    ASSERT_TRUE(editor);
+    editor->ShowPage(QStringLiteral("TabSheetStr"));
+    main->ToolButtonRdClick();
+    ASSERT_TRUE(Shown(QStringLiteral("Odczytano dane centrali."))) << messages->Texts().toStdString() << TraceTail();
+    EXPECT_EQ(Image(PanelData, 512), image.left(512));
+    History(); // cleared
+    // The read refreshed the page in view: zone B's membership row shows
+    // the panel's byte.
+    auto* zones = editor->findChild<TStringGrid*>(QStringLiteral("SG_Str"));
+    const uint8_t zoneB = PanelData[ParamLocation(we_strefy1)];
+    for (int c = 1; c <= 8; ++c)
+        EXPECT_EQ(zones->ShownText(c, 4), (zoneB >> (c - 1)) & 1 ? kFlagCellText : QString()) << c;
+
+    // The user toggles input 8 of zone B and ticks "Zablok. alarm POŻAR".
+    messages->Clear();
+    zones->setFocus();
+    ASSERT_TRUE(zones->SelectCell(8, 4));
+    QTest::keyClick(zones, Qt::Key_Space);
+    const int box = ParamLocation(opc_man);
+    const uint8_t options = PanelData[box];
+    editor->ShowPage(QStringLiteral("TabSheetStr"));
+    auto* fire = editor->findChild<QCheckBox*>(QStringLiteral("CheckBox21"));
+    ASSERT_TRUE(fire);
+    fire->click();
+    EXPECT_EQ(PanelData[box], uint8_t(options ^ 0x80));
+    EXPECT_EQ(PanelData[ParamLocation(we_strefy1)], uint8_t(zoneB ^ 0x80));
+    // Both bytes lie in unit 2: only that unit is written, then verified.
+    main->ToolButtonWRClick();
+    ASSERT_TRUE(Shown(QStringLiteral("Zapisano dane do centrali."))) << messages->Texts().toStdString() << TraceTail();
+    EXPECT_EQ(History(), QStringList({"A5:0:2", "Z:0:2", "u:0:2", "R:0:32"}));
+    EXPECT_EQ(PanelMemory(0, 512), Image(PanelData, 512));
+    EXPECT_EQ(Image(PanelDataCopy, 512), Image(PanelData, 512));
     EXPECT_EQ(CommState, csSessionIdle);
 }
 

@@ -109,6 +109,8 @@ TEST(SimProgram, HelpListsTheCommandsAndOptionsOfEveryDevice)
                                "out1mode clock event events refuse fail callback lock olnext last count")},
         {"dax", daxHalk},
         {"halk-modem", daxHalk},
+        {"gsm", QStringLiteral("state peek poke code version identity engine refuse-login duplicate late truncate")},
+        {"radio-base", QStringLiteral("get set version offer level status short otherblock stream")},
         {"receiver", QStringLiteral("channels fill zero-serial set entry count learn low-battery wrong-echo state")},
     };
     ASSERT_EQ(sim::DeviceNames().size(), qsizetype(std::size(devices)) + 1) << "echo and the devices above";

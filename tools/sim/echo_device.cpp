@@ -1,8 +1,10 @@
 #include "sim/echo_device.h"
 #include "sim/daxhalk_frame_device.h"
+#include "sim/gsm_module_device.h"
 #include "sim/halk_rs_device.h"
 #include "sim/hayes_modem.h"
 #include "sim/lcd_keypad_device.h"
+#include "sim/radio_base_device.h"
 #include "sim/receiver_device.h"
 #include "sim/zol_frame_device.h"
 
@@ -17,6 +19,8 @@ std::unique_ptr<Device> MakeDevice(const QString& name)
     if (name == QLatin1String("halk-rs")) return std::make_unique<HalkRsDevice>();
     if (name == QLatin1String("lcd")) return std::make_unique<LcdKeypadDevice>();
     if (name == QLatin1String("hayes")) return std::make_unique<HayesModem>();
+    if (name == QLatin1String("gsm")) return std::make_unique<GsmModuleDevice>();
+    if (name == QLatin1String("radio-base")) return std::make_unique<RadioBaseDevice>();
     if (name == QLatin1String("receiver")) return std::make_unique<ReceiverDevice>();
     if (name == QLatin1String("zol")) {
         QString why;
@@ -36,8 +40,8 @@ std::unique_ptr<Device> MakeDevice(const QString& name)
 QStringList DeviceNames()
 {
     return {QStringLiteral("echo"), QStringLiteral("halk-rs"), QStringLiteral("lcd"), QStringLiteral("hayes"),
-            QStringLiteral("zol"), QStringLiteral("dax"), QStringLiteral("halk-modem"),
-            QStringLiteral("receiver")};
+            QStringLiteral("zol"), QStringLiteral("dax"), QStringLiteral("halk-modem"), QStringLiteral("gsm"),
+            QStringLiteral("receiver"), QStringLiteral("radio-base")};
 }
 
 } // namespace zel::sim

@@ -458,6 +458,15 @@ struct DeviceLoop::Impl {
             inQueue.remove(0, int(n));
             inPacer.Take(n);
             bytesIn += uint64_t(n);
+            {
+                LineSettings program, own;
+                {
+                    std::lock_guard<std::mutex> lock(mutex);
+                    program = settings;
+                    own = ownLine;
+                }
+                device->OnProgramLine(program, own);
+            }
             QueueReply(device->OnBytes(bytes));
         }
         if (inQueue.isEmpty()) {

@@ -64,6 +64,10 @@ public:
     // The device's own line (speed and frame); baud 0: the device follows
     // whatever the program sets.
     virtual LineSettings DefaultLine() const { return {}; }
+    // The program's settings as the loop last read them and the device's
+    // own line in force, told before each OnBytes: a device with a speed of
+    // its own hears noise when the program sends at another one.
+    virtual void OnProgramLine(const LineSettings& program, const LineSettings& own) {}
     // A command of the device's own (the words of the line). Its answer;
     // empty when the command is not the device's.
     virtual QString OnCommand(const QStringList& words) { return {}; }

@@ -80,7 +80,8 @@ std::vector<ControlDecl> DownloadingControls(const PanelFamilyTraits& family, co
         {.kind = ControlKind::Edit,
          .name = QStringLiteral("TelDwnlPC"),
          .group = group,
-         .row = {{}, PhoneNumber(FieldRef::Param(tel_dwnl), family.escapedPhoneNumbers), {}, kFillStores},
+         .row = {{}, PhoneNumber(FieldRef::Param(tel_dwnl), family.escapedPhoneNumbers), {},
+                 family.fillStoresBack ? kFillStores : 0u},
          .maxLength = 16,
          .style = kOverwriteFull,
          .keys = family.downloadNumberKeys},
@@ -101,7 +102,7 @@ std::vector<ControlDecl> ServicePasswordControls(const PanelFamilyTraits& family
                  CustomText([packed] { return ServicePasswordText(packed()); },
                             [packed](const QString& t) { WriteServicePassword(t, packed()); }),
                  {},
-                 kNoMark | kFillStores},
+                 kNoMark | (family.fillStoresBack ? kFillStores : 0u)},
          .maxLength = 6,
          .style = kPasswordChars,
          .keys = KeepOnly(QStringLiteral("0123456789"), false)},
@@ -121,7 +122,7 @@ std::vector<ControlDecl> ClockCorrectionControls(const PanelFamilyTraits& family
                            [](int v) { FieldRef::Param(kor_RTC).SetByte(0, ClockCorrectionByte(v)); },
                            [] { return FieldRef::Param(kor_RTC).BytesChanged(1); }),
                  family.clockCorrectionGate,
-                 kFillStores,
+                 family.fillStoresBack ? kFillStores : 0u,
                  {},
                  {QStringLiteral("Edit1")}},
          .min = -19,
@@ -163,14 +164,14 @@ std::vector<ControlDecl> DialingControls(const PanelFamilyTraits& family, const 
     };
 }
 
-std::vector<ControlDecl> TroubleDelayControls(const QString& group)
+std::vector<ControlDecl> TroubleDelayControls(const QString& group, bool fillStoresBack)
 {
     return {
         LabelDecl("Label2", QStringLiteral("Opóźnienie awarii tel.:"), group),
         {.kind = ControlKind::SpinEdit,
          .name = QStringLiteral("SE_tdel"),
          .group = group,
-         .row = {{}, BcdNumber(FieldRef::Param(tawl_min)), {}, kFillStores},
+         .row = {{}, BcdNumber(FieldRef::Param(tawl_min)), {}, fillStoresBack ? kFillStores : 0u},
          .min = 0,
          .max = 99},
     };

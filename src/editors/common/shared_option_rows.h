@@ -27,6 +27,10 @@ struct PanelFamilyTraits {
     std::function<bool()> clockCorrectionGate;
     // The keys TelDwnlPC lets in.
     std::function<QChar(QChar)> downloadNumberKeys;
+    // The fill writes the download number, the telephone-fault delay and
+    // the clock correction back in the controls' form (false: showing the
+    // page changes no byte).
+    bool fillStoresBack = true;
 };
 
 // An option box over the bit its Tag names by the family's rule.
@@ -44,7 +48,7 @@ std::vector<ControlDecl> ServicePasswordControls(const PanelFamilyTraits& family
 std::vector<ControlDecl> ClockCorrectionControls(const PanelFamilyTraits& family, const QString& group);
 // RG_TP and RG_PRatio; "Opóźnienie awarii tel.:" SE_tdel with Label2.
 std::vector<ControlDecl> DialingControls(const PanelFamilyTraits& family, const QString& group);
-std::vector<ControlDecl> TroubleDelayControls(const QString& group);
+std::vector<ControlDecl> TroubleDelayControls(const QString& group, bool fillStoresBack = true);
 // "Parametry globalne": SG_T and SG_L (SG_TMR and its pick list are the
 // family's own, declared between them).
 ControlDecl GlobalTimesGrid(const QString& group);

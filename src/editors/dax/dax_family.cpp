@@ -18,9 +18,10 @@ BitRef DaxOptionBit(int tag) { return BitRef{DaxOptionByte(tag / 10), tag % 10};
 
 const PanelFamilyTraits& DaxFamily()
 {
-    // The download number takes control characters, digits and B..F.
+    // The download number takes control characters, digits and B..F. A
+    // fill writes nothing back: showing a page changes no byte.
     static const PanelFamilyTraits traits{DaxOptionBit, [] { return false; }, [] { return false; }, {}, {},
-                                          KeepOnly(QStringLiteral("0123456789BCDEF"), true)};
+                                          KeepOnly(QStringLiteral("0123456789BCDEF"), true), false};
     return traits;
 }
 

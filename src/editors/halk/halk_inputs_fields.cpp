@@ -22,30 +22,7 @@ QStringList HalkInputsHeadings()
             QStringLiteral("RB"),           QStringLiteral("RD")};
 }
 
-QString HalkInputOptionHint(int col)
-{
-    static const char* const kHints[8][2] = {
-        {"Kontrolowana przy zał. czuwania", "(PRIORITY)"},
-        {"Sygnalizuje GONG w manipulatorze ", "(CHIME)"},
-        {"Automatycznie blokowana po 1 alarmie", "(AUTORESET 1)"},
-        {"Automatycznie blokowana po 3 alarmach", "(AUTORESET 3)"},
-        {"Nie monitoruj, gdy naruszono w czasie na wejście", "(ABORT DELAY)"},
-        {"Bez alarmów przez 120 sek. po zał. zasilania", "(POWER UP DELAY)"},
-        {"Kod powrotu po alarmowaniu", "(RESTORE AFTER BELL)"},
-        {"Kod powrotu po skasowaniu alarmu", "(REATORE AFTER DISARM)"},
-    };
-    if (col < 11 || col > 18) return {};
-    const auto& h = kHints[col - 11];
-    return QString::fromUtf8(h[0]) + u'\n' + QString::fromUtf8(h[1]);
-}
-
-uint8_t SensitivityFromText(const QString& typed)
-{
-    const uint32_t ms = std::clamp<uint32_t>(NumberValue(typed), 16, 4080);
-    return uint8_t((ms + 8) / 16);
-}
-
-QString SensitivityText(uint8_t stored) { return QString::number((stored ? stored : 1) * 16); }
+QString HalkInputOptionHint(int col) { return col < 11 || col > 18 ? QString() : InputOptionHint(18 - col); }
 
 namespace {
 
@@ -79,34 +56,15 @@ GridRows HalkInputsGrid()
                             return BitRef{FieldRef::Param(we_strefy0, 2 * (c.col - 1)), c.row - 1, true};
                         })});
 
-    ByteFormat sensitivity;
-    sensitivity.mask = QStringLiteral("9990");
-    sensitivity.show = [](uint8_t b) { return SensitivityText(b) + u' ' + HalkUnitMs(); };
-    sensitivity.parse = SensitivityFromText;
-    sensitivity.numberEditText = true;
-    g.ranges.push_back({5, 5, 1, kHalkInputs, ValueCells(PerInput(czulosc_we), sensitivity)});
+    g.ranges.push_back({5, 5, 1, kHalkInputs, ValueCells(PerInput(czulosc_we), SensitivityFormat())});
 
-    ByteFormat line;
-    line.mask = QStringLiteral("0");
-    line.show = [](uint8_t b) { return LineTypeText(b, true); };
-    line.parse = [](const QString& t) { return uint8_t(std::min<uint32_t>(NumberValue(t), 5)); };
-    line.numberEditText = true;
-    line.pickItems = LineTypeItems;
-    line.pickValue = [](int i) { return ByteToBcd(unsigned(i)); };
-    CellCodec lineCells = ValueCells(PerInput(typ_czujnik), line);
+    CellCodec lineCells = ValueCells(PerInput(typ_czujnik), LineTypeFormat());
     lineCells.hint = [](GridCell) { return JoinedHint(LineTypeItems()); };
     g.ranges.push_back({6, 6, 1, kHalkInputs, lineCells});
 
     // Reaction types as packed BCD; a typed number above 20 stores 20 (the
     // whole number typed counts, whatever the version's list offers).
-    ByteFormat reaction;
-    reaction.mask = QStringLiteral("90");
-    reaction.show = [](uint8_t b) { return ReactionTypeText(uint8_t(std::min(BcdToByte(b), 255u)), true); };
-    reaction.parse = [](const QString& t) { return ByteToBcd(std::min<uint32_t>(NumberValue(t), kHalkMaxReaction)); };
-    reaction.numberEditText = true;
-    reaction.pickItems = ReactionItems;
-    reaction.pickValue = [](int i) { return ByteToBcd(unsigned(i)); };
-    CellCodec reactionCells = ValueCells(PerInput(typ_wejscia), reaction);
+    CellCodec reactionCells = ValueCells(PerInput(typ_wejscia), ReactionFormat(HalkLastReactionType, kHalkMaxReaction));
     reactionCells.hint = [](GridCell) { return JoinedHint(ReactionItems()); };
     g.ranges.push_back({7, 7, 1, kHalkInputs, reactionCells});
 

@@ -3,6 +3,7 @@
 // input 1..16, one column per field (zones, sensitivity, line and reaction
 // types, delays, the eight option bits). Widget-free.
 #include "editors/common/field_rows.h"
+#include "editors/common/shared_input_rows.h"
 
 namespace zel {
 
@@ -13,9 +14,7 @@ inline constexpr int kSgWeCols = 19;
 QStringList HalkInputsHeadings();
 // The two hint lines of option column 11..18 (bit 7 .. bit 0 of opcje_we).
 QString HalkInputOptionHint(int col);
-// Sensitivity: the stored v is (ms + 8) div 16 (1..255); 0 shows as 16 ms.
-uint8_t SensitivityFromText(const QString& typed);
-QString SensitivityText(uint8_t stored);
+// Sensitivity: SensitivityFromText and SensitivityText (shared_input_rows.h).
 
 GridRows HalkInputsGrid();
 

@@ -1,133 +1,13 @@
 #include "editors/halk/halk_outputs_page.h"
 
-#include "editors/common/field_binder.h"
-#include "core/range_error.h"
-#include "editors/common/string_grid.h"
-
-#include <QGroupBox>
-#include <QGridLayout>
-#include <QLabel>
-#include <QListWidget>
-#include <QRadioButton>
+#include "editors/halk/halk_versions.h"
 
 namespace zel {
 
-HalkOutputsPage::HalkOutputsPage(QWidget* parent) : QWidget(parent)
+HalkOutputsPage::HalkOutputsPage(QWidget* parent)
+    : TOutputsPage(HalkOutputLayout(), HalkLastOutputFunction, 1050, parent)
 {
     setObjectName(QStringLiteral("HalkOutputsPage"));
-    setProperty("HelpContext", 1050);
-
-    wy_ = new TStringGrid(8, kHalkOutputs + 1, 1, 1, this);
-    wy_->setObjectName(QStringLiteral("SG_wy"));
-    wy_->SetColWidths({150, 200, 60, 35, 40, 35, 60, 150});
-    const QStringList headings = HalkOutputsHeadings();
-    for (int c = 0; c < 8; ++c) wy_->SetCells(c, 0, headings[c]);
-    wy_->FitToCells();
-    wy_->move(8, 30);
-    auto* opcje = new QLabel(QStringLiteral("Opcje"), this);
-    opcje->setObjectName(QStringLiteral("StaticTextOpcje"));
-    opcje->setFrameShape(QFrame::Box);
-    opcje->setAlignment(Qt::AlignCenter);
-    opcje->setFixedHeight(18);
-    wy_->AttachGroupHeading(opcje, 3, 6);
-
-    auto* listBox2 = new QListWidget(this);
-    listBox2->setObjectName(QStringLiteral("ListBox2"));
-    listBox2->hide();
-
-    auto* group = new QGroupBox(QStringLiteral("Wyzwalanie"), this);
-    group->setObjectName(QStringLiteral("GroupBoxWzw"));
-    auto* gl = new QGridLayout(group);
-    const char* const names[3] = {"RadioButton1", "RadioButton2", "RadioButton3"};
-    const char* const captions[3] = {"Wszystko", "Strefy", "Wejścia"};
-    for (int i = 0; i < 3; ++i) {
-        buttons_[i] = new QRadioButton(QString::fromUtf8(captions[i]), group);
-        buttons_[i]->setObjectName(QString::fromLatin1(names[i]));
-        gl->addWidget(buttons_[i], i, 0);
-        // A user's click (a programmatic selection does not come here).
-        connect(buttons_[i], &QRadioButton::clicked, this, [this, i] { TriggerButtonClicked(OutputTrigger(i)); });
-    }
-    wzw_ = new TStringGrid(4, 4, 0, 0, group);
-    wzw_->setObjectName(QStringLiteral("SG_wzw"));
-    wzw_->SetColWidths({24, 24, 24, 24});
-    wzw_->FitToCells();
-    gl->addWidget(wzw_, 0, 1, 3, 1);
-    group->move(8, wy_->y() + wy_->height() + 12);
-    group->adjustSize();
-
-    GridRows outputs = HalkOutputsGrid();
-    outputs.after = [this](GridCell c) { CellEdited(c); };
-    GridRows trigger = HalkTriggerGrid([this] { return tag_; }, [this] { return SelectedTrigger(); });
-    trigger.after = [this](GridCell) { binder_->RefreshGrid(QStringLiteral("SG_wy")); };
-    binder_ = new FieldBinder(this, {}, {outputs, trigger});
-
-    connect(wy_, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { RowSelected(row); });
-}
-
-OutputTrigger HalkOutputsPage::SelectedTrigger() const
-{
-    for (int i = 0; i < 3; ++i)
-        if (buttons_[i]->isChecked()) return OutputTrigger(i);
-    return OutputTrigger::Everything;
-}
-
-void HalkOutputsPage::EnableTriggerButtons(int row)
-{
-    const TriggerButtons b = TriggerButtonsFor(OutputTriggerModes(OutputFunction(row)));
-    buttons_[0]->setEnabled(b.everything);
-    buttons_[1]->setEnabled(b.zones);
-    buttons_[2]->setEnabled(b.inputs);
-    if (b.select >= 0) buttons_[b.select]->setChecked(true);
-}
-
-void HalkOutputsPage::ShowOutputTrigger(int row, bool select)
-{
-    binder_->RefreshGrid(QStringLiteral("SG_wy"));
-    if (select) buttons_[int(StoredOutputTrigger(row))]->setChecked(true);
-}
-
-void HalkOutputsPage::ShowTriggerOf(int row)
-{
-    tag_ = row;
-    wy_->setProperty("Tag", tag_);
-    try {
-        EnableTriggerButtons(row);
-        ShowOutputTrigger(row, true);
-    } catch (const RangeError&) {
-        // The row's fields failed their bound when the page was filled,
-        // which said so.
-    }
-    binder_->RefreshGrid(QStringLiteral("SG_wzw"));
-}
-
-void HalkOutputsPage::RowSelected(int row)
-{
-    if (row >= 1 && row <= kHalkOutputs && row != tag_) ShowTriggerOf(row);
-}
-
-void HalkOutputsPage::CellEdited(GridCell cell)
-{
-    if (cell.col != 1) return;
-    EnableTriggerButtons(cell.row);
-    ShowOutputTrigger(tag_, true);
-    binder_->RefreshGrid(QStringLiteral("SG_wzw"));
-}
-
-void HalkOutputsPage::TriggerButtonClicked(OutputTrigger chosen)
-{
-    try {
-        ClearOutputTrigger(tag_, chosen);
-    } catch (const RangeError&) {
-        ShowRangeError();
-    }
-    binder_->RefreshGrid(QStringLiteral("SG_wy"));
-    binder_->RefreshGrid(QStringLiteral("SG_wzw"));
-}
-
-void HalkOutputsPage::Fill()
-{
-    binder_->Fill();
-    ShowTriggerOf(wy_->Row() >= 1 ? wy_->Row() : 1);
 }
 
 } // namespace zel

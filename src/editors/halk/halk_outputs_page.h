@@ -1,48 +1,16 @@
 #pragma once
-// "Wyjścia" page of the Halk editor: the outputs grid SG_wy with its
-// function pick list ListBox2, and the group "Wyzwalanie" (radio buttons
-// RadioButton1..3 and the trigger grid SG_wzw) for the output of the row
-// held in SG_wy's Tag.
+// "Wyjścia" page of the Halk editor: the kit's outputs page (outputs_page.h)
+// over the Halk output layout, its pick list up to the version's last
+// function.
+#include "editors/common/outputs_page.h"
 #include "editors/halk/halk_outputs_fields.h"
-
-#include <QWidget>
-
-class QRadioButton;
 
 namespace zel {
 
-class FieldBinder;
-class TStringGrid;
-
-class HalkOutputsPage : public QWidget {
+class HalkOutputsPage : public TOutputsPage {
     Q_OBJECT
 public:
     explicit HalkOutputsPage(QWidget* parent = nullptr);
-    // TFormDn.FillOutputsPage.
-    void Fill();
-    // The row whose triggering the group shows (SG_wy's Tag).
-    int TriggerRow() const { return tag_; }
-    OutputTrigger SelectedTrigger() const;
-
-private:
-    // Enables and selects the buttons by the row's function. The row's
-    // input list is kept even where the function allows only zones: the
-    // user clears it by choosing "Strefy" or "Wszystko".
-    void EnableTriggerButtons(int row);
-    // The trigger column of the row and, with `select`, the button its
-    // fields give.
-    void ShowOutputTrigger(int row, bool select);
-    // The group shows the row's triggering (the row becomes the Tag).
-    void ShowTriggerOf(int row);
-    void RowSelected(int row);
-    void CellEdited(GridCell cell);
-    void TriggerButtonClicked(OutputTrigger chosen);
-
-    TStringGrid* wy_;
-    TStringGrid* wzw_;
-    QRadioButton* buttons_[3];
-    FieldBinder* binder_;
-    int tag_ = 1;
 };
 
 } // namespace zel

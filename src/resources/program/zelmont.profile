@@ -27,6 +27,8 @@ default_main_password = 7391
 user_table_key = Kw8rTzp4Lmx
 # Second fallback key of data files (four characters).
 data_file_fallback_key = 5208
+# Login code (six characters) that the smaller GSM modules (Paskor) accept.
+small_gsm_login_code = 803315
 # Key byte of definition-file lines.
 definition_key_byte = A7
 

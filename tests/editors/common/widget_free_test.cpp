@@ -1,7 +1,8 @@
 // The kit's logic includes no widget header, directly or through the
 // project headers it pulls: the rows and their image, the page
 // declarations, the shared option rows, the key rules, the LCD image and
-// name cells, the printed values, the Dax traits, and
+// name cells, the printed values, the shared input and output rows, the
+// Dax traits and printout, and
 // every family's *_fields unit. A widget header there would tie the
 // fields of a page to QtWidgets again.
 #include <QDir>
@@ -47,7 +48,9 @@ QStringList WidgetFreeUnits()
 {
     QStringList units;
     units << QStringLiteral("editors/common/key_rules.h") << QStringLiteral("editors/dax/dax_family.h") << QStringLiteral("editors/dax/dax_family.cpp");
-    for (const char* kit : {"field_rows", "page_decl", "lcd_image", "lcd_name_cells", "print_values", "shared_option_rows"})
+    units << QStringLiteral("editors/dax/dax_printout.h") << QStringLiteral("editors/dax/dax_printout.cpp");
+    for (const char* kit : {"field_rows", "page_decl", "lcd_image", "lcd_name_cells", "print_values", "shared_option_rows",
+                            "shared_input_rows", "shared_output_rows"})
         for (const char* ext : {".h", ".cpp"}) units << QStringLiteral("editors/common/") + QLatin1String(kit) + QLatin1String(ext);
     QDirIterator it(kSource + QStringLiteral("editors"), {QStringLiteral("*_fields.h"), QStringLiteral("*_fields.cpp")},
                     QDir::Files, QDirIterator::Subdirectories);

@@ -1,0 +1,208 @@
+#pragma once
+// The GSM module link (Trevo, and the smaller Paskor): the "$" frames of
+// hexadecimal digits with their check, identify, login, the status polls,
+// block reads and writes, the 500 ms tick that paces and repeats every
+// request, and the search for the module's serial speed. Widget-free: the
+// engine talks to the port through LinkPort, keeps time through GsmLinkClock
+// and tells the module window what it shows through GsmLinkView.
+//
+// Where this link is stricter than the module's own protocol:
+// - a reply carries no address, so it is taken only for the request on the
+//   line: a reply that comes before that request was written (or sooner
+//   than the wire can carry it), or a reply to an earlier sending of a
+//   block that was sent again, is dropped, never stored as the next block
+//   or counted as its acknowledgement. After a block was sent twice and
+//   answered once, the next block waits for the other answer (at most a
+//   tick); a read's answer that comes later still is known by its data;
+// - a block that stays unanswered is sent again at most kGsmBlockRepeats
+//   times; then the transfer ends with a message and CommState is idle;
+// - a "$" whose line end does not come within the longest frame is dropped,
+//   and a reply shorter than its code needs is refused;
+// - only a login-accepted reply logs the module in (a status reply does not);
+// - the login, every block that carries the communication code, the service
+//   password, the SIM PIN or the programming code, go to the trace with
+//   those bytes masked;
+// - a reopening of the link (the speed search, the main window) ends a
+//   transfer that runs, with a message, instead of resuming it later;
+// - the speed moves on every fourth silent tick (2 s).
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace zel {
+
+class LinkPort;
+
+// ---- frames ----------------------------------------------------------------
+
+// The check byte of a frame: 255 minus the sum of the digits' codes.
+uint8_t GsmCheckByte(const QByteArray& digits);
+// "$", the payload in upper-case hex digits, the check byte, CR LF.
+QByteArray GsmFrame(const QByteArray& payload);
+// The longest frame a module sends: a 50-byte identification reply.
+inline constexpr int kGsmLongestFrame = 1 + 2 * 50 + 2 + 2;
+
+// Command and reply codes.
+enum : uint8_t {
+    kGsmIdentify = 0x00,
+    kGsmLogin = 0x01,
+    kGsmReadBlock = 0x03,
+    kGsmWriteBlock = 0x04,
+    kGsmShortStatus = 0x05,
+    kGsmLongStatus = 0x0D,
+    kGsmVersionReply = 0x80,
+    kGsmLoginAccepted = 0x81,
+    kGsmLoginAcceptedToo = 0xFF,
+    kGsmLoginRefused = 0x82,
+    kGsmDataReply = 0x83,
+    kGsmWriteAck = 0x84,
+    kGsmShortStatusReply = 0x85,
+    kGsmLongStatusReply = 0x8D,
+};
+
+// The shortest payload (code included) each reply needs; 0 for a code
+// the link does not know.
+int GsmReplyMinimum(uint8_t code);
+
+// ---- versions ----------------------------------------------------------------
+
+// Versions compare as plain texts.
+bool GsmVersionSupported(const QString& v);
+bool IsSmallGsmVersion(const QString& v); // "1.xx" and below "4.00"
+// Last block of a transfer for the version: 63, or 4, 6, 9.
+int GsmLastBlockFor(const QString& v);
+
+// Image bytes that are secrets of the module (codes, passwords, PIN) in the
+// layout of a larger or smaller module.
+struct GsmSecretRange {
+    int offset, length;
+};
+const std::vector<GsmSecretRange>& GsmSecretBytes(bool smallModule);
+
+// ---- the link ----------------------------------------------------------------
+
+inline constexpr int kGsmTickMs = 500;
+inline constexpr int kGsmBlockRepeats = 5;
+inline constexpr int kGsmSpeedStepTicks = 4;
+
+// The window's 500 ms Timer1 and the pause at the end of a transfer.
+class GsmLinkClock {
+public:
+    virtual ~GsmLinkClock() = default;
+    // Timer1 (re)started: the next tick a full period from now.
+    virtual void StartTick() = 0;
+    virtual void StopTick() = 0;
+    virtual bool TickRunning() const = 0;
+    // The pause of 500 ms at the end of a transfer: EndOfTransferPause() of
+    // the engine runs when it has passed.
+    virtual void StartEndPause() = 0;
+    virtual void StopEndPause() = 0;
+};
+
+// What the module window shows and decides for the link.
+class GsmLinkView {
+public:
+    virtual ~GsmLinkView() = default;
+    virtual void ApplyModuleVersion(const QString& version) = 0;
+    virtual void ShowModuleStatus() = 0;
+    virtual void ShowShortStatus(const QByteArray& payload) = 0;
+    virtual void ShowLongStatus(const QByteArray& payload) = 0;
+    // The six characters of the login (ModuleLoginCode).
+    virtual QByteArray ModuleLoginCode() const = 0;
+    // The module accepted the login: may the read of the whole module start
+    // (the user's rights; the user is asked first when a data set he may be
+    // about to write is open)?
+    virtual bool MayReadAfterLogin() = 0;
+    // A transfer ended: the page in view filled again (done) or a message
+    // (failed, with its text).
+    virtual void TransferDone(bool read) = 0;
+    virtual void TransferFailed(const QString& message) = 0;
+    // The 500 ms tick ran (the window's diagnostic text).
+    virtual void Ticked() {}
+};
+
+class GsmLink {
+public:
+    GsmLink(GsmLinkClock& clock, GsmLinkView& view);
+
+    // Link state (names of the module window, Part of the link).
+    QString ModuleVersion;
+    QString ModuleIdentity;
+    bool ModuleLoggedIn = false;
+    int ReadBlockIndex = -1;
+    int WriteBlockIndex = -1;
+    int SilentTicks = 0;
+    QString DataVersion;
+    int TimerTag = 0; // liveness count (the Tag of Timer1)
+    int GsmLastBlock = 63;
+    uint8_t GsmStatusToggle = 0;
+
+    // The version whose layout the pages and codecs follow: the connected
+    // module's, or while none is connected the data's.
+    QString LayoutVersion() const { return ModuleVersion.isEmpty() ? DataVersion : ModuleVersion; }
+    bool Transferring() const { return ReadBlockIndex >= 0 || WriteBlockIndex >= 0; }
+
+    // Timer1Timer.
+    void Tick();
+    // Takes every complete frame of the receive ring (ReceiveGsmFrames).
+    void ReceiveGsmFrames();
+    // One good reply.
+    void HandleGsmReply(const QByteArray& payload);
+
+    // The transfer entry points (BBrdClick, BBwrClick, BitBtn3Click). Start
+    // returns false when nothing starts (not logged in, a transfer runs, or
+    // a write whose data version does not fit the module; that one after
+    // the message).
+    bool StartRead();
+    bool StartWrite();
+    void Cancel();
+    // The link was opened anew (OpenLink): the module is unidentified; a
+    // transfer that runs ends with a message.
+    void LinkOpened();
+    // The end-of-transfer pause has passed.
+    void EndOfTransferPause();
+    // The window goes: the transfer ends, CommState idle, timers off.
+    void Shutdown();
+
+
+private:
+    void SendGsmFrame(const QByteArray& payload, int blockForMask);
+    void SendIdentify();
+    void SendLogin();
+    void SendStatusRequest();
+    void SendBlockRead(int block);
+    void SendBlockWrite(int block);
+    void FinishTransfer(bool read);
+    void FailTransfer(const QString& message);
+    // The reply (of replyChars on the wire, with its data for a read)
+    // answers the block request on the line (of requestChars).
+    bool ReplyIsForRequestOnLine(int requestChars, int replyChars, const QByteArray* data);
+    // A frame that answers nothing came (a bad check, too short): it was
+    // the answer of one sending.
+    void NoteSpentFrame();
+    // The next block goes out, or waits while answers of earlier sendings
+    // may still come (until they have, or the next tick).
+    void SendNextBlock();
+    void StartTransferCounters();
+    LinkPort* Port() const;
+
+    GsmLinkClock& clock_;
+    GsmLinkView& view_;
+    // Sendings of the block on the line not answered by any frame yet;
+    // answers of an earlier block's sendings that may still come (the next
+    // block waits for them); after a wait cut short by the tick, a reply
+    // equal to the previous block is taken once for its late answer.
+    int unanswered_ = 0;
+    int stale_ = 0;
+    bool holding_ = false;
+    bool suspect_ = false;
+    QByteArray lastData_;
+    int repeats_ = 0;
+    QElapsedTimer sentAt_;
+    bool ending_ = false; // the end-of-transfer pause runs
+    bool endingRead_ = false;
+};
+
+} // namespace zel

@@ -1,0 +1,21 @@
+#pragma once
+// The help topics: every help context number a window, page or control of
+// the program passes to the help (F1, "Pomoc"), and what the topic is about.
+// Each has its page in every language's help: help/Zelmont/<number>.html
+// (Polish), help/Zelmonte/<number>.html (English) and
+// help/ru/Zelmonte/<number>.html (Russian). A window that passes a number
+// missing here, or a number without its pages, fails the program's tests.
+#include <span>
+
+namespace zel {
+
+struct HelpTopic {
+    int context;
+    const char* about; // what the topic describes (for the developer)
+};
+
+std::span<const HelpTopic> HelpTopics();
+// The topic of a context number; nullptr for a number no topic has.
+const HelpTopic* HelpTopicOf(int context);
+
+} // namespace zel

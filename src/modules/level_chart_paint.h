@@ -1,0 +1,27 @@
+#pragma once
+// Drawing of the radio level chart (TFormLVLST.PBPaint) on any QPainter:
+// the history of one series as a line or bar chart with its 10 % grid, time
+// labels at the ten-minute marks and the two reference lines, or the live
+// stream. Widget-free; reads the series and never changes them.
+#include "modules/level_series.h"
+
+#include <QFont>
+#include <QPainter>
+
+namespace zel {
+
+struct LevelChartView {
+    int series = 0;       // the tab's series (50 in the diagnostic mode)
+    int chartType = 0;    // 0 line, 1 bars
+    bool diagnostic = false;
+    int position = 0;     // the scroll bar's position (items from the start)
+    QFont scaleFont;
+};
+
+struct LevelChartResult {
+    int drawnSamples = 0;
+};
+
+LevelChartResult PaintLevelChart(QPainter& p, int width, int height, const LevelSeriesSet& set, const LevelChartView& v);
+
+} // namespace zel

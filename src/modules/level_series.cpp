@@ -1,0 +1,138 @@
+#include "modules/level_series.h"
+
+#include "platform/private_files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <cstring>
+
+namespace zel {
+
+namespace {
+const QDateTime kEpoch(QDate(1899, 12, 30), QTime(0, 0));
+} // namespace
+
+double DateTimeToDays(const QDateTime& t) { return double(kEpoch.msecsTo(t)) / 86400000.0; }
+QDateTime DaysToDateTime(double days) { return kEpoch.addMSecs(qint64(days * 86400000.0 + 0.5)); }
+
+void LevelSeriesHeader::Write(uint8_t* out) const
+{
+    std::memset(out, 0, kSize);
+    out[0] = series;
+    std::memcpy(out + 4, &count, 4);
+    std::memcpy(out + 8, &stamp, 8);
+    std::memcpy(out + 16, &interval, 2);
+}
+
+LevelSeriesHeader LevelSeriesHeader::Read(const uint8_t* in)
+{
+    LevelSeriesHeader h;
+    h.series = in[0];
+    std::memcpy(&h.count, in + 4, 4);
+    std::memcpy(&h.stamp, in + 8, 8);
+    std::memcpy(&h.interval, in + 16, 2);
+    return h;
+}
+
+void LevelSeriesSet::AddLevelSample(int series, int value, bool restamp, bool mark, const QDateTime& now,
+                                    int intervalTenths)
+{
+    if (series < 0 || series >= kLevelSeries) return;
+    LevelSeriesList& s = series_[series];
+    if (!s.present) {
+        s.present = true;
+        s.header = {};
+        s.header.series = uint8_t(series);
+        s.header.count = 1;
+        s.header.stamp = DateTimeToDays(now);
+    } else if (restamp) {
+        s.header.series = uint8_t(series);
+        s.header.count = int32_t(s.samples.size()) + 1;
+        s.header.stamp = DateTimeToDays(now);
+        s.header.interval = uint16_t(intervalTenths);
+    }
+    s.samples.push_back(uint8_t((value & 0x7F) | (mark ? 0x80 : 0)));
+    while (s.Items() > kMaxSeriesItems) s.samples.erase(s.samples.begin());
+}
+
+void LevelSeriesSet::ClearSeries(int series)
+{
+    if (series < 0 || series >= kLevelSeries) return;
+    series_[series] = {};
+}
+
+void LevelSeriesSet::ClearLevelSeries()
+{
+    for (auto& s : series_) s = {};
+}
+
+bool LevelSeriesSet::SaveLevelFile(const QString& path) const
+{
+    QByteArray bytes;
+    for (const LevelSeriesList& s : series_) {
+        if (!s.present) continue;
+        LevelSeriesHeader h = s.header;
+        h.count = int32_t(s.samples.size());
+        uint8_t raw[LevelSeriesHeader::kSize];
+        h.Write(raw);
+        bytes.append(reinterpret_cast<const char*>(raw), sizeof raw);
+        bytes.append(reinterpret_cast<const char*>(s.samples.data()), qsizetype(s.samples.size()));
+    }
+    return WritePrivateFile(path, bytes);
+}
+
+bool LevelSeriesSet::LoadLevelFile(const QString& path, int* interval)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) return false;
+    ClearLevelSeries();
+    const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
+    qsizetype at = 0;
+    while (bytes.size() - at >= LevelSeriesHeader::kSize) {
+        const LevelSeriesHeader h = LevelSeriesHeader::Read(p + at);
+        at += LevelSeriesHeader::kSize;
+        if (h.series >= kLevelSeries || h.count > kMaxSeriesItems) break;
+        LevelSeriesList& s = series_[h.series];
+        s = {};
+        s.present = true;
+        s.header = h;
+        // Only an interval the sampling timer can take is applied.
+        if (h.series < kLiveSeries && h.interval >= 1 && h.interval <= 360 && interval) *interval = h.interval;
+        if (h.count <= 0) break;
+        const qsizetype n = std::min<qsizetype>(h.count, bytes.size() - at);
+        s.samples.assign(p + at, p + at + n);
+        while (s.Items() > kMaxSeriesItems) s.samples.erase(s.samples.begin());
+        at += n;
+        if (n < h.count) break; // the file ends early
+    }
+    return true;
+}
+
+QColor LevelColour(int v, bool diagnostic)
+{
+    v = diagnostic ? 0 : (v & 0x7F);
+    if (v == kNoLevel) return Qt::black;
+    v = std::min(v, 100);
+    if (v == 0) return diagnostic ? QColor(0, 255, 255) : QColor(255, 0, 0);
+    if (v < 20) return QColor(255, 128, 0);
+    if (v < 30) return QColor(255, 255, 0);
+    if (v < 50) return QColor(128, 255, 0);
+    return QColor(0, 255, 0);
+}
+
+QString LevelFileName(const QString& folder, const QString& dataFileName, const QDateTime& now)
+{
+    QString stamp = now.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    for (QChar& c : stamp)
+        if (!c.isDigit()) c = u'.';
+    stamp.chop(3);
+    QString base = dataFileName.isEmpty() ? QString() : QFileInfo(dataFileName).completeBaseName();
+    QString dir = folder;
+    if (!dir.isEmpty() && !dir.endsWith(u'/')) dir += u'/';
+    return dir + base + u'_' + stamp + QStringLiteral(".log");
+}
+
+} // namespace zel

@@ -1,0 +1,30 @@
+#include "modules/radio_base_settings.h"
+
+#include "comm/radio_base_link.h"
+
+namespace zel {
+
+const PageDecl& RadioBaseSettingsPage()
+{
+    using K = ControlKind;
+    static const PageDecl page{
+        QStringLiteral("PanelSettings"),
+        0,
+        {
+            {K::RadioGroup, QStringLiteral("RG_okr"), QStringLiteral("Okres odpytywania"), {},
+             {QStringLiteral("RG_okr"), MaskedChoice(FieldRef::Fixed(RadioBaseMap::PollPeriod), 0xFF, {0, 1, 2})}, 0, 0,
+             {QStringLiteral("12sek."), QStringLiteral("24sek."), QStringLiteral("36sek.")}},
+            {K::Group, QStringLiteral("GroupBox3"), QStringLiteral("Sygnalizacja problemu"), {}, {}, 0, 1},
+            {K::CheckBox, QStringLiteral("CB_DZ"), QStringLiteral("Dźwiękiem"), QStringLiteral("GroupBox3"),
+             {QStringLiteral("CB_DZ"), BitFlag(FieldRef::Fixed(RadioBaseMap::ProblemSignal), 1)}},
+            {K::CheckBox, QStringLiteral("CB_LED"), QStringLiteral("Diodą Led"), QStringLiteral("GroupBox3"),
+             {QStringLiteral("CB_LED"), BitFlag(FieldRef::Fixed(RadioBaseMap::ProblemSignal), 0)}},
+            // Output polarity: RB_NO and RB_NC (shown from version 1.04).
+            {K::RadioGroup, QStringLiteral("RG_NC"), QStringLiteral("Wyjścia"), {},
+             {QStringLiteral("RG_NC"), MaskedChoice(FieldRef::Fixed(RadioBaseMap::OutputsNc), 0x01, {0, 1})}, 0, 2,
+             {QStringLiteral("NO"), QStringLiteral("NC")}},
+        }};
+    return page;
+}
+
+} // namespace zel

@@ -1,0 +1,887 @@
+#include "modules/radio_base_window.h"
+
+#include "comm/link_host.h"
+#include "comm/serial_port.h"
+#include "core/call_in_choice.h"
+#include "core/command_rights.h"
+#include "core/config.h"
+#include "core/data_files.h"
+#include "core/field_codecs.h"
+#include "core/globals.h"
+#include "core/identifiers.h"
+#include "core/my_tools.h"
+#include "core/window_tools.h"
+#include "modules/level_chart_window.h"
+#include "modules/new_device_dialog.h"
+#include "modules/radio_base_settings.h"
+#include "modules/radio_device_table.h"
+#include "editors/common/declared_page.h"
+#include "editors/common/field_binder.h"
+#include "platform/dialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zel {
+
+namespace {
+
+TFormRbz* g_window = nullptr;
+
+const QColor kCream(248, 228, 184);
+const QColor kLime(0, 255, 0);
+const QColor kGreen(0, 128, 0);
+const QColor kMaroon(128, 0, 0);
+const QColor kSilver(192, 192, 192);
+const QColor kGrey(128, 128, 128);
+
+std::span<uint8_t> Names() { return std::span<uint8_t>(LcdData[0].data(), LcdData[0].size()); }
+std::span<const uint8_t> NameCopy() { return std::span<const uint8_t>(LcdData[1].data(), LcdData[1].size()); }
+
+QTableWidgetItem* Cell(QTableWidget* grid, int row, int column)
+{
+    QTableWidgetItem* item = grid->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem;
+        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
+        grid->setItem(row, column, item);
+    }
+    return item;
+}
+
+void SetCell(QTableWidget* grid, int row, int column, const QString& text, const QColor& back = QColor(),
+             const QColor& fore = QColor())
+{
+    QTableWidgetItem* item = Cell(grid, row, column);
+    if (item->text() != text) item->setText(text);
+    item->setBackground(back.isValid() ? QBrush(back) : QBrush());
+    item->setForeground(fore.isValid() ? QBrush(fore) : QBrush());
+}
+
+void Colour(QWidget* w, const QColor& back, const QColor& fore = QColor())
+{
+    QString sheet;
+    if (back.isValid()) sheet += QStringLiteral("background-color: %1;").arg(back.name());
+    if (fore.isValid()) sheet += QStringLiteral("color: %1;").arg(fore.name());
+    if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
+}
+
+QTableWidget* SmallGrid(const QString& name, int rows, int columns, QWidget* parent)
+{
+    auto* g = new QTableWidget(rows, columns, parent);
+    g->setObjectName(name);
+    g->horizontalHeader()->hide();
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setDefaultSectionSize(26);
+    g->verticalHeader()->setDefaultSectionSize(20);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setFixedHeight(rows * 20 + 4);
+    return g;
+}
+
+QPushButton* Button(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    return b;
+}
+
+} // namespace
+
+TFormRbz* RadioBaseWindow() { return g_window; }
+
+TFormRbz* CreateRadioBaseWindow(QMdiArea* area)
+{
+    if (g_window) {
+        g_window->ShowWindow();
+        return g_window;
+    }
+    auto* form = new TFormRbz;
+    if (area) {
+        QMdiSubWindow* sub = area->addSubWindow(form);
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        sub->setWindowTitle(form->windowTitle());
+        sub->showMaximized();
+        area->setActiveSubWindow(sub);
+    } else {
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+    }
+    return form;
+}
+
+TFormRbz::TFormRbz(QWidget* parent) : QWidget(parent), link_(nullptr, this)
+{
+    setObjectName(QStringLiteral("FormRbz"));
+    setWindowTitle(QStringLiteral("Kontroler Systemu Bezprzewodowego"));
+    BuildControls();
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(200);
+    connect(timer1_, &QTimer::timeout, this, &TFormRbz::Timer1Timer);
+    timer2_ = new QTimer(this);
+    timer2_->setObjectName(QStringLiteral("Timer2"));
+    timer2_->setInterval(12000);
+    connect(timer2_, &QTimer::timeout, this, &TFormRbz::Timer2Timer);
+    timer1_->start();
+    timer2_->start();
+    g_window = this;
+    FormRbz = this;
+    RegisterLinkClient(this);
+    ShowConnection();
+}
+
+TFormRbz::~TFormRbz()
+{
+    // The chart works on this window's stream and timers: it goes with it.
+    if (FormLVLST) FormLVLST->RadioBaseClosing();
+    if (FormNowaCz && FormNowaCz->isVisible()) FormNowaCz->hide();
+    timer1_->stop();
+    timer2_->stop();
+    UnregisterLinkClient(this);
+    if (CommState == csRsRead || CommState == csRsWrite) CommState = csIdle;
+    if (FormRbz == this) FormRbz = nullptr;
+    if (g_window == this) g_window = nullptr;
+}
+
+void TFormRbz::BuildControls()
+{
+    auto* top = new QVBoxLayout(this);
+    auto* line = new QHBoxLayout;
+    label8_ = new QLabel(this);
+    label8_->setObjectName(QStringLiteral("Label8"));
+    label3_ = new QLabel(this);
+    label3_->setObjectName(QStringLiteral("Label3"));
+    line->addWidget(label8_);
+    line->addWidget(label3_, 1);
+    top->addLayout(line);
+
+    auto* settings = new QHBoxLayout;
+    auto* g2 = new QGroupBox(QStringLiteral("Identyfikator"), this);
+    g2->setObjectName(QStringLiteral("GroupBox2"));
+    auto* g2l = new QHBoxLayout(g2);
+    maskEdit1_ = new QLineEdit(g2);
+    maskEdit1_->setObjectName(QStringLiteral("MaskEdit1"));
+    maskEdit1_->setMaxLength(16);
+    maskEdit1_->setEchoMode(QLineEdit::Password);
+    auto* reveal = Button(QStringLiteral("SpeedButton3"), QStringLiteral("?"), g2);
+    connect(reveal, &QPushButton::pressed, this, [this] { maskEdit1_->setEchoMode(QLineEdit::Normal); });
+    connect(reveal, &QPushButton::released, this, [this] { maskEdit1_->setEchoMode(QLineEdit::Password); });
+    g2l->addWidget(maskEdit1_);
+    g2l->addWidget(reveal);
+    connect(maskEdit1_, &QLineEdit::textEdited, this, &TFormRbz::IdentifierEdited);
+    settings->addWidget(g2);
+
+    auto* g1 = new QGroupBox(QStringLiteral("Tryb pracy magistrali komunikacyjnej"), this);
+    g1->setObjectName(QStringLiteral("GroupBox1"));
+    auto* g1l = new QGridLayout(g1);
+    cbTyp_ = new QComboBox(g1);
+    cbTyp_->setObjectName(QStringLiteral("CB_TYP"));
+    cbTyp_->addItem(QStringLiteral("magistrala wyłączona"));
+    cbTyp_->addItem(QStringLiteral("1 moduł Mirtana (Adres 0)"));
+    cbTyp_->addItem(QStringLiteral("2 moduły Mirtana (Adres 0,1)"));
+    cbTyp_->addItem(QStringLiteral("3 moduły Mirtana (Adres 0,1,2)"));
+    cbTyp_->addItem(QStringLiteral("4 moduły Mirtana (Adres 0,1,2,3)"));
+    cbTyp_->addItem(QStringLiteral("5 modułów Mirtana (Adres 0,1,2,3,4)"));
+    cbTyp_->addItem(QStringLiteral("Halk ekspander - 2 Wejścia"));
+    cbTyp_->addItem(QStringLiteral("Halk ekspander - 4 Wejścia"));
+    cbTyp_->addItem(QStringLiteral("Halk ekspander - 6 wejśc"));
+    cbTyp_->addItem(QStringLiteral("Morv ekspander"));
+    cbTyp_->addItem(QStringLiteral("Velorin ekspander"));
+    cbTyp_->addItem(QStringLiteral("Morv ekspander - 24 wejsa radiowych"));
+    cbTyp_->addItem(QStringLiteral("Morv ekspander - 32 wejsa radiowych"));
+    cbTyp_->addItem(QStringLiteral("Morv ekspander - 40 wejsc radiowych"));
+    cbTyp_->addItem(QStringLiteral("Morv ekspander - 48 wejsc radiowych"));
+    g1l->addWidget(cbTyp_, 0, 0, 1, 6);
+    for (int i = 0; i < 5; ++i) {
+        addressBits_[i] = new QCheckBox(g1);
+        addressBits_[i]->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+        g1l->addWidget(addressBits_[i], 1, i);
+    }
+    label15_ = new QLabel(QStringLiteral("Adres:"), g1);
+    label15_->setObjectName(QStringLiteral("Label15"));
+    staticText5_ = new QLabel(g1);
+    staticText5_->setObjectName(QStringLiteral("StaticText5"));
+    g1l->addWidget(label15_, 2, 0);
+    g1l->addWidget(staticText5_, 2, 1, 1, 4);
+    g1->setEnabled(false);
+    settings->addWidget(g1);
+
+    // The settings: one declaration of the editor kit, bound to the image.
+    settingsPage_ = new QWidget(this);
+    settingsBinder_ = BuildDeclaredPage(settingsPage_, RadioBaseSettingsPage());
+    settings->addWidget(settingsPage_);
+
+    auto* live = new QVBoxLayout;
+    auto* g4 = new QGroupBox(QStringLiteral("Zagłuszanie"), this);
+    g4->setObjectName(QStringLiteral("GroupBox4"));
+    auto* g4l = new QGridLayout(g4);
+    staticText2_ = new QLabel(g4);
+    staticText2_->setObjectName(QStringLiteral("StaticText2"));
+    staticText3_ = new QLabel(g4);
+    staticText3_->setObjectName(QStringLiteral("StaticText3"));
+    staticText4_ = new QLabel(g4);
+    staticText4_->setObjectName(QStringLiteral("StaticText4"));
+    g4l->addWidget(staticText2_, 0, 0, 1, 2);
+    g4l->addWidget(new QLabel(QStringLiteral("Licznik zdarzeń: "), g4), 1, 0);
+    g4l->addWidget(staticText3_, 1, 1);
+    g4l->addWidget(new QLabel(QStringLiteral("Amplituda:"), g4), 2, 0);
+    g4l->addWidget(staticText4_, 2, 1);
+    live->addWidget(g4);
+    auto* g5 = new QGroupBox(QStringLiteral("Diagnostyka łączności"), this);
+    g5->setObjectName(QStringLiteral("GroupBox5"));
+    auto* g5l = new QHBoxLayout(g5);
+    auto* restart = Button(QStringLiteral("BitBtn3"), QStringLiteral("Restart testu"), g5);
+    connect(restart, &QPushButton::clicked, this, &TFormRbz::BitBtn3Click);
+    staticText1_ = new QLabel(g5);
+    staticText1_->setObjectName(QStringLiteral("StaticText1"));
+    g5l->addWidget(restart);
+    g5l->addWidget(new QLabel(QStringLiteral("Testuje od:"), g5));
+    g5l->addWidget(staticText1_);
+    live->addWidget(g5);
+    auto* g8 = new QGroupBox(QStringLiteral("Synchronizacja"), this);
+    g8->setObjectName(QStringLiteral("GroupBox8"));
+    auto* g8l = new QHBoxLayout(g8);
+    staticText6_ = new QLabel(g8);
+    staticText6_->setObjectName(QStringLiteral("StaticText6"));
+    g8l->addWidget(staticText6_);
+    live->addWidget(g8);
+    auto* supply = new QHBoxLayout;
+    supply->addWidget(new QLabel(QStringLiteral("Napięcie zasilania"), this));
+    stv_ = new QLabel(QStringLiteral("??"), this);
+    stv_->setObjectName(QStringLiteral("STV"));
+    supply->addWidget(stv_);
+    image2_ = new QLabel(QStringLiteral("TEST"), this);
+    image2_->setObjectName(QStringLiteral("Image2"));
+    image2_->hide();
+    supply->addWidget(image2_);
+    live->addLayout(supply);
+    settings->addLayout(live);
+    auto* g6 = new QGroupBox(QStringLiteral("Sabotaże modułów we./wy."), this);
+    g6->setObjectName(QStringLiteral("GroupBox6"));
+    auto* g6l = new QVBoxLayout(g6);
+    sgEx_ = SmallGrid(QStringLiteral("SG_EX"), 1, 6, g6);
+    for (int i = 0; i < 6; ++i) SetCell(sgEx_, 0, i, QStringLiteral("   %1").arg(i));
+    g6l->addWidget(sgEx_);
+    auto* clearTamper = Button(QStringLiteral("BitBtn1"), QStringLiteral("Kasuj pam. sabotaży"), g6);
+    connect(clearTamper, &QPushButton::clicked, this, &TFormRbz::BitBtn1Click);
+    g6l->addWidget(clearTamper);
+    settings->addWidget(g6);
+    top->addLayout(settings);
+
+    sgCz_ = new QTableWidget(49, 14, this);
+    sgCz_->setObjectName(QStringLiteral("SG_cz"));
+    sgCz_->horizontalHeader()->hide();
+    sgCz_->verticalHeader()->hide();
+    const int widths[14] = {30, 133, 131, 52, 75, 71, 67, 66, 163, 51, 55, 42, 43, 30};
+    for (int c = 0; c < 14; ++c) sgCz_->setColumnWidth(c, widths[c]);
+    sgCz_->setColumnHidden(13, !ServiceMode);
+    sgCz_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                           QAbstractItemView::AnyKeyPressed);
+    connect(sgCz_, &QTableWidget::cellChanged, this, &TFormRbz::DeviceCellEdited);
+    connect(sgCz_, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
+        if (column == 11 && !link_.TransferRunning() && FormLVLST) {
+            FormLVLST->show();
+            FormLVLST->FormShow();
+        }
+    });
+    top->addWidget(sgCz_, 1);
+
+    auto* io = new QHBoxLayout;
+    auto* label9 = new QLabel(QStringLiteral(" Wyjścia: "), this);
+    label9->setObjectName(QStringLiteral("Label9"));
+    io->addWidget(label9);
+    sgWy_ = SmallGrid(QStringLiteral("SG_WY"), 2, 24, this);
+    for (int k = 0; k < 48; ++k) SetCell(sgWy_, k / 24, k % 24, QString::number(k + 1));
+    io->addWidget(sgWy_, 1);
+    top->addLayout(io);
+    auto* in = new QHBoxLayout;
+    auto* label10 = new QLabel(QStringLiteral("Wejścia:"), this);
+    label10->setObjectName(QStringLiteral("Label10"));
+    in->addWidget(label10);
+    sgWe_ = SmallGrid(QStringLiteral("SG_WE"), 2, 24, this);
+    for (int c = 0; c < 24; ++c) SetCell(sgWe_, 0, c, QStringLiteral(" %1").arg(c + 1));
+    connect(sgWe_, &QTableWidget::cellDoubleClicked, this, [this](int, int column) { InputCellToggled(column); });
+    in->addWidget(sgWe_, 1);
+    top->addLayout(in);
+
+    auto* buttons = new QHBoxLayout;
+    bitBtn2_ = Button(QStringLiteral("BitBtn2"), QStringLiteral("Tryb testowy"), this);
+    connect(bitBtn2_, &QPushButton::clicked, this, &TFormRbz::BitBtn2Click);
+    auto* sync = Button(QStringLiteral("BitBtn4"), QStringLiteral("Zsynchronizuj"), this);
+    connect(sync, &QPushButton::clicked, this, &TFormRbz::BitBtn4Click);
+    bitBtn5_ = Button(QStringLiteral("BitBtn5"), QStringLiteral("Nowe urządzenie"), this);
+    connect(bitBtn5_, &QPushButton::clicked, this, &TFormRbz::BitBtn5Click);
+    bitBtn6_ = Button(QStringLiteral("BitBtn6"), QStringLiteral("Usuń urządzenie"), this);
+    connect(bitBtn6_, &QPushButton::clicked, this, &TFormRbz::BitBtn6Click);
+    bitBtn7_ = Button(QStringLiteral("BitBtn7"), QStringLiteral("Poziomy"), this);
+    connect(bitBtn7_, &QPushButton::clicked, this, &TFormRbz::BitBtn7Click);
+    for (QPushButton* b : {bitBtn2_, sync, bitBtn5_, bitBtn6_, bitBtn7_}) buttons->addWidget(b);
+    for (auto [name, text] : {std::pair{"Button1", "Odczyt"}, {"Button2", "Przerwij"}, {"Button3", "Zapis"}}) {
+        QPushButton* b = Button(QString::fromLatin1(name), QString::fromUtf8(text), this);
+        b->hide();
+    }
+    cb6_ = new QCheckBox(QStringLiteral("Zapisz tylko zmiany"), this);
+    cb6_->setObjectName(QStringLiteral("CB6"));
+    cb6_->setChecked(true);
+    cb6_->hide();
+    top->addLayout(buttons);
+}
+
+// ---------------------------------------------------------------- window
+
+bool TFormRbz::IsShowing() const
+{
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(parentWidget());
+    return sub ? sub->isVisible() : isVisible();
+}
+
+void TFormRbz::ShowWindow()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->showMaximized();
+        if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        show();
+    }
+}
+
+void TFormRbz::CloseWindow()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+    else close();
+}
+
+void TFormRbz::FormShow()
+{
+    link_.AccessId.clear();
+    {
+        const QSignalBlocker block(sgCz_);
+        for (int r = 1; r <= kRadioSlots; ++r)
+            for (int c = 0; c < 14; ++c) SetCell(sgCz_, r, c, QString());
+    }
+    FillDeviceGrid();
+    FillBaseSettings();
+    ShowAccessIdentifier();
+}
+
+void TFormRbz::ShowAccessIdentifier()
+{
+    const QSignalBlocker block(maskEdit1_);
+    maskEdit1_->setText(IdentifierText(PanelData, IdentifierKind::RadioController));
+    const bool changed = std::memcmp(PanelData.data() + RadioBaseMap::AccessId,
+                                     PanelDataCopy.data() + RadioBaseMap::AccessId, 8) != 0;
+    Colour(maskEdit1_, changed ? ChangedColor : QColor());
+}
+
+void TFormRbz::IdentifierEdited(const QString& typed)
+{
+    // Upper-cased; only hexadecimal digits are taken.
+    QString text;
+    for (QChar c : typed.toUpper())
+        if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')) text += c;
+    if (text != typed) {
+        const QSignalBlocker block(maskEdit1_);
+        maskEdit1_->setText(text);
+    }
+    if (text.size() == 16)
+        for (int i = 0; i < 8; ++i) PanelData[RadioBaseMap::AccessId + i] = uint8_t(text.mid(2 * i, 2).toUInt(nullptr, 16));
+    const bool changed = std::memcmp(PanelData.data() + RadioBaseMap::AccessId,
+                                     PanelDataCopy.data() + RadioBaseMap::AccessId, 8) != 0;
+    Colour(maskEdit1_, changed ? ChangedColor : QColor());
+}
+
+void TFormRbz::FillBaseSettings()
+{
+    // Filling shows the image; it stores nothing into it.
+    filling_ = true;
+    label15_->setVisible(link_.BusMode > 5);
+    link_.BusAddress &= 0x3F;
+    staticText5_->setText(HexText(link_.BusAddress) + QStringLiteral(" hex"));
+    for (int i = 0; i < 5; ++i) {
+        const bool on = (link_.BusAddress >> i) & 1;
+        if (addressBits_[i]->isChecked() != on) {
+            addressBits_[i]->setChecked(on);
+            // Byte 4 follows the address the base reports.
+            if (on) PanelData[RadioBaseMap::BusAddressBits] |= uint8_t(1 << i);
+            else PanelData[RadioBaseMap::BusAddressBits] &= uint8_t(~(1 << i));
+            staticText5_->setText(HexText(PanelData[RadioBaseMap::BusAddressBits]) + QStringLiteral(" hex"));
+        }
+    }
+    const bool ncShown = link_.BaseVersion >= QLatin1String("1.04");
+    if (QWidget* nc = settingsBinder_->Control(QStringLiteral("RG_NC"))) nc->setVisible(ncShown);
+    cbTyp_->setCurrentIndex(link_.BusMode < cbTyp_->count() ? link_.BusMode : -1);
+    settingsBinder_->Fill();
+    filling_ = false;
+    PaintInputs();
+    PaintOutputs();
+    PaintModules();
+    const bool editable = !ReadOnlyMode();
+    for (QWidget* w : std::initializer_list<QWidget*>{sgWy_, sgWe_, settingsPage_, bitBtn5_, bitBtn6_})
+        w->setEnabled(editable);
+}
+
+// ---------------------------------------------------------------- grids
+
+bool TFormRbz::RowHoldsDevice(int row) const
+{
+    const QTableWidgetItem* item = sgCz_->item(row, 0);
+    return row >= 1 && row <= kRadioSlots && item && !item->text().isEmpty();
+}
+
+void TFormRbz::FillDeviceGrid()
+{
+    const QSignalBlocker block(sgCz_);
+    static const char* const headers[] = {"LP",      "Nazwa",         "Typ czujki", "Nr seryjny",    "Konfiguracja",
+                                          "Wyjście", "We. sterujące", "Filtr",      "Tryb/Stan",     "Sabotaż",
+                                          "Bateria", "Poziom sygnału", "Jakość łączności"};
+    for (int c = 0; c < 13; ++c) SetCell(sgCz_, 0, c, QString::fromUtf8(headers[c]), kSilver);
+    for (int slot = 1; slot <= kRadioSlots; ++slot) {
+        if (!SlotUsed(PanelData, slot)) {
+            for (int c = 0; c < 14; ++c) SetCell(sgCz_, slot, c, QString());
+            continue;
+        }
+        const int record = DeviceRecordOffset(slot);
+        const int typeByte = PanelData[RadioBaseMap::Types + slot - 1];
+        const bool silent = PanelData[record + 5] & 0x20;
+        const QColor info = silent ? kSilver : kCream;
+        const auto marked = [&](int offset) { return PanelData[offset] != PanelDataCopy[offset] ? ChangedColor : QColor(); };
+        SetCell(sgCz_, slot, 0, QString::number(slot));
+        const QString name = NameFieldText(Names(), 0, slot);
+        SetCell(sgCz_, slot, 1, name, name != NameFieldText(NameCopy(), 0, slot) ? ChangedColor : QColor());
+        QString type = RadioDeviceTypeName(SlotType(PanelData, slot) == 10 && typeByte == 0 ? 0 : typeByte);
+        if (typeByte == 0 && slot > 1) {
+            const int above = PanelData[RadioBaseMap::Types + slot - 2];
+            if (above == 3) type = QStringLiteral("^      (wejście NC)");
+            else if (above == 6) type = QStringLiteral("^      (sygn. optyczna)");
+        }
+        SetCell(sgCz_, slot, 2, type, info);
+        QFont bold = sgCz_->font();
+        bold.setBold(true);
+        Cell(sgCz_, slot, 2)->setFont(bold);
+        SetCell(sgCz_, slot, 3, QStringLiteral("%1").arg(Serial20(SlotSerial(PanelData, slot)), 7, 10, QLatin1Char('0')), info);
+        const ConfigKind kind = SlotConfigKind(PanelData, slot);
+        const uint8_t config = PanelData[RadioBaseMap::Config + slot - 1];
+        SetCell(sgCz_, slot, 4, ConfigCellText(kind, config), marked(RadioBaseMap::Config + slot - 1));
+        Cell(sgCz_, slot, 4)->setToolTip(ConfigDrawnText(kind, config));
+        const int output = PanelData[record + 3];
+        SetCell(sgCz_, slot, 5, QString::number((output > 47 ? 0 : output) + 1), marked(record + 3));
+        const int input = PanelData[record + 4];
+        SetCell(sgCz_, slot, 6, input >= 24 ? QStringLiteral("Zawsze akt.") : QString::number(input + 1), marked(record + 4));
+        const int filter = PanelData[RadioBaseMap::Filters + slot - 1];
+        SetCell(sgCz_, slot, 7, QString::number(std::min(filter, 50)), marked(RadioBaseMap::Filters + slot - 1));
+        const bool editable = !ReadOnlyMode();
+        for (int c : {1, 4, 5, 6, 7}) {
+            QTableWidgetItem* item = Cell(sgCz_, slot, c);
+            const bool canEdit = editable && !(c == 4 && kind == ConfigKind::None) && !(c == 4 && kind == ConfigKind::Plain);
+            item->setFlags(canEdit ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+        }
+    }
+    FillDeviceStatus();
+}
+
+void TFormRbz::FillDeviceStatus()
+{
+    if (!link_.Connected()) return;
+    const QSignalBlocker block(sgCz_);
+    const QDateTime start = LinkTestStart(PanelData);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int slot = 1; slot <= kRadioSlots; ++slot) {
+        if (!SlotUsed(PanelData, slot)) continue;
+        const uint8_t status = PanelData[DeviceRecordOffset(slot) + 5];
+        const bool silent = status & 0x20;
+        if (ServiceMode) SetCell(sgCz_, slot, 13, QString::number(link_.DeviceCounters[slot - 1]), silent ? kSilver : kCream);
+        const bool active = status & 0x10;
+        SetCell(sgCz_, slot, 8, active ? QStringLiteral("Aktywny") : QStringLiteral("Pasywny"), active ? kGreen : kGrey,
+                active ? QColor(Qt::yellow) : QColor());
+        SetCell(sgCz_, slot, 9,
+                (status & 0x40) ? QStringLiteral("Sabotaż") : (status & 0x04) ? QStringLiteral("Był sabotaż") : QStringLiteral("OK"),
+                (status & 0x40) ? QColor(Qt::red) : (status & 0x04) ? kMaroon : kGreen, Qt::yellow);
+        SetCell(sgCz_, slot, 10,
+                (status & 0x80) ? QStringLiteral("Słaba bateria")
+                                : (status & 0x08) ? QStringLiteral("było niskie zaś.") : QStringLiteral("OK"),
+                (status & 0x80) ? QColor(Qt::red) : (status & 0x08) ? kMaroon : kGreen, Qt::yellow);
+        const int percent = LevelToPercent(link_.DeviceLevels[slot - 1]);
+        SetCell(sgCz_, slot, 11, silent ? QStringLiteral("brak komunikacji") : QStringLiteral("%1%").arg(percent),
+                silent ? kSilver : kCream);
+        const QString presence = (status & 0x20) ? QStringLiteral("Brak obecności")
+                                 : (status & 0x02) ? QStringLiteral("Był brak obecności") : QString();
+        const int q = LinkQuality(link_.DeviceCounters[slot - 1], 12 * (PanelDataCopy[RadioBaseMap::PollPeriod] + 1), start, now);
+        QString cell = (q >= 1 && q <= 100 && percent > 0) ? QStringLiteral("  %1%").arg(q) : QString();
+        if (!cell.isEmpty() && !presence.isEmpty()) cell += QStringLiteral(", ") + presence;
+        else if (cell.isEmpty()) cell = presence;
+        SetCell(sgCz_, slot, 12, cell, silent ? kSilver : kCream);
+    }
+}
+
+void TFormRbz::DeviceCellEdited(int row, int column)
+{
+    if (row < 1 || row > kRadioSlots || ReadOnlyMode()) return;
+    const QString text = sgCz_->item(row, column) ? sgCz_->item(row, column)->text() : QString();
+    const int record = DeviceRecordOffset(row);
+    const int v = text.trimmed().toInt();
+    switch (column) {
+    case 1: WriteNameField(Names(), 0, row, text.left(16).leftJustified(16, u' ')); break;
+    case 4: {
+        const ConfigKind kind = SlotConfigKind(PanelData, row);
+        uint8_t& b = PanelData[RadioBaseMap::Config + row - 1];
+        b = ConfigFromText(kind, text, b);
+        break;
+    }
+    case 5: PanelData[record + 3] = uint8_t(std::clamp(v > 0 ? v - 1 : 0, 0, 47)); break;
+    case 6: {
+        const int in = v > 0 ? v - 1 : 0;
+        PanelData[record + 4] = in > 23 ? 255 : uint8_t(in);
+        break;
+    }
+    case 7: PanelData[RadioBaseMap::Filters + row - 1] = uint8_t(std::clamp(v, 0, 255)); break;
+    default: return;
+    }
+    QTimer::singleShot(0, this, [this] { FillDeviceGrid(); });
+}
+
+void TFormRbz::PaintOutputs()
+{
+    for (int k = 0; k < 48; ++k) {
+        const bool usable = link_.Connected() && OutputUsable(link_.BusMode, k);
+        const bool on = (link_.OutputStates[k / 8] >> (k % 8)) & 1;
+        SetCell(sgWy_, k / 24, k % 24, QString::number(k + 1), usable ? (on ? QColor(Qt::red) : kGreen) : kSilver,
+                usable ? QColor(Qt::yellow) : kGrey);
+    }
+    PaintModules();
+}
+
+void TFormRbz::PaintInputs()
+{
+    const int count = InputCount(link_.BusMode);
+    for (int c = 0; c < 24; ++c) {
+        const bool usable = link_.Connected() && c < count && !ReadOnlyMode();
+        const bool active = (link_.InputStates[c / 8] >> (c % 8)) & 1;
+        SetCell(sgWe_, 0, c, QStringLiteral(" %1").arg(c + 1), usable ? (active ? kLime : kGrey) : kSilver,
+                usable ? (active ? QColor(Qt::yellow) : QColor(Qt::black)) : kGrey);
+        const int offset = RadioBaseMap::InputPolarity + c / 8;
+        const uint8_t bit = uint8_t(1 << (c % 8));
+        const bool nc = PanelData[offset] & bit;
+        const bool changed = (PanelData[offset] ^ PanelDataCopy[offset]) & bit;
+        SetCell(sgWe_, 1, c, nc ? QStringLiteral("NC") : QStringLiteral("NO"),
+                ReadOnlyMode() ? kSilver : changed ? ChangedColor : QColor());
+    }
+}
+
+void TFormRbz::InputCellToggled(int column)
+{
+    if (ReadOnlyMode() || column < 0 || column >= 24) return;
+    PanelData[RadioBaseMap::InputPolarity + column / 8] ^= uint8_t(1 << (column % 8));
+    PaintInputs();
+}
+
+void TFormRbz::PaintModules()
+{
+    for (int i = 0; i < 6; ++i) {
+        QColor back = kGreen;
+        if ((link_.ExpanderTamper >> i) & 1) back = Qt::red;
+        else if ((PanelData[RadioBaseMap::ModuleTamperMemory] >> i) & 1) back = kMaroon;
+        SetCell(sgEx_, 0, i, QStringLiteral("   %1").arg(i), back, Qt::yellow);
+    }
+}
+
+// ---------------------------------------------------------------- live state
+
+void TFormRbz::ShowConnection()
+{
+    if (labelRed_ && !link_.Connected()) return; // an unsupported version keeps its text
+    labelRed_ = false;
+    const QString text = link_.Connected()
+                             ? QStringLiteral("Połączenie z Kontrolerem Systemu Bezprzewodowego, wersja:") + link_.BaseVersion + u' '
+                             : QStringLiteral("Nie połączono  ");
+    if (label8_->text() != text) {
+        label8_->setText(text);
+        if (link_.Connected()) Colour(label8_, kGreen, Qt::yellow);
+        else Colour(label8_, Qt::yellow, Qt::black);
+    }
+}
+
+void TFormRbz::VersionUnsupported(const QString& version)
+{
+    const QString text = QStringLiteral("Połączenie z Kontrolerem Systemu Bezprzewodowego, wersja:") + version +
+                         QStringLiteral(" program nie obsługuje tej wersji.  ");
+    labelRed_ = true;
+    if (label8_->text() != text) {
+        label8_->setText(text);
+        Colour(label8_, Qt::red, Qt::yellow);
+    }
+}
+
+void TFormRbz::VersionReported()
+{
+    labelRed_ = false;
+    const double u = link_.SupplyVolts;
+    stv_->setText(QString::number(u, 'f', 1) + u'V');
+    Colour(stv_, (u > 11.0 && u < 13.9) ? kLime : QColor(Qt::red));
+    image2_->setVisible(link_.TestModeShown);
+    if (link_.TestButtonTag == 0) bitBtn2_->setEnabled(true);
+    FillBaseSettings();
+}
+
+void TFormRbz::DeviceCountReported(int a, int b, int c, int n)
+{
+    label3_->setText(DeviceCountLine(a, b, c, n, PanelData[RadioBaseMap::PollPeriod]));
+}
+
+void TFormRbz::ShowLiveState(bool everyEleventh)
+{
+    if (!link_.SupplyKnown && stv_->text() != QStringLiteral("??")) stv_->setText(QStringLiteral("??"));
+    if (everyEleventh) {
+        const QDateTime start = LinkTestStart(PanelData);
+        staticText1_->setText(start.isValid() ? start.toString(QStringLiteral("MM.dd hh:mm")) : QStringLiteral("??.??:??"));
+        staticText3_->setText(u' ' + QString::number(PanelData[RadioBaseMap::JamCounter]));
+        const int status = PanelData[RadioBaseMap::RadioStatus];
+        const QString amplitude = QString::number(LevelToPercent(PanelData[RadioBaseMap::JamAmplitude])) + u'%';
+        if (status & 0x40) {
+            staticText2_->setText(QStringLiteral("Jest sygnał zagłuszający!!!"));
+            Colour(staticText2_, Qt::red, Qt::yellow);
+            staticText4_->setText(amplitude);
+        } else if (PanelData[RadioBaseMap::JamCounter] > 0) {
+            staticText2_->setText(QStringLiteral("Był sygnał zagłuszający"));
+            Colour(staticText2_, Qt::yellow, Qt::red);
+            staticText4_->setText(amplitude);
+        } else {
+            staticText2_->setText(QStringLiteral("Nie wykryto zagłuszania"));
+            Colour(staticText2_, QColor());
+            staticText4_->setText(QStringLiteral("--"));
+        }
+    }
+    const int status = PanelData[RadioBaseMap::RadioStatus];
+    QString sync;
+    QColor back;
+    if (status & 0x08) {
+        sync = QStringLiteral(" W trakcie...");
+        back = kLime;
+    } else {
+        sync = QStringLiteral(" Zsynchronizowany");
+    }
+    if (status & 0x20) {
+        sync += QStringLiteral(", był problem z synchr.");
+        back = Qt::yellow;
+    }
+    if (status & 0x10) {
+        sync = QStringLiteral("Nie można zsynchronozować!");
+        back = Qt::red;
+    }
+    if (staticText6_->text() != sync) staticText6_->setText(sync);
+    Colour(staticText6_, back, back == QColor(Qt::red) ? QColor(Qt::yellow) : back == QColor(Qt::yellow) ? QColor(Qt::red) : QColor());
+}
+
+void TFormRbz::Timer1Timer()
+{
+    bitBtn7_->setEnabled(!link_.TransferRunning());
+    const bool skipped = link_.DiagMode || (RegistrationShowing() && link_.Connected());
+    link_.PollTick();
+    if (skipped) return;
+    ShowConnection();
+    ShowLiveState(++ticks_ % 11 == 0);
+}
+
+void TFormRbz::Timer2Timer()
+{
+    if (FormLVLST) FormLVLST->SamplingTick(link_.DiagMode, link_.Connected(), link_.DeviceLevels);
+}
+
+// ---------------------------------------------------------------- host
+
+void TFormRbz::PollTimerStart() { timer1_->start(); }
+void TFormRbz::PollTimerStop() { timer1_->stop(); }
+
+void TFormRbz::ScheduleTransferEnd(int ms)
+{
+    QTimer::singleShot(ms, this, [this] { link_.FinishTransfer(); });
+}
+
+bool TFormRbz::CheckAccessIdentifier()
+{
+    const QString read = IdentifierText(PanelDataCopy, IdentifierKind::RadioController);
+    if (read == IdentifierText(PanelData, IdentifierKind::RadioController)) return true;
+    LinkHost* host = TheLinkHost();
+    const int index = host ? host->ChooseMatchingDataFile(uint8_t(PanelType), read, read) : -1;
+    if (index < 0 || index >= PanelIdList.size()) return false;
+    // Blocks 0..28 as read so far stay; the file supplies the rest.
+    std::array<uint8_t, 232> kept;
+    std::memcpy(kept.data(), PanelDataCopy.data(), kept.size());
+    const QString path = DataDirectoryPath() + IdListEntryFileName(PanelIdList[index]);
+    if (!host->OpenDataFile(path)) return false;
+    UpdateRecentFiles(RecentFiles, path);
+    std::memcpy(PanelDataCopy.data(), kept.data(), kept.size());
+    std::memcpy(PanelData.data(), kept.data(), kept.size());
+    return true;
+}
+
+void TFormRbz::IdentifierRefused()
+{
+    ShowError(QStringLiteral("Zły identyfikator dostępu do urządzenia !\r\r Dalsza komunikacja jest niemożliwa."));
+    FillDeviceGrid();
+    FillBaseSettings();
+    ShowAccessIdentifier();
+}
+
+void TFormRbz::TransferEnded(bool read)
+{
+    FillDeviceGrid();
+    FillBaseSettings();
+    ShowAccessIdentifier();
+    if (read) {
+        UnsavedRead = true;
+        if (FormLVLST && FormLVLST->isVisible()) FormLVLST->FormShow();
+    }
+}
+
+void TFormRbz::ConnectionLost(int transfer)
+{
+    ShowConnection();
+    if (transfer == 0) return;
+    FillDeviceGrid();
+    FillBaseSettings();
+    ShowAccessIdentifier();
+    ShowError(transfer == 1
+                  ? QStringLiteral("Utracono połączenie z Kontrolerem Systemu Bezprzewodowego.\r\rOdczyt przerwany, dane bez zmian.")
+                  : QStringLiteral("Utracono połączenie z Kontrolerem Systemu Bezprzewodowego.\r\rZapis przerwany: "
+                                   "urządzenie mogło przyjąć część danych."));
+}
+
+bool TFormRbz::ConfirmReadOverEdits()
+{
+    return ShowMessage(MsgKind::Confirmation,
+                       QStringLiteral("Dane zostały zmienione i nie zapisane do urządzenia.\r\rOdczytać dane z urządzenia?"),
+                       MsgButtons::YesNo) == MsgResult::Yes;
+}
+
+bool TFormRbz::ReadAllowed() const { return UserMayRun(UserCommand::Read); }
+
+bool TFormRbz::RegistrationShowing() const { return FormNowaCz && FormNowaCz->isVisible(); }
+
+void TFormRbz::NewDeviceHeard(uint32_t serial, uint8_t type)
+{
+    if (FormNowaCz) FormNowaCz->DeviceHeard(serial, type);
+}
+
+// ---------------------------------------------------------------- commands
+
+void TFormRbz::Button1Click()
+{
+    if (!CheckUserMayRun(UserCommand::Read)) return;
+    link_.StartRead();
+}
+
+void TFormRbz::Button2Click()
+{
+    link_.Cancel();
+    FillDeviceGrid();
+}
+
+bool TFormRbz::Button3Click(WriteSender sender)
+{
+    if (ReadOnlyMode()) return false;
+    if (!CheckUserMayRun(UserCommand::Write)) return false;
+    if (link_.ReadRunning()) {
+        ShowError(QStringLiteral("Trwa odczyt danych z urządzenia.\r\rZapis niemożliwy."));
+        return false;
+    }
+    if (link_.AccessId.isEmpty()) {
+        ShowError(QStringLiteral("Nie odczytano danych\r\rZapis niemożliwy."));
+        return false;
+    }
+    if (link_.AccessId != IdentifierText(PanelDataCopy, IdentifierKind::RadioController) &&
+        link_.AccessId != IdentifierText(PanelData, IdentifierKind::RadioController)) {
+        ShowError(QStringLiteral("Zły identyfikator dostępu do urządzenia !\r\rZapis niemożliwy."));
+        return false;
+    }
+    if (link_.WrBlock != kBaseNoBlock) return false;
+    link_.WriteChangedOnly = true;
+    link_.LastBlock = kBaseLastBlock;
+    if (!RadioBaseLink::AnyBlockChanged()) {
+        if (sender == WriteSender::Registration) return false;
+        if (ShowMessage(MsgKind::Confirmation, QStringLiteral("Nie zmieniono danych.\r\rZapisać wszystko?"),
+                        MsgButtons::YesNo) != MsgResult::Yes)
+            return false;
+        link_.WriteChangedOnly = false;
+        link_.SendSyncRequest();
+    }
+    return link_.StartWrite();
+}
+
+void TFormRbz::BitBtn6Click()
+{
+    const int row = sgCz_->currentRow();
+    if (!RowHoldsDevice(row) || ReadOnlyMode()) return;
+    if (!CheckUserMayRun(UserCommand::Write)) return;
+    if (link_.TransferRunning()) {
+        ShowError(QStringLiteral("Trwa transmisja danych z urządzeniem.\r\rUsunięcie urządzenia niemożliwe."));
+        return;
+    }
+    const QString name = NameFieldText(Names(), 0, row);
+    if (ShowMessage(MsgKind::Confirmation, QStringLiteral("Usunąć urządzenie%1: \"%2\"?").arg(row).arg(name),
+                    MsgButtons::YesNo) != MsgResult::Yes)
+        return;
+    DeleteDevice(PanelData, Names(), row);
+    FillDeviceGrid();
+    Button3Click(WriteSender::Deletion);
+    link_.SyncRequest = true;
+    if (row < kRadioSlots) sgCz_->setCurrentCell(row + 1, 1);
+}
+
+void TFormRbz::BitBtn2Click()
+{
+    bitBtn2_->setEnabled(false);
+    link_.TestButtonTag = 2;
+    link_.SendTestMode(true);
+}
+
+void TFormRbz::BitBtn4Click() { link_.SendSyncRequest(); }
+
+void TFormRbz::BitBtn1Click()
+{
+    if (!link_.Connected()) return;
+    link_.ClearArgument = 2;
+    link_.SendClearRequest(2);
+    link_.ClearRequest = true;
+}
+
+void TFormRbz::BitBtn3Click()
+{
+    if (!link_.Connected()) return;
+    SetLinkTestStart(PanelData, QDateTime::currentDateTime());
+    link_.ClearArgument = 1;
+    link_.SendClearRequest(1);
+    link_.ClearRequest = true;
+}
+
+void TFormRbz::BitBtn5Click()
+{
+    if (ReadOnlyMode() || !FormNowaCz) return;
+    if (!CheckUserMayRun(UserCommand::Write)) return;
+    FormNowaCz->show();
+    FormNowaCz->FormShow();
+}
+
+void TFormRbz::BitBtn7Click()
+{
+    if (link_.TransferRunning() || !FormLVLST) return;
+    FormLVLST->FormShow();
+    FormLVLST->exec();
+}
+
+} // namespace zel

@@ -1,0 +1,148 @@
+#pragma once
+// The radio base window TFormRbz: the base's settings, its access
+// identifier, the live state of the radio system and the device table
+// SG_cz; Read, Cancel and Write of the main window's commands. It owns the
+// link while it exists (the one link client, radio base framing) and runs
+// the link engine (comm/radio_base_link.h) on its poll timer Timer1; Timer2
+// samples the levels for the chart.
+#include "comm/link_client.h"
+#include "comm/radio_base_link.h"
+#include "core/editor_services.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMdiArea;
+class QPushButton;
+class QRadioButton;
+class QTableWidget;
+class QTimer;
+class QGroupBox;
+class QButtonGroup;
+
+namespace zel {
+
+class FieldBinder;
+
+class TFormRbz : public QWidget, public RadioBaseServices, public RadioBaseLinkHost, public LinkClient {
+    Q_OBJECT
+public:
+    explicit TFormRbz(QWidget* parent = nullptr);
+    ~TFormRbz() override;
+
+    // ServiceWindow
+    QWidget* Widget() override { return this; }
+    bool IsShowing() const override;
+    void ShowWindow() override;
+    void CloseWindow() override;
+    // RadioBaseServices
+    QString ControllerVersion() const override { return link_.BaseVersion; }
+    bool LevelMonitoring() const override { return link_.DiagMode; }
+    void Button1Click() override;
+    void Button2Click() override;
+    void Button3Click() override { Button3Click(WriteSender::User); }
+    void FillDeviceGrid() override;
+    void FillBaseSettings() override;
+    void FormShow() override;
+    void ReceiveBaseFrame() override { link_.ReceiveBaseFrame(); }
+    // LinkClient
+    LinkFraming Framing() const override { return LinkFraming::BaseFrames; }
+    void ReceiveLinkBytes() override { link_.ReceiveBaseFrame(); }
+    bool LinkTimedOut() override { return true; } // the poll timer paces the base
+
+    enum class WriteSender { User, Registration, Deletion };
+    // The write command; false when it did not start a write.
+    bool Button3Click(WriteSender sender);
+    void ShowAccessIdentifier();
+    void FillDeviceStatus();
+    void BitBtn6Click(); // "Usuń urządzenie"
+    void BitBtn2Click(); // "Tryb testowy"
+    void BitBtn4Click(); // "Zsynchronizuj"
+    void BitBtn1Click(); // "Kasuj pam. sabotaży"
+    void BitBtn3Click(); // "Restart testu"
+    void BitBtn5Click(); // "Nowe urządzenie"
+    void BitBtn7Click(); // the level chart, modal
+    void Timer1Timer();
+    void Timer2Timer();
+
+    RadioBaseLink& Link() { return link_; }
+    QTimer* PollTimer() const { return timer1_; }
+    QTimer* SamplingTimer() const { return timer2_; }
+    // The device grid's row of a slot holds a device.
+    bool RowHoldsDevice(int row) const;
+
+    // RadioBaseLinkHost
+    void PollTimerStart() override;
+    void PollTimerStop() override;
+    void ScheduleTransferEnd(int ms) override;
+    bool CheckAccessIdentifier() override;
+    void IdentifierRefused() override;
+    void TransferEnded(bool read) override;
+    void ConnectionLost(int transfer) override;
+    bool ConfirmReadOverEdits() override;
+    bool ReadAllowed() const override;
+    bool RegistrationShowing() const override;
+    void NewDeviceHeard(uint32_t serial, uint8_t type) override;
+    void DeviceStatusChanged() override { FillDeviceStatus(); }
+    void OutputsChanged() override { PaintOutputs(); }
+    void InputsChanged() override { PaintInputs(); }
+    void LevelsChanged() override { FillDeviceStatus(); }
+    void VersionReported() override;
+    void VersionUnsupported(const QString& version) override;
+    void DeviceCountReported(int a, int b, int c, int n) override;
+    void ConnectionChanged() override { ShowConnection(); }
+
+private:
+    void BuildControls();
+    void ShowConnection();
+    void PaintOutputs();
+    void PaintInputs();
+    void PaintModules();
+    void ShowLiveState(bool everyEleventh);
+    void IdentifierEdited(const QString& text);
+    void DeviceCellEdited(int row, int column);
+    void InputCellToggled(int column);
+    bool ReadOnlyMode() const { return link_.BusMode == 10; }
+
+    RadioBaseLink link_;
+    QTimer* timer1_ = nullptr;
+    QTimer* timer2_ = nullptr;
+    int ticks_ = 0;
+    bool filling_ = false;
+    bool labelRed_ = false;
+    QLabel* label8_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QLineEdit* maskEdit1_ = nullptr;
+    QComboBox* cbTyp_ = nullptr;
+    QCheckBox* addressBits_[5] = {};
+    QLabel* staticText5_ = nullptr;
+    QLabel* label15_ = nullptr;
+    QWidget* settingsPage_ = nullptr;
+    FieldBinder* settingsBinder_ = nullptr;
+    QLabel* staticText1_ = nullptr;
+    QLabel* staticText2_ = nullptr;
+    QLabel* staticText3_ = nullptr;
+    QLabel* staticText4_ = nullptr;
+    QLabel* staticText6_ = nullptr;
+    QLabel* stv_ = nullptr;
+    QLabel* image2_ = nullptr;
+    QTableWidget* sgCz_ = nullptr;
+    QTableWidget* sgWy_ = nullptr;
+    QTableWidget* sgWe_ = nullptr;
+    QTableWidget* sgEx_ = nullptr;
+    QPushButton* bitBtn2_ = nullptr;
+    QPushButton* bitBtn5_ = nullptr;
+    QPushButton* bitBtn6_ = nullptr;
+    QPushButton* bitBtn7_ = nullptr;
+    QCheckBox* cb6_ = nullptr;
+};
+
+// The radio base window on the main window's MDI area (made when it does
+// not exist).
+TFormRbz* CreateRadioBaseWindow(QMdiArea* area);
+TFormRbz* RadioBaseWindow();
+
+} // namespace zel

@@ -1,0 +1,106 @@
+#pragma once
+// The installer's work without its windows: the file list FILE_LST and the
+// payload it names, the unpacking into the target folder, the language
+// module made the active one, the per-user language value and the shortcuts.
+//
+// Safe forms of the list and of the unpacking:
+// - a line of the list is a path relative to the target folder: "\" becomes
+//   "/", an absolute path, a drive letter, a ".." or an empty part is refused,
+//   and a list with such a line writes nothing;
+// - every file is first written into a private folder inside the target
+//   folder; only when all are written are they moved into place (the program
+//   itself last), so a failed unpack leaves the old program as it was, and
+//   nothing after a failed step is done;
+// - the monitoring-code files (".prd") and whatever the list puts in "dane"
+//   are the user's data: they go to the data folder the service program's
+//   configuration names (its default when none), and only where no file of
+//   that name exists (names compared without regard to case).
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace zel::setup {
+
+// The service program's file in the target folder, and its active language
+// module (in "lang", named in the per-user language value).
+inline constexpr const char* kProgramFile = "zelmont";
+inline constexpr const char* kActiveModule = "zelmont.lng";
+
+// Where the installed files come from: resources looked up by name, without
+// regard to letter case.
+class Payload {
+public:
+    virtual ~Payload() = default;
+    virtual std::optional<QByteArray> Read(const QString& name) const = 0;
+};
+
+// The payload embedded in the installer (Qt resources under ":/payload",
+// named in upper case).
+class ResourcePayload : public Payload {
+public:
+    std::optional<QByteArray> Read(const QString& name) const override;
+};
+
+// The resource name of a list line: " ", "-", ".", "\" and "/" become "_"
+// ("zelmont.e" -> "ZELMONT_E"), in upper case.
+QString ResourceNameOf(const QString& line);
+
+// A list line as a relative path inside the target folder ("\" -> "/");
+// std::nullopt for an absolute path, a drive letter, "..", or an empty part.
+std::optional<QString> SafeRelativePath(const QString& line);
+
+struct FileList {
+    QStringList files; // the relative paths, in the list's order
+    QString version;   // the last line
+};
+// Parses FILE_LST (lines ended by CR LF, the version last). False, with the
+// line at fault in *why, when a line is refused or the list is empty.
+bool ParseFileList(const QByteArray& text, FileList* out, QString* why);
+
+// True when the line's file is the user's data (".prd", or under "dane").
+bool IsUserDataFile(const QString& relativePath);
+
+// The file of that name in the folder, matched without regard to case (the
+// path as given when none exists).
+QString FindNoCase(const QString& folder, const QString& relativePath);
+
+enum class SetupStatus { Installed, OldProgramLocked, UnpackFailed, LanguageFilesFailed, RegistryFailed };
+enum class SetupLanguage { Russian, English };
+
+struct InstallRequest {
+    QString target;     // the target folder (a trailing separator is the same folder)
+    SetupLanguage language = SetupLanguage::Russian;
+    QString dataFolder; // "": the folder the service program's configuration names
+};
+
+struct InstallResult {
+    SetupStatus status = SetupStatus::Installed;
+    QString detail;              // what failed (the file, the line)
+    QStringList written;         // the files put in place, target-relative or full for data
+    QStringList keptUserFiles;   // the user's files left as they were
+    QString version;
+};
+
+// The data folder the service program uses: its configured "DataPath", else
+// its default one.
+QString ServiceDataFolder();
+
+// The target folder without a trailing separator, absolute, clean.
+QString CleanTarget(const QString& target);
+
+// Steps 6 to 10 of the installation: unpack (progress gets the number of
+// files done and their count), the language files, the language value.
+InstallResult Install(const InstallRequest& request, const Payload& payload,
+                      const std::function<void(int done, int count)>& progress = {});
+
+// Unpacking alone: every file of the list written (see above).
+bool UnpackFileList(const QString& target, const Payload& payload, const QString& dataFolder, InstallResult* result,
+                    const std::function<void(int done, int count)>& progress = {});
+
+// The lines the message memo shows for an outcome.
+QStringList OutcomeLines(SetupStatus status);
+
+} // namespace zel::setup

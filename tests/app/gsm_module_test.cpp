@@ -1,0 +1,283 @@
+// The GSM module end to end: the program's wiring and main window, "Nowy" >
+// GSM module, the module window with its link on the RS-232 port, the GSM
+// module simulator on a pseudo-terminal at a speed of its own (the speed
+// search must find it), identify, login, a full read compared with the
+// module's memory, an edit landing at its offset, a write compared with the
+// memory; corrupted, split, late and duplicated replies; a refused login, a
+// silent module; the smaller module the same way.
+#include "app/main_window.h"
+#include "app/comm_commands.h"
+#include "app/file_commands.h"
+#include "app/panel_commands.h"
+#include "comm/gsm_link.h"
+#include "core/config.h"
+#include "core/editor_services.h"
+#include "core/format_profile.h"
+#include "core/globals.h"
+#include "core/link_trace.h"
+#include "editors/common/string_grid.h"
+#include "modules/gsm_module_window.h"
+#include "program_fixture.h"
+#include "test_support.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace zel {
+namespace {
+
+class GsmModuleTest : public test::ProgramFixture {
+protected:
+    void Start(const QStringList& simArgs)
+    {
+        QStringList args = {QStringLiteral("--device"), QStringLiteral("gsm")};
+        StartSimulator(args + simArgs);
+        test::UseDevice(RsPortSettings, 1, sim->SlavePath());
+        main->show();
+        ASSERT_TRUE(ModuTrevo1Click());
+        window = dynamic_cast<TFormTrevo*>(FormTrevo);
+        ASSERT_TRUE(window);
+        ASSERT_EQ(RsPortSettings.Open, 1) << "the GSM module command opens the RS-232 link";
+    }
+    void TearDown() override
+    {
+        if (FormTrevo) FormTrevo->CloseWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProgramFixture::TearDown();
+    }
+    QByteArray ModuleMemory()
+    {
+        const QString path = tmp.filePath(QStringLiteral("gsm.bin"));
+        EXPECT_EQ(sim->Command(QStringLiteral("dump ") + path, QStringLiteral("OK dump")), QStringLiteral("OK dump"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return f.readAll();
+    }
+    static QByteArray Image(int from, int count) { return QByteArray(reinterpret_cast<const char*>(PanelData.data()) + from, count); }
+    QString Tail() const { return TraceLines().mid(std::max<qsizetype>(0, TraceLines().size() - 30)).join(u'\n'); }
+    bool WaitForRead(int blocks)
+    {
+        return test::WaitFor([&] { return window->Link().DataVersion == window->Link().ModuleVersion &&
+                                          !window->Link().DataVersion.isEmpty() && CommState == csIdle &&
+                                          window->Link().GsmLastBlock == blocks - 1 && !window->Link().Transferring(); },
+                             60000);
+    }
+    // Typed as the user types: the edit's content replaced key by key.
+    static void Type(QLineEdit* edit, const QString& text)
+    {
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    // The installer types the module's communication code on the main page.
+    void TypeCode(const QString& code)
+    {
+        auto* edit = window->findChild<QLineEdit*>(QStringLiteral("EditHdwnl"));
+        ASSERT_TRUE(edit);
+        Type(edit, code);
+        ASSERT_EQ(Image(756, 6), code.toLatin1());
+    }
+
+    TFormTrevo* window = nullptr;
+};
+
+TEST_F(GsmModuleTest, FindsReadsEditsAndWritesTheLargerModule)
+{
+    Start({});
+    messages->QueueAnswer(MsgResult::Yes); // read over the edited code: yes
+    TypeCode(QStringLiteral("246810"));
+    ASSERT_TRUE(WaitForRead(64)) << qPrintable(Tail());
+    EXPECT_EQ(GsmModuleBaud, 5) << "the speed search finds the module at 9600 baud";
+    EXPECT_EQ(window->Link().ModuleVersion, QStringLiteral("4.05"));
+    EXPECT_EQ(window->Link().ModuleIdentity.size(), 49);
+    const QByteArray memory = ModuleMemory();
+    ASSERT_EQ(memory.size(), 1024);
+    EXPECT_EQ(Image(0, 1024), memory) << "the whole module read";
+    EXPECT_EQ(PanelData, PanelDataCopy);
+    EXPECT_TRUE(test::WaitFor([&] { return window->Link().ModuleLoggedIn && window->StatusText().contains(QStringLiteral("SIM300C")); }, 5000))
+        << qPrintable(window->StatusText());
+    // No code, password or PIN in the trace.
+    const QString trace = TraceLines().join(u'\n');
+    EXPECT_FALSE(trace.contains(QStringLiteral("32 34 36 38 31 30"))) << "the communication code's digits";
+    EXPECT_TRUE(trace.contains(QStringLiteral("**")));
+
+    // An edit on the main page lands at its offset and is written.
+    auto* hs = window->findChild<QLineEdit*>(QStringLiteral("EditHS"));
+    ASSERT_TRUE(hs);
+    Type(hs, QStringLiteral("9876"));
+    EXPECT_EQ(Image(762, 4), QByteArray::fromHex("9876FFFF"));
+    auto* centre = window->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+    ASSERT_TRUE(centre);
+    Type(centre, QStringLiteral("48222"));
+    EXPECT_EQ(Image(576, 8), QByteArray::fromHex("48222FFFFFFFFFFF"));
+    ToolButtonWRClick();
+    ASSERT_TRUE(test::WaitFor([&] { return CommState == csIdle && !window->Link().Transferring() && PanelData == PanelDataCopy; }, 60000))
+        << qPrintable(Tail());
+    EXPECT_EQ(ModuleMemory(), Image(0, 1024)) << "the module holds what was written";
+    EXPECT_TRUE(messages->Messages().empty() || messages->Messages().size() == 1) << qPrintable(messages->Texts());
+}
+
+TEST_F(GsmModuleTest, SavedModuleDataReopensWithItsVersionAsksBeforeAReadAndIsWrittenBack)
+{
+    Start({});
+    messages->QueueAnswer(MsgResult::Yes);
+    TypeCode(QStringLiteral("246810"));
+    ASSERT_TRUE(WaitForRead(64)) << qPrintable(Tail());
+    const QString path = data + QStringLiteral("/trevo.CF0");
+    SaveDialogReturns(path);
+    ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    const QString file = data + QStringLiteral("/trevo.CF4");
+    ASSERT_TRUE(QFile::exists(file)) << qPrintable(file);
+    const QByteArray saved = Image(0, 1024);
+
+    // Reopened: the data's version comes from the file's tag; the module is
+    // identified again and logs in, but the read waits for the user's yes.
+    PanelData[900] ^= 0xFF;
+    messages->Clear();
+    OpenDialogReturns(file);
+    OpenCommand();
+    ASSERT_TRUE(FormTrevo);
+    EXPECT_EQ(FormTrevo->DataVersion(), QStringLiteral("4.05"));
+    EXPECT_EQ(Image(0, 1024), saved);
+    ASSERT_TRUE(test::WaitFor([&] { return window->Link().ModuleLoggedIn; }, 20000)) << qPrintable(Tail());
+    ASSERT_TRUE(test::WaitFor([&] { return !messages->Messages().empty(); }, 5000));
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Odczytać"))) << qPrintable(messages->Texts());
+    EXPECT_EQ(window->Link().ReadBlockIndex, -1) << "answered no: no read over the opened data";
+
+    // An edit from the reopened file is written to the module.
+    auto* pager = window->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    ASSERT_TRUE(pager);
+    Type(pager, QStringLiteral("77"));
+    EXPECT_EQ(Image(810, 2), QByteArray::fromHex("77FF"));
+    ToolButtonWRClick();
+    ASSERT_TRUE(test::WaitFor([&] { return !window->Link().Transferring() && PanelData == PanelDataCopy; }, 60000))
+        << qPrintable(Tail());
+    EXPECT_EQ(sim->Command(QStringLiteral("peek 810 2"), QStringLiteral("PEEK")), QStringLiteral("PEEK 810 77 FF"));
+
+    // Closing the window during a read ends it and puts CommState back.
+    ToolButtonRdClick();
+    ASSERT_TRUE(test::WaitFor([&] { return window->Link().ReadBlockIndex >= 3; }, 10000));
+    EXPECT_EQ(CommState, csRsRead);
+    FormTrevo->CloseWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(FormTrevo);
+    EXPECT_EQ(CommState, csIdle);
+    window = nullptr;
+}
+
+TEST_F(GsmModuleTest, EditsOnTheNotificationAndControlPagesLandAtTheirOffsetsAndAreWritten)
+{
+    Start({QStringLiteral("--line"), QStringLiteral("19200,8N1")});
+    messages->QueueAnswer(MsgResult::Yes);
+    TypeCode(QStringLiteral("246810"));
+    ASSERT_TRUE(WaitForRead(64)) << qPrintable(Tail());
+    auto grid = [&](const char* name) {
+        auto* g = window->findChild<TStringGrid*>(QString::fromLatin1(name));
+        EXPECT_TRUE(g) << name;
+        return g;
+    };
+    auto type = [&](TStringGrid* g, int col, int row, const QString& text) {
+        ASSERT_TRUE(g->SelectCell(col, row)) << col << "," << row;
+        ASSERT_TRUE(g->EditCurrentCell());
+        ASSERT_TRUE(g->CellEditor());
+        g->CellEditor()->selectAll();
+        QTest::keyClick(g->CellEditor(), Qt::Key_Delete);
+        QTest::keyClicks(g->CellEditor(), text);
+        QTest::keyClick(g->CellEditor(), Qt::Key_Return);
+    };
+    auto space = [&](TStringGrid* g, int col, int row) {
+        ASSERT_TRUE(g->SelectCell(col, row)) << col << "," << row;
+        QTest::keyClick(g, Qt::Key_Space);
+    };
+
+    window->ShowPage(QStringLiteral("TabSheet2"));
+    // Phone 2's number, its "Kom.x2" mark, the code of phone 3 for input 2 violated.
+    type(grid("ST_telPow"), 2, 2, QStringLiteral("6001"));
+    EXPECT_EQ(Image(592, 8), QByteArray::fromHex("6001FFFFFFFFFFFF"));
+    const uint8_t twice = PanelData[877];
+    space(grid("ST_telPow"), 3, 2);
+    EXPECT_EQ(PanelData[877], twice ^ 0x02);
+    const uint8_t codes = PanelData[865];
+    space(grid("SG_pow"), 3, 3);
+    EXPECT_NE(PanelData[865] & 0x30, codes & 0x30) << "phone 3's pair of input 2 violated stepped";
+    EXPECT_EQ(PanelData[865] & 0xCF, codes & 0xCF) << "only that pair";
+    type(grid("SG_pow"), 5, 9, QStringLiteral("Linia padla"));
+    EXPECT_EQ(Image(256, 32), QByteArray("Linia padla").leftJustified(32, ' ')) << "4.05 pads texts with blanks";
+
+    window->ShowPage(QStringLiteral("TabSheet4"));
+    type(grid("SG_ster"), 1, 21, QStringLiteral("STAN"));
+    EXPECT_EQ(Image(732, 6), QByteArray("STAN  "));
+    type(grid("SG_ster"), 2, 19, QStringLiteral("1234"));
+    EXPECT_EQ(Image(834, 2), QByteArray::fromHex("1234"));
+    EXPECT_FALSE(grid("SG_ster")->SelectCell(1, 19)) << "row 19 has no SMS text";
+    space(grid("SG_we"), 3, 6); // input 3 becomes the blocking input
+    EXPECT_EQ(PanelData[877] & 0xE0, 0x40);
+    type(grid("SG_wy"), 2, 1, QStringLiteral("300"));
+    EXPECT_EQ(PanelData[860], 255) << "an output time is limited to 255";
+
+    ToolButtonWRClick();
+    ASSERT_TRUE(test::WaitFor([&] { return !window->Link().Transferring() && PanelData == PanelDataCopy; }, 60000))
+        << qPrintable(Tail());
+    EXPECT_EQ(ModuleMemory(), Image(0, 1024));
+}
+
+TEST_F(GsmModuleTest, ReadSurvivesCorruptedSplitLateDuplicatedLostAndShortReplies)
+{
+    Start({QStringLiteral("--line"), QStringLiteral("19200,8N1")});
+    messages->QueueAnswer(MsgResult::Yes);
+    // Faults counted from the first reply: identify, logins, then blocks.
+    sim->Command(QStringLiteral("corrupt 8 5"), QStringLiteral("OK"));
+    sim->Command(QStringLiteral("split 12 9 200"), QStringLiteral("OK"));
+    sim->Command(QStringLiteral("late 16 700"), QStringLiteral("OK"));
+    sim->Command(QStringLiteral("duplicate 20"), QStringLiteral("OK"));
+    sim->Command(QStringLiteral("drop 26"), QStringLiteral("OK"));
+    sim->Command(QStringLiteral("truncate 30"), QStringLiteral("OK"));
+    TypeCode(QStringLiteral("246810"));
+    ASSERT_TRUE(WaitForRead(64)) << qPrintable(Tail());
+    EXPECT_EQ(GsmModuleBaud, 6);
+    EXPECT_EQ(Image(0, 1024), ModuleMemory());
+    const QString trace = TraceLines().join(u'\n');
+    EXPECT_TRUE(trace.contains(QStringLiteral("Rx bad CRC"))) << "the corrupted reply was seen and dropped";
+    EXPECT_TRUE(trace.contains(QStringLiteral("odrzucona"))) << "the short reply was refused";
+}
+
+TEST_F(GsmModuleTest, RefusedLoginNeverReadsAndSilenceStepsTheSpeed)
+{
+    Start({QStringLiteral("--refuse-login"), QStringLiteral("on")});
+    TypeCode(QStringLiteral("246810"));
+    ASSERT_TRUE(test::WaitFor([&] { return window->Link().ModuleVersion == QStringLiteral("4.05"); }, 20000)) << qPrintable(Tail());
+    const QString state = sim->Command(QStringLiteral("state"), QStringLiteral("STATE"));
+    EXPECT_TRUE(test::WaitFor([&] { return sim->Command(QStringLiteral("state"), QStringLiteral("STATE")).contains(QStringLiteral("refused=2")); }, 10000));
+    EXPECT_FALSE(window->Link().ModuleLoggedIn);
+    EXPECT_EQ(window->Link().ReadBlockIndex, -1);
+    EXPECT_TRUE(window->StatusText().contains(QStringLiteral("sprawdzam hasło komunikacji"))) << qPrintable(window->StatusText());
+    // A status reply does not log in; a silent module steps the speed.
+    sim->Command(QStringLiteral("silence on"), QStringLiteral("OK"));
+    const int before = GsmModuleBaud;
+    ASSERT_TRUE(test::WaitFor([&] { return GsmModuleBaud != before; }, 10000));
+    EXPECT_EQ(GsmModuleBaud, before == 6 ? 4 : before + 1);
+}
+
+TEST_F(GsmModuleTest, ReadsEditsAndWritesTheSmallerModule)
+{
+    Start({QStringLiteral("--version"), QStringLiteral("1.09")});
+    ASSERT_TRUE(WaitForRead(10)) << qPrintable(Tail());
+    EXPECT_EQ(window->Link().ModuleVersion, QStringLiteral("1.09"));
+    EXPECT_EQ(Image(0, 160), ModuleMemory().left(160));
+    EXPECT_FALSE(TraceLines().join(u'\n').contains(QString::fromLatin1(Profile().smallGsmLoginCode.toLatin1().toHex(' ').toUpper())))
+        << "the login code stays out of the trace";
+    auto* centre = window->findChild<QLineEdit*>(QStringLiteral("MaskEdit5"));
+    ASSERT_TRUE(centre);
+    Type(centre, QStringLiteral("600700800"));
+    EXPECT_EQ(Image(0, 8), QByteArray::fromHex("600700800FFFFFFF"));
+    ToolButtonWRClick();
+    ASSERT_TRUE(test::WaitFor([&] { return CommState == csIdle && !window->Link().Transferring() && PanelData == PanelDataCopy; }, 30000))
+        << qPrintable(Tail());
+    EXPECT_EQ(ModuleMemory().left(160), Image(0, 160));
+}
+
+} // namespace
+} // namespace zel

@@ -1,0 +1,285 @@
+// The radio base Kelvora through the whole program: the permanent forms and
+// the program's wiring, the RS-232 port on the pseudo-terminal of the radio
+// base simulator (zelmont_sim --device radio-base), the "Nowy" > radio base
+// command that opens its window and connects; the full read on connection,
+// edits and the write of the changed blocks, registration and deletion of
+// devices, the live level stream and its stop, faulty replies recovered, a
+// lost link in the middle of a read.
+#include "program_fixture.h"
+
+#include "app/panel_commands.h"
+#include "comm/radio_base_link.h"
+#include "comm/serial_port.h"
+#include "core/command_rights.h"
+#include "core/field_codecs.h"
+#include "core/globals.h"
+#include "core/identifiers.h"
+#include "core/link_trace.h"
+#include "core/users.h"
+#include "modules/level_chart_window.h"
+#include "modules/new_device_dialog.h"
+#include "modules/radio_base_window.h"
+#include "modules/radio_device_table.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QTabBar>
+#include <QTableWidget>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+struct RadioBaseSessionTest : ProgramFixture {
+    std::unique_ptr<ModalCloser> modals;
+
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        modals = std::make_unique<ModalCloser>();
+    }
+    void TearDown() override
+    {
+        if (FormLVLST && FormLVLST->isVisible()) FormLVLST->hide();
+        if (FormNowaCz && FormNowaCz->isVisible()) FormNowaCz->hide();
+        modals.reset();
+        ProgramFixture::TearDown();
+    }
+
+    // The simulator with the faults given, then the radio base command; the
+    // installer types the base's access identifier into the new data set
+    // (else the read stops at the identifier check).
+    TFormRbz* Open(const QStringList& simCommands = {}, bool typeIdentifier = true)
+    {
+        StartSimulator({QStringLiteral("--device"), QStringLiteral("radio-base")});
+        for (const QString& c : simCommands) Sim(c);
+        UseDevice(RsPortSettings, 1, sim->SlavePath());
+        EXPECT_TRUE(Radiobaza1Click());
+        TFormRbz* w = RadioBaseWindow();
+        EXPECT_NE(w, nullptr);
+        if (w && typeIdentifier) {
+            auto* edit = w->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+            edit->setText(QString());
+            QTest::keyClicks(edit, QStringLiteral("4b1e20260731a55c"));
+        }
+        return w;
+    }
+    QString Sim(const QString& line, const QString& answer = QStringLiteral("OK "))
+    {
+        const QString a = sim->Command(line, answer);
+        EXPECT_FALSE(a.isEmpty()) << qPrintable(line);
+        return a;
+    }
+    QByteArray Memory(int offset, int n)
+    {
+        const QString a = Sim(QStringLiteral("get %1 %2").arg(offset).arg(n), QStringLiteral("GET "));
+        return QByteArray::fromHex(a.section(u' ', 2).toLatin1());
+    }
+    static QByteArray Image(int offset, int n) { return QByteArray(reinterpret_cast<const char*>(PanelData.data()) + offset, n); }
+    static QByteArray NameTable() { return QByteArray(reinterpret_cast<const char*>(LcdData[0].data()), 768); }
+    static bool Idle(TFormRbz* w)
+    {
+        return w->Link().Connected() && !w->Link().TransferRunning() && CommState == csIdle;
+    }
+    // Connected, and the read that the connection starts completed.
+    bool ReadDone(TFormRbz* w, int limitMs = 40000)
+    {
+        return WaitFor([&] { return Idle(w) && TraceCount(QStringLiteral("Rd : B0?")) > 0; }, limitMs);
+    }
+    static QStringList Written()
+    {
+        QStringList blocks;
+        for (const QString& l : TraceLines())
+            if (l.startsWith(QStringLiteral("Wr : "))) blocks << l.mid(5, l.size() - 6);
+        return blocks;
+    }
+    QString Trace() const { return TraceLines().join(u'\n'); }
+};
+
+TEST_F(RadioBaseSessionTest, ConnectsReadsEveryBlockAndMasksTheAccessIdentifier)
+{
+    TFormRbz* w = Open();
+    ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace());
+    EXPECT_EQ(w->Link().BaseVersion, QStringLiteral("1.05"));
+    EXPECT_EQ(Image(0, 648), Memory(0, 648));
+    EXPECT_EQ(NameTable(), Memory(648, 768));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(LcdData[1].data()), 768), NameTable()) << "the as-read names";
+    EXPECT_EQ(Image(648, 360), NameTable().left(360)) << "the second copy of the names";
+    EXPECT_EQ(PanelData, PanelDataCopy);
+    EXPECT_EQ(w->Link().AccessId, QStringLiteral("4B1E20260731A55C"));
+    // The identifier never reaches the trace.
+    const QString trace = Trace();
+    EXPECT_FALSE(trace.contains(QStringLiteral("4B 1E 20 26"))) << "block 28 masked";
+    EXPECT_TRUE(trace.contains(QStringLiteral("0B 00 1C ** ** ** ** ** ** ** ** ")));
+    // The device grid shows the devices read.
+    auto* grid = w->findChild<QTableWidget*>(QStringLiteral("SG_cz"));
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("Pirelan (PIR)"));
+    EXPECT_EQ(grid->item(1, 3)->text(), QStringLiteral("0654321"));
+    EXPECT_EQ(grid->item(5, 3)->text(), QStringLiteral("0123456")) << "the expander's low 20 bits";
+    EXPECT_EQ(grid->item(5, 4)->text(), QStringLiteral("2-300")) << "an expander input";
+    EXPECT_EQ(grid->item(11, 4)->text(), QStringLiteral("1-1-0"));
+    EXPECT_EQ(grid->item(12, 4)->text(), QStringLiteral("1-2-1")) << "the second slot of a signaller";
+    EXPECT_TRUE(grid->item(20, 0)->text().isEmpty());
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+}
+
+TEST_F(RadioBaseSessionTest, AnotherIdentifierStopsTheReadAndRestoresTheDataSet)
+{
+    TFormRbz* w = Open({}, false);
+    PanelData[0] = 1; // an edit: the connection asks before it reads over it
+    messages->QueueAnswer(MsgResult::Yes);
+    ASSERT_TRUE(WaitFor([&] { return messages->Texts().contains(QStringLiteral("Zły identyfikator dostępu do urządzenia !")); },
+                        30000))
+        << qPrintable(Trace());
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Odczytać dane z urządzenia?")));
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_FALSE(w->Link().TransferRunning());
+    EXPECT_EQ(PanelData[0], 1) << "the open data set as before the read";
+    EXPECT_EQ(PanelDataCopy[0], 0);
+    EXPECT_EQ(Image(8, 640), QByteArray(640, '\0'));
+    EXPECT_TRUE(w->Link().AccessId.isEmpty());
+}
+
+TEST_F(RadioBaseSessionTest, WritesOnlyTheChangedBlocks)
+{
+    TFormRbz* w = Open();
+    ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace());
+    PanelData[0] = 2;                                       // block 0: polling period 36 s
+    PanelData[RadioBaseMap::Config + 1] = 0x05;             // block 8
+    WriteNameField(std::span<uint8_t>(LcdData[0].data(), 2048), 0, 2, QStringLiteral("Drzwi tylne")); // block 83
+    ClearTrace();
+    w->Button3Click();
+    ASSERT_TRUE(WaitFor([&] { return Idle(w); }, 20000)) << qPrintable(Trace());
+    EXPECT_EQ(Written(), (QStringList{QStringLiteral("00"), QStringLiteral("08"), QStringLiteral("53"), QStringLiteral("54")}));
+    EXPECT_EQ(Memory(0, 1).at(0), 2);
+    EXPECT_EQ(uint8_t(Memory(65, 1).at(0)), 0x05);
+    EXPECT_EQ(Memory(648 + 16, 16), QByteArray("Drzwi tylne     "));
+    EXPECT_EQ(PanelData, PanelDataCopy) << "the references follow what was written";
+    EXPECT_FALSE(RadioBaseLink::AnyBlockChanged());
+
+    // Nothing changed: the question, and No sends nothing.
+    ClearTrace();
+    messages->QueueAnswer(MsgResult::No);
+    EXPECT_FALSE(w->Button3Click(TFormRbz::WriteSender::User));
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Nie zmieniono danych.")));
+    EXPECT_TRUE(Written().isEmpty());
+}
+
+TEST_F(RadioBaseSessionTest, AWriteNeedsTheRightAndARead)
+{
+    TFormRbz* w = Open({QStringLiteral("silence on")});
+    // Not read yet: nothing is sent.
+    w->Button3Click();
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Nie odczytano danych"))) << qPrintable(messages->Texts());
+    UserTable[1].Rights = rtRead;
+    messages->Clear();
+    w->Button3Click();
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Brak uprawnień do tej operacji."))) << qPrintable(messages->Texts());
+    // Without the read right the connection reads nothing either.
+    UserTable[1].Rights = 0;
+    messages->Clear();
+    Sim(QStringLiteral("silence off"));
+    ASSERT_TRUE(WaitFor([&] { return w->Link().Connected(); }, 10000)) << qPrintable(Trace());
+    EXPECT_FALSE(w->Link().ReadRunning());
+    EXPECT_EQ(TraceCount(QStringLiteral("Rd : 00?")), 0);
+    w->Button1Click();
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Brak uprawnień do tej operacji."))) << qPrintable(messages->Texts());
+    EXPECT_TRUE(Written().isEmpty());
+}
+
+TEST_F(RadioBaseSessionTest, FaultyRepliesAreRefusedAndTheReadRecovers)
+{
+    // A corrupted byte, a lost reply, a reply cut short and one naming
+    // another block, all in the read.
+    TFormRbz* w = Open({QStringLiteral("corrupt 4 6"), QStringLiteral("drop 9"), QStringLiteral("short 15"),
+                        QStringLiteral("otherblock 30")});
+    ASSERT_TRUE(ReadDone(w, 60000)) << qPrintable(Trace());
+    EXPECT_EQ(Image(0, 648), Memory(0, 648));
+    EXPECT_EQ(NameTable(), Memory(648, 768));
+    EXPECT_GE(TraceCount(QStringLiteral("Bad CRC")), 1);
+    EXPECT_GE(TraceCount(QStringLiteral("Short Frame")), 1);
+}
+
+TEST_F(RadioBaseSessionTest, ALostLinkEndsTheReadWithAMessageAndKeepsTheDataSet)
+{
+    TFormRbz* w = Open();
+    ASSERT_TRUE(WaitFor([&] { return w->Link().RdBlock != kBaseNoBlock && w->Link().RdBlock > 40; }, 30000))
+        << qPrintable(Trace());
+    Sim(QStringLiteral("silence on"));
+    ASSERT_TRUE(WaitFor([&] { return messages->Texts().contains(QStringLiteral("Utracono połączenie")); }, 10000))
+        << qPrintable(Trace());
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_FALSE(w->Link().TransferRunning());
+    EXPECT_FALSE(w->Link().Connected());
+    EXPECT_EQ(Image(0, 224), QByteArray(224, '\0')) << "the new data set as it was before the read";
+    EXPECT_EQ(Image(232, 792), QByteArray(792, '\0'));
+    EXPECT_EQ(IdentifierText(PanelData, IdentifierKind::RadioController), QStringLiteral("4B1E20260731A55C"));
+}
+
+TEST_F(RadioBaseSessionTest, RegistersADeviceIntoTheFreeSlotsAndWritesIt)
+{
+    TFormRbz* w = Open();
+    ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace());
+    ClearTrace();
+    w->BitBtn5Click();
+    ASSERT_TRUE(FormNowaCz->isVisible());
+    // The user types the serial; the device (a sounder, two slots) transmits.
+    FormNowaCz->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("0765432"));
+    FormNowaCz->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("Syrena ogrod"));
+    Sim(QStringLiteral("offer 765432 10"));
+    ASSERT_TRUE(WaitFor([] { return FormNowaCz->Matched(); }, 15000)) << qPrintable(Trace());
+    EXPECT_EQ(sounds.count(QStringLiteral("TUDUDU")), 1) << qPrintable(sounds.join(u','));
+    FormNowaCz->BitBtn1Click(); // OK: registers, closes, writes
+    EXPECT_FALSE(FormNowaCz->isVisible());
+    ASSERT_TRUE(WaitFor([&] { return Idle(w) && !Written().isEmpty(); }, 20000)) << qPrintable(Trace());
+    // Slots 14 and 15 (the first two free ones in a row).
+    const QByteArray r14 = Memory(256 + 8 * 13, 8), r15 = Memory(256 + 8 * 14, 8);
+    EXPECT_EQ(uint8_t(r14[0]) | uint8_t(r14[1]) << 8 | uint8_t(r14[2]) << 16, 765432u);
+    EXPECT_EQ(uint8_t(r15[0]) | uint8_t(r15[1]) << 8 | uint8_t(r15[2]) << 16, 765432u);
+    EXPECT_EQ(Memory(128 + 13, 2), QByteArray("\x0A\x00", 2));
+    EXPECT_EQ(Memory(64 + 13, 2), QByteArray("\x04\x18", 2));
+    EXPECT_EQ(Memory(648 + 16 * 13, 16), QByteArray("Syrena ogrod    "));
+    EXPECT_EQ(Memory(648 + 16 * 14, 16), QByteArray("Syrena ogrod  15"));
+}
+
+TEST_F(RadioBaseSessionTest, DeletesOnlyTheSlotsOfTheDevice)
+{
+    TFormRbz* w = Open();
+    ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace());
+    auto* grid = w->findChild<QTableWidget*>(QStringLiteral("SG_cz"));
+    // The second slot of the expander (slots 5..8, its first slot keeps 24
+    // bits of serial, the others 20): the whole expander goes, nothing else.
+    grid->setCurrentCell(6, 1);
+    messages->QueueAnswer(MsgResult::Yes);
+    ClearTrace();
+    w->BitBtn6Click();
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Usunąć urządzenie6: \""))) << qPrintable(messages->Texts());
+    ASSERT_TRUE(WaitFor([&] { return Idle(w) && !Written().isEmpty(); }, 20000)) << qPrintable(Trace());
+    for (int slot = 5; slot <= 8; ++slot) EXPECT_EQ(Memory(256 + 8 * (slot - 1), 3), QByteArray(3, '\0')) << slot;
+    EXPECT_NE(Memory(256 + 8 * 3, 3), QByteArray(3, '\0')) << "slot 4 stays";
+    EXPECT_NE(Memory(256 + 8 * 8, 3), QByteArray(3, '\0')) << "slot 9 stays";
+}
+
+TEST_F(RadioBaseSessionTest, TheLiveLevelViewStreamsAndStopsWhenLeft)
+{
+    TFormRbz* w = Open();
+    ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace());
+    const auto image = PanelData;
+    FormLVLST->show();
+    FormLVLST->FormShow();
+    FormLVLST->Tabs()->setCurrentIndex(0);
+    EXPECT_TRUE(w->Link().DiagMode);
+    ASSERT_TRUE(WaitFor([] { return FormLVLST->Levels().Series(kLiveSeries).Items() > 40; }, 10000));
+    EXPECT_EQ(Sim(QStringLiteral("stream"), QStringLiteral("STREAM")), QStringLiteral("STREAM on"));
+    FormLVLST->Tabs()->setCurrentIndex(1);
+    EXPECT_FALSE(w->Link().DiagMode);
+    // The poll goes on, its first request ends the stream.
+    ASSERT_TRUE(WaitFor([&] { return Sim(QStringLiteral("stream"), QStringLiteral("STREAM")) == QStringLiteral("STREAM off"); }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return TraceCount(QStringLiteral("RdVER ?")) > 0 && Idle(w); }, 10000));
+    EXPECT_EQ(PanelData, image) << "no level byte was taken as a block";
+    FormLVLST->hide();
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+// The GSM module link's frames and replies: the frame examples of the
+// protocol, the check byte, the receive pass over the ring (split, two in
+// one, garbage, a bad check, a "$" without its line end, a short reply), and
+// the mends: only a login-accepted reply logs in, a reply that comes before
+// its request was written is not taken, a write refused on another version.
+#include "comm/gsm_link.h"
+#include "comm/link_port.h"
+#include "core/config.h"
+#include "core/editor_services.h"
+#include "core/globals.h"
+#include "core/link_trace.h"
+
+#include <gtest/gtest.h>
+
+namespace zel {
+namespace {
+
+TEST(GsmFrames, ExamplesOfTheProtocol)
+{
+    const struct {
+        QByteArray payload;
+        QByteArray frame;
+    } cases[] = {
+        {QByteArray::fromHex("00"), "$009F\r\n"},
+        {QByteArray::fromHex("05"), "$059A\r\n"},
+        {QByteArray::fromHex("0D"), "$0D8B\r\n"},
+        {QByteArray::fromHex("030010"), "$030010DB\r\n"},
+        {QByteArray::fromHex("030000"), "$030000DC\r\n"},
+        {QByteArray::fromHex("81"), "$8196\r\n"},
+        {QByteArray::fromHex("84"), "$8493\r\n"},
+        {QByteArray::fromHex("01") + "123456", "$0131323334353637\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(GsmFrame(c.payload), c.frame) << c.frame.constData();
+}
+
+struct FakeClock : GsmLinkClock {
+    bool tick = false, pause = false;
+    void StartTick() override { tick = true; }
+    void StopTick() override { tick = false; }
+    bool TickRunning() const override { return tick; }
+    void StartEndPause() override { pause = true; }
+    void StopEndPause() override { pause = false; }
+};
+
+struct FakeView : GsmLinkView {
+    QStringList applied, failures;
+    int done = 0;
+    bool mayRead = true;
+    void ApplyModuleVersion(const QString& v) override { applied << v; }
+    void ShowModuleStatus() override {}
+    void ShowShortStatus(const QByteArray&) override {}
+    void ShowLongStatus(const QByteArray&) override {}
+    QByteArray ModuleLoginCode() const override { return "123456"; }
+    bool MayReadAfterLogin() override { return mayRead; }
+    void TransferDone(bool) override { ++done; }
+    void TransferFailed(const QString& m) override { failures << m; }
+};
+
+class GsmLinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetActiveLink(&port);
+        PanelData.fill(0);
+        PanelDataCopy.fill(0);
+        CommState = csIdle;
+        ClearTrace();
+    }
+    void TearDown() override
+    {
+        SetActiveLink(nullptr);
+        CommState = csIdle;
+        PanelData.fill(0);
+        PanelDataCopy.fill(0);
+        ClearTrace();
+    }
+    void Feed(const QByteArray& bytes)
+    {
+        port.Feed(bytes);
+        link.ReceiveGsmFrames();
+    }
+    MemoryLinkPort port;
+    FakeClock clock;
+    FakeView view;
+    GsmLink link{clock, view};
+};
+
+TEST_F(GsmLinkTest, ReceivePassTakesGoodFramesAndDropsTheRest)
+{
+    // Garbage, then a version reply split in two.
+    Feed("xx" + GsmFrame(QByteArray::fromHex("80") + "4.05").left(6));
+    EXPECT_TRUE(link.ModuleVersion.isEmpty());
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05").mid(6));
+    EXPECT_EQ(link.ModuleVersion, QStringLiteral("4.05"));
+    EXPECT_TRUE(link.ModuleIdentity.isEmpty()) << "a 5-byte version reply sets no identity";
+    EXPECT_EQ(link.GsmLastBlock, 63);
+    // A status reply does not log in; a login reply does, and starts the read.
+    Feed(GsmFrame(QByteArray::fromHex("85000000")));
+    EXPECT_FALSE(link.ModuleLoggedIn);
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    EXPECT_TRUE(link.ModuleLoggedIn);
+    EXPECT_EQ(link.ReadBlockIndex, 0);
+    EXPECT_EQ(port.LastSent(), QByteArray("$030000DC\r\n"));
+    // A short data reply is refused; a bad check stops the pass.
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(15, 'A')));
+    EXPECT_EQ(link.ReadBlockIndex, 0);
+    QByteArray bad = GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A'));
+    bad[4] = 'F';
+    Feed(bad);
+    EXPECT_EQ(link.ReadBlockIndex, 0);
+    EXPECT_TRUE(TraceLines().join(u'\n').contains(QStringLiteral("Rx bad CRC")));
+    // A reply that comes before its request was written is not taken.
+    port.requestPending = true;
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A')));
+    EXPECT_EQ(link.ReadBlockIndex, 0);
+    port.requestPending = false;
+    // Two frames in one event: blocks 0 and 1.
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A')));
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'B')));
+    EXPECT_EQ(link.ReadBlockIndex, 2);
+    EXPECT_EQ(PanelData[0], 'A');
+    EXPECT_EQ(PanelData[16], 'B');
+    EXPECT_EQ(PanelDataCopy[16], 'B');
+    // A "$" whose line end never comes is dropped after the longest frame.
+    Feed("$" + QByteArray(kGsmLongestFrame + 5, '0') + GsmFrame(QByteArray::fromHex("82")));
+    EXPECT_FALSE(link.ModuleLoggedIn);
+}
+
+TEST_F(GsmLinkTest, WriteOfAnotherVersionIsRefusedAndUnansweredBlocksGiveUp)
+{
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
+    view.mayRead = false;
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    EXPECT_EQ(link.ReadBlockIndex, -1);
+    link.DataVersion = QStringLiteral("4.09");
+    EXPECT_FALSE(link.StartWrite());
+    ASSERT_EQ(view.failures.size(), 1);
+    EXPECT_TRUE(view.failures[0].contains(QStringLiteral("4.09")) && view.failures[0].contains(QStringLiteral("4.05")));
+    // A read whose block is never answered ends after its repeats.
+    ASSERT_TRUE(link.StartRead());
+    for (int i = 0; i <= kGsmBlockRepeats; ++i) link.Tick();
+    EXPECT_EQ(link.ReadBlockIndex, -1);
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_EQ(view.failures.size(), 2);
+}
+
+TEST_F(GsmLinkTest, ALateReplyToAResentBlockIsNeverStoredAsTheNextBlock)
+{
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
+    Feed(GsmFrame(QByteArray::fromHex("81"))); // the read starts: block 0 on the line
+    ASSERT_EQ(link.ReadBlockIndex, 0);
+    link.Tick(); // unanswered: block 0 again
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A'))); // the first sending's answer
+    ASSERT_EQ(link.ReadBlockIndex, 1);
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A'))); // the second's, late
+    EXPECT_EQ(link.ReadBlockIndex, 1) << "not taken as block 1";
+    EXPECT_EQ(PanelData[16], 0);
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'B')));
+    EXPECT_EQ(link.ReadBlockIndex, 2);
+    EXPECT_EQ(PanelData[16], 'B');
+}
+
+TEST_F(GsmLinkTest, ALostReplyCostsOneTickAndAnAnswerLaterThanTheTickIsStillKnown)
+{
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    link.Tick(); // block 0 unanswered: sent again
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A'))); // one answer for two sendings
+    ASSERT_EQ(link.ReadBlockIndex, 1);
+    EXPECT_EQ(port.LastSent(), GsmFrame(QByteArray::fromHex("030000"))) << "block 1 waits for the other answer";
+    link.Tick(); // it did not come: block 1 goes out
+    EXPECT_EQ(port.LastSent(), GsmFrame(QByteArray::fromHex("030010")));
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A'))); // block 0's answer after all
+    EXPECT_EQ(link.ReadBlockIndex, 1) << "known by its data";
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'B')));
+    EXPECT_EQ(link.ReadBlockIndex, 2);
+    EXPECT_EQ(PanelData[16], 'B');
+    // A bad frame answers a sending too: after it and a repeat, no wait.
+    QByteArray bad = GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'C'));
+    bad[5] = 'F';
+    Feed(bad);
+    link.Tick();
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'C')));
+    EXPECT_EQ(link.ReadBlockIndex, 3);
+    EXPECT_EQ(port.LastSent(), GsmFrame(QByteArray::fromHex("030030")));
+    link.Cancel();
+}
+
+TEST_F(GsmLinkTest, ARepeatedAcknowledgementNeverMarksAnUnsentBlockWritten)
+{
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
+    view.mayRead = false;
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    link.DataVersion = QStringLiteral("4.05");
+    PanelData.fill(0x11);
+    ASSERT_TRUE(link.StartWrite());
+    EXPECT_EQ(CommState, csRsWrite);
+    Feed(GsmFrame(QByteArray::fromHex("84")));
+    ASSERT_EQ(link.WriteBlockIndex, 1);
+    EXPECT_EQ(PanelDataCopy[0], 0x11);
+    port.requestPending = true; // block 1 is not on the wire yet: an acknowledgement now repeats block 0's
+    Feed(GsmFrame(QByteArray::fromHex("84")));
+    EXPECT_EQ(link.WriteBlockIndex, 1);
+    EXPECT_EQ(PanelDataCopy[16], 0) << "block 1 is not marked written";
+    port.requestPending = false;
+    Feed(GsmFrame(QByteArray::fromHex("84")));
+    EXPECT_EQ(link.WriteBlockIndex, 2);
+    EXPECT_EQ(PanelDataCopy[16], 0x11);
+    link.Cancel();
+    EXPECT_EQ(CommState, csIdle);
+}
+
+TEST_F(GsmLinkTest, TheSpeedMovesOnEveryFourthSilentTickWhileTheLinkIsOpen)
+{
+    const uint8_t open = RsPortSettings.Open;
+    const int baud = GsmModuleBaud;
+    RsPortSettings.Open = 1;
+    GsmModuleBaud = 4;
+    std::vector<int> speeds;
+    for (int i = 0; i < 12; ++i) {
+        link.Tick();
+        speeds.push_back(GsmModuleBaud);
+    }
+    EXPECT_EQ(speeds, (std::vector<int>{4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 4}));
+    RsPortSettings.Open = 0;
+    for (int i = 0; i < 8; ++i) link.Tick();
+    EXPECT_EQ(GsmModuleBaud, 4) << "no search while the link is closed";
+    RsPortSettings.Open = open;
+    GsmModuleBaud = baud;
+}
+
+TEST_F(GsmLinkTest, TheLoginAndTheCodeBlocksReachTheTraceMasked)
+{
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
+    link.Tick(); // the login
+    const QString login = TraceLines().filter(QStringLiteral("Tx : 24 30 31")).join(u'\n');
+    ASSERT_FALSE(login.isEmpty());
+    EXPECT_FALSE(login.contains(QStringLiteral("33 31 33 32"))) << qPrintable(login); // "12" of the code as digits
+    view.mayRead = true;
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    // Block 47 (752..767) holds the code and the password: its reply is masked there.
+    link.Cancel();
+    link.ReadBlockIndex = 47;
+    QByteArray block(16, '7');
+    ClearTrace();
+    port.Feed(GsmFrame(QByteArray::fromHex("83") + block));
+    link.ReceiveGsmFrames();
+    const QString rx = TraceLines().filter(QStringLiteral("Rx OK")).join(u'\n');
+    ASSERT_FALSE(rx.isEmpty());
+    // Bytes 752..755 stay readable ("37" is '7' as two hex digits: 33 37), 756..765 are masked.
+    EXPECT_TRUE(rx.startsWith(QStringLiteral("Rx OK: 24 38 33 33 37 33 37 33 37 33 37 ** "))) << qPrintable(rx);
+    link.Cancel();
+}
+
+TEST(GsmVersions, SupportAndBlocks)
+{
+    const struct {
+        const char* v;
+        bool supported;
+        int last;
+    } cases[] = {{"4.00", true, 63}, {"4.09", true, 63}, {"4.10", false, 63}, {"2.00", false, 63},
+                 {"1.05", true, 4},  {"1.08", true, 6},  {"1.09", true, 9}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GsmVersionSupported(QString::fromLatin1(c.v)), c.supported) << c.v;
+        if (c.supported) EXPECT_EQ(GsmLastBlockFor(QString::fromLatin1(c.v)), c.last) << c.v;
+    }
+}
+
+} // namespace
+} // namespace zel

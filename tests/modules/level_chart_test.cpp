@@ -1,0 +1,192 @@
+// The radio level chart: its series (headers, restamps, the oldest sample
+// dropped), the level files (round trip, a damaged file, the interval they
+// carry), the file name, the colours, and the chart drawn offscreen and
+// checked on its pixels.
+#include "modules/level_chart_paint.h"
+#include "modules/level_series.h"
+
+#include "test_support.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace zel;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 5, 6), QTime(12, 34, 56));
+
+TEST(LevelSeries, HeadersCountRestampAndDropTheOldestSample)
+{
+    LevelSeriesSet set;
+    set.AddLevelSample(3, 40, true, false, kNow, 120);
+    EXPECT_EQ(set.Series(3).header.count, 1) << "the first sample makes a header of count 1";
+    for (int i = 0; i < 9; ++i) set.AddLevelSample(3, 40, false, false, kNow, 120);
+    set.AddLevelSample(3, 41, true, false, kNow.addSecs(12), 120);
+    EXPECT_EQ(set.Series(3).header.count, 11) << "a restamp after 10 samples";
+    EXPECT_EQ(set.Series(3).header.interval, 120);
+    EXPECT_EQ(DaysToDateTime(set.Series(3).header.stamp), kNow.addSecs(12));
+    LevelSeriesSet full;
+    for (int i = 0; i < kMaxSeriesItems; ++i) full.AddLevelSample(0, i % 100, false, false, kNow, 120);
+    EXPECT_EQ(full.Series(0).Items(), kMaxSeriesItems);
+    EXPECT_EQ(full.Series(0).samples.front(), 1) << "the 7201st item dropped the oldest sample, not the header";
+    set.AddLevelSample(51, 1, false, false, kNow, 120); // no such series
+    set.AddLevelSample(50, 200, false, true, kNow, 120);
+    EXPECT_EQ(set.Series(50).samples.back(), uint8_t(0x80 | (200 & 0x7F)));
+}
+
+TEST(LevelSeries, FilesRoundTripAndADamagedFileKeepsWhatCameBefore)
+{
+    QTemporaryDir dir;
+    LevelSeriesSet set;
+    for (int i = 0; i < 30; ++i) set.AddLevelSample(0, i, true, i == 10, kNow.addSecs(12 * i), 120);
+    for (int i = 0; i < 5; ++i) set.AddLevelSample(48, 60, true, false, kNow, 120);
+    set.AddLevelSample(50, 55, false, false, kNow, 0);
+    const QString path = dir.filePath(QStringLiteral("a.log"));
+    ASSERT_TRUE(set.SaveLevelFile(path));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_EQ(bytes.size(), 3 * 24 + 30 + 5 + 1) << "empty series are not written";
+    EXPECT_EQ(int(uint8_t(bytes[4])), 30) << "the count is the samples that follow";
+
+    LevelSeriesSet back;
+    int interval = -1;
+    ASSERT_TRUE(back.LoadLevelFile(path, &interval));
+    EXPECT_EQ(interval, 120);
+    for (int s : {0, 48, 50}) {
+        EXPECT_EQ(back.Series(s).samples, set.Series(s).samples) << s;
+        EXPECT_EQ(back.Series(s).header.stamp, set.Series(s).header.stamp) << s;
+    }
+    // Cut in the middle of the second block: the first whole, the second
+    // with the samples read.
+    QFile cut(dir.filePath(QStringLiteral("cut.log")));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(bytes.left(24 + 30 + 24 + 2));
+    cut.close();
+    LevelSeriesSet damaged;
+    ASSERT_TRUE(damaged.LoadLevelFile(cut.fileName(), nullptr));
+    EXPECT_EQ(damaged.Series(0).samples.size(), 30u);
+    EXPECT_EQ(damaged.Series(48).samples.size(), 2u);
+    EXPECT_FALSE(damaged.Series(50).present);
+    // A first header of count 0 loads nothing further; an interval the
+    // sampling timer cannot take is not applied.
+    QByteArray zero = bytes;
+    zero[4] = 0;
+    zero[16] = char(0xE8);
+    zero[17] = char(0x03); // 1000 tenths
+    QFile z(dir.filePath(QStringLiteral("zero.log")));
+    ASSERT_TRUE(z.open(QIODevice::WriteOnly));
+    z.write(zero);
+    z.close();
+    LevelSeriesSet none;
+    interval = 77;
+    ASSERT_TRUE(none.LoadLevelFile(z.fileName(), &interval));
+    EXPECT_TRUE(none.Series(0).samples.empty());
+    EXPECT_FALSE(none.Series(48).present);
+    EXPECT_EQ(interval, 77);
+    EXPECT_FALSE(none.LoadLevelFile(dir.filePath(QStringLiteral("missing.log")), nullptr));
+}
+
+TEST(LevelSeries, FileNamesAndColours)
+{
+    EXPECT_EQ(LevelFileName(QStringLiteral("/d/Dane"), QStringLiteral("abc.CE1"), kNow),
+              QStringLiteral("/d/Dane/abc_2024.05.06.12.34.log"));
+    EXPECT_TRUE(LevelFileName(QStringLiteral("/d/"), QString(), kNow).startsWith(QStringLiteral("/d/_")));
+    EXPECT_EQ(LevelColour(127, false), QColor(Qt::black));
+    EXPECT_EQ(LevelColour(0, false), QColor(255, 0, 0));
+    EXPECT_EQ(LevelColour(0, true), QColor(0, 255, 255));
+    EXPECT_EQ(LevelColour(70, true), QColor(0, 255, 255)) << "every level counts as 0 in the diagnostic mode";
+    EXPECT_EQ(LevelColour(10, false), QColor(255, 128, 0));
+    EXPECT_EQ(LevelColour(25, false), QColor(255, 255, 0));
+    EXPECT_EQ(LevelColour(40, false), QColor(128, 255, 0));
+    EXPECT_EQ(LevelColour(120, false), QColor(0, 255, 0));
+}
+
+struct Drawn {
+    QImage image;
+    LevelChartResult result;
+};
+
+Drawn Draw(const LevelSeriesSet& set, LevelChartView v, int width = 300, int height = 132)
+{
+    Drawn d{QImage(width, height, QImage::Format_RGB32), {}};
+    d.image.fill(Qt::white);
+    QPainter p(&d.image);
+    d.result = PaintLevelChart(p, width, height, set, v);
+    return d;
+}
+
+bool ColumnHas(const QImage& image, int x, const QColor& colour)
+{
+    for (int y = 0; y < image.height(); ++y)
+        if (image.pixelColor(x, y) == colour) return true;
+    return false;
+}
+
+TEST(LevelChart, TheLineChartDrawsLevelsGapsAndMarks)
+{
+    LevelSeriesSet set;
+    for (int i = 0; i < 100; ++i) set.AddLevelSample(0, i == 60 ? kNoLevel : 80, true, i == 50, kNow, 120);
+    const LevelSeriesSet before = set;
+    LevelChartView v;
+    v.series = 0;
+    const Drawn d = Draw(set, v);
+    // h = 100: level 80 is drawn at y = 100 - 80 + 5 = 25, lime.
+    const int newest = 300 - 2;
+    EXPECT_EQ(d.image.pixelColor(newest, 25), QColor(0, 255, 0));
+    EXPECT_FALSE(ColumnHas(d.image, newest, Qt::white)) << "the whole chart is painted";
+    // Item k (sample k - 1) is drawn at x = width - (items - k): the gap at
+    // sample 60 leaves its column without a line.
+    const int gap = 300 - (101 - 61);
+    EXPECT_FALSE(ColumnHas(d.image, gap, QColor(0, 255, 0)));
+    EXPECT_TRUE(ColumnHas(d.image, gap + 2, QColor(0, 255, 0)));
+    // The mark at sample 50: its time label in the bottom strip, aqua.
+    const int mark = 300 - (101 - 51);
+    bool label = false;
+    for (int x = mark - 10; x < mark + 30; ++x)
+        for (int y = 132 - 20; y < 132; ++y) label = label || d.image.pixelColor(x, y) == QColor(0, 255, 255);
+    EXPECT_TRUE(label);
+    EXPECT_EQ(d.result.drawnSamples, 100);
+    // Painting changes nothing of the series.
+    EXPECT_EQ(set.Series(0).samples, before.Series(0).samples);
+}
+
+TEST(LevelChart, BarsReferenceLinesAndTheLiveView)
+{
+    LevelSeriesSet set;
+    for (int i = 0; i < 40; ++i) {
+        set.AddLevelSample(2, 10, true, false, kNow, 120);
+        set.AddLevelSample(48, i == 20 ? kNoLevel : 50, true, false, kNow, 120);
+        set.AddLevelSample(49, 30, true, false, kNow, 120);
+    }
+    LevelChartView v;
+    v.series = 2;
+    v.chartType = 1;
+    const Drawn bars = Draw(set, v);
+    // A bar of level 10 is orange from h - 10 + 5 = 95 to the bottom area.
+    EXPECT_EQ(bars.image.pixelColor(299, 100), QColor(255, 128, 0));
+    EXPECT_EQ(bars.image.pixelColor(299, 50), QColor(Qt::black));
+    v.chartType = 0;
+    const Drawn lines = Draw(set, v);
+    // The blue reference line at h - 50 + 7 = 57, the aqua one at 100 - 30 + 6 = 76.
+    EXPECT_TRUE(ColumnHas(lines.image, 290, QColor(0, 0, 255)));
+    EXPECT_EQ(lines.image.pixelColor(290, 57), QColor(0, 0, 255));
+    EXPECT_EQ(lines.image.pixelColor(290, 76), QColor(0, 255, 255));
+    // The live view draws series 50 in aqua.
+    for (int i = 0; i < 100; ++i) set.AddLevelSample(kLiveSeries, 60, false, false, kNow, 0);
+    v.diagnostic = true;
+    const Drawn live = Draw(set, v);
+    EXPECT_TRUE(ColumnHas(live.image, 280, QColor(0, 255, 255)));
+    EXPECT_FALSE(ColumnHas(live.image, 280, QColor(0, 0, 255))) << "no reference lines in the live view";
+    // Fewer than two items (a header and one sample) draw nothing but the
+    // black ground.
+    v = {};
+    const Drawn empty = Draw(LevelSeriesSet{}, v);
+    EXPECT_EQ(empty.image.pixelColor(150, 60), QColor(Qt::black));
+    EXPECT_EQ(empty.result.drawnSamples, 0);
+}
+
+} // namespace

@@ -1,0 +1,383 @@
+// The installer: an installation into a temporary folder (the files, the
+// language value, the shortcuts and their quoting), a refused licence, a
+// hostile file list, an installation over an existing one with the user's
+// files, a failed unpack.
+#include "setup/setup_install.h"
+#include "setup/setup_shortcuts.h"
+#include "setup/setup_window.h"
+
+#include "core/language_module.h"
+#include "platform/registry.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QDialog>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+using namespace zel;
+using namespace zel::setup;
+
+namespace {
+
+// A payload in memory: the list's lines with their bytes, the version last.
+class MapPayload : public Payload {
+public:
+    MapPayload(const std::vector<std::pair<QString, QByteArray>>& files, const QString& version = QStringLiteral("1.00.27"))
+    {
+        QByteArray list;
+        for (const auto& [line, bytes] : files) {
+            list += line.toUtf8() + "\r\n";
+            resources.insert(ResourceNameOf(line), bytes);
+        }
+        list += version.toUtf8() + "\r\n";
+        resources.insert(QStringLiteral("FILE_LST"), list);
+    }
+    std::optional<QByteArray> Read(const QString& name) const override
+    {
+        const auto it = resources.constFind(name.toUpper());
+        if (it == resources.cend()) return std::nullopt;
+        return *it;
+    }
+    QHash<QString, QByteArray> resources;
+};
+
+const QString kPrd = QStringLiteral("dane\\Halk - kody monitorowania.prd");
+
+std::vector<std::pair<QString, QByteArray>> Release(const QByteArray& mark)
+{
+    return {{QStringLiteral("halkv4.wzr"), "template " + mark},
+            {QStringLiteral("zelmont.profile"), "profile " + mark},
+            {QStringLiteral("help\\Zelmont.html"), "<html>pl</html>"},
+            {QStringLiteral("help/ru/Zelmonte/1000.html"), "<html>ru</html>"},
+            {kPrd, "codes " + mark},
+            {QStringLiteral("lang/zelmont.en"), "[strings]\n65272\tEN\n"},
+            {QStringLiteral("lang/zelmont.ru"), "[strings]\n65272\tRU\n"},
+            {QStringLiteral("zelmont"), "program " + mark}};
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<none>");
+}
+
+QStringList FilesBelow(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+    out.sort();
+    return out;
+}
+
+struct SetupTest : ::testing::Test {
+    QTemporaryDir root;
+    // A folder whose name needs quoting in a desktop entry.
+    QString target, data;
+    void SetUp() override
+    {
+        target = root.path() + QStringLiteral("/Dravo \"Zel\" $HOME `x` 100% \\ mont");
+        data = root.path() + QStringLiteral("/Dane");
+        ASSERT_TRUE(QDir().mkpath(target));
+        ASSERT_TRUE(QDir().mkpath(data));
+    }
+    void TearDown() override
+    {
+        SelectLanguageModule(target + QStringLiteral("/zelmont"), QString());
+        Registry(Registry::FullKey{QStringLiteral("Software\\Dravo\\zelmont")}).DeleteValue(QStringLiteral("DataPath"));
+        QDir(DesktopFolder()).removeRecursively();
+        QDir(MenuFolder(QString())).removeRecursively();
+    }
+    InstallResult Run(const Payload& p, SetupLanguage lang = SetupLanguage::Russian, const QString& dest = {})
+    {
+        return Install({dest.isEmpty() ? target : dest, lang, data}, p);
+    }
+    QString LanguageValue() const { return SelectedLanguageModule(QFileInfo(target).canonicalFilePath() + QStringLiteral("/zelmont")); }
+};
+
+TEST_F(SetupTest, InstallsTheFilesTheChosenModuleAndItsValue)
+{
+    struct Case {
+        SetupLanguage lang;
+        const char* active;
+        const char* gone;
+    };
+    for (const Case& c : {Case{SetupLanguage::Russian, "RU", "lang/zelmont.en"}, Case{SetupLanguage::English, "EN", "lang/zelmont.ru"}}) {
+        SCOPED_TRACE(c.active);
+        int lastDone = 0, count = 0;
+        // The target folder given with a trailing separator is the same folder.
+        const InstallResult r = Install({target + QStringLiteral("/"), c.lang, data}, MapPayload(Release("1")),
+                                        [&](int done, int n) {
+                                            lastDone = done;
+                                            count = n;
+                                        });
+        ASSERT_EQ(r.status, SetupStatus::Installed) << r.detail.toStdString();
+        EXPECT_EQ(r.version, QStringLiteral("1.00.27"));
+        EXPECT_EQ(lastDone, 8);
+        EXPECT_EQ(count, 8);
+        EXPECT_EQ(FilesBelow(target), QStringList({"halkv4.wzr", "help/Zelmont.html", "help/ru/Zelmonte/1000.html",
+                                                   "lang/zelmont.lng", "zelmont", "zelmont.profile"}))
+            << "\"\\\" became \"/\"; neither the other module, the list nor the unpacking folder remains";
+        EXPECT_EQ(ReadAll(target + QStringLiteral("/zelmont")), QByteArray("program 1"));
+        EXPECT_TRUE(QFileInfo(target + QStringLiteral("/zelmont")).isExecutable());
+        EXPECT_TRUE(ReadAll(target + QStringLiteral("/lang/zelmont.lng")).contains(c.active));
+        EXPECT_FALSE(QFileInfo::exists(target + u'/' + QLatin1String(c.gone)));
+        // The user's monitoring codes went to the data folder, not into "dane" of the program.
+        EXPECT_EQ(ReadAll(data + QStringLiteral("/Halk - kody monitorowania.prd")), QByteArray("codes 1"));
+        // The value the service program reads at its start, by its own path.
+        EXPECT_EQ(QFileInfo(LanguageValue()).fileName(), QStringLiteral("zelmont.lng"));
+        QFile::remove(data + QStringLiteral("/Halk - kody monitorowania.prd"));
+    }
+}
+
+TEST_F(SetupTest, ShortcutsQuoteTheTargetFolder)
+{
+    TForm3 form3;
+    form3.programPath = target + QStringLiteral("/zelmont");
+    form3.workingFolder = target;
+    form3.BitBtn1Click();
+    const QString desktop = DesktopFolder() + QStringLiteral("/zelmont.desktop");
+    const QString menu = MenuFolder(QStringLiteral("Dravo")) + QStringLiteral("/zelmont.desktop");
+    EXPECT_EQ(form3.created, QStringList({desktop, menu}));
+    for (const QString& entry : {desktop, menu}) {
+        const QString text = QString::fromUtf8(ReadAll(entry));
+        EXPECT_TRUE(text.startsWith(QStringLiteral("[Desktop Entry]\n")));
+        EXPECT_TRUE(QFileInfo(entry).isExecutable());
+        // Exec: the whole path in double quotes, '"', '`', '$' and '\' escaped,
+        // '%' doubled, and then every '\' of the value written twice.
+        EXPECT_TRUE(text.contains(QStringLiteral(
+            "\nExec=\"/PATH/Dravo \\\\\"Zel\\\\\" \\\\$HOME \\\\`x\\\\` 100%% \\\\\\\\ mont/zelmont\"\n").replace(QStringLiteral("/PATH"), root.path())))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\nPath=") + QString(target).replace(QStringLiteral("\\"), QStringLiteral("\\\\")) +
+                                  u'\n'));
+    }
+    // With both boxes cleared "Yes" creates nothing.
+    QFile::remove(desktop);
+    QFile::remove(menu);
+    TForm3 none;
+    none.programPath = form3.programPath;
+    none.CheckBox1->setChecked(false);
+    none.CheckBox2->setChecked(false);
+    none.BitBtn1Click();
+    EXPECT_TRUE(none.created.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(desktop) || QFileInfo::exists(menu));
+}
+
+TEST_F(SetupTest, AHostileFileListWritesNothing)
+{
+    EXPECT_EQ(SafeRelativePath(QStringLiteral("dane\\Dax - kody.prd")), QStringLiteral("dane/Dax - kody.prd"));
+    const char* hostile[] = {"/etc/passwd", "../zelmont", "help/../../zelmont", "help\\..\\..\\zelmont",
+                             "c:\\windows\\zelmont", "C:zelmont", "help//x", "./zelmont", "help/./x", "\\\\server\\x", ""};
+    for (const char* line : hostile) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(SafeRelativePath(QString::fromLatin1(line)).has_value());
+        auto files = Release("1");
+        files.insert(files.begin() + 2, {QString::fromLatin1(line), "evil"});
+        const InstallResult r = Run(MapPayload(files));
+        EXPECT_EQ(r.status, SetupStatus::UnpackFailed);
+        EXPECT_TRUE(FilesBelow(root.path()).isEmpty()) << FilesBelow(root.path()).join(u',').toStdString();
+        EXPECT_TRUE(LanguageValue().isEmpty()) << "nothing after the failed unpack";
+    }
+}
+
+TEST_F(SetupTest, AnInstallOverAnOldOneKeepsTheUsersFiles)
+{
+    ASSERT_EQ(Run(MapPayload(Release("1"))).status, SetupStatus::Installed);
+    // The user's codes, edited since, and a data file of his own, in the
+    // data folder the service program's configuration names.
+    const QString configured = root.path() + QStringLiteral("/Moje dane");
+    QDir().mkpath(configured);
+    {
+        Registry reg(Registry::FullKey{QStringLiteral("Software\\Dravo\\zelmont")});
+        reg.WriteString(QStringLiteral("DataPath"), configured);
+        reg.Flush();
+    }
+    EXPECT_EQ(ServiceDataFolder(), configured);
+    QFile own(configured + QStringLiteral("/HALK - Kody Monitorowania.PRD"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("the user's codes");
+    own.close();
+
+    const InstallResult r = Install({target, SetupLanguage::English, QString()}, MapPayload(Release("2")));
+    ASSERT_EQ(r.status, SetupStatus::Installed) << r.detail.toStdString();
+    EXPECT_EQ(ReadAll(own.fileName()), QByteArray("the user's codes")) << "matched without regard to case";
+    EXPECT_EQ(r.keptUserFiles, QStringList({own.fileName()}));
+    EXPECT_EQ(QDir(configured).entryList(QDir::Files), QStringList({QStringLiteral("HALK - Kody Monitorowania.PRD")}));
+    EXPECT_EQ(ReadAll(data + QStringLiteral("/Halk - kody monitorowania.prd")), QByteArray("codes 1"))
+        << "the old data folder is left alone";
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/zelmont")), QByteArray("program 2"));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/halkv4.wzr")), QByteArray("template 2"));
+    EXPECT_TRUE(ReadAll(target + QStringLiteral("/lang/zelmont.lng")).contains("EN"));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/lang/zelmont.ru")));
+}
+
+TEST_F(SetupTest, TheLanguageFilesAreFoundWithoutRegardToCase)
+{
+    // An older installation's active module and program in other letter cases.
+    QDir().mkpath(target + QStringLiteral("/lang"));
+    for (const char* old : {"lang/Zelmont.LNG", "ZELMONT"}) {
+        QFile f(target + u'/' + QLatin1String(old));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    auto files = Release("1");
+    files[5].first = QStringLiteral("lang/Zelmont.En");
+    files[6].first = QStringLiteral("lang/ZELMONT.RU");
+    const InstallResult r = Run(MapPayload(files), SetupLanguage::English);
+    ASSERT_EQ(r.status, SetupStatus::Installed) << r.detail.toStdString();
+    EXPECT_EQ(QDir(target + QStringLiteral("/lang")).entryList(QDir::Files), QStringList({QStringLiteral("zelmont.lng")}));
+    EXPECT_TRUE(ReadAll(target + QStringLiteral("/lang/zelmont.lng")).contains("EN"));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/zelmont")), QByteArray("program 1"));
+    const QStringList programs = QDir(target).entryList(QDir::Files).filter(QRegularExpression(QStringLiteral("^(?i)zelmont$")));
+    EXPECT_EQ(programs, QStringList({QStringLiteral("zelmont")})) << "the old one in other letters gave way";
+}
+
+TEST_F(SetupTest, AFailedUnpackLeavesTheOldProgramWorking)
+{
+    ASSERT_EQ(Run(MapPayload(Release("1"))).status, SetupStatus::Installed);
+    const QStringList before = FilesBelow(target);
+    const QString value = LanguageValue();
+
+    // The new program is listed first, a file the installer lacks later.
+    auto files = Release("2");
+    std::rotate(files.rbegin(), files.rbegin() + 1, files.rend());
+    MapPayload broken(files);
+    broken.resources.remove(ResourceNameOf(QStringLiteral("zelmont.profile")));
+    const InstallResult r = Run(broken, SetupLanguage::English);
+    EXPECT_EQ(r.status, SetupStatus::UnpackFailed);
+    EXPECT_TRUE(r.detail.contains(QStringLiteral("zelmont.profile")));
+    EXPECT_EQ(FilesBelow(target), before) << "no unpacking folder and no half of the new files";
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/zelmont")), QByteArray("program 1"));
+    EXPECT_TRUE(ReadAll(target + QStringLiteral("/lang/zelmont.lng")).contains("RU")) << "no language step after it";
+    EXPECT_EQ(LanguageValue(), value);
+    EXPECT_EQ(OutcomeLines(r.status), QStringList({"Errors encountered during unpacking files.", "Setup failed."}));
+}
+
+TEST_F(SetupTest, AnOldProgramThatCannotBeReplacedStopsBeforeAnyFile)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
+    ASSERT_EQ(Run(MapPayload(Release("1"))).status, SetupStatus::Installed);
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::ExeOwner);
+    const InstallResult r = Run(MapPayload(Release("2")));
+    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(r.status, SetupStatus::OldProgramLocked);
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/zelmont")), QByteArray("program 1"));
+}
+
+// Clicks a button of a dialog once the dialog shows (its modal loop runs).
+class ClickOnShow : public QObject {
+public:
+    ClickOnShow(QWidget* dialog, QAbstractButton* button) : button_(button) { dialog->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) QMetaObject::invokeMethod(button_, "click", Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QAbstractButton* button_;
+};
+
+TEST_F(SetupTest, TheWindowInstallsOnlyAfterTheLicenceIsAccepted)
+{
+    MapPayload payload(Release("1"));
+    TForm2 form(payload);
+    form.dataFolder = data;
+    form.Edit1->setText(target);
+    EXPECT_TRUE(form.M1->toPlainText().contains(QStringLiteral("version 1.00.27")));
+    // The licence's Next is open exactly while "I accept" is chosen.
+    form.FormLicencjaE->RadioButton1->click();
+    EXPECT_TRUE(form.FormLicencjaE->BtnNext->isEnabled());
+    form.FormLicencjaE->RadioButton2->click();
+    EXPECT_FALSE(form.FormLicencjaE->BtnNext->isEnabled());
+
+    {
+        // Refused: nothing is written and Next stays.
+        ClickOnShow cancel(form.FormLicencjaE, form.FormLicencjaE->BtnCancel);
+        form.BtnDalejClick();
+        EXPECT_TRUE(FilesBelow(target).isEmpty());
+        EXPECT_TRUE(form.BtnDalej->isEnabled());
+        EXPECT_TRUE(form.RG1->isEnabled());
+        form.FormLicencjaE->removeEventFilter(&cancel);
+    }
+    {
+        // Accepted ("I accept", then Next); the shortcut question answered No.
+        struct Accept : QObject {
+            TFormLicencjaE* l;
+            bool eventFilter(QObject*, QEvent* e) override
+            {
+                if (e->type() == QEvent::Show)
+                    QMetaObject::invokeMethod(l, [this] {
+                        l->RadioButton1->click();
+                        l->BtnNext->click();
+                    }, Qt::QueuedConnection);
+                return false;
+            }
+        } accept;
+        accept.l = form.FormLicencjaE;
+        form.FormLicencjaE->installEventFilter(&accept);
+        ClickOnShow no(form.Form3, form.Form3->BitBtn2);
+        form.RG1English->click();
+        form.BtnDalejClick();
+        form.FormLicencjaE->removeEventFilter(&accept);
+        form.Form3->removeEventFilter(&no);
+    }
+    EXPECT_EQ(form.LastResult().status, SetupStatus::Installed);
+    EXPECT_TRUE(form.M1->toPlainText().contains(QStringLiteral("ZELMONT installed successfully.")));
+    EXPECT_TRUE(ReadAll(target + QStringLiteral("/lang/zelmont.lng")).contains("EN"));
+    EXPECT_FALSE(form.BtnOK->isHidden());
+    EXPECT_TRUE(form.BtnKoniec->isHidden());
+    EXPECT_FALSE(form.BtnDalej->isEnabled());
+    EXPECT_TRUE(form.Form3->created.isEmpty()) << "No creates no shortcut";
+}
+
+} // namespace
+
+namespace {
+
+// The payload the installer carries: every line of its list has its file,
+// and an installation from it gives the program folder of the build (the
+// program, its profile, definition files, templates, help and the module).
+TEST_F(SetupTest, TheEmbeddedPayloadInstallsTheProgramFolder)
+{
+    const ResourcePayload payload;
+    const std::optional<QByteArray> list = payload.Read(QStringLiteral("file_lst"));
+    ASSERT_TRUE(list.has_value()) << "resource names match without regard to case";
+    FileList files;
+    QString why;
+    ASSERT_TRUE(ParseFileList(*list, &files, &why)) << why.toStdString();
+    EXPECT_FALSE(files.version.isEmpty());
+    for (const char* must : {"zelmont", "zelmont.profile", "halkv4.wzr", "lang/zelmont.en", "lang/zelmont.ru",
+                             "help/Zelmont.html", "help/Zelmonte/1000.html", "help/ru/Zelmonte/1000.html"})
+        EXPECT_TRUE(files.files.contains(QString::fromLatin1(must))) << must;
+
+    const InstallResult r = Run(payload, SetupLanguage::English);
+    ASSERT_EQ(r.status, SetupStatus::Installed) << r.detail.toStdString();
+    const QString built = QCoreApplication::applicationDirPath();
+    for (const QString& f : files.files) {
+        if (f.startsWith(QLatin1String("lang/")) || f == QLatin1String("zelmont")) continue;
+        EXPECT_EQ(ReadAll(target + u'/' + f), ReadAll(built + u'/' + f)) << f.toStdString();
+    }
+    EXPECT_TRUE(ReadAll(target + QStringLiteral("/zelmont")).startsWith("\x7f" "ELF"));
+    EXPECT_TRUE(QFileInfo(target + QStringLiteral("/zelmont")).isExecutable());
+    LanguageModule module;
+    ASSERT_TRUE(module.Load(target + QStringLiteral("/lang/zelmont.lng"), &why)) << why.toStdString();
+    EXPECT_EQ(module.Strings().value(65272), QStringLiteral("EN"));
+}
+
+} // namespace
