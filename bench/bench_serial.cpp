@@ -18,7 +18,7 @@
 //  - receive CPU: the program's CPU time per received byte (all its threads)
 //    while the device streams, at 1200, 4800 (8N1 and the panels' 8E1), 9600
 //    and 115200 baud, beside a plain C loop on the same pseudo-terminal at
-//    the same line rate that gathers the bytes as the line-event thread does
+//    the same line rate that gathers the bytes as the port does
 //    (RxGatherTime: it sleeps that long after bytes came, then reads what
 //    came meanwhile); the limit is 1.5 times the loop at every speed.
 #include "comm/link_control.h"
@@ -161,17 +161,26 @@ Echoed StreamThroughEcho(TSerialPort& port, BenchHost& host, int total, int chun
     int sent = 0, written = 0, requests = 0;
     const QByteArray chunk(chunkSize, '\x55');
     QEventLoop loop;
+    // Looked at once a second (a timer restarted for every batch would be
+    // counted as the program's receive cost): a stream whose count has not
+    // moved for kStallMs has stalled.
     QTimer stall;
-    stall.setSingleShot(true);
-    stall.setInterval(kStallMs);
+    stall.setInterval(1000);
+    int lastCount = -1;
+    QElapsedTimer sinceMoved;
+    sinceMoved.start();
     QObject::connect(&stall, &QTimer::timeout, [&] {
-        e.stalled = true;
-        loop.quit();
+        if (e.received != lastCount) {
+            lastCount = e.received;
+            sinceMoved.restart();
+        } else if (sinceMoved.elapsed() >= kStallMs) {
+            e.stalled = true;
+            loop.quit();
+        }
     });
     const auto take = [&] {
         const int n = port.RxAvailable();
         const int lost = port.Ring().TakeDropped();
-        if (n + lost > 0) stall.start();
         e.received += n + lost;
         e.dropped += lost;
         port.DropInput();
@@ -189,6 +198,10 @@ Echoed StreamThroughEcho(TSerialPort& port, BenchHost& host, int total, int chun
         }
     };
     port.OnRequestWritten = [&](uint64_t, int) {
+        // No engine waits for a reply here: the response time-out that the
+        // written request started would end the stream (and its handling
+        // asks for the module windows, which a bench does not have).
+        StopLinkTimeout();
         ++written;
         pump();
     };
@@ -333,7 +346,7 @@ struct StreamCost {
 };
 
 // A plain C loop on the slave side: it sends the chunks and reads the echo
-// with the same gathering as the line-event thread (RxGatherTime of the
+// with the same gathering as the port (RxGatherTime of the
 // line): after bytes came it sleeps for the gathering time and reads what
 // came meanwhile; only a read of nothing waits in poll() for the next byte.
 StreamCost PlainLoopCost(const QString& slave, int speed, double bitsPerChar, int total)
@@ -396,8 +409,9 @@ StreamCost PlainLoopCost(const QString& slave, int speed, double bitsPerChar, in
     return cost;
 }
 
-// The same stream through the program's port: line-event thread, queued
-// call, receive ring, dispatch and link indicators.
+// The same stream through the program's port: the main thread woken by the
+// device or at the end of the gathering time, its read of the device, the
+// receive ring, dispatch and link indicators.
 StreamCost ProgramCost(const QString& slave, int speed, int parity, int total)
 {
     ResetGlobals();

@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/link_trace.h"
+#include "platform/precise_timer.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <utility>
 #include <vector>
 #include <cstring>
@@ -127,19 +127,15 @@ QString DevicePathOf(const QString& portName)
 // ---------------------------------------------------------------- handle
 
 // The input queue of an open port, the driver's input queue of this
-// component: while received characters are watched, the line-event thread
-// alone reads the device, into this queue, and the main thread takes the
-// bytes from it (ReadBlock). One queued call wakes the main thread for
-// whatever arrived until it takes the bytes, so a stream of small bursts
-// costs one hand-off per batch and no system call on the main thread.
+// component: while received characters are watched, the main thread reads
+// the device into this queue once per gathered batch and the handler takes
+// the bytes from it (ReadBlock). Only the main thread touches it.
 struct InputQueue {
-    std::mutex mutex;
-    std::condition_variable arrived;
     std::vector<uint8_t> bytes; // a ring of bytes.size()
     size_t head = 0;            // oldest byte
     size_t count = 0;
     bool ended = false;         // the device went away
-    bool full = false;          // the thread waits for room
+    bool full = false;          // no room: the device keeps the rest until the handler takes bytes
 
     size_t Put(const uint8_t* b, size_t n)
     {
@@ -166,10 +162,11 @@ struct InputQueue {
 struct PortHandle {
     int fd = -1;
     std::atomic<bool> open{false};
-    // How long the line-event thread gathers a stream (RxGatherTime of the
-    // line's setting; it changes with the speed while the port is open).
+    // How long a stream is gathered (RxGatherTime of the line's setting; it
+    // changes with the speed while the port is open).
     std::atomic<int64_t> gatherNs{RxGatherTime(9600, 10).count()};
-    // Set while the thread reads the device (received characters watched).
+    // Set while received characters are watched: the main thread reads the
+    // device into the input queue.
     bool queued = false;
     InputQueue input;
     ~PortHandle()
@@ -180,10 +177,11 @@ struct PortHandle {
 
 // ---------------------------------------------------------------- event thread
 
-// Sleeps in poll() on the port and one control event, which carries the
-// requests of the main thread: stop, room (it has made room in a full input
-// queue) and a line change. Received bytes go into the input queue; the main
-// thread is told once until it has taken them (rxTold).
+// Sleeps in poll() on one control event, which carries the requests of the
+// main thread (stop, a line change), and samples the modem lines of a real
+// port. Received characters are not its business: the main thread waits for
+// them in its own event loop, so that a batch of bytes costs one wake-up of
+// one thread.
 class TC32Thread {
 public:
     using Post = std::function<void(uint32_t mask)>;
@@ -203,13 +201,10 @@ public:
         if (controlFd_ >= 0) ::close(controlFd_);
     }
     void SignalStop() { Request(kStop); }
-    void Room() { Request(kRoom); }
     void LineChanged() { Request(kLine); }
-    // The main thread takes the received bytes: the next ones are told again.
-    void RxTaken() { rxTold_.store(false, std::memory_order_release); }
 
 private:
-    static constexpr uint32_t kStop = 1, kRoom = 2, kLine = 4;
+    static constexpr uint32_t kStop = 1, kLine = 4;
     void Request(uint32_t what)
     {
         requests_.fetch_or(what, std::memory_order_acq_rel);
@@ -234,130 +229,22 @@ private:
         return m & eventMask_;
     }
 
-    // Reads what the device holds into the input queue: the number of bytes
-    // read, -1 when the device is gone (an error other than "nothing yet"; a
-    // read of nothing is not an end, the line asks for no minimum count).
-    // *full when the queue has no room left.
-    int ReadInput(bool* full)
-    {
-        InputQueue& q = handle_->input;
-        uint8_t buf[4096];
-        int total = 0;
-        for (;;) {
-            size_t room;
-            {
-                std::lock_guard<std::mutex> lock(q.mutex);
-                room = q.bytes.size() - q.count;
-                if (room == 0) {
-                    q.full = *full = true;
-                    return total;
-                }
-            }
-            const size_t want = std::min(room, sizeof buf);
-            const ssize_t r = ::read(handle_->fd, buf, want);
-            if (r < 0 && errno == EINTR) continue;
-            if (r == 0 || (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return total;
-            if (r < 0) return total > 0 ? total : -1;
-            {
-                std::lock_guard<std::mutex> lock(q.mutex);
-                q.Put(buf, size_t(r));
-            }
-            q.arrived.notify_all();
-            total += int(r);
-            if (size_t(r) < want) return total; // all there was
-        }
-    }
-
-    // Takes what the device holds into the input queue: the events to tell
-    // (received characters once until the main thread takes them, the
-    // hang-up once). *more: bytes came and the line goes on, so the thread
-    // rests before it looks again.
-    uint32_t TakeInput(bool gone, bool* watch, bool* hungUp, bool* more)
-    {
-        uint32_t mask = 0;
-        bool full = false;
-        const int got = ReadInput(&full);
-        if (full) *watch = false;
-        if (got < 0) gone = true;
-        // A device that went away reports input together with the hang-up
-        // and has nothing left to read: the input is not watched again, and
-        // the event says so once.
-        if (gone) {
-            *hungUp = true;
-            mask |= kEvHangUp;
-            {
-                std::lock_guard<std::mutex> lock(handle_->input.mutex);
-                handle_->input.ended = true;
-            }
-            handle_->input.arrived.notify_all();
-        }
-        if (got > 0 && !rxTold_.exchange(true, std::memory_order_acq_rel)) mask |= kEvRxChar;
-        *more = got > 0 && !gone && !full;
-        return mask;
-    }
-
-    // While bytes keep coming the thread rests: it takes them from the
-    // device once per gathering time (the device's buffer holds them
-    // meanwhile) and tells the main thread once for all of them. The first
-    // bytes after a quiet line are taken and told at once.
     void Execute()
     {
-        const bool queued = handle_->queued;
-        bool watch = true;      // received characters are watched (no room: not)
-        bool hungUp = false;
-        bool resting = false;   // bytes came lately: the next ones are taken at nextRxEvent
-        Clock::time_point nextRxEvent{};
-        const auto rest = [&] {
-            nextRxEvent = Clock::now() + std::chrono::nanoseconds(handle_->gatherNs.load(std::memory_order_relaxed));
-            resting = true;
-        };
         for (;;) {
-            std::chrono::nanoseconds timeout = std::chrono::milliseconds(sampleLines_ ? kLineSampleMs : kEventWaitMs);
-            if (resting) {
-                const auto left = nextRxEvent - Clock::now();
-                if (left > left.zero()) {
-                    timeout = std::min<std::chrono::nanoseconds>(timeout, left);
-                } else {
-                    // The rest is over: what came meanwhile is taken now,
-                    // and a line that goes on is rested on again without a
-                    // wait on the device.
-                    resting = false;
-                    if (watch && !hungUp && queued) {
-                        bool more = false;
-                        const uint32_t mask = TakeInput(false, &watch, &hungUp, &more);
-                        if (mask) post_(mask);
-                        if (more) {
-                            rest();
-                            continue;
-                        }
-                    }
-                }
-            }
-            pollfd fds[2];
-            int n = 0;
-            fds[n++] = {controlFd_, POLLIN, 0};
-            const bool watchInput = watch && !hungUp && queued && !resting;
-            if (watchInput) fds[n++] = {handle_->fd, POLLIN, 0};
-            const timespec ts{time_t(timeout.count() / 1000000000), long(timeout.count() % 1000000000)};
-            const int rc = ::ppoll(fds, nfds_t(n), &ts, nullptr);
+            pollfd control{controlFd_, POLLIN, 0};
+            const int rc = ::poll(&control, 1, sampleLines_ ? kLineSampleMs : kEventWaitMs);
             if (rc < 0 && errno != EINTR) break;
             uint32_t requests = 0;
-            if (rc > 0 && fds[0].revents) {
+            if (rc > 0 && control.revents) {
                 DrainEventFd(controlFd_);
                 requests = requests_.exchange(0, std::memory_order_acq_rel);
             }
             if (requests & kStop) break;
             uint32_t mask = 0;
-            if (requests & kRoom) watch = true;
             if ((requests & kLine) || sampleLines_) mask |= LineEvents();
-            if (watchInput && rc > 0 && fds[1].revents) {
-                bool more = false;
-                mask |= TakeInput((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0, &watch, &hungUp, &more);
-                if (more) rest();
-            }
             if (mask) post_(mask);
         }
-        if (handle_->open.load()) ::tcflush(handle_->fd, TCIFLUSH);
     }
 
     std::shared_ptr<PortHandle> handle_;
@@ -366,7 +253,6 @@ private:
     bool sampleLines_;
     Post post_;
     std::optional<int> lastStatus_;
-    std::atomic<bool> rxTold_{false};
     std::atomic<uint32_t> requests_{0};
     int controlFd_ = -1;
     std::thread thread_;
@@ -374,12 +260,12 @@ private:
 
 namespace {
 
-// A read straight from the device (when received characters are not
-// watched): what arrives within 2000 ms, ended by a 250 ms gap.
-int ReadDevice(int fd, uint8_t* buffer, int count)
+// A read straight from the device: what arrives within 2000 ms, ended by a
+// 250 ms gap (done: bytes the caller already has, so that the gap rule
+// applies from the start).
+int ReadDevice(int fd, uint8_t* buffer, int count, int done = 0)
 {
     const auto deadline = Clock::now() + std::chrono::milliseconds(kTransferLimitMs);
-    int done = 0;
     while (done < count) {
         const ssize_t r = ::read(fd, buffer + done, size_t(count - done));
         if (r > 0) {
@@ -399,11 +285,90 @@ int ReadDevice(int fd, uint8_t* buffer, int count)
     return done;
 }
 
+// Reads what the device holds straight into the free part of the input
+// queue: the number of bytes read, -1 when the device is gone (an error
+// other than "nothing yet"; a read of nothing is not an end, the line asks
+// for no minimum count). A queue left without room is marked full.
+int ReadIntoQueue(PortHandle& h)
+{
+    InputQueue& q = h.input;
+    int total = 0;
+    for (;;) {
+        const size_t room = q.bytes.size() - q.count;
+        if (room == 0) {
+            q.full = true;
+            return total;
+        }
+        const size_t tail = (q.head + q.count) % q.bytes.size();
+        const size_t want = std::min(room, q.bytes.size() - tail);
+        const ssize_t r = ::read(h.fd, q.bytes.data() + tail, want);
+        if (r < 0 && errno == EINTR) continue;
+        if (r == 0 || (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))) return total;
+        if (r < 0) return total > 0 ? total : -1;
+        q.count += size_t(r);
+        total += int(r);
+        if (size_t(r) < want) return total; // all there was
+    }
+}
+
+// The gathering time in whole milliseconds (the event loop's timers count
+// in them), to the nearest, at least one.
+int GatherMs(const PortHandle& h)
+{
+    const int64_t ns = h.gatherNs.load(std::memory_order_relaxed);
+    return int(std::max<int64_t>(1, (ns + 500000) / 1000000));
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- component
 
-TComm64::TComm64(QObject* owner) : QObject(owner) {}
+TComm64::TComm64(QObject* owner) : QObject(owner)
+{
+    rxWatch_.setEnabled(false);
+    connect(&rxWatch_, &QSocketNotifier::activated, this, [this] {
+        rxWatch_.setEnabled(false);
+        TakeInput(true);
+    });
+    rxGather_ = NewPreciseTimer(this, QStringLiteral("RxGather"), 2, true);
+    connect(rxGather_, &QTimer::timeout, this, [this] { TakeInput(false); });
+}
+
+void TComm64::TakeInput(bool woken)
+{
+    const auto h = Handle();
+    if (!h || !h->open || !h->queued || h->input.ended) return;
+    const int got = ReadIntoQueue(*h);
+    bool gone = got < 0;
+    if (got == 0 && woken) {
+        // Woken with nothing to read: a device that is readable or hung up
+        // and gives no byte is at its end (else a spurious wake).
+        pollfd p{h->fd, POLLIN, 0};
+        if (::poll(&p, 1, 0) > 0 && p.revents) gone = true;
+    }
+    uint32_t mask = 0;
+    if (gone) {
+        // Not watched again; the event says so once.
+        h->input.ended = true;
+        mask |= kEvHangUp;
+    }
+    if (got > 0) mask |= kEvRxChar;
+    if (!gone && !h->input.full) {
+        // A line that goes on is rested on: what comes meanwhile is taken
+        // at the end of the gathering time, in one read. A quiet line wakes
+        // the thread at its next byte.
+        if (got > 0) rxGather_->start(GatherMs(*h));
+        else rxWatch_.setEnabled(true);
+    }
+    if (mask) DispatchCommEvents(mask);
+}
+
+void TComm64::ResumeInput()
+{
+    const auto h = Handle();
+    if (!h || !h->open || !h->queued || h->input.ended) return;
+    if (!rxGather_->isActive() && !rxWatch_.isEnabled()) rxWatch_.setEnabled(true);
+}
 
 TComm64::~TComm64() { Close(); }
 
@@ -509,6 +474,10 @@ bool TComm64::Open()
     const bool sample = lastModemStatus_.has_value() && lines_ == nullptr;
     waitThread_ = std::make_unique<TC32Thread>(h, MonitorEvents, &Lines(), sample,
                                                [this, gen](uint32_t mask) { PostEvent(gen, mask); });
+    if (h->queued) {
+        rxWatch_.setSocket(fd);
+        rxWatch_.setEnabled(true);
+    }
     return true;
 }
 
@@ -520,8 +489,11 @@ void TComm64::Close()
         h = handle_;
     }
     if (!h) return;
-    // The thread purges the input on its way out, while the port is still open.
+    rxGather_->stop();
+    rxWatch_.setSocket(-1); // (disables it) before the device is closed
     waitThread_.reset();
+    // The input still waiting is purged while the port is still open.
+    if (h->open.load()) ::tcflush(h->fd, TCIFLUSH);
     h->open = false;
     {
         std::lock_guard<std::mutex> lock(handleMutex_);
@@ -551,6 +523,7 @@ void TComm64::PostEvent(uint64_t generation, uint32_t mask)
     // Nothing of the event is touched here once it is posted.
     auto* e = new LineEvent(generation, mask);
     posted_.fetch_add(1, std::memory_order_release);
+    std::lock_guard<std::mutex> lock(postMutex_);
     QCoreApplication::postEvent(this, e);
 }
 
@@ -559,6 +532,7 @@ void TComm64::customEvent(QEvent* e)
     // Before the event is looked at: its filling by the posting thread
     // happened before.
     posted_.load(std::memory_order_acquire);
+    { std::lock_guard<std::mutex> lock(postMutex_); }
     if (e->type() != LineEventType()) {
         QObject::customEvent(e);
         return;
@@ -730,13 +704,8 @@ void TComm64::PurgeInput()
     if (!h || !h->open) return;
     ::tcflush(h->fd, TCIFLUSH);
     if (!h->queued) return;
-    bool room = false;
-    {
-        std::lock_guard<std::mutex> lock(h->input.mutex);
-        h->input.head = h->input.count = 0;
-        room = std::exchange(h->input.full, false);
-    }
-    if (room && waitThread_) waitThread_->Room();
+    h->input.head = h->input.count = 0;
+    if (std::exchange(h->input.full, false)) ResumeInput();
 }
 
 int TComm64::WriteBlock(const uint8_t* buffer, int count)
@@ -767,24 +736,16 @@ int TComm64::ReadBlock(uint8_t* buffer, int count)
     if (!h || !h->open || count < 0) return -1;
     if (count == 0) return 0;
     if (!h->queued) return ReadDevice(h->fd, buffer, count);
-    // From the input queue that the line-event thread fills, with the same
-    // limits as a read of the device.
+    // First what the input queue holds (the older bytes), then the rest from
+    // the device with the same limits as a read of the device.
     InputQueue& q = h->input;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(kTransferLimitMs);
-    int done = 0;
-    std::unique_lock<std::mutex> lock(q.mutex);
-    for (;;) {
-        done += int(q.Take(buffer + done, size_t(count - done)));
-        if (q.full && q.count < q.bytes.size()) {
-            q.full = false;
-            if (waitThread_) waitThread_->Room();
-        }
-        if (done == count || q.ended) break;
-        auto until = deadline;
-        if (done > 0) until = std::min(deadline, Clock::now() + std::chrono::milliseconds(kReadGapMs));
-        if (!q.arrived.wait_until(lock, until, [&q] { return q.count > 0 || q.ended; })) break;
+    const int done = int(q.Take(buffer, size_t(count)));
+    if (q.full && q.count < q.bytes.size()) {
+        q.full = false;
+        ResumeInput();
     }
-    return done > 0 ? done : -1;
+    if (done == count || q.ended) return done > 0 ? done : -1;
+    return ReadDevice(h->fd, buffer, count, done);
 }
 
 void TComm64::DispatchCommEvents(uint32_t mask)
@@ -803,9 +764,6 @@ void TComm64::DispatchCommEvents(uint32_t mask)
             std::memcpy(lastErrorCounts_, now, sizeof now);
         }
         if (h->queued) {
-            // Bytes that arrive from here on are told in a new event.
-            if ((mask & kEvRxChar) && waitThread_) waitThread_->RxTaken();
-            std::lock_guard<std::mutex> lock(h->input.mutex);
             waiting = int(h->input.count);
         } else if (::ioctl(h->fd, FIONREAD, &waiting) != 0) {
             waiting = 0;
@@ -823,11 +781,7 @@ void TComm64::DispatchCommEvents(uint32_t mask)
         // A handler that took only part of the bytes hears of the rest in an
         // event of its own, as of bytes that wait in a device.
         if (h && h->queued && IsOpen()) {
-            size_t left;
-            {
-                std::lock_guard<std::mutex> lock(h->input.mutex);
-                left = h->input.count;
-            }
+            const size_t left = h->input.count;
             if (left > 0 && left < size_t(waiting)) PostEvent(generation_, kEvRxChar);
         }
     }

@@ -1,12 +1,15 @@
 #pragma once
 // TComm64: the program's serial-port component on POSIX termios and poll().
 // It opens a named device, applies speed, parity, stop bits and data bits,
-// runs a line-event thread (TC32Thread) while the port is open and hands
-// every line event to the main thread through a queued call. Modem lines
+// runs a line-event thread (TC32Thread) for the modem lines while the port
+// is open and hands every line event to the main thread through a queued
+// call; received characters are read on the main thread, which waits for
+// them in its event loop and gathers a stream (RxGatherTime). Modem lines
 // (CTS, DTR, RTS ...) go through a LineControl, so that a pseudo-terminal,
 // which has none, and a test double can stand in for a real port.
 #include <QEvent>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QString>
 #include <atomic>
 #include <chrono>
@@ -16,6 +19,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+
+class QTimer;
 
 namespace zel {
 
@@ -47,8 +52,8 @@ int DataBitsOf(int ordinal);            // ordinal + 4
 // Bits of one character on the wire: start bit, data bits, parity bit, stop bits.
 double BitsPerCharacter(TParity parity, TStopbits stopbits, TDatabits databits);
 
-// How long the line-event thread gathers the bytes of a line that streams
-// before it takes them and tells the main thread: two characters at the
+// How long the main thread gathers the bytes of a line that streams before
+// it takes them and tells the handler: two characters at the
 // line's speed and frame, so that every wake-up takes at least two bytes;
 // not under 2 ms, so that a fast line is not woken for every few bytes, and
 // not over 20 ms, so that the last byte of a reply on a slow line is taken
@@ -159,6 +164,13 @@ protected:
 private:
     bool ApplySetting(int which);
     void UpdateGatherTime();
+    // Received characters, on the main thread: the first byte after a quiet
+    // line wakes it at once (rxWatch_); while bytes keep coming it rests for
+    // the gathering time (rxGather_) and then takes all that came
+    // meanwhile, in one read of the device and one line event. An input
+    // queue without room stops both until the handler takes bytes.
+    void TakeInput(bool woken);
+    void ResumeInput();
     // Any thread: the line event goes to the main thread's queue as one
     // event object that the main thread alone reads and deletes.
     void PostEvent(uint64_t generation, uint32_t mask);
@@ -176,6 +188,8 @@ private:
     mutable std::mutex handleMutex_;
     std::shared_ptr<PortHandle> handle_;
     std::unique_ptr<TC32Thread> waitThread_;
+    QSocketNotifier rxWatch_{QSocketNotifier::Read, this};
+    QTimer* rxGather_ = nullptr;
     uint64_t generation_ = 0;
     uint64_t dispatchedEvents_ = 0;
     // Counts the events posted; the posting thread's increment (release) and
@@ -183,6 +197,10 @@ private:
     // before its use, which Qt's own queue does not show the thread
     // sanitizer (Qt is not built with it).
     std::atomic<uint64_t> posted_{0};
+    // Held around the post and taken by customEvent first: the sanitizer
+    // then sees Qt's queue written by the posting thread before the main
+    // thread goes on.
+    std::mutex postMutex_;
     bool hasErrorCounts_ = false;
     std::optional<int> lastModemStatus_;
     int lastErrorCounts_[4] = {0, 0, 0, 0};

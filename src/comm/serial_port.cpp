@@ -169,6 +169,7 @@ void TSerialPort::PostToMain(uint64_t seq, int result, bool wrote)
 {
     auto* e = new TransmitEvent(seq, result, wrote);
     posted_.fetch_add(1, std::memory_order_release);
+    std::lock_guard<std::mutex> lock(postMutex_);
     QCoreApplication::postEvent(this, e);
 }
 
@@ -177,6 +178,7 @@ void TSerialPort::customEvent(QEvent* e)
     // Before the event is looked at: its filling by the posting thread
     // happened before.
     posted_.load(std::memory_order_acquire);
+    { std::lock_guard<std::mutex> lock(postMutex_); }
     if (e->type() != TransmitEventType()) {
         QObject::customEvent(e);
         return;

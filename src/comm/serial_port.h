@@ -117,6 +117,10 @@ private:
     // thread before it reads the event (Qt's queue is not seen by the
     // thread sanitizer).
     std::atomic<uint64_t> posted_{0};
+    // Held around the post and taken by customEvent before it looks at the
+    // event: the thread sanitizer then sees Qt's own queue (which it cannot
+    // see into) written by the posting thread before the main thread goes on.
+    std::mutex postMutex_;
     std::thread thread_;
 };
 

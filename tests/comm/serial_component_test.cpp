@@ -204,5 +204,49 @@ TEST(TComm64, TransfersAreBoundedAndReadsEndOnAGap)
     EXPECT_EQ(QByteArray(reinterpret_cast<char*>(b), 3), QByteArrayLiteral("xyz"));
 }
 
+TEST(TComm64, BytesThatComeWhileTheLineRestsAreToldInOneEvent)
+{
+    // The first byte after a quiet line is told at once; the bytes that come
+    // during the gathering time after it wait in the device and are taken
+    // and told together, in one event.
+    PtyPair pty;
+    TComm64 c;
+    c.DeviceName = pty.SlavePath();
+    ASSERT_TRUE(c.SetBaudRate(cbr1200)); // gathers for 17 ms
+    QList<QByteArray> events;
+    c.OnRxCharSignal = [&](TComm64& comm, int count) {
+        QByteArray b(count, '\0');
+        const int n = comm.ReadBlock(reinterpret_cast<uint8_t*>(b.data()), count);
+        events.append(b.left(std::max(n, 0)));
+        // The far end sends ten more bytes, one write each, while the line rests.
+        if (events.size() == 1)
+            for (char ch = 'b'; ch <= 'k'; ++ch) pty.Write(QByteArray(1, ch));
+    };
+    ASSERT_TRUE(c.Open());
+    pty.Write("a");
+    ASSERT_TRUE(WaitFor([&] { return events.size() >= 2; }));
+    EXPECT_EQ(events, (QList<QByteArray>{"a", "bcdefghijk"}));
+    EXPECT_EQ(c.DispatchedEvents(), 2u);
+}
+
+TEST(TComm64, AReadBeyondWhatWasToldGoesOnFromTheDeviceInOrder)
+{
+    // A handler that takes nothing leaves the told bytes queued; a read of
+    // more than that gets them first and then the newer ones from the device.
+    PtyPair pty;
+    TComm64 c;
+    c.DeviceName = pty.SlavePath();
+    int told = 0;
+    c.OnRxCharSignal = [&](TComm64&, int count) { told = count; };
+    ASSERT_TRUE(c.Open());
+    pty.Write("ABC");
+    ASSERT_TRUE(WaitFor([&] { return told >= 3; }));
+    pty.Write("DEF");
+    uint8_t b[6] = {};
+    EXPECT_EQ(c.ReadBlock(b, 6), 6);
+    EXPECT_EQ(QByteArray(reinterpret_cast<char*>(b), 6), QByteArrayLiteral("ABCDEF"));
+    c.Close();
+}
+
 } // namespace
 } // namespace zel
