@@ -5,8 +5,8 @@
 // remotes, each checked by its echo. Counters read_ratio_to_budget and
 // write_ratio_to_budget: the time against the wire time of the exchange's
 // characters (10 bits each at 1200 baud: 5 + 10 per read, 11 + 10 per
-// write) plus the 50 ms the transmit thread waits before every request; the
-// limit is 1.03.
+// write) plus the 50 ms the transmit thread waits before every request and
+// the 100 ms pause before the end text of each transfer; the limit is 1.03.
 #include "bench_hosts.h"
 #include "bench_main.h"
 #include "sim_client.h"
@@ -97,8 +97,9 @@ void BM_ReceiverReadAndWrite(benchmark::State& state)
     BenchReceiverClient client;
     RegisterLinkClient(&client);
     constexpr double kChar = 10.0 / 1200, kSendPause = 0.050;
-    const double readBudget = (kRemotes + 2) * ((5 + 10) * kChar + kSendPause);
-    const double writeBudget = kRemotes * ((11 + 10) * kChar + kSendPause);
+    constexpr double kEndPause = kReceiverEndPauseMs / 1000.0;
+    const double readBudget = (kRemotes + 2) * ((5 + 10) * kChar + kSendPause) + kEndPause;
+    const double writeBudget = kRemotes * ((11 + 10) * kChar + kSendPause) + kEndPause;
     double readRatio = 0, writeRatio = 0;
     bool ok = true;
     for (auto _ : state) {

@@ -4,6 +4,7 @@
 #include "app/main_window.h"
 #include "core/data_file_fields.h"
 #include "comm/engines.h"
+#include "core/command_rights.h"
 #include "events/event_list_window.h"
 #include "platform/file_dialogs.h"
 #include "app/comm_commands.h"
@@ -390,6 +391,10 @@ bool SaveCommand()
 
 bool SaveAsCommand()
 {
+    // The right is checked here, whatever the state of the menu item: a
+    // receiver file is written by the window itself, not by WriteDataFile.
+    if (!CheckUserMayRun(UserCommand::Save))
+        return false;
     const QString title = LoadStr(65103);
     if (FormRadio) {
         const QString filter = LoadStr(64310) + QStringLiteral(" Venl/Quor|*.QV?");

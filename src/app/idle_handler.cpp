@@ -178,6 +178,12 @@ void ApplyUserRights(TForm1& form)
 
     Enable(form.ToolButton7, e.print);
 
+    // The panel's menus and data button wait while the receiver window
+    // shows (the menus themselves, not only the commands in them).
+    Enable(form.System1->menuAction(), e.panelMenus);
+    Enable(form.Polacz_z->menuAction(), e.panelMenus);
+    Enable(form.ToolButton1, e.panelMenus);
+
     // The hex view opens only for a user who may see the panel codes.
     Enable(form.ToolButton2, UserMayRun(UserCommand::HexView));
 }

@@ -102,6 +102,13 @@ QString Slash(const QString& a, const QString& b) { return a + QStringLiteral(" 
 
 void Dane1Click()
 {
+    // While the receiver window exists its remote table is the open data:
+    // "Dane" (its shortcut included) brings that window forward and opens
+    // no panel editor beside it on the receiver's line.
+    if (FormRadio) {
+        FormRadio->ShowWindow();
+        return;
+    }
     if (const PanelFamilyRow* family = FamilyOf(PanelType))
         ShowService(EnsureWindow(*family));
 }

@@ -82,6 +82,9 @@ ReceiverLink::ReceiverLink(ReceiverView& view, QObject* parent) : QObject(parent
 {
     t1_.setInterval(kReceiverPollMs);
     QObject::connect(&t1_, &QTimer::timeout, this, [this] { T1Timer(); });
+    endPause_.setSingleShot(true);
+    endPause_.setInterval(kReceiverEndPauseMs);
+    QObject::connect(&endPause_, &QTimer::timeout, this, [this] { EndAfterPause(); });
 }
 
 ReceiverLink::~ReceiverLink() = default;
@@ -318,6 +321,19 @@ void ReceiverLink::EndOfTransfer()
 {
     StopLinkTimeout();
     SetGauge(LinkIndicators.G1Max, LinkIndicators.G1Max);
+    // The full gauge stays in view for a moment before the end text.
+    endPause_.start();
+}
+
+void ReceiverLink::FinishPendingEnd()
+{
+    if (!endPause_.isActive()) return;
+    endPause_.stop();
+    EndAfterPause();
+}
+
+void ReceiverLink::EndAfterPause()
+{
     view_.FillRemoteGrid();
     PendingInfoMessage = QStringLiteral("Koniec zapisu/odczytu");
     view_.FillChannelGrid();
@@ -372,6 +388,7 @@ bool PortReady()
 
 void ReceiverLink::BitBtnOdczytClick()
 {
+    FinishPendingEnd(); // the last transfer's end comes first
     if (!CheckUserMayRun(UserCommand::Read) || !PortReady()) return;
     SetReceiverLinkSettings();
     WriteMode = false;
@@ -388,6 +405,7 @@ void ReceiverLink::BitBtnOdczytClick()
 
 void ReceiverLink::BitBtnZapisClick()
 {
+    FinishPendingEnd(); // the last transfer's end comes first
     if (!CheckUserMayRun(UserCommand::Write) || !PortReady()) return;
     CompactTable();
     if (CountUnsynced() == 0) {
@@ -423,6 +441,7 @@ void ReceiverLink::BitBtnCancelClick()
 
 void ReceiverLink::BitBtnOdswClick()
 {
+    FinishPendingEnd(); // the last transfer's end comes first
     if (!CheckUserMayRun(UserCommand::Read) || !PortReady()) return;
     ChannelTransfer = true;
     WriteMode = false;
@@ -435,6 +454,7 @@ void ReceiverLink::BitBtnOdswClick()
 
 void ReceiverLink::BitBtnTzapClick(const std::array<uint32_t, 4>& times)
 {
+    FinishPendingEnd(); // the last transfer's end comes first
     if (!CheckUserMayRun(UserCommand::Write) || !PortReady()) return;
     WriteMode = true;
     RemoteRecord& r = RemoteTable[0];
@@ -459,9 +479,11 @@ void ReceiverLink::T1Timer()
 
 int ReceiverLink::CountUnsynced() const
 {
+    // Only what a write sends: an entry a cancelled read never reached is
+    // neither listed nor in sync, and no write goes out for it.
     int n = 0;
     for (int k = 1; k <= kLastRemote; ++k)
-        if (!RemoteTable[size_t(k)].InSync) ++n;
+        if (!RemoteTable[size_t(k)].InSync && RemoteTable[size_t(k)].Listed) ++n;
     return n;
 }
 

@@ -22,7 +22,10 @@
 // - the list read ends at the first empty entry (six zero bytes), so a
 //   remote whose serial is 0 but whose counter is not ends nothing; a read
 //   through entry 340 ends as every read does (buttons back, CommState 0);
-// - a transfer needs the user's read or write right.
+// - a transfer needs the user's read or write right;
+// - the write's count (its gauge, the "no changes" question) takes only the
+//   entries it sends: listed and not in sync, not those a cancelled read
+//   never reached.
 #include "comm/receiver_records.h"
 
 #include <QByteArray>
@@ -42,6 +45,8 @@ inline constexpr int kReceiverReplySize = 10;
 inline constexpr int kReceiverPollMs = 2000;
 inline constexpr int kReceiverReadTimeoutMs = 200;
 inline constexpr int kReceiverWriteTimeoutMs = 600;
+// The pause between the full gauge and the end text of a list transfer.
+inline constexpr int kReceiverEndPauseMs = 100;
 // Unanswered requests repeated before a transfer gives up.
 inline constexpr int kReceiverMaxRepeats = 10;
 // Writes of one entry whose echo differs before a write gives up.
@@ -118,19 +123,25 @@ public:
     bool PollRunning() const { return t1_.isActive(); }
     // Good replies handled so far (the wizard tells an unanswered request by it).
     int RepliesSeen() const { return replies_; }
+    // The end of a list transfer waits out its pause (the end text, idle).
+    bool EndPending() const { return endPause_.isActive(); }
 
 private:
     bool Send(const QByteArray& request);
     void HandleEntryReply(const uint8_t* b);
     void HandleNewCode(const uint8_t* b);
     void HandleLearnStatus(const uint8_t* b);
-    void EndOfTransfer(); // the end text, CommState 0
+    void EndOfTransfer(); // the full gauge, and after a pause the end text, CommState 0
+    void EndAfterPause();
+    // A transfer command while the pause runs: the end is shown first.
+    void FinishPendingEnd();
     void GiveUp(const QString& text);
     void SetGauge(int progress, int max);
     void AdvanceGauge();
 
     ReceiverView& view_;
     QTimer t1_;
+    QTimer endPause_;
     int repeats_ = 0;
     int replies_ = 0;
     int rewriteEntry_ = -1;

@@ -31,6 +31,7 @@ CommandEnabling ComputeCommandEnabling(const CommandContext& c)
     e.editorAbort = s == csLcdRead || s == csLcdWrite;
     e.localHalk = IsHalkType(t) && c.rsPortOpen && s == csIdle;
     e.localFrames = !c.modemPortOpen;
+    e.panelMenus = !c.receiverWindow;
     if (c.receiverWindow) { // the panel commands wait until the receiver window closes
         e.read = e.write = e.onLine = e.events = e.modem = e.print = false;
         e.rs232 = e.localHalk = e.localFrames = false;

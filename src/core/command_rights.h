@@ -32,6 +32,7 @@ struct CommandEnabling {
     bool editorAbort = false;   // the editor's BitBtn3 "Przerwij"
     bool localHalk = false;     // Pol_HalkH
     bool localFrames = false;   // Daxv4RS2321, Zolv1RS2321
+    bool panelMenus = false;    // the menus System1 "Centrala", Polacz_z and ToolButton1 (not while the receiver window shows)
 
     bool operator==(const CommandEnabling&) const = default;
 };

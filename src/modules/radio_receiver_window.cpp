@@ -4,6 +4,7 @@
 #include "comm/link_port.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
+#include "core/window_tools.h"
 #include "editors/common/string_grid.h"
 #include "modules/receiver_lists.h"
 #include "modules/remote_learning_wizard.h"
@@ -14,6 +15,9 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -34,6 +38,9 @@ namespace {
 enum RemoteColumn { colNumber = 0, colName = 1, colChannel = 2, colSerial = 3, colNote = 4, colHex = 6 };
 const QColor kYellow(255, 255, 0);
 const QColor kAqua(0, 255, 255);
+const QColor kSortBlue(0, 0, 255);
+// The channel times: up to three digits and the unit.
+const QString kChannelTimeMask = QStringLiteral("990 sek.");
 
 } // namespace
 
@@ -59,8 +66,54 @@ public:
     {
         if (col == colChannel) w_.ShowOffsetPickList(row);
     }
+    void HeadingDoubleClicked(int col) override { w_.FitRemoteColumn(col); }
 
 private:
+    TFormRadio& w_;
+};
+
+// The remote grid's cells: the headings in the window's font, the heading
+// of the sort column in bold blue with a blue down arrow near its right
+// edge, the remotes' cells in the grid's fixed-pitch font.
+class TFormRadio::RemoteGridDelegate : public StringGridDelegate {
+public:
+    RemoteGridDelegate(TStringGrid* grid, TFormRadio& w) : StringGridDelegate(grid), grid_(grid), w_(w) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const int col = index.column(), row = index.row();
+        QStyleOptionViewItem o(option);
+        if (grid_->IsFixed(col, row)) o.font = w_.HeadingFont(col);
+        if (row != 0 || col != w_.SortColumn()) {
+            StringGridDelegate::paint(p, o, index);
+            return;
+        }
+        const QRect r = option.rect;
+        const QPalette& pal = grid_->palette();
+        p->save();
+        p->fillRect(r, grid_->CellColor(col, row));
+        p->setPen(pal.color(QPalette::Light));
+        p->drawLine(r.topLeft(), r.topRight());
+        p->drawLine(r.topLeft(), r.bottomLeft());
+        p->setPen(pal.color(QPalette::Dark));
+        p->drawLine(r.bottomLeft(), r.bottomRight());
+        p->drawLine(r.topRight(), r.bottomRight());
+        p->setFont(o.font);
+        p->setPen(kSortBlue);
+        p->drawText(r.adjusted(2, 2, -1, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                    grid_->ShownText(col, row));
+        // The arrow: 10 pixels left of the right edge, 2 below the top.
+        const int x = r.right() - 10, y = r.top() + 2;
+        const int h = std::min(10, std::max(4, r.height() - 4));
+        p->fillRect(QRect(x + 2, y, 2, h - 3), kSortBlue);
+        const QPoint head[] = {QPoint(x, y + h - 4), QPoint(x + 5, y + h - 4), QPoint(x + 3, y + h - 1),
+                               QPoint(x + 2, y + h - 1)};
+        p->setBrush(kSortBlue);
+        p->drawPolygon(head, 4);
+        p->restore();
+    }
+
+private:
+    TStringGrid* grid_;
     TFormRadio& w_;
 };
 
@@ -69,10 +122,20 @@ public:
     explicit ChannelGridHandler(TFormRadio& w) : w_(w) {}
     bool CanSelectCell(int col, int row) override { return col == 1 && row >= 1 && row <= (w_.FourChannel() ? 4 : 2); }
     bool CanEditCell(int col, int row) override { return CanSelectCell(col, row); }
+    QString CellEditMask(int, int) override { return kChannelTimeMask; }
     QString CellEditText(int col, int row) override { return QString::number(NumberValue(grid->Cells(col, row))); }
+    // What is typed becomes the cell's time when the editor closes (a
+    // change of the cell while it is edited would reset the editor).
+    void CellEdited(int col, int row, const QString& value) override
+    {
+        typed_ = value;
+        typedRow_ = row;
+    }
     void EditorClosed(int col, int row) override
     {
-        uint32_t v = NumberValue(grid->Cells(col, row));
+        const QString text = typedRow_ == row ? typed_ : grid->Cells(col, row);
+        typedRow_ = -1;
+        uint32_t v = NumberValue(text);
         v = std::clamp<uint32_t>(v, 1, 255);
         grid->SetCells(col, row, QString::number(v) + QStringLiteral(" sek."));
         grid->SetCellColor(col, row, int(v) == ChannelTime(RemoteAt(0), row) ? QColor(Qt::white) : ChangedColor);
@@ -80,6 +143,8 @@ public:
 
 private:
     TFormRadio& w_;
+    QString typed_;
+    int typedRow_ = -1;
 };
 
 TFormRadio::TFormRadio(QWidget* parent) : QWidget(parent), link_(std::make_unique<ReceiverLink>(*this))
@@ -95,6 +160,12 @@ TFormRadio::TFormRadio(QWidget* parent) : QWidget(parent), link_(std::make_uniqu
     const QStringList headings = {QString(), QStringLiteral("Nazwa"), QStringLiteral("Kanały"),
                                   QStringLiteral("Nr seryjny"), QStringLiteral("Uwagi")};
     for (int c = 0; c < headings.size(); ++c) SG_PLT->SetCells(c, 0, headings[c]);
+    SG_PLT->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    {
+        QAbstractItemDelegate* kitDelegate = SG_PLT->itemDelegate();
+        SG_PLT->setItemDelegate(new RemoteGridDelegate(SG_PLT, *this));
+        delete kitDelegate;
+    }
     SG_PLT->SetColWidths({40, 260, 150, 90, 300, 0, 0});
     SG_PLT->setColumnHidden(5, true);
     SG_PLT->setColumnHidden(colHex, true);
@@ -462,6 +533,26 @@ void TFormRadio::SortBy(int column)
         return;
     }
     FillRemoteGrid();
+    SG_PLT->viewport()->update(); // the sort heading moves
+}
+
+int TFormRadio::SortColumn() const { return SortByNumber ? colNumber : SortByName ? colName : colSerial; }
+
+QFont TFormRadio::HeadingFont(int col) const
+{
+    QFont f = font();
+    f.setBold(col == SortColumn());
+    return f;
+}
+
+void TFormRadio::FitRemoteColumn(int col)
+{
+    if (col < 0 || col > colNote) return;
+    FitColumnWidth(SG_PLT, col); // the remotes' texts, in the grid's font
+    // Widened to the heading when that is wider (with room for the arrow).
+    const int heading = QFontMetrics(HeadingFont(col)).horizontalAdvance(SG_PLT->Cells(col, 0)) + 5 +
+                        (col == SortColumn() ? 12 : 0);
+    if (heading > SG_PLT->columnWidth(col)) SG_PLT->setColumnWidth(col, heading);
 }
 
 void TFormRadio::ShowOffsetPickList(int row)

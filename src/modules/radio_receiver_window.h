@@ -71,6 +71,13 @@ public:
     void BitBtnTzapClick();
     // The order of the list: 0 by number, 1 by name, 3 by serial.
     void SortBy(int column);
+    // The column whose heading carries the order's arrow (0, 1 or 3).
+    int SortColumn() const;
+    // The headings' font: the window's, bold for the sort column.
+    QFont HeadingFont(int col) const;
+    // A double click on a heading: the column as wide as its texts, and at
+    // least as wide as its heading.
+    void FitRemoteColumn(int col);
 
     bool SortByNumber = true;
     bool SortByName = false;
@@ -108,6 +115,7 @@ private:
     int timer1Tag_ = 0;
     bool closed_ = false;
     class RemoteGridHandler;
+    class RemoteGridDelegate;
     class ChannelGridHandler;
     std::unique_ptr<RemoteGridHandler> remoteHandler_;
     std::unique_ptr<ChannelGridHandler> channelHandler_;

@@ -364,6 +364,8 @@ TEST_F(MainWindowTest, ClosingAsksToSaveDataReadAndNotSaved)
     {
         test::MessageRecorder rec(MsgResult::Yes);
         UnsavedRead = true;
+        LoggedUser = 1; // a user who may save: Save as opens its dialog
+        UserTable[1].Rights = rtAll;
         // Save as is cancelled (no file chosen): the program stays.
         EXPECT_FALSE(w.FormClose());
         ASSERT_EQ(rec.Messages().size(), 2u);

@@ -14,6 +14,7 @@
 #include "core/editor_services.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
+#include "core/users.h"
 #include "editors/common/string_grid.h"
 #include "modules/radio_receiver_window.h"
 #include "modules/remote_learning_wizard.h"
@@ -22,6 +23,13 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QAction>
+#include <QMenu>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -144,6 +152,98 @@ TEST_F(ReceiverSessionTest, ReadsAFourChannelListPastARemoteWithAZeroSerial)
     EXPECT_EQ(TheLinkClient(), nullptr);
     main->IdleTick();
     EXPECT_TRUE(main->ToolButtonRd->isEnabled());
+}
+
+TEST_F(ReceiverSessionTest, ThePanelMenusWaitAndDaneBringsTheReceiverWindowForward)
+{
+    main->IdleTick();
+    EXPECT_FALSE(main->System1->menuAction()->isEnabled()) << "the menu Centrala itself";
+    EXPECT_FALSE(main->Polacz_z->menuAction()->isEnabled()) << "the menu Połącz lokalnie z... itself";
+    EXPECT_FALSE(main->ToolButton1->isEnabled()) << "the data button";
+    // "Dane" still runs by its shortcut: with a Halk data set open it must
+    // not put a panel editor beside the receiver window on its line.
+    PanelType = 4;
+    main->Dane1->trigger();
+    EXPECT_EQ(FormDn, nullptr);
+    ASSERT_TRUE(main->MdiArea()->activeSubWindow());
+    EXPECT_EQ(main->MdiArea()->activeSubWindow()->widget(), radio);
+    EXPECT_EQ(TheLinkClient(), static_cast<LinkClient*>(radio));
+
+    radio->CloseWindow();
+    ASSERT_TRUE(test::WaitFor([] { return FormRadio == nullptr; }, 2000));
+    main->IdleTick();
+    EXPECT_TRUE(main->System1->menuAction()->isEnabled());
+    EXPECT_TRUE(main->Polacz_z->menuAction()->isEnabled());
+    EXPECT_TRUE(main->ToolButton1->isEnabled());
+}
+
+TEST_F(ReceiverSessionTest, TheRemoteGridShowsItsOrderAndFitsAColumnToItsTexts)
+{
+    Say(QStringLiteral("fill 3"));
+    ReadList();
+    TStringGrid* grid = Remotes();
+    grid->resize(900, 300);
+    // The heading of the sort column carries a blue arrow near its right edge.
+    const auto arrowIn = [&](int col) {
+        const QImage image = grid->grab().toImage();
+        const QRect cell = grid->CellRect(col, 0);
+        for (int x = cell.right() - 10; x < cell.right() - 3; ++x)
+            for (int y = cell.top() + 2; y < cell.top() + 12 && y <= cell.bottom(); ++y)
+                if (image.pixelColor(x, y) == QColor(0, 0, 255)) return true;
+        return false;
+    };
+    EXPECT_TRUE(arrowIn(0)) << "by number at first";
+    EXPECT_FALSE(arrowIn(1));
+    EXPECT_FALSE(arrowIn(3));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 3)).center());
+    EXPECT_FALSE(radio->SortByNumber || radio->SortByName) << "by serial";
+    EXPECT_TRUE(arrowIn(3));
+    EXPECT_FALSE(arrowIn(0));
+    EXPECT_TRUE(QFontInfo(grid->font()).fixedPitch()) << "the remotes in a fixed-pitch font";
+
+    // A double click on a heading: the names' column as wide as its
+    // widest name, the serials' column at least as wide as its heading.
+    const QFontMetrics data(grid->font());
+    int widest = 0;
+    for (int r = 1; r < grid->RowCount(); ++r)
+        widest = std::max(widest, data.horizontalAdvance(grid->Cells(1, r).trimmed()));
+    ASSERT_GT(widest, 0);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 1)).center());
+    EXPECT_EQ(grid->columnWidth(1), widest + 5);
+    grid->setColumnWidth(3, 20);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 3)).center());
+    EXPECT_GE(grid->columnWidth(3), QFontMetrics(radio->HeadingFont(3)).horizontalAdvance(QStringLiteral("Nr seryjny")));
+}
+
+TEST_F(ReceiverSessionTest, AChannelTimeIsTypedThroughItsMaskAndWritten)
+{
+    Say(QStringLiteral("fill 1"));
+    ReadList();
+    TStringGrid* grid = Channels();
+    const auto type = [&](int row, const char* keys) {
+        ASSERT_TRUE(grid->SelectCell(1, row));
+        ASSERT_TRUE(grid->EditCurrentCell());
+        QLineEdit* editor = grid->CellEditor();
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->inputMask().left(3), QStringLiteral("009")) << "three digits, the last required";
+        QTest::keyClicks(editor, QString::fromLatin1(keys));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    type(1, "12");
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("12 sek.")) << "what is typed is kept";
+    type(2, "4x7");
+    EXPECT_EQ(grid->Cells(1, 2), QStringLiteral("47 sek.")) << "a letter does not get in";
+    type(1, "0");
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("1 sek."));
+    type(2, "300");
+    EXPECT_EQ(grid->Cells(1, 2), QStringLiteral("255 sek."));
+    type(1, "9");
+    Click("BitBtnTzap");
+    ASSERT_TRUE(test::WaitFor([&] { return radio->Idle(); }, 10000)) << qPrintable(LastTrace());
+    const auto entry = SimEntry(0);
+    EXPECT_EQ(entry[3], 9) << "channel 1";
+    EXPECT_EQ(entry[2], 255) << "channel 2";
 }
 
 TEST_F(ReceiverSessionTest, EditsAndAWriteWhoseWrongEchoIsWrittenAgain)
@@ -320,6 +420,16 @@ TEST_F(ReceiverSessionTest, ReceiverFilesAndNamesThroughTheFileCommands)
     const QString folder = tmp.path() + QStringLiteral("/kopie.2026");
     ASSERT_TRUE(QDir().mkpath(folder));
     SaveDialogReturns(folder + QStringLiteral("/dom.x.y"));
+
+    // A user without the save right writes no receiver file, whatever the
+    // state of the menu item.
+    UserTable[1].Rights = uint16_t(rtAll & ~rtSave);
+    messages->Clear();
+    EXPECT_FALSE(SaveAsCommand());
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/dom.QV4")));
+    ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Brak uprawnień do tej operacji."));
+    UserTable[1].Rights = rtAll;
     ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/dom.QV4"))) << "the name cut at its first dot, not the folder's";
     EXPECT_EQ(messages->Messages().back().text, QStringLiteral("Zapisano dane."));

@@ -16,6 +16,7 @@
 #include "serial_test_support.h"
 #include "test_support.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -130,6 +131,11 @@ protected:
     }
     // The time-out runs out once (as TmrRsTout calls the link's client).
     void TimeOut() { engine->LinkTimedOut(); }
+    // A list transfer's end text comes after its pause.
+    bool WaitForTheEnd()
+    {
+        return test::WaitFor([&] { return !engine->EndPending(); }, 2000);
+    }
 
     test::ManualLinkClock clock;
     test::TestLinkHost host;
@@ -301,6 +307,13 @@ TEST_F(ReceiverLinkTest, ReadEndsAtTheFirstEmptyEntryNotAtAZeroSerial)
                                                    Remote(33, 3, 1)};
     Serve(entries);
     EXPECT_TRUE(engine->TransferDone);
+    // The full gauge stays in view 100 ms before the end text and idle.
+    EXPECT_EQ(LinkIndicators.G1Progress, LinkIndicators.G1Max);
+    EXPECT_TRUE(shell->shown.isEmpty()) << "no end text before the pause";
+    QElapsedTimer pause;
+    pause.start();
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_GE(pause.elapsed(), kReceiverEndPauseMs - 10);
     EXPECT_EQ(CommState, csIdle);
     EXPECT_EQ(RemoteTable[2].Serial, 0u);
     EXPECT_EQ(RemoteTable[2].Entry[5], 0x02) << "the remote with a zero serial is kept";
@@ -390,6 +403,7 @@ TEST_F(ReceiverLinkTest, WriteSendsOnlyTheWriteAndRewritesAWrongEcho)
     EXPECT_TRUE(port.Sent().empty());
     EXPECT_TRUE(engine->TransferDone);
     EXPECT_FALSE(engine->WriteMode);
+    ASSERT_TRUE(WaitForTheEnd());
     EXPECT_EQ(CommState, csIdle);
     EXPECT_EQ(shell->shown, QStringList{QStringLiteral("info: Koniec zapisu/odczytu")});
 }
@@ -424,6 +438,57 @@ TEST_F(ReceiverLinkTest, NothingChangedAsksBeforeWritingTheWholeList)
     EXPECT_EQ(boxes.Messages()[1].text,
               QStringLiteral("Lista pitotów jest pusta.\rSkasować wszystkie piloty w sterowniku?"));
     EXPECT_TRUE(port.Sent().empty());
+}
+
+TEST_F(ReceiverLinkTest, AReadStartedDuringTheEndPauseShowsTheEndFirstAndKeepsItsState)
+{
+    engine->BitBtnOdczytClick();
+    Serve({{20, 15, 10, 5, 0, 0}, Remote(11, 1)});
+    ASSERT_TRUE(engine->EndPending());
+    // The user presses "Odczyt" again at once: the pause must not later
+    // set the new read's state back to idle.
+    engine->BitBtnOdczytClick();
+    EXPECT_EQ(shell->shown, QStringList{QStringLiteral("info: Koniec zapisu/odczytu")});
+    EXPECT_FALSE(engine->EndPending());
+    EXPECT_EQ(CommState, csReceiverTransfer);
+    EXPECT_FALSE(engine->TransferDone);
+    EXPECT_EQ(port.LastSent(), ReadEntryRequest(0));
+    Serve({{20, 15, 10, 5, 0, 0}, Remote(11, 1)});
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(CommState, csIdle);
+}
+
+TEST_F(ReceiverLinkTest, AfterACancelledReadTheWriteCountsOnlyWhatItSends)
+{
+    engine->BitBtnOdczytClick();
+    // Entries 0 to 3 come in, then the user cancels: 4..340 stay unread.
+    for (int n = 0; n <= 3; ++n) {
+        ASSERT_EQ(port.LastSent(), ReadEntryRequest(n));
+        port.ClearSent();
+        Answer(EntryReply(n, n == 0 ? std::array<uint8_t, 6>{5, 5, 5, 5, 0, 0} : Remote(uint32_t(70 + n), n)));
+    }
+    engine->BitBtnCancelClick();
+    EXPECT_EQ(engine->CountUnsynced(), 0) << "entries never read are not waiting for a write";
+    // Two remotes edited: the write sends those two, its gauge counts two.
+    for (int n : {1, 3}) {
+        RemoteTable[size_t(n)].Entry[0] = uint8_t(RemoteTable[size_t(n)].Entry[0] | 0x10);
+        RemoteTable[size_t(n)].InSync = false;
+    }
+    EXPECT_EQ(engine->CountUnsynced(), 2);
+    port.ClearSent();
+    engine->BitBtnZapisClick();
+    EXPECT_EQ(LinkIndicators.G1Max, 2);
+    EXPECT_EQ(port.LastSent(), WriteEntryRequest(1, RemoteTable[1].Entry));
+    port.ClearSent();
+    Answer(EntryReply(1, RemoteTable[1].Entry));
+    EXPECT_EQ(LinkIndicators.G1Progress, 1);
+    EXPECT_EQ(port.LastSent(), WriteEntryRequest(3, RemoteTable[3].Entry));
+    port.ClearSent();
+    Answer(EntryReply(3, RemoteTable[3].Entry));
+    EXPECT_TRUE(port.Sent().empty()) << "nothing else is written";
+    EXPECT_EQ(LinkIndicators.G1Progress, LinkIndicators.G1Max);
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(shell->shown, QStringList{QStringLiteral("info: Koniec zapisu/odczytu")});
 }
 
 TEST_F(ReceiverLinkTest, ChannelTimesEndOnlyOnAMatchingEcho)

@@ -160,5 +160,8 @@ TEST(CommandRights, TheReceiverWindowClosesThePanelCommands)
         const CommandEnabling e = ComputeCommandEnabling(c);
         EXPECT_EQ(Code(e), state == 0 ? "rwoemSCpxta" : "rwoemScpxta") << int(state);
         EXPECT_FALSE(e.localHalk || e.localFrames) << "no local connection over the receiver's line";
+        EXPECT_FALSE(e.panelMenus) << "Centrala, Połącz lokalnie z... and the data button";
+        c.receiverWindow = false;
+        EXPECT_TRUE(ComputeCommandEnabling(c).panelMenus);
     }
 }
