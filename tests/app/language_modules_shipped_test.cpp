@@ -9,6 +9,9 @@
 #include "core/language_module.h"
 #include "core/login_dialog.h"
 #include "core/string_table.h"
+#include "core/editor_services.h"
+#include "modules/level_chart_window.h"
+#include "modules/new_device_dialog.h"
 #include "editors/halk/halk_editor_window.h"
 
 #include <QAbstractButton>
@@ -19,6 +22,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTranslator>
@@ -39,11 +43,27 @@ struct Shipped {
     const char* eventText;    // a string resource (an event text)
     const char* inputsTab;    // the caption of a page of the Halk editor
     const char* readRemotes;  // a button of the radio receiver window
+    const char* zolOptionsTab; // a page of the Zol editor
+    const char* daxDialer;     // a group of the Dax editor's options page
+    const char* gsmOptions;    // a group of the GSM module window
+    const char* baseNewDevice; // a button of the radio base window
+    const char* newDevice;     // the new device dialog's caption
+    const char* chartOpen;     // a button of the level chart
 };
 const Shipped kModules[] = {
-    {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming", "Inputs", "&Read remotes"},
-    {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану", "Входы", "Ч&тение пультов"},
+    {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming", "Inputs", "&Read remotes",
+     "Options", "Dialer options", "Notification options", "New device", "New device", "Open"},
+    {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану", "Входы", "Ч&тение пультов",
+     "Опции", "Опции дозвонщика", "Опции оповещения", "Новое устройство", "Новое устройство", "Открыть"},
 };
+
+QString PageTab(QWidget* form, const char* sheet)
+{
+    QWidget* page = form ? form->findChild<QWidget*>(QString::fromLatin1(sheet)) : nullptr;
+    if (!page || !page->parentWidget()) return QStringLiteral("<no page %1>").arg(QString::fromLatin1(sheet));
+    auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+    return tabs ? tabs->tabText(tabs->indexOf(page)) : QString();
+}
 
 QString ShippedLangFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/lang"); }
 
@@ -126,6 +146,36 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->text(), QString::fromUtf8(m.readRemotes));
         CloseServiceWindow(FormRadio);
+
+        // The Zol and Dax editors, the GSM module and the radio base with
+        // its dialogs.
+        ASSERT_TRUE(NewDataSet(80));
+        Dane1Click();
+        ASSERT_NE(FormZol, nullptr);
+        EXPECT_EQ(PageTab(dynamic_cast<QWidget*>(FormZol), "TabSheet2"), QString::fromUtf8(m.zolOptionsTab));
+        CloseServiceWindow(FormZol);
+        PanelType = 100;
+        Dane1Click();
+        ASSERT_NE(FormDax, nullptr);
+        auto* daxDialer = dynamic_cast<QWidget*>(FormDax)->findChild<QGroupBox*>(QStringLiteral("GroupBox7"));
+        ASSERT_NE(daxDialer, nullptr);
+        EXPECT_EQ(daxDialer->title(), QString::fromUtf8(m.daxDialer));
+        CloseServiceWindow(FormDax);
+        ASSERT_TRUE(ModuTrevo1Click());
+        auto* pin = dynamic_cast<QWidget*>(FormTrevo)->findChild<QGroupBox*>(QStringLiteral("GroupBox2"));
+        ASSERT_NE(pin, nullptr);
+        EXPECT_EQ(pin->title(), QString::fromUtf8(m.gsmOptions));
+        FormTrevo->CloseWindow();
+        ASSERT_TRUE(Radiobaza1Click());
+        auto* newDevice = dynamic_cast<QWidget*>(FormRbz)->findChild<QAbstractButton*>(QStringLiteral("BitBtn5"));
+        ASSERT_NE(newDevice, nullptr);
+        EXPECT_EQ(newDevice->text(), QString::fromUtf8(m.baseNewDevice));
+        EXPECT_EQ(FormNowaCz->windowTitle(), QString::fromUtf8(m.newDevice));
+        auto* open = FormLVLST->findChild<QAbstractButton*>(QStringLiteral("BitBtn2"));
+        ASSERT_NE(open, nullptr);
+        EXPECT_EQ(open->text(), QString::fromUtf8(m.chartOpen));
+        CloseServiceWindow(FormRbz);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DestroyPermanentForms();
         main = nullptr;
     }
@@ -150,31 +200,54 @@ TEST_F(LanguageModulesTest, EveryStringAndEveryFormTextOfAModuleIsTheProgramsOwn
     }
 
     // Every control a module names exists on its form (a renamed control
-    // would lose its text silently).
-    main = CreatePermanentForms();
-    ASSERT_TRUE(NewDataSet(4));
-    Dane1Click();
-    auto* editor = dynamic_cast<TFormDn*>(FormDn);
-    ASSERT_NE(editor, nullptr);
-    ObdiornikradiowyVenlQuor1Click();
-    QHash<QString, QWidget*> forms;
-    for (QWidget* w : QApplication::allWidgets())
-        if (!w->objectName().isEmpty() && (w->isWindow() || w == editor || w == dynamic_cast<QWidget*>(FormRadio)))
-            forms.insert(w->objectName(), w);
-    for (const Shipped& m : kModules) {
-        SCOPED_TRACE(m.file);
-        LanguageModule module;
-        ASSERT_TRUE(module.Load(ShippedLangFolder() + u'/' + QString::fromLatin1(m.file), &why));
-        for (auto f = module.Forms().cbegin(); f != module.Forms().cend(); ++f) {
-            QWidget* form = forms.value(f.key());
-            ASSERT_NE(form, nullptr) << "no form " << f.key().toStdString();
-            QStringList names = f->captions.keys() + f->hints.keys();
+    // would lose its text silently). The windows made on demand are checked
+    // while each is open.
+    std::vector<LanguageModule> modules(std::size(kModules));
+    for (size_t i = 0; i < modules.size(); ++i)
+        ASSERT_TRUE(modules[i].Load(ShippedLangFolder() + u'/' + QString::fromLatin1(kModules[i].file), &why));
+    QSet<QString> seen;
+    const auto check = [&](QWidget* form) {
+        ASSERT_NE(form, nullptr);
+        seen.insert(form->objectName());
+        for (size_t i = 0; i < modules.size(); ++i) {
+            SCOPED_TRACE(kModules[i].file);
+            const auto f = modules[i].Forms().constFind(form->objectName());
+            if (f == modules[i].Forms().cend()) continue;
+            const QStringList names = f->captions.keys() + f->hints.keys();
             for (const QString& n : names)
                 if (!n.isEmpty())
                     EXPECT_NE(form->findChild<QObject*>(n), nullptr)
-                        << f.key().toStdString() << " has no control " << n.toStdString();
+                        << form->objectName().toStdString() << " has no control " << n.toStdString();
         }
-    }
+    };
+    main = CreatePermanentForms();
+    for (QWidget* w : QApplication::allWidgets())
+        if (!w->objectName().isEmpty() && w->isWindow()) check(w);
+    ASSERT_TRUE(NewDataSet(4));
+    Dane1Click();
+    check(dynamic_cast<TFormDn*>(FormDn));
+    CloseServiceWindow(FormDn);
+    ObdiornikradiowyVenlQuor1Click();
+    check(dynamic_cast<QWidget*>(FormRadio));
+    CloseServiceWindow(FormRadio);
+    ASSERT_TRUE(NewDataSet(80));
+    Dane1Click();
+    check(dynamic_cast<QWidget*>(FormZol));
+    CloseServiceWindow(FormZol);
+    PanelType = 100;
+    Dane1Click();
+    check(dynamic_cast<QWidget*>(FormDax));
+    CloseServiceWindow(FormDax);
+    ASSERT_TRUE(ModuTrevo1Click());
+    check(dynamic_cast<QWidget*>(FormTrevo));
+    FormTrevo->CloseWindow();
+    ASSERT_TRUE(Radiobaza1Click());
+    check(dynamic_cast<QWidget*>(FormRbz));
+    CloseServiceWindow(FormRbz);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (size_t i = 0; i < modules.size(); ++i)
+        for (auto f = modules[i].Forms().cbegin(); f != modules[i].Forms().cend(); ++f)
+            EXPECT_TRUE(seen.contains(f.key())) << kModules[i].file << ": no form " << f.key().toStdString();
 }
 
 } // namespace
