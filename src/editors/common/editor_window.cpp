@@ -5,6 +5,8 @@
 #include "editors/common/info_page.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTabWidget>
@@ -99,6 +101,40 @@ QWidget* ScrolledSheet(QWidget* sheet, QWidget* content)
     lay->addWidget(scroll);
     scroll->setWidget(content);
     return scroll->viewport();
+}
+
+bool TEditorWindow::WindowShowing() const
+{
+    const auto* sub = qobject_cast<const QMdiSubWindow*>(parentWidget());
+    return sub ? sub->isVisible() : isVisible();
+}
+
+void TEditorWindow::ShowMaximisedInArea()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        sub->showMaximized();
+        if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+    } else {
+        show();
+    }
+}
+
+void PlaceEditorInArea(QMdiArea* area, TEditorWindow* form)
+{
+    QMdiSubWindow* sub = area->addSubWindow(form);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowTitle(QString());
+    QObject::connect(area, &QMdiArea::subWindowActivated, sub, [sub](QMdiSubWindow* active) {
+        if (active == sub && !sub->isMaximized()) sub->showMaximized();
+    });
+    sub->showMaximized();
+    area->setActiveSubWindow(sub);
+}
+
+void TEditorWindow::CloseInArea()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) sub->close();
+    else close();
 }
 
 } // namespace zel

@@ -10,6 +10,7 @@
 #include <functional>
 #include <vector>
 
+class QMdiArea;
 class QTabWidget;
 
 namespace zel {
@@ -51,6 +52,11 @@ public:
 protected:
     // The language module's texts of the window; called once its pages exist.
     void ApplyLanguageTexts();
+    // The window in the main window's MDI area (or on its own, without one):
+    // whether it shows, shown maximised and active, closed.
+    bool WindowShowing() const;
+    void ShowMaximisedInArea();
+    void CloseInArea();
 
 private:
     struct PageFill {
@@ -60,6 +66,11 @@ private:
     std::vector<PageFill> fills_;
     TInfoPage* info_ = nullptr;
 };
+
+// Puts a new editor window into the main window's MDI area as a subwindow
+// that closes with it, kept maximised whenever it becomes active, shown
+// maximised and active.
+void PlaceEditorInArea(QMdiArea* area, TEditorWindow* form);
 
 // A page's content in a scroll area filling its tab sheet, so that a small
 // window still reaches all of it; returns the content's parent.

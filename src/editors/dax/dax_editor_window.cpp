@@ -34,7 +34,6 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -190,29 +189,9 @@ void TFormDax::closeEvent(QCloseEvent* e)
     if (e->isAccepted() && FormDax == this) FormDax = nullptr;
 }
 
-QMdiSubWindow* TFormDax::SubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
-
-bool TFormDax::IsShowing() const
-{
-    const QMdiSubWindow* sub = SubWindow();
-    return sub ? sub->isVisible() : isVisible();
-}
-
-void TFormDax::ShowWindow()
-{
-    if (QMdiSubWindow* sub = SubWindow()) {
-        sub->showMaximized();
-        if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
-    } else {
-        show();
-    }
-}
-
-void TFormDax::CloseWindow()
-{
-    if (QMdiSubWindow* sub = SubWindow()) sub->close();
-    else close();
-}
+bool TFormDax::IsShowing() const { return WindowShowing(); }
+void TFormDax::ShowWindow() { ShowMaximisedInArea(); }
+void TFormDax::CloseWindow() { CloseInArea(); }
 
 void TFormDax::ShowPage(const QString& tabSheet) { TEditorWindow::ShowPage(pc1_, tabSheet); }
 
@@ -301,14 +280,7 @@ TFormDax* CreateDaxEditor(QMdiArea* area)
         return qobject_cast<TFormDax*>(FormDax->Widget());
     }
     auto* form = new TFormDax;
-    QMdiSubWindow* sub = area->addSubWindow(form);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowTitle(QString());
-    QObject::connect(area, &QMdiArea::subWindowActivated, sub, [sub](QMdiSubWindow* active) {
-        if (active == sub && !sub->isMaximized()) sub->showMaximized();
-    });
-    sub->showMaximized();
-    area->setActiveSubWindow(sub);
+    PlaceEditorInArea(area, form);
     return form;
 }
 

@@ -16,7 +16,6 @@
 #include <vector>
 
 class QMdiArea;
-class QMdiSubWindow;
 class QTabWidget;
 
 namespace zel {
@@ -74,7 +73,6 @@ protected:
 
 private:
     void FormCreate();
-    QMdiSubWindow* SubWindow() const;
 
     QTabWidget* pc1_ = nullptr;
     QTabWidget* pc2_ = nullptr;

@@ -31,7 +31,6 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QScrollArea>
@@ -169,29 +168,9 @@ void TFormDn::closeEvent(QCloseEvent* e)
     if (e->isAccepted() && FormDn == this) FormDn = nullptr;
 }
 
-QMdiSubWindow* TFormDn::SubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
-
-bool TFormDn::IsShowing() const
-{
-    const QMdiSubWindow* sub = SubWindow();
-    return sub ? sub->isVisible() : isVisible();
-}
-
-void TFormDn::ShowWindow()
-{
-    if (QMdiSubWindow* sub = SubWindow()) {
-        sub->showMaximized();
-        if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
-    } else {
-        show();
-    }
-}
-
-void TFormDn::CloseWindow()
-{
-    if (QMdiSubWindow* sub = SubWindow()) sub->close();
-    else close();
-}
+bool TFormDn::IsShowing() const { return WindowShowing(); }
+void TFormDn::ShowWindow() { ShowMaximisedInArea(); }
+void TFormDn::CloseWindow() { CloseInArea(); }
 
 void TFormDn::ShowPage(const QString& tabSheet) { TEditorWindow::ShowPage(pc1_, tabSheet); }
 
@@ -261,14 +240,7 @@ TFormDn* CreateHalkEditor(QMdiArea* area)
         return qobject_cast<TFormDn*>(FormDn->Widget());
     }
     auto* form = new TFormDn;
-    QMdiSubWindow* sub = area->addSubWindow(form);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowTitle(QString());
-    QObject::connect(area, &QMdiArea::subWindowActivated, sub, [sub](QMdiSubWindow* active) {
-        if (active == sub && !sub->isMaximized()) sub->showMaximized();
-    });
-    sub->showMaximized();
-    area->setActiveSubWindow(sub);
+    PlaceEditorInArea(area, form);
     return form;
 }
 

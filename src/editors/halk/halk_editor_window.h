@@ -12,7 +12,6 @@
 #include "editors/common/editor_window.h"
 
 class QMdiArea;
-class QMdiSubWindow;
 class QTabWidget;
 
 namespace zel {
@@ -96,7 +95,6 @@ protected:
 
 private:
     void FormCreate();
-    QMdiSubWindow* SubWindow() const;
 
     QTabWidget* pc1_ = nullptr;
     QTabWidget* pc2_ = nullptr;

@@ -14,7 +14,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -84,29 +83,9 @@ void TFormZol::closeEvent(QCloseEvent* e)
     if (e->isAccepted() && FormZol == this) FormZol = nullptr;
 }
 
-QMdiSubWindow* TFormZol::SubWindow() const { return qobject_cast<QMdiSubWindow*>(parentWidget()); }
-
-bool TFormZol::IsShowing() const
-{
-    const QMdiSubWindow* sub = SubWindow();
-    return sub ? sub->isVisible() : isVisible();
-}
-
-void TFormZol::ShowWindow()
-{
-    if (QMdiSubWindow* sub = SubWindow()) {
-        sub->showMaximized();
-        if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
-    } else {
-        show();
-    }
-}
-
-void TFormZol::CloseWindow()
-{
-    if (QMdiSubWindow* sub = SubWindow()) sub->close();
-    else close();
-}
+bool TFormZol::IsShowing() const { return WindowShowing(); }
+void TFormZol::ShowWindow() { ShowMaximisedInArea(); }
+void TFormZol::CloseWindow() { CloseInArea(); }
 
 void TFormZol::ShowPage(const QString& tabSheet) { TEditorWindow::ShowPage(pc1_, tabSheet); }
 
@@ -156,14 +135,7 @@ TFormZol* CreateZolEditor(QMdiArea* area)
         return qobject_cast<TFormZol*>(FormZol->Widget());
     }
     auto* form = new TFormZol;
-    QMdiSubWindow* sub = area->addSubWindow(form);
-    sub->setAttribute(Qt::WA_DeleteOnClose);
-    sub->setWindowTitle(QString());
-    QObject::connect(area, &QMdiArea::subWindowActivated, sub, [sub](QMdiSubWindow* active) {
-        if (active == sub && !sub->isMaximized()) sub->showMaximized();
-    });
-    sub->showMaximized();
-    area->setActiveSubWindow(sub);
+    PlaceEditorInArea(area, form);
     return form;
 }
 

@@ -14,7 +14,6 @@
 #include "editors/common/editor_window.h"
 
 class QMdiArea;
-class QMdiSubWindow;
 class QTabWidget;
 
 namespace zel {
@@ -64,7 +63,6 @@ private:
     // The seven boxes that move to other bits from ZolVersion 9 take the
     // tags of the open version.
     void ApplyVersionTags();
-    QMdiSubWindow* SubWindow() const;
 
     QTabWidget* pc1_ = nullptr;
     FieldBinder* options_ = nullptr;
