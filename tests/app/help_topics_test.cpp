@@ -9,6 +9,7 @@
 #include "core/help_topics.h"
 #include "core/panel_families.h"
 #include "core/string_table.h"
+#include "core/window_tools.h"
 #include "events/event_filter_dialog.h"
 #include "platform/help.h"
 
@@ -89,6 +90,30 @@ TEST_F(HelpTopicsTest, EveryContextAWindowPassesHasItsTopic)
     for (int context : found)
         EXPECT_NE(HelpTopicOf(context), nullptr)
             << "help context " << context << " is passed by a window but has no topic in core/help_topics.cpp";
+}
+
+// F1 on the information memo of each editor opens that editor's own topic
+// (the kit's page carries the topic its window gives, not one family's).
+TEST_F(HelpTopicsTest, TheInformationMemoCarriesItsEditorsTopic)
+{
+    const struct {
+        int tag;
+        const char* form;
+        int topic;
+    } editors[] = {{6, "FormDn", 1005}, {80, "FormZol", 510}, {100, "FormDax", 610}};
+    for (const auto& e : editors) {
+        SCOPED_TRACE(e.form);
+        ASSERT_TRUE(NewDataSet(e.tag));
+        Dane1Click();
+        QWidget* form = nullptr;
+        for (QWidget* w : QApplication::allWidgets())
+            if (w->objectName() == QLatin1String(e.form)) form = w;
+        ASSERT_NE(form, nullptr);
+        auto* memo = form->findChild<QWidget*>(QStringLiteral("Memo1"));
+        ASSERT_NE(memo, nullptr);
+        EXPECT_EQ(HelpContextOf(memo), e.topic);
+        CloseFamilyWindows();
+    }
 }
 
 // The pages next to the built program (the program folder), as they are

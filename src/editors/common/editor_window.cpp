@@ -80,10 +80,10 @@ QString TEditorWindow::PageCaption(QTabWidget* pages, const QString& tab)
     return w ? pages->tabText(pages->indexOf(w)) : QString();
 }
 
-EditorPageEntry TEditorWindow::InfoPage(const QString& tab, const QString& caption)
+EditorPageEntry TEditorWindow::InfoPage(const QString& tab, const QString& caption, int helpContext)
 {
-    return {tab, caption, 0, [this](QWidget* sheet) -> std::function<void()> {
-                info_ = new TInfoPage(sheet);
+    return {tab, caption, helpContext, [this, helpContext](QWidget* sheet) -> std::function<void()> {
+                info_ = new TInfoPage(helpContext, sheet);
                 auto* lay = new QVBoxLayout(sheet);
                 lay->addWidget(info_);
                 return [this] { info_->ShowInfoText(); };

@@ -45,8 +45,9 @@ public:
     static void ShowPage(QTabWidget* pages, const QString& tab);
     static QString PageCaption(QTabWidget* pages, const QString& tab);
 
-    // The information page inside its tab sheet; its fill is ShowInfoText.
-    EditorPageEntry InfoPage(const QString& tab, const QString& caption);
+    // The information page inside its tab sheet, the sheet, the page and its
+    // memo with the help topic `helpContext`; its fill is ShowInfoText.
+    EditorPageEntry InfoPage(const QString& tab, const QString& caption, int helpContext);
     TInfoPage* Info() const { return info_; }
 
 protected:

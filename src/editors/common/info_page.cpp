@@ -10,9 +10,10 @@
 
 namespace zel {
 
-TInfoPage::TInfoPage(QWidget* parent) : QWidget(parent)
+TInfoPage::TInfoPage(int helpContext, QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("InfoPage"));
+    setProperty("HelpContext", helpContext);
     memo2_ = new QPlainTextEdit(this);
     memo2_->setObjectName(QStringLiteral("Memo2"));
     memo2_->setReadOnly(true);
@@ -31,7 +32,7 @@ TInfoPage::TInfoPage(QWidget* parent) : QWidget(parent)
 
     memo1_ = new QPlainTextEdit(this);
     memo1_->setObjectName(QStringLiteral("Memo1"));
-    memo1_->setProperty("HelpContext", 1005);
+    memo1_->setProperty("HelpContext", helpContext);
     memo1_->installEventFilter(this);
     connect(memo1_, &QPlainTextEdit::textChanged, this, [this] {
         // Typing stops at what InfoText keeps: of an insertion that does not

@@ -97,7 +97,7 @@ void TFormDax::FormCreate()
         };
     };
     std::vector<EditorPageEntry> pages = {
-        InfoPage(QStringLiteral("TabSheetInfo"), QStringLiteral("Informacje")),
+        InfoPage(QStringLiteral("TabSheetInfo"), QStringLiteral("Informacje"), 610),
         {QStringLiteral("TabSheetOpc"), QStringLiteral("Opcje"), 615,
          declared(options_, DaxOptionsPageDecl, [this] { FillOptionsPage(); })},
         {QStringLiteral("TabSheetLCD"), QStringLiteral("Nazwy"), 620,
@@ -143,7 +143,6 @@ void TFormDax::FormCreate()
                      }});
     pc1_ = MakePages(this, QStringLiteral("PC1"), pages, [this] { PC1Change(); });
     pc1_->setProperty("HelpContext", 600);
-    if (Info()) Info()->setProperty("HelpContext", 610);
     // The monitoring suspension has its box on the monitoring page; the
     // options page keeps its twin hidden, as it keeps the zones page's
     // spare bit CheckBox17.

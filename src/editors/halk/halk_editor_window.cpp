@@ -95,7 +95,7 @@ void TFormDn::FormCreate()
     };
 
     const std::vector<EditorPageEntry> pages = {
-        InfoPage(QStringLiteral("TabSheetInfo"), QStringLiteral("Informacje")),
+        InfoPage(QStringLiteral("TabSheetInfo"), QStringLiteral("Informacje"), 1005),
         {QStringLiteral("TabSheetOpc"), QStringLiteral("Opcje"), 0,
          [this](QWidget* sheet) -> std::function<void()> {
              options_ = new HalkOptionsPage;

@@ -35,7 +35,7 @@ TFormZol::~TFormZol()
 void TFormZol::FormCreate()
 {
     const std::vector<EditorPageEntry> pages = {
-        InfoPage(QStringLiteral("TabSheet1"), QStringLiteral("Informacje")),
+        InfoPage(QStringLiteral("TabSheet1"), QStringLiteral("Informacje"), 510),
         {QStringLiteral("TabSheet2"), QStringLiteral("Opcje"), 520,
          [this](QWidget* sheet) -> std::function<void()> {
              auto* page = new QWidget;
@@ -60,10 +60,6 @@ void TFormZol::FormCreate()
     };
     pc1_ = MakePages(this, QStringLiteral("PageControl1"), pages, [this] { PageControl1Change(); });
     pc1_->setProperty("HelpContext", 500);
-    // The information page's topic is the Zol editor's own (the kit's memo
-    // carries the Halk editor's).
-    Sheet(pc1_, QStringLiteral("TabSheet1"))->setProperty("HelpContext", 510);
-    Info()->Memo1()->setProperty("HelpContext", 510);
 }
 
 void TFormZol::showEvent(QShowEvent* e)
