@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QVBoxLayout>
 
 namespace zel {
@@ -53,26 +54,65 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
     case ControlKind::Grid: {
         const GridShape& s = c.grid;
         auto* g = new TStringGrid(s.cols, s.rows, s.fixedCols, s.fixedRows, parent);
+        if (!s.fontFamily.isEmpty() || s.boldFont) {
+            QFont font = g->font();
+            if (!s.fontFamily.isEmpty()) {
+                font.setFamily(s.fontFamily);
+                font.setStyleHint(QFont::TypeWriter);
+            }
+            font.setBold(s.boldFont);
+            g->setFont(font);
+        }
         for (int i = 0; i < int(s.colWidths.size()); ++i) g->setColumnWidth(i, s.colWidths[size_t(i)]);
         for (const GridText& t : s.texts) g->SetCells(t.col, t.row, t.text);
         g->SetSeparatorRows(s.separatorRows);
+        if (s.fills) {
+            w = g;
+            break;
+        }
         if (!s.scrollBars) {
             g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         }
         g->FitToCells();
-        w = g;
-        break;
+        if (s.headings.empty()) {
+            w = g;
+            break;
+        }
+        // The grid in a holder, below the room its headings take.
+        constexpr int kHeadingHeight = 18;
+        auto* holder = new QWidget(parent);
+        g->setParent(holder);
+        g->setObjectName(c.name);
+        g->move(0, kHeadingHeight + 2);
+        holder->setMinimumSize(g->width() + 2, g->height() + kHeadingHeight + 4);
+        for (const GridHeading& h : s.headings) {
+            auto* l = new QLabel(h.text, holder);
+            l->setObjectName(h.name);
+            l->setFrameShape(QFrame::Box);
+            l->setAlignment(Qt::AlignCenter);
+            l->setFixedHeight(kHeadingHeight);
+            g->AttachGroupHeading(l, h.firstCol, h.lastCol);
+        }
+        return holder;
     }
     case ControlKind::PickList: w = new QListWidget(parent); break;
+    case ControlKind::TabBar: {
+        auto* t = new QTabBar(parent);
+        for (const QString& item : c.items) t->addTab(item);
+        w = t;
+        break;
+    }
     }
     w->setObjectName(c.name);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (c.maxLength > 0) e->setMaxLength(c.maxLength);
         e->setReadOnly(c.style & kReadOnly);
         if (c.style & kPasswordChars) e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+        if (!c.editMask.isEmpty()) SetPanelEditMask(e, c.editMask);
         if (c.keys) new KeyFilter(e, c.keys, c.style & kOverwriteFull);
     }
+    if (auto* b = qobject_cast<QCheckBox*>(w)) b->setChecked(c.style & kChecked);
     if (auto* l = qobject_cast<QLabel*>(w); l && (c.style & kFramed)) {
         l->setFrameShape(QFrame::Panel);
         l->setFrameShadow(QFrame::Raised);
@@ -91,6 +131,7 @@ FieldBinder* BuildDeclaredPage(QWidget* page, const PageDecl& decl)
     auto* grid = new QGridLayout(page);
     QHash<QString, QVBoxLayout*> groups;
     int lastRow = 0, lastColumn = 0;
+    std::set<int> fillRows, fillColumns; // of the grids that fill the room left
     for (const ControlDecl& c : decl.controls) {
         QVBoxLayout* inGroup = c.group.isEmpty() ? nullptr : groups.value(c.group);
         if (!c.group.isEmpty() && !inGroup)
@@ -112,16 +153,24 @@ FieldBinder* BuildDeclaredPage(QWidget* page, const PageDecl& decl)
         if (inGroup) {
             inGroup->addWidget(w);
         } else {
-            if (c.rowSpan > 1) grid->addWidget(w, c.gridRow, c.gridColumn, c.rowSpan, 1, Qt::AlignTop);
-            else grid->addWidget(w, c.gridRow, c.gridColumn, Qt::AlignTop);
+            const bool fills = c.kind == ControlKind::Grid && c.grid.fills;
+            const Qt::Alignment align = fills ? Qt::Alignment() : Qt::AlignTop;
+            if (c.rowSpan > 1) grid->addWidget(w, c.gridRow, c.gridColumn, c.rowSpan, 1, align);
+            else grid->addWidget(w, c.gridRow, c.gridColumn, align);
+            if (fills) fillRows.insert(c.gridRow), fillColumns.insert(c.gridColumn);
             lastRow = std::max(lastRow, c.gridRow + c.rowSpan - 1);
             lastColumn = std::max(lastColumn, c.gridColumn);
         }
         if (c.kind == ControlKind::Group) groups.insert(c.name, new QVBoxLayout(w));
     }
     for (QVBoxLayout* g : groups) g->addStretch(1);
-    grid->setRowStretch(lastRow + 1, 1);
-    grid->setColumnStretch(lastColumn + 1, 1);
+    if (fillRows.empty()) {
+        grid->setRowStretch(lastRow + 1, 1);
+        grid->setColumnStretch(lastColumn + 1, 1);
+    } else {
+        for (int r : fillRows) grid->setRowStretch(r, 1);
+        for (int col : fillColumns) grid->setColumnStretch(col, 1);
+    }
     return new FieldBinder(page, DeclaredRows(decl), decl.grids);
 }
 

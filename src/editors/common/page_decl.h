@@ -34,6 +34,7 @@ enum class ControlKind {
     RevealButton, // shows `revealFor` in clear while held, when `revealAllowed`
     Grid,         // a TStringGrid of the declared shape
     PickList,     // a grid's hidden pick list box (placed over a cell when it opens)
+    TabBar,       // a tab control: its items are the tabs, the first one selected
 };
 
 // Looks of a control beyond its kind.
@@ -43,11 +44,20 @@ enum ControlStyle : unsigned {
     kDisabled = 4,      // shown disabled
     kFramed = 8,        // a label in a raised panel frame, its text centred
     kOverwriteFull = 16, // a full edit is typed over from the cursor (telephone numbers)
+    kChecked = 32,       // a check box ticked when it is made
 };
 
 struct GridText {
     int col, row;
     QString text;
+};
+
+// A framed heading over a group of a grid's columns, just above the grid,
+// following the columns as they scroll or are resized.
+struct GridHeading {
+    QString name; // objectName of its label
+    QString text;
+    int firstCol, lastCol;
 };
 
 // A grid's shape and its fixed texts (headings).
@@ -57,6 +67,12 @@ struct GridShape {
     std::vector<GridText> texts = {};
     std::set<int> separatorRows = {}; // a line below each of these rows
     bool scrollBars = true;
+    std::vector<GridHeading> headings = {}; // the grid stands below them
+    // The grid fills the room the page leaves, scrolling what does not fit
+    // (else it takes the size of its cells).
+    bool fills = false;
+    QString fontFamily = {}; // a fixed-pitch font of this family (empty: the page's)
+    bool boldFont = false;
 };
 
 struct ControlDecl {
@@ -78,6 +94,7 @@ struct ControlDecl {
     std::function<bool()> revealAllowed = {};
     GridShape grid = {};
     int rowSpan = 1; // rows of the page's grid a control on the page spans
+    QString editMask = {}; // an edit's mask in the panel notation (edit_masks.h)
 };
 
 struct PageDecl {

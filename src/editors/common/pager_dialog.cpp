@@ -1,14 +1,13 @@
 #include "editors/common/pager_dialog.h"
 
+#include "editors/common/declared_page.h"
 #include "editors/common/edit_controls.h"
-#include "editors/common/field_binder.h"
 #include "editors/common/pager_block.h"
+#include "editors/common/pager_fields.h"
 #include "core/range_error.h"
 
 #include <QComboBox>
-#include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -19,41 +18,18 @@ namespace zel {
 
 TFormPager* FormPager = nullptr;
 
-namespace {
-const QString kParametersMask = QStringLiteral(">AA\\-AA\\-AA\\-AA\\-AA\\-AA;0;_");
-}
-
 TFormPager::TFormPager(QWidget* parent) : QDialog(parent), userParameters_(QLatin1String(kDefaultUserPagerParameters))
 {
-    setObjectName(QStringLiteral("FormPager"));
     setWindowTitle(QStringLiteral("Pager"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    auto* lay = new QGridLayout(this);
-    staticText1_ = new QLabel(QStringLiteral("Typ pagera:"), this);
-    staticText1_->setObjectName(QStringLiteral("StaticText1"));
-    name_ = new QComboBox(this);
-    name_->setObjectName(QStringLiteral("CBx_Name"));
-    name_->setEditable(false);
-    staticText2_ = new QLabel(QStringLiteral("Parametry identyfikacji:"), this);
-    staticText2_->setObjectName(QStringLiteral("StaticText2"));
-    par_ = new QLineEdit(this);
-    par_->setObjectName(QStringLiteral("ME_par"));
-    SetPanelEditMask(par_, kParametersMask);
-    new KeyFilter(par_, KeepOnly(QStringLiteral("0123456789ABCDEFabcdef"), false));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
+    BuildDeclaredPage(this, PagerDialogDecl());
+    staticText1_ = findChild<QLabel*>(QStringLiteral("StaticText1"));
+    staticText2_ = findChild<QLabel*>(QStringLiteral("StaticText2"));
+    name_ = findChild<QComboBox*>(QStringLiteral("CBx_Name"));
+    par_ = findChild<QLineEdit*>(QStringLiteral("ME_par"));
+    auto* ok = findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+    auto* cancel = findChild<QPushButton*>(QStringLiteral("BitBtn2"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
-    lay->addWidget(staticText1_, 0, 0);
-    lay->addWidget(name_, 0, 1);
-    lay->addWidget(staticText2_, 1, 0);
-    lay->addWidget(par_, 1, 1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    lay->addLayout(buttons, 2, 0, 1, 2);
 
     connect(name_, &QComboBox::activated, this, [this](int index) { CBx_NameChange(index); });
     connect(ok, &QPushButton::clicked, this, [this] {

@@ -4,7 +4,8 @@
 // Permanent form: created at start-up, lives to the end. The "Pager"
 // buttons show it modally; whatever "OK" stored is in PanelData when it
 // closes. The printouts fill it (FormShow) without showing it and read the
-// operator's name and the parameters.
+// operator's name and the parameters. Its controls are made from their
+// declaration (PagerDialogDecl, pager_fields.h).
 #include <QDialog>
 
 class QComboBox;

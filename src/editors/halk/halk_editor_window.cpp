@@ -228,7 +228,7 @@ void TFormDn::PrintPageMonitoring() { ToPrintForm(HalkMonitoringSection(WidgetPr
 void TFormDn::PrintPageLcd() { ToPrintForm(HalkLcdSection(WidgetPrintSource(this))); }
 void TFormDn::PrintPageNotification()
 {
-    ToPrintForm(HalkNotificationSection(WidgetPrintSource(this), WidgetPrintSource(FormPager)));
+    ToPrintForm(HalkNotificationSection(WidgetPrintSource(this)));
 }
 
 QString TFormDn::TabSheetLCDCaption() const { return PageCaption(pc1_, QStringLiteral("TabSheetLCD")); }

@@ -89,21 +89,9 @@ void WritePagerMessageCell(int message, const QString& typed, bool textMode)
     WritePagerMessage(PanelData, digits, at, kPagerMessageDigits);
 }
 
-QStringList HalkPhoneGridHeadings()
-{
-    return {QStringLiteral(" A"), QStringLiteral(" B"), QStringLiteral(" C"), QStringLiteral(" D"),
-            QStringLiteral("Numery telefonów"), QStringLiteral("Komunikat")};
-}
+namespace {
 
-std::vector<ControlRow> HalkNotificationRows()
-{
-    // Queues in bits 0..2 (bit 3 is cleared with them), the repetitions in
-    // bits 4..7; what the fill normalises is marked.
-    return {{QStringLiteral("SE_kol"), NumberBits(FieldRef::Param(ee_kol), 0, 0x07, 0x0F, 0x0F), {}, kFillStores},
-            {QStringLiteral("SE_powt"), NumberBits(FieldRef::Param(ee_kol), 4, 0xF0, 0xF0, 0xF0), {}, kFillStores}};
-}
-
-GridRows HalkPhoneGrid()
+GridRows PhoneGrid()
 {
     GridRows g{QStringLiteral("SG_tel"), {}};
     CellCodec zones = BitCells([](GridCell c) { return BitRef{StrKom(c.row), 7 - c.col}; });
@@ -133,7 +121,7 @@ GridRows HalkPhoneGrid()
     return g;
 }
 
-GridRows HalkPagerMessagesGrid(std::function<bool()> textMode)
+GridRows PagerMessagesGrid(std::function<bool()> textMode)
 {
     CellCodec c;
     c.kind = CellKind::Value;
@@ -151,6 +139,44 @@ GridRows HalkPagerMessagesGrid(std::function<bool()> textMode)
     };
     c.store = [textMode](GridCell g, const QString& v) { WritePagerMessageCell(g.row, v, textMode()); };
     return GridRows{QStringLiteral("SG_KomPg"), {{1, 1, 1, 4, c}}};
+}
+
+} // namespace
+
+PageDecl HalkNotificationPageDecl(std::function<bool()> textMode)
+{
+    PageDecl page{QStringLiteral("HalkNotificationPage"), 1070, {}, {PhoneGrid(), PagerMessagesGrid(std::move(textMode))}};
+    std::vector<ControlDecl>& c = page.controls;
+
+    // Queues in bits 0..2 (bit 3 is cleared with them), the repetitions in
+    // bits 4..7; what the fill normalises is marked.
+    const QString dialing = QStringLiteral("GroupBoxTel");
+    c.push_back({.kind = ControlKind::Group, .name = dialing, .caption = QStringLiteral("Telefonowanie")});
+    c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("Label10"), .caption = QStringLiteral("Ilość kolejek:"),
+                 .group = dialing});
+    c.push_back({.kind = ControlKind::SpinEdit, .name = QStringLiteral("SE_kol"), .group = dialing,
+                 .row = {{}, NumberBits(FieldRef::Param(ee_kol), 0, 0x07, 0x0F, 0x0F), {}, kFillStores}, .min = 0, .max = 7});
+    c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("Label11"),
+                 .caption = QStringLiteral("Max. powtarzania telefonowania w jednej kolejce:"), .group = dialing});
+    c.push_back({.kind = ControlKind::SpinEdit, .name = QStringLiteral("SE_powt"), .group = dialing,
+                 .row = {{}, NumberBits(FieldRef::Param(ee_kol), 4, 0xF0, 0xF0, 0xF0), {}, kFillStores}, .min = 0, .max = 9});
+
+    GridShape tel{6, 9, 0, 1, {24, 24, 24, 24, 160, 150}, {}, {}, true,
+                  {{QStringLiteral("StaticTextStrefa"), QStringLiteral("Strefa "), 0, 3}}};
+    const QStringList headings = {QStringLiteral(" A"), QStringLiteral(" B"), QStringLiteral(" C"),
+                                  QStringLiteral(" D"), QStringLiteral("Numery telefonów"), QStringLiteral("Komunikat")};
+    for (int col = 0; col < 6; ++col) tel.texts.push_back({col, 0, headings[col]});
+    c.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_tel"), .gridRow = 1, .grid = tel});
+
+    GridShape kom{2, 5, 1, 1, {30, 560}, {{1, 0, QStringLiteral("Komunikaty pagerów")}}};
+    for (int r = 1; r <= 4; ++r) kom.texts.push_back({0, r, u' ' + QString::number(r)});
+    c.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_KomPg"), .gridRow = 2, .grid = kom});
+
+    c.push_back({.kind = ControlKind::CheckBox, .name = QStringLiteral("CB_txt"), .caption = QStringLiteral("Tekst"),
+                 .gridRow = 3, .style = kChecked});
+    c.push_back({.kind = ControlKind::Button, .name = QStringLiteral("BitBtn6"), .caption = QStringLiteral("Pager"),
+                 .gridRow = 4});
+    return page;
 }
 
 } // namespace zel

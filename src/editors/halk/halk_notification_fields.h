@@ -1,8 +1,10 @@
 #pragma once
-// The notification page of the Halk editor as rows: the number of queues
-// and repetitions (ee_kol), the eight phone numbers with their zones and
-// messages (SG_tel) and the four pager messages (SG_KomPg). Widget-free.
+// The notification page of the Halk editor as one declaration: the number
+// of queues and repetitions (ee_kol), the eight phone numbers with their
+// zones and messages (SG_tel) and the four pager messages (SG_KomPg), the
+// text mode box CB_txt and the "Pager" button BitBtn6. Widget-free.
 #include "editors/common/field_rows.h"
+#include "editors/common/page_decl.h"
 
 namespace zel {
 
@@ -23,9 +25,10 @@ uint8_t WithPhoneMessage(uint8_t strKom, int number);
 QString PagerMessageCellText(int message, bool textMode, bool copy = false);
 void WritePagerMessageCell(int message, const QString& typed, bool textMode);
 
-std::vector<ControlRow> HalkNotificationRows();
-GridRows HalkPhoneGrid();
-GridRows HalkPagerMessagesGrid(std::function<bool()> textMode);
-QStringList HalkPhoneGridHeadings();
+// "Powiadamianie" (HalkNotificationPage, help topic 1070): the group
+// "Telefonowanie" with SE_kol and SE_powt, SG_tel below its heading
+// "Strefa ", SG_KomPg shown as text while `textMode()` (CB_txt ticked, as
+// it is made), and BitBtn6.
+PageDecl HalkNotificationPageDecl(std::function<bool()> textMode);
 
 } // namespace zel

@@ -2,11 +2,12 @@
 // "Powiadamianie" page of the Halk editor: the queues and repetitions, the
 // phone numbers SG_tel with their zones and messages, the pager messages
 // SG_KomPg (as text while CB_txt is checked, else as digits) and the
-// "Pager" button BitBtn6, which shows the pager dialog.
+// "Pager" button BitBtn6, which shows the pager dialog. Made from its
+// declaration (HalkNotificationPageDecl, halk_notification_fields.h); the
+// page adds only the mode switch's refresh and the button.
 #include <QWidget>
 
 class QCheckBox;
-class QPushButton;
 
 namespace zel {
 
@@ -21,8 +22,8 @@ public:
 
 private:
     void BitBtn6Click();
-    QCheckBox* cbTxt_;
-    FieldBinder* binder_;
+    QCheckBox* cbTxt_ = nullptr;
+    FieldBinder* binder_ = nullptr;
 };
 
 } // namespace zel

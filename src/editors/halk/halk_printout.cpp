@@ -3,6 +3,7 @@
 #include "core/my_tools.h"
 #include "editors/common/print_values.h"
 #include "editors/common/pager_block.h"
+#include "editors/common/pager_fields.h"
 #include "core/param_dictionary.h"
 #include "core/string_table.h"
 #include "editors/halk/halk_event_codes_fields.h"
@@ -231,23 +232,26 @@ PrintSectionData HalkMonitoringSection(const PrintFormSource& form)
 
 // ---------------------------------------------------------------------------
 
-PrintSectionData HalkNotificationSection(const PrintFormSource& form, const PrintFormSource& pager)
+PrintSectionData HalkNotificationSection(const PrintFormSource& form)
 {
     Builder b(form, form.Caption(Q("TabSheetTel")));
     PrintValues& v = b.values;
+    // The page's declaration, with the pager messages in the mode the page
+    // shows them; the captions come from it.
+    const bool textMode = form.ControlValue(Q("CB_txt")) > 0;
+    const PageDecl page = HalkNotificationPageDecl([textMode] { return textMode; });
+    const std::vector<ControlRow> rows = DeclaredRows(page);
+    auto caption = [&page](const char* name) { return DeclaredCaption(page, Q(name), QStringLiteral("FormDn")); };
 
-    PrintGrid& phones = b.section.grids[0] = v.Grid(HalkPhoneGrid());
+    PrintGrid& phones = b.section.grids[0] = v.Grid(GridOf(page.grids, Q("SG_tel")));
     for (int r = 1; r <= 8; ++r) SetPrintCell(phones, 5, r, PhoneMessagePrintText(phones.Cell(5, r)));
 
-    const std::vector<ControlRow> rows = HalkNotificationRows();
     PrintGrid& a = b.Grid(1, 2, 3);
     SetPrintCell(a, 0, 0, OptionsWord());
-    b.Pair(a, 0, 1, b.Caption("Label10"), v.Spin(RowOf(rows, Q("SE_kol"))));
-    b.Pair(a, 0, 2, b.Caption("Label11"), v.Spin(RowOf(rows, Q("SE_powt"))));
+    b.Pair(a, 0, 1, caption("Label10"), v.Spin(RowOf(rows, Q("SE_kol"))));
+    b.Pair(a, 0, 2, caption("Label11"), v.Spin(RowOf(rows, Q("SE_powt"))));
 
-    // The pager messages in the mode the page shows them.
-    const bool textMode = form.ControlValue(Q("CB_txt")) > 0;
-    b.section.grids[2] = v.Grid(HalkPagerMessagesGrid([textMode] { return textMode; }));
+    b.section.grids[2] = v.Grid(GridOf(page.grids, Q("SG_KomPg")));
     b.section.grids[2].visible = true;
 
     // The pager dialog as it shows the pager block.
@@ -255,8 +259,9 @@ PrintSectionData HalkNotificationSection(const PrintFormSource& form, const Prin
     const QString parameters = v.Value([] { return PagerBlockText(ee_spgr); });
     const int entry = parameters == kFieldPlaceholder ? 0 : PagerOperatorOf(parameters);
     const QString name = entry == 0 ? UserPagerName() : QString::fromUtf8(KnownPagerOperators()[size_t(entry - 1)].name);
-    b.Pair(c, 0, 0, pager.Caption(Q("StaticText1")), name);
-    b.Pair(c, 0, 1, pager.Caption(Q("StaticText2")), parameters);
+    const PageDecl pager = PagerDialogDecl();
+    b.Pair(c, 0, 0, DeclaredCaption(pager, Q("StaticText1"), QStringLiteral("FormPager")), name);
+    b.Pair(c, 0, 1, DeclaredCaption(pager, Q("StaticText2"), QStringLiteral("FormPager")), parameters);
     return b.Done();
 }
 

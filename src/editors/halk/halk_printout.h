@@ -22,8 +22,9 @@ PrintSectionData HalkInputsOutputsSection(const PrintFormSource& editor);
 // the test transmission time and the mains-failure delay.
 PrintSectionData HalkMonitoringSection(const PrintFormSource& editor);
 // The notification page's caption: phone numbers, queues, pager messages,
-// and the pager dialog's operator and parameters.
-PrintSectionData HalkNotificationSection(const PrintFormSource& editor, const PrintFormSource& pagerDialog);
+// and the pager dialog's operator and parameters (its captions from its
+// declaration).
+PrintSectionData HalkNotificationSection(const PrintFormSource& editor);
 // The LCD page's caption, with the keypad selected in TCNrLcd: options,
 // names and messages, user names.
 PrintSectionData HalkLcdSection(const PrintFormSource& editor);

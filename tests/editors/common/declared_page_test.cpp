@@ -1,0 +1,127 @@
+// What a declaration makes beyond the controls every page has: the framed
+// headings over a grid's column groups, a check box ticked as made, an
+// edit with its mask and key rule, a tab control, and a grid that fills
+// the room the page leaves in the font it names.
+#include "editors/common/declared_page.h"
+#include "editors/common/edit_controls.h"
+#include "editors/common/key_rules.h"
+#include "editors/common/string_grid.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace zel;
+
+namespace {
+
+PageDecl KitPage()
+{
+    PageDecl page{QStringLiteral("KitPage"), 0, {}};
+    auto& c = page.controls;
+    GridShape headed{5, 3, 1, 1, {30, 40, 40, 40, 60}, {{1, 0, QStringLiteral("a")}}};
+    headed.headings = {{QStringLiteral("HeadZones"), QStringLiteral("Strefy"), 1, 2},
+                       {QStringLiteral("HeadLast"), QStringLiteral("Opcje"), 4, 4}};
+    c.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SGh"), .grid = headed});
+    c.push_back({.kind = ControlKind::CheckBox, .name = QStringLiteral("CBon"), .caption = QStringLiteral("on"),
+                 .gridRow = 1, .style = kChecked});
+    c.push_back({.kind = ControlKind::CheckBox, .name = QStringLiteral("CBoff"), .caption = QStringLiteral("off"),
+                 .gridRow = 2});
+    c.push_back({.kind = ControlKind::Edit, .name = QStringLiteral("MEhex"), .gridRow = 3,
+                 .keys = KeepOnly(QStringLiteral("0123456789ABCDEFabcdef"), false),
+                 .editMask = QStringLiteral(">AA\\-AA\\-AA;0;_")});
+    c.push_back({.kind = ControlKind::TabBar, .name = QStringLiteral("TB"), .gridRow = 4,
+                 .items = {QStringLiteral(" one "), QStringLiteral(" two ")}});
+    GridShape filling{3, 200, 1, 1, {20, 30, 30}};
+    filling.fills = true;
+    filling.fontFamily = QStringLiteral("Courier");
+    filling.boldFont = true;
+    c.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SGf"), .gridRow = 5, .grid = filling});
+    return page;
+}
+
+struct DeclaredPageTest : ::testing::Test {
+    void SetUp() override
+    {
+        page = std::make_unique<QWidget>();
+        BuildDeclaredPage(page.get(), KitPage());
+        page->resize(600, 500);
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    }
+    void TearDown() override { page.reset(); }
+    template <typename T>
+    T* Find(const char* name) const
+    {
+        T* w = page->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    std::unique_ptr<QWidget> page;
+};
+
+} // namespace
+
+// The headings stand just above the grid, over exactly their columns, and
+// inside what holds the grid (a heading outside it is never seen).
+TEST_F(DeclaredPageTest, GridHeadingsStandAboveTheirColumns)
+{
+    auto* grid = Find<TStringGrid>("SGh");
+    for (const auto& [name, first, last, text] :
+         {std::tuple{"HeadZones", 1, 2, "Strefy"}, std::tuple{"HeadLast", 4, 4, "Opcje"}}) {
+        SCOPED_TRACE(name);
+        auto* label = Find<QLabel>(name);
+        ASSERT_TRUE(label && grid);
+        EXPECT_EQ(label->text(), QString::fromLatin1(text));
+        EXPECT_EQ(label->parentWidget(), grid->parentWidget());
+        EXPECT_TRUE(label->isVisible());
+        EXPECT_GE(label->y(), 0) << "the heading lies inside the grid's holder";
+        EXPECT_LE(label->geometry().bottom(), grid->y()) << "the heading does not cover the grid";
+        const int origin = grid->x() + grid->viewport()->x();
+        EXPECT_EQ(label->x(), origin + grid->columnViewportPosition(first) + 1);
+        EXPECT_EQ(label->geometry().right() + 1,
+                  origin + grid->columnViewportPosition(last) + grid->columnWidth(last) + 2);
+    }
+    EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("a"));
+}
+
+TEST_F(DeclaredPageTest, CheckBoxesEditsAndTabsAreMadeAsDeclared)
+{
+    EXPECT_TRUE(Find<QCheckBox>("CBon")->isChecked());
+    EXPECT_FALSE(Find<QCheckBox>("CBoff")->isChecked());
+
+    auto* edit = Find<QLineEdit>("MEhex");
+    edit->setFocus();
+    edit->home(false);
+    QTest::keyClicks(edit, QStringLiteral("g-a1b2c"));
+    EXPECT_EQ(edit->displayText(), QStringLiteral("A1-B2-C_")) << "the key rule drops g and -, the mask upper-cases";
+    EXPECT_EQ(EditValue(edit), QStringLiteral("A1B2C"));
+
+    auto* tabs = Find<QTabBar>("TB");
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral(" two "));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+// A filling grid grows with the page and scrolls the rows that do not fit;
+// a grid that fits its cells keeps their size.
+TEST_F(DeclaredPageTest, AFillingGridGrowsWithThePageInItsFont)
+{
+    auto* fills = Find<TStringGrid>("SGf");
+    auto* fitted = Find<TStringGrid>("SGh");
+    ASSERT_TRUE(fills && fitted);
+    EXPECT_TRUE(fills->font().bold());
+    EXPECT_EQ(fills->font().family(), QStringLiteral("Courier"));
+    EXPECT_NE(fills->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    const QSize fittedSize = fitted->size();
+    const int before = fills->height();
+    page->resize(700, 900);
+    QApplication::processEvents();
+    EXPECT_GT(fills->height(), before + 300);
+    EXPECT_GT(fills->width(), 600);
+    EXPECT_EQ(fitted->size(), fittedSize);
+}
