@@ -294,7 +294,7 @@ PrintSectionData HalkLcdSection(const PrintFormSource& form)
     for (const char* name : {"RG1", "RG4", "RG3", "RG2", "RG5"}) b.Pair(sg, 3, r++, caption(name), v.Radio(row(name)));
 
     // Names and messages.
-    const std::vector<GridRows> names = LcdNameGrids(choice);
+    const std::vector<GridRows> names = LcdNamesPage(choice).grids;
     PrintGrid& a = b.Grid(1, 8, 18);
     CopyPrintCells(v.Grid(GridOf(names, Q("SGwe"))), 0, 1, 0, 16, a, 0, 0);
     CopyPrintCells(v.Grid(GridOf(names, Q("SGstr"))), 0, 1, 0, 4, a, 3, 0);
@@ -302,10 +302,12 @@ PrintSectionData HalkLcdSection(const PrintFormSource& form)
     CopyPrintCells(v.Grid(GridOf(names, Q("SGkom"))), 0, 1, 0, 17, a, 6, 0);
 
     // User names, a column pair for each zone.
-    const std::vector<GridRows> users = LcdUserGrids(choice);
+    const PageDecl usersPage = LcdUsersPage(choice);
+    const std::vector<GridRows>& users = usersPage.grids;
     PrintGrid& u = b.Grid(2, 11, 15);
     for (int zone = 1; zone <= 4; ++zone) {
-        SetPrintCell(u, 3 * (zone - 1) + 1, 0, form.Caption(QStringLiteral("StaticText%1").arg(zone)));
+        SetPrintCell(u, 3 * (zone - 1) + 1, 0,
+                     DeclaredCaption(usersPage, QStringLiteral("StaticText%1").arg(zone), QStringLiteral("FormDn")));
         CopyPrintCells(v.Grid(GridOf(users, QStringLiteral("SGU%1").arg(zone))), 0, 1, 0, 13, u, 3 * (zone - 1), 1);
     }
     return b.Done();

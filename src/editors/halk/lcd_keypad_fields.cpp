@@ -168,6 +168,64 @@ std::vector<GridRows> LcdUserGrids(KeypadChoice keypad)
     return grids;
 }
 
+namespace {
+
+constexpr int kNameColumnWidth = 140;
+constexpr int kLabelColumnWidth = 28;
+
+// A two-column name grid: the labels in column 0 below the headings of row 0.
+ControlDecl NameGridDecl(const char* name, int rows, const QString& heading0, const QString& heading1, int labelWidth,
+                         const std::function<QString(int row)>& label)
+{
+    GridShape shape{2, rows + 1, 1, 1, {labelWidth, kNameColumnWidth}, {{0, 0, heading0}, {1, 0, heading1}}};
+    for (int r = 1; r <= rows; ++r) shape.texts.push_back({0, r, label(r)});
+    return {.kind = ControlKind::Grid, .name = QString::fromLatin1(name), .grid = shape};
+}
+
+QString NumberLabel(int row) { return row < 10 ? u' ' + QString::number(row) : QString::number(row); }
+
+} // namespace
+
+PageDecl LcdNamesPage(KeypadChoice keypad)
+{
+    PageDecl page{QStringLiteral("TabSheet4"), 0, {}, LcdNameGrids(std::move(keypad))};
+    std::vector<ControlDecl>& c = page.controls;
+    ControlDecl inputs = NameGridDecl("SGwe", 16, {}, QStringLiteral("Nazwa wejścia"), kLabelColumnWidth, NumberLabel);
+    inputs.rowSpan = 2;
+    c.push_back(inputs);
+    ControlDecl zones = NameGridDecl("SGstr", 4, {}, QStringLiteral("Nazwa strefy"), kLabelColumnWidth,
+                                     [](int r) { return u' ' + QString(QChar(u'A' + r - 1)); });
+    zones.gridColumn = 1;
+    c.push_back(zones);
+    ControlDecl outputs = NameGridDecl("SGwy", 6, {}, QStringLiteral("Nazwa wyjścia"), kLabelColumnWidth, NumberLabel);
+    outputs.gridRow = 1;
+    outputs.gridColumn = 1;
+    c.push_back(outputs);
+    ControlDecl messages = NameGridDecl("SGkom", kLcdMessageRows, QStringLiteral("Stan systemu"),
+                                        QStringLiteral("Komunikat"), 190, LcdMessageName);
+    messages.gridColumn = 2;
+    messages.rowSpan = 2;
+    c.push_back(messages);
+    return page;
+}
+
+PageDecl LcdUsersPage(KeypadChoice keypad)
+{
+    PageDecl page{QStringLiteral("TabSheet5"), 0, {}, LcdUserGrids(std::move(keypad))};
+    std::vector<ControlDecl>& c = page.controls;
+    for (int z = 1; z <= 4; ++z) {
+        c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("StaticText%1").arg(z),
+                     .caption = QStringLiteral("Strefa") + QStringLiteral(" %1").arg(z), .gridColumn = z - 1,
+                     .style = kFramed});
+        ControlDecl users = NameGridDecl(qPrintable(QStringLiteral("SGU%1").arg(z)), 13, {},
+                                         QStringLiteral("Nazwa użytkownika"), kLabelColumnWidth, LcdUserRowLabel);
+        users.gridRow = 1;
+        users.gridColumn = z - 1;
+        c.push_back(users);
+    }
+    return page;
+}
+
 // ---- Raw page -----------------------------------------------------------------------
 
 GridRows LcdRawGrid(KeypadChoice keypad)
@@ -179,6 +237,22 @@ GridRows LcdRawGrid(KeypadChoice keypad)
     CellCodec hex = TextCells([=](GridCell g) { return HexText(bytes(g)[g.col - 1]); });
     CellCodec text = TextCells([=](GridCell g) { return PrintableText(bytes(g), 16); });
     return GridRows{QStringLiteral("SG1"), {{1, 16, 1, 128, hex}, {17, 17, 1, 128, text}}};
+}
+
+PageDecl LcdRawPage(KeypadChoice keypad)
+{
+    PageDecl page{QStringLiteral("HalkLcdRawPage"), 0, {}, {LcdRawGrid(std::move(keypad))}};
+    QStringList tabs;
+    for (int k = 1; k <= 4; ++k) tabs << QStringLiteral(" LCD %1 ").arg(k);
+    page.controls.push_back({.kind = ControlKind::TabBar, .name = QStringLiteral("TC1"), .items = tabs});
+    GridShape bytes{18, 129, 1, 1, {12}};
+    for (int col = 1; col <= 16; ++col) bytes.colWidths.push_back(26);
+    bytes.colWidths.push_back(160);
+    bytes.fills = true;
+    bytes.fontFamily = QStringLiteral("Courier");
+    bytes.boldFont = true;
+    page.controls.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG1"), .gridRow = 1, .grid = bytes});
+    return page;
 }
 
 // ---- Input display dialog -----------------------------------------------------------

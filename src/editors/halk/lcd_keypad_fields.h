@@ -66,10 +66,19 @@ std::vector<GridRows> LcdNameGrids(KeypadChoice keypad);
 std::vector<GridRows> LcdUserGrids(KeypadChoice keypad);
 // The row labels of the user grids: " M", " 1" .. " 9", "10", "11", "12".
 QString LcdUserRowLabel(int row);
+// The sub-page "Nazwy i komunikaty" (TabSheet4) over the selected keypad:
+// SGwe, SGstr above SGwy, SGkom, each with its headings and row labels.
+PageDecl LcdNamesPage(KeypadChoice keypad);
+// The sub-page "Nazwy Użytkowników" (TabSheet5): the headings "Strefa 1" ..
+// "Strefa 4" (StaticText1 .. StaticText4) over SGU1 .. SGU4.
+PageDecl LcdUsersPage(KeypadChoice keypad);
 
 // ---- Raw page ---------------------------------------------------------------------
 // SG1: rows 1..128 of 16 bytes in hexadecimal, column 17 their printable text.
 GridRows LcdRawGrid(KeypadChoice keypad);
+// The service page "_LCD_" (HalkLcdRawPage): the keypad tabs TC1
+// (" LCD 1 " .. " LCD 4 ") over SG1 in bold Courier, filling the page.
+PageDecl LcdRawPage(KeypadChoice keypad);
 
 // ---- Input display dialog ------------------------------------------------------
 // StringGrid1 (inputs of each zone's keypad-style display, bit cells),

@@ -22,26 +22,6 @@
 
 namespace zel {
 
-namespace {
-
-constexpr int kNameColumnWidth = 140;
-constexpr int kLabelColumnWidth = 28;
-
-// A two-column name grid: the labels in column 0, the heading row given.
-TStringGrid* NameGrid(const char* name, int rows, const QString& heading0, const QString& heading1,
-                      int labelWidth, QWidget* parent)
-{
-    auto* g = new TStringGrid(2, rows + 1, 1, 1, parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->SetColWidths({labelWidth, kNameColumnWidth});
-    g->SetCells(0, 0, heading0);
-    g->SetCells(1, 0, heading1);
-    g->FitToCells();
-    return g;
-}
-
-} // namespace
-
 HalkLcdPage::HalkLcdPage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("HalkLcdPage"));
@@ -99,55 +79,14 @@ QWidget* HalkLcdPage::BuildOptions()
 QWidget* HalkLcdPage::BuildNames()
 {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabSheet4"));
-    TStringGrid* we = NameGrid("SGwe", 16, QString(), QStringLiteral("Nazwa wejścia"), kLabelColumnWidth, page);
-    TStringGrid* str = NameGrid("SGstr", 4, QString(), QStringLiteral("Nazwa strefy"), kLabelColumnWidth, page);
-    TStringGrid* wy = NameGrid("SGwy", 6, QString(), QStringLiteral("Nazwa wyjścia"), kLabelColumnWidth, page);
-    TStringGrid* kom =
-        NameGrid("SGkom", kLcdMessageRows, QStringLiteral("Stan systemu"), QStringLiteral("Komunikat"), 190, page);
-    for (int r = 1; r <= 16; ++r) {
-        const QString label = r < 10 ? u' ' + QString::number(r) : QString::number(r);
-        we->SetCells(0, r, label);
-        if (r <= 6) wy->SetCells(0, r, label);
-        if (r <= 4) str->SetCells(0, r, u' ' + QChar(u'A' + r - 1));
-    }
-    for (int r = 1; r <= kLcdMessageRows; ++r) kom->SetCells(0, r, LcdMessageName(r));
-
-    auto* lay = new QHBoxLayout(page);
-    lay->addWidget(we, 0, Qt::AlignTop);
-    auto* middle = new QVBoxLayout;
-    middle->addWidget(str);
-    middle->addWidget(wy);
-    middle->addStretch(1);
-    lay->addLayout(middle);
-    lay->addWidget(kom, 0, Qt::AlignTop);
-    lay->addStretch(1);
-
-    namesBinder_ = new FieldBinder(page, {}, LcdNameGrids([this] { return SelectedKeypad(); }));
+    namesBinder_ = BuildDeclaredPage(page, LcdNamesPage([this] { return SelectedKeypad(); }));
     return page;
 }
 
 QWidget* HalkLcdPage::BuildUsers()
 {
     auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("TabSheet5"));
-    auto* lay = new QHBoxLayout(page);
-    for (int z = 1; z <= 4; ++z) {
-        auto* column = new QVBoxLayout;
-        auto* heading = new QLabel(QStringLiteral("Strefa") + QStringLiteral(" %1").arg(z), page);
-        heading->setObjectName(QStringLiteral("StaticText%1").arg(z));
-        heading->setAlignment(Qt::AlignCenter);
-        heading->setFrameShape(QFrame::Panel);
-        TStringGrid* g = NameGrid(qPrintable(QStringLiteral("SGU%1").arg(z)), 13, QString(),
-                                  QStringLiteral("Nazwa użytkownika"), kLabelColumnWidth, page);
-        for (int r = 1; r <= 13; ++r) g->SetCells(0, r, LcdUserRowLabel(r));
-        column->addWidget(heading);
-        column->addWidget(g);
-        column->addStretch(1);
-        lay->addLayout(column);
-    }
-    lay->addStretch(1);
-    usersBinder_ = new FieldBinder(page, {}, LcdUserGrids([this] { return SelectedKeypad(); }));
+    usersBinder_ = BuildDeclaredPage(page, LcdUsersPage([this] { return SelectedKeypad(); }));
     return page;
 }
 
@@ -210,24 +149,8 @@ void HalkLcdPage::SetBitBtn3Enabled(bool on) { bitBtn_[2]->setEnabled(on); }
 
 HalkLcdRawPage::HalkLcdRawPage(QWidget* parent) : QWidget(parent)
 {
-    setObjectName(QStringLiteral("HalkLcdRawPage"));
-    tc1_ = new QTabBar(this);
-    tc1_->setObjectName(QStringLiteral("TC1"));
-    for (int k = 1; k <= 4; ++k) tc1_->addTab(QStringLiteral(" LCD %1 ").arg(k));
-    auto* sg = new TStringGrid(18, 129, 1, 1, this);
-    sg->setObjectName(QStringLiteral("SG1"));
-    QFont courier(QStringLiteral("Courier"));
-    courier.setStyleHint(QFont::TypeWriter);
-    courier.setBold(true);
-    sg->setFont(courier);
-    sg->setColumnWidth(0, 12);
-    for (int c = 1; c <= 16; ++c) sg->setColumnWidth(c, 26);
-    sg->setColumnWidth(17, 160);
-    auto* lay = new QVBoxLayout(this);
-    lay->setSpacing(0);
-    lay->addWidget(tc1_);
-    lay->addWidget(sg, 1);
-    binder_ = new FieldBinder(this, {}, {LcdRawGrid([this] { return tc1_->currentIndex() + 1; })});
+    binder_ = BuildDeclaredPage(this, LcdRawPage([this] { return tc1_->currentIndex() + 1; }));
+    tc1_ = findChild<QTabBar*>(QStringLiteral("TC1"));
     connect(tc1_, &QTabBar::currentChanged, this, [this] { TC1Change(); });
 }
 
