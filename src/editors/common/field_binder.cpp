@@ -8,10 +8,13 @@
 #include "core/window_tools.h"
 #include "platform/dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
@@ -509,6 +512,16 @@ void FieldBinder::FillOne(BoundControl& b, int* failures)
 {
     QWidget* w = b.widget;
     if (!w) return;
+    if (b.row.caption) {
+        try {
+            const QString caption = b.row.caption();
+            if (auto* button = qobject_cast<QAbstractButton*>(w)) button->setText(caption);
+            else if (auto* group = qobject_cast<QGroupBox*>(w)) group->setTitle(caption);
+            else if (auto* label = qobject_cast<QLabel*>(w)) label->setText(caption);
+        } catch (const RangeError&) {
+            if (failures) ++*failures;
+        }
+    }
     if (b.row.enabled) w->setEnabled(b.row.enabled());
     else if (b.absent) w->setEnabled(true);
     b.absent = false;

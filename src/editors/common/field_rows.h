@@ -345,6 +345,10 @@ struct ControlRow {
     // Controls and grids of the same binder that show something this
     // row's edit changes: filled again from the image after it.
     QStringList refills = {};
+    // A caption that follows the data (a keypad's version names the bit
+    // differently): set on every fill, before the value (empty: the
+    // control keeps its caption).
+    std::function<QString()> caption = {};
 };
 
 struct GridRange {

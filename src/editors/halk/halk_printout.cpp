@@ -287,9 +287,8 @@ PrintSectionData HalkLcdSection(const PrintFormSource& form)
     int r = 1;
     for (const char* name : {"CB1", "CB2", "CB3", "CB4", "CB8", "CB9", "CB10", "CB5"})
         b.Pair(sg, 0, r++, caption(name), v.Check(row(name)));
-    const bool version3 = LcdIsVersion3(keypad);
-    b.Pair(sg, 3, 1, LcdCb6Caption(version3), v.Check(row("CB6")));
-    b.Pair(sg, 3, 2, LcdCb7Caption(version3), v.Check(row("CB7")));
+    b.Pair(sg, 3, 1, row("CB6").caption(), v.Check(row("CB6")));
+    b.Pair(sg, 3, 2, row("CB7").caption(), v.Check(row("CB7")));
     r = 3;
     for (const char* name : {"RG1", "RG4", "RG3", "RG2", "RG5"}) b.Pair(sg, 3, r++, caption(name), v.Radio(row(name)));
 

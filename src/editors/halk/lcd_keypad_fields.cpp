@@ -117,6 +117,12 @@ PageDecl LcdOptionsPage(KeypadChoice keypad, std::function<void()> messageModeEd
         c.push_back({ControlKind::CheckBox, name, QString::fromUtf8(box.caption),
                      box.offset == LcdGotoZonesOffset ? QStringLiteral("GroupBoxLcdGoto") : QStringLiteral("GroupBoxLcdOpcje"),
                      {name, BitFlag(at(box.offset), box.bit)}, 0, 0, {}, 0, 0, box.bit});
+        // The bits of byte 217 name the backlight on a keypad of version 3,
+        // the sounds on any other.
+        if (name == QLatin1String("CB6"))
+            c.back().row.caption = [keypad] { return LcdCb6Caption(LcdIsVersion3(keypad())); };
+        if (name == QLatin1String("CB7"))
+            c.back().row.caption = [keypad] { return LcdCb7Caption(LcdIsVersion3(keypad())); };
     }
     // The radio groups store the item they show when the page is filled.
     const std::vector<LcdRadioGroup> groups = LcdRadioGroups();

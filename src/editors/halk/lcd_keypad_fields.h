@@ -52,7 +52,8 @@ std::vector<LcdRadioGroup> LcdRadioGroups();
 // keypad: CB1..CB4 in "Obsługa innych stref", CB5..CB10 in "Opcje",
 // RG1..RG5, and the input display button BitBtn5. The radio groups store
 // the item they show when the page is filled (a value an item cannot show
-// is rewritten in the item's form). `messageModeEdited` runs after a
+// is rewritten in the item's form); CB6 and CB7 take their captions by
+// the keypad's version on every fill. `messageModeEdited` runs after a
 // user's choice in RG1.
 PageDecl LcdOptionsPage(KeypadChoice keypad, std::function<void()> messageModeEdited = {});
 // Its rows (CB1..CB10, RG1..RG5).

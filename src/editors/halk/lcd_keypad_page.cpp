@@ -96,9 +96,6 @@ void HalkLcdPage::PageControl1Change()
 {
     QWidget* active = pageControl1_->currentWidget();
     if (active == options_) {
-        const bool v3 = LcdIsVersion3(SelectedKeypad());
-        options_->findChild<QCheckBox*>(QStringLiteral("CB6"))->setText(LcdCb6Caption(v3));
-        options_->findChild<QCheckBox*>(QStringLiteral("CB7"))->setText(LcdCb7Caption(v3));
         optionsBinder_->Fill();
         UpdateBitBtn5();
     } else if (active == names_) {

@@ -1,9 +1,11 @@
 // What a declaration makes beyond the controls every page has: the framed
 // headings over a grid's column groups, a check box ticked as made, an
-// edit with its mask and key rule, a tab control, and a grid that fills
-// the room the page leaves in the font it names.
+// edit with its mask and key rule, a tab control, a grid that fills the
+// room the page leaves in the font it names, and a caption that follows the
+// data.
 #include "editors/common/declared_page.h"
 #include "editors/common/edit_controls.h"
+#include "editors/common/field_binder.h"
 #include "editors/common/key_rules.h"
 #include "editors/common/string_grid.h"
 
@@ -124,4 +126,31 @@ TEST_F(DeclaredPageTest, AFillingGridGrowsWithThePageInItsFont)
     EXPECT_GT(fills->height(), before + 300);
     EXPECT_GT(fills->width(), 600);
     EXPECT_EQ(fitted->size(), fittedSize);
+}
+
+// A row's caption is set on every fill from what the data say; a row
+// without one keeps the declared caption.
+TEST(DeclaredPageCaption, ACaptionFollowsTheDataOnEveryFill)
+{
+    int bits = 0;
+    bool version3 = false;
+    const auto value = CustomInt([&bits] { return bits; }, [&bits](int v) { bits = v; }, [] { return false; });
+    PageDecl decl{QStringLiteral("CaptionPage"), 0, {}};
+    decl.controls.push_back({.kind = ControlKind::CheckBox, .name = QStringLiteral("CBv"), .caption = QStringLiteral("sounds"),
+                             .row = {{}, value, {}, 0, {}, {}, [&version3] {
+                                         return version3 ? QStringLiteral("backlight") : QStringLiteral("louder");
+                                     }}});
+    decl.controls.push_back({.kind = ControlKind::CheckBox, .name = QStringLiteral("CBfixed"),
+                             .caption = QStringLiteral("fixed"), .row = {{}, value}, .gridRow = 1});
+    QWidget page;
+    FieldBinder* binder = BuildDeclaredPage(&page, decl);
+    auto* box = page.findChild<QCheckBox*>(QStringLiteral("CBv"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), QStringLiteral("sounds")) << "as declared until the first fill";
+    binder->Fill();
+    EXPECT_EQ(box->text(), QStringLiteral("louder"));
+    version3 = true;
+    binder->Fill();
+    EXPECT_EQ(box->text(), QStringLiteral("backlight"));
+    EXPECT_EQ(page.findChild<QCheckBox*>(QStringLiteral("CBfixed"))->text(), QStringLiteral("fixed"));
 }
