@@ -1,6 +1,8 @@
 #pragma once
-// Doubles of the on-demand editor and module windows (core/editor_services.h)
-// for the tests: each sets its window variable while it lives.
+// A double of the Halk editor window (core/editor_services.h) for the
+// shell's command tests: it sets its window variable while it lives. The
+// module windows are the program's own in the tests (made through the
+// family table or their Create functions).
 #include "core/editor_services.h"
 
 #include <QString>
@@ -9,8 +11,7 @@
 
 namespace zel::test {
 
-// A radio base or GSM window double would need the whole interface; the
-// editors double records what the commands call.
+// It records what the commands call.
 class FakeHalkEditor : public HalkEditorServices {
 public:
     FakeHalkEditor() { FormDn = this; }
@@ -36,30 +37,6 @@ public:
     bool showing = false;
     int shown = 0, refreshed = 0, memoCommits = 0, memoClears = 0;
     std::vector<std::string> built;
-};
-
-class FakeRadioBase : public RadioBaseServices {
-public:
-    explicit FakeRadioBase(std::vector<std::string>* log) : log_(log) { FormRbz = this; }
-    ~FakeRadioBase() override { if (FormRbz == this) FormRbz = nullptr; }
-    QWidget* Widget() override { return nullptr; }
-    bool IsShowing() const override { return showing; }
-    void ShowWindow() override { showing = true; log_->push_back("rbz show"); }
-    void CloseWindow() override { delete this; }
-    QString ControllerVersion() const override { return controller; }
-    bool LevelMonitoring() const override { return false; }
-    void Button1Click() override { log_->push_back("rbz read"); }
-    void Button2Click() override { log_->push_back("rbz cancel"); }
-    void Button3Click() override { log_->push_back("rbz write"); }
-    void FillDeviceGrid() override { log_->push_back("rbz devices"); }
-    void FillBaseSettings() override { log_->push_back("rbz settings"); }
-    void FormShow() override { log_->push_back("rbz formshow"); }
-    void ReceiveBaseFrame() override {}
-    bool showing = false;
-    QString controller;
-
-private:
-    std::vector<std::string>* log_;
 };
 
 } // namespace zel::test

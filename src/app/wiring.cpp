@@ -6,10 +6,12 @@
 #include "app/panel_family_table.h"
 #include "comm/editor_link.h"
 #include "comm/engines.h"
+#include "comm/keypad_windows.h"
 #include "comm/link_host.h"
 #include "comm/link_trace_window.h"
 #include "comm/modem_list_dialog.h"
 #include "comm/module_link.h"
+#include "comm/online_dialogs.h"
 #include "comm/session_window.h"
 #include "core/deferred_messages.h"
 #include "core/id_list_dialog.h"
@@ -101,6 +103,10 @@ ProgramShell g_shell;
 MainWindowLinkHost g_linkHost;
 HalkLcdKeypadLink g_lcdLink;
 ModuleWindowsLink g_moduleLink;
+// The on-line operation's permanent windows, in comm beside their forms.
+OnlineDialogForms g_onlineDialogs;
+KeypadWindows g_keypadWindows;
+SessionWindowView g_sessionView;
 
 } // namespace
 
@@ -111,6 +117,9 @@ void WireProgram()
     BindEditorLink(&g_lcdLink);
     BindModuleLink(&g_moduleLink);
     BindPanelFamilies(ProgramFamilies());
+    BindOnlineDialogs(&g_onlineDialogs);
+    BindKeypadViews(&g_keypadWindows);
+    BindSessionView(&g_sessionView);
 }
 
 QStringList UnboundInterfaces()
@@ -121,6 +130,9 @@ QStringList UnboundInterfaces()
     if (!EditorLinkBound()) names << QStringLiteral("EditorLink");
     if (!ModuleLinkBound()) names << QStringLiteral("ModuleLink");
     if (!PanelFamiliesBound()) names << QStringLiteral("PanelFamilies");
+    if (!OnlineDialogsBound()) names << QStringLiteral("OnlineDialogs");
+    if (!KeypadViewsBound()) names << QStringLiteral("KeypadViews");
+    if (!SessionViewBound()) names << QStringLiteral("SessionView");
     return names;
 }
 

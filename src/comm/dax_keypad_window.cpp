@@ -245,7 +245,7 @@ void TFormKeypadDax::FormClose()
     if (FormAwarie && FormAwarie->isVisible()) FormAwarie->hide();
 }
 
-void DaxKeypadRefresh()
+void KeypadWindows::DaxKeypadRefresh()
 {
     if (FormKeypadDax) FormKeypadDax->Refresh();
 }

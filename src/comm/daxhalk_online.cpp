@@ -171,7 +171,7 @@ void OnlineTroubleReply()
     TroubleListRequest.RequestPending = false;
     SendNextRequest();
     OnlineStatus.TroubleBits = uint16_t(uint8_t(r[16]) + 256 * uint8_t(r[17]));
-    ShowTroubles();
+    if (OnlineDialogs* dialogs = TheOnlineDialogs()) dialogs->ShowTroubles();
     TroubleListRequest.Tag = kModemTroubleRefreshTicks;
 }
 
@@ -183,7 +183,7 @@ void OnlineClockReply()
     SendNextRequest();
     OnlineStatus.PanelHour = uint8_t(r[12]);
     OnlineStatus.PanelMinute = uint8_t(r[13]);
-    HalkKeypadCaptionRefresh();
+    if (KeypadViews* keypads = TheKeypadViews()) keypads->HalkKeypadCaptionRefresh();
 }
 
 void ResetDaxHalkOnline()

@@ -277,12 +277,12 @@ void TFormKeypad::FormClose()
 
 // ---- what the logic asks of the window ---------------------------------------------------------------
 
-void HalkKeypadRefresh(bool paintNow)
+void KeypadWindows::HalkKeypadRefresh(bool paintNow)
 {
     if (FormKeypad) FormKeypad->Refresh(paintNow);
 }
 
-void HalkKeypadCaptionRefresh()
+void KeypadWindows::HalkKeypadCaptionRefresh()
 {
     if (FormKeypad) FormKeypad->SpeedButton1Click(nullptr);
 }

@@ -65,6 +65,22 @@ QByteArray RsProbeFrame() { return QByteArrayLiteral("?"); }
 
 namespace {
 
+// The connection dialog through the dialogs the wiring bound.
+bool ConnectionDialogShowing()
+{
+    const OnlineDialogs* dialogs = TheOnlineDialogs();
+    return dialogs && dialogs->RsConnectionDialogShowing();
+}
+int ConnectionDialogStep()
+{
+    const OnlineDialogs* dialogs = TheOnlineDialogs();
+    return dialogs ? dialogs->RsConnectionDialogStep() : 0;
+}
+void AdvanceConnectionDialog()
+{
+    if (OnlineDialogs* dialogs = TheOnlineDialogs()) dialogs->RsConnectionDialogAdvance();
+}
+
 constexpr uint8_t kNoKey = 0xFF;
 
 // The pause between a trouble reply and the next poll.
@@ -106,7 +122,7 @@ int NextReplyAt(const LinkPort& link)
 bool IsTroubleReply(const LinkPort& link)
 {
     return link.RxAvailable() > 14 && link.RxPeekAt(15) == '=' &&
-           (LastRsOnlineRequest == RsOnlineRequest::Trouble || RsConnectionDialogShowing());
+           (LastRsOnlineRequest == RsOnlineRequest::Trouble || ConnectionDialogShowing());
 }
 
 void TakeRefusal(LinkPort& link, int at)
@@ -125,10 +141,10 @@ void TakeRefusal(LinkPort& link, int at)
 
 void TakeTroubleReply(LinkPort& link)
 {
-    if (RsConnectionDialogShowing()) {
+    if (ConnectionDialogShowing()) {
         TroubleListRequest.RequestPending = false;
         link.RxSkip(kTroubleReplyTaken);
-        RsConnectionDialogAdvance();
+        AdvanceConnectionDialog();
         return;
     }
     QByteArray r;
@@ -136,7 +152,7 @@ void TakeTroubleReply(LinkPort& link)
     TraceFrame(QStringLiteral("Rx: "), r);
     OnlineStatus.TroubleBits = uint16_t(uint8_t(r[12]) + 256 * uint8_t(r[13]));
     TroubleListRequest.RequestPending = false;
-    ShowTroubles();
+    if (OnlineDialogs* dialogs = TheOnlineDialogs()) dialogs->ShowTroubles();
     TroubleListRequest.Tag = kTroubleRefreshTicks;
     TroublePause().start();
 }
@@ -248,11 +264,11 @@ void ReceiveRsOnlineReply()
             return;
         }
         if (link->RxAvailable() - header < 8) return;
-        if (RsConnectionDialogShowing() && RsConnectionDialogStep() == 2) {
+        if (ConnectionDialogShowing() && ConnectionDialogStep() == 2) {
             // The panel's first answer: the dialog moves on (and drops the
             // probe replies still queued).
             link->RxSkip(header);
-            RsConnectionDialogAdvance();
+            AdvanceConnectionDialog();
             return;
         }
         link->RxSkip(header);
@@ -268,7 +284,7 @@ void ReceiveRsOnlineReply()
             TakeTroubleReply(*link);
             return;
         }
-        if (RsConnectionDialogShowing()) {
+        if (ConnectionDialogShowing()) {
             // Nothing but the signal and the trouble reply is awaited here.
             if (next > 0) {
                 link->RxSkip(next);

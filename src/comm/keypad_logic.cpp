@@ -132,13 +132,13 @@ QString HalkKeypadCaption(int zone, const QString& zoneName, uint8_t hour, uint8
 void KeypadFromStatus()
 {
     HalkLedsFromRsStatus(OnlineStatus, HalkLeds);
-    HalkKeypadRefresh(true);
+    if (KeypadViews* keypads = TheKeypadViews()) keypads->HalkKeypadRefresh(true);
 }
 
 void KeypadFromStatusModem()
 {
     HalkLedsFromModemStatus(OnlineStatus, HalkLeds);
-    HalkKeypadRefresh(false);
+    if (KeypadViews* keypads = TheKeypadViews()) keypads->HalkKeypadRefresh(false);
 }
 
 void HalkKeypadReset()
@@ -178,7 +178,7 @@ void DaxKeypadFromStatus()
 {
     DaxKeypadIndex = uint8_t((DaxKeypadIndex + 1) & 1);
     DaxLedsFromRows(OnlineStatus.KeypadLedRows[0], DaxLeds);
-    DaxKeypadRefresh();
+    if (KeypadViews* keypads = TheKeypadViews()) keypads->DaxKeypadRefresh();
 }
 
 void DaxKeypadReset()

@@ -9,6 +9,7 @@
 #include "core/data_files.h"
 #include "core/deferred_messages.h"
 #include "core/globals.h"
+#include "core/host_binding.h"
 #include "core/link_trace.h"
 #include "core/panel_data_routines.h"
 #include "core/param_dictionary.h"
@@ -30,7 +31,7 @@ QString CallInComputerCode;
 
 namespace {
 
-SessionView* g_view = nullptr;
+HostSlot<SessionView> g_view("SessionView");
 std::function<qint64()> g_clock;
 
 const QByteArray kOk("\r\nOK\r\n");
@@ -71,7 +72,13 @@ QString Ascii(const QByteArray& b) { return QString::fromLatin1(b); }
 
 } // namespace
 
-void BindSessionView(SessionView* view) { g_view = view; }
+void BindSessionView(SessionView* view) { g_view.Bind(view); }
+bool SessionViewBound() { return g_view.Bound(); }
+
+namespace {
+// The session window as the wiring bound it; nullptr, reported, while unbound.
+SessionView* View() { return g_view.Get(); }
+} // namespace
 
 qint64 SessionClockMs()
 {
@@ -140,7 +147,7 @@ QTimer& TModemProc::TimerKeepOnLine()
 
 void TModemProc::Changed()
 {
-    if (g_view) g_view->StateChanged();
+    if (View()) View()->StateChanged();
 }
 
 void TModemProc::ClearMemo() { W.memo.clear(); }
@@ -162,14 +169,14 @@ void TModemProc::AppendToLastLine(const QString& text)
 
 void TModemProc::ShowWindow()
 {
-    if (g_view && !g_view->IsShowing()) g_view->ShowWindow();
+    if (View() && !View()->IsShowing()) View()->ShowWindow();
 }
 
-bool TModemProc::WindowShowing() const { return g_view && g_view->IsShowing(); }
+bool TModemProc::WindowShowing() const { return View() && View()->IsShowing(); }
 
 void TModemProc::CloseTheWindow()
 {
-    if (g_view && g_view->IsShowing()) g_view->CloseWindow(); // its closing runs FormClose
+    if (View() && View()->IsShowing()) View()->CloseWindow(); // its closing runs FormClose
     else FormClose();
 }
 
@@ -216,7 +223,7 @@ void TModemProc::InitReply(const QByteArray& okPattern, const QByteArray& errorP
             LinkKind = 2;
             ModemState = msReady;
             StopLinkTimeout();
-            if (g_view && g_view->ModemDialogShowing()) {
+            if (View() && View()->ModemDialogShowing()) {
                 W.takVisible = false;
                 W.nieVisible = false;
                 W.okVisible = true;
@@ -293,7 +300,7 @@ void TModemProc::InitModemStep()
 
 void TModemProc::HandleModemReply()
 {
-    if (g_view && g_view->ModemDialogShowing()) return;
+    if (View() && View()->ModemDialogShowing()) return;
     if (HandshakeBusy) return; // the handshake's box or list shows: the bytes wait
     LinkPort* link = ActiveLink();
     if (!link) return;
@@ -484,7 +491,7 @@ void TModemProc::HandleModemTimeout()
         W.qVisible = false;
         SetCallVisible(true);
         Changed();
-        if (g_view && g_view->IsShowing()) g_view->HideWindow();
+        if (View() && View()->IsShowing()) View()->HideWindow();
         break;
     case msCarrier: ReturnToReady(QStringLiteral("BRAK ZGŁOSZENIA CENTRALI")); break;
     case msStartSent: StartFrameTimedOut(); break;
@@ -551,7 +558,7 @@ void TModemProc::BitBtnCallClick()
     while (PanelPhoneNumber.isEmpty()) {
         PlaySoundOrBeep(QStringLiteral("Ding"));
         QString answer;
-        if (!g_view || !g_view->AskPhoneNumber(&answer)) return;
+        if (!View() || !View()->AskPhoneNumber(&answer)) return;
         for (const QChar c : answer)
             if ((c >= u'0' && c <= u'9') || c == u'E' || c == u'F') PanelPhoneNumber += c;
     }
@@ -614,7 +621,7 @@ bool TModemProc::FormKeyDown()
 
 void TModemProc::BitBtnNieClick()
 {
-    if (g_view) g_view->CloseOnlineWindows();
+    if (View()) View()->CloseOnlineWindows();
     W.suspVisible = false;
     // A session runs: it is ended with the disconnect command. (After a
     // failed initialisation the state is 0 and no session is there to end.)
@@ -657,17 +664,17 @@ void TModemProc::BitBtnNieClick()
 
 int TModemProc::ChooseCallInFile(uint8_t type, const QString& panelCode)
 {
-    return g_view ? g_view->ChooseCallInFile(type, panelCode) : -1;
+    return View() ? View()->ChooseCallInFile(type, panelCode) : -1;
 }
 
 void TModemProc::BitBtnTakClick()
 {
-    if (g_view) g_view->HideWindow();
+    if (View()) View()->HideWindow();
 }
 
 void TModemProc::Przywr1Click()
 {
-    if (g_view) g_view->ShowWindow();
+    if (View()) View()->ShowWindow();
 }
 
 // ---------------------------------------------------------------- Timer1
@@ -707,7 +714,7 @@ void TModemProc::FormShow()
     Timer1().setInterval(ModemTimings.timer1Tick);
     Timer1().start();
     W.trayVisible = true;
-    if (g_view && g_view->ModemDialogShowing()) {
+    if (View() && View()->ModemDialogShowing()) {
         W.takVisible = false;
         InitModemStep();
     }

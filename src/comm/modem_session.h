@@ -70,10 +70,11 @@ struct SessionWindowState {
     bool Panel1Enabled() const { return callVisible; }
 };
 
-// The session window as the logic sees it. TFormModProc implements it and
-// binds itself when it is created; without it the logic runs all the same
-// (nothing is shown, no question is asked: the phone-number box and the
-// call-in list count as cancelled).
+// The session window as the logic sees it. TFormModProc implements it; the
+// program's wiring binds the window's side (SessionWindowView,
+// comm/session_window.h), which reaches the window while it exists. Without
+// the window the logic runs all the same (nothing is shown, no question is
+// asked: the phone-number box and the call-in list count as cancelled).
 class SessionView {
 public:
     virtual ~SessionView() = default;
@@ -95,6 +96,7 @@ public:
     virtual int ChooseCallInFile(uint8_t type, const QString& panelCode) = 0;
 };
 void BindSessionView(SessionView* view);
+bool SessionViewBound();
 
 // The intervals of the modem dialogue and of a session, as the modems and
 // panels need them; tests shorten them (nothing else changes them).

@@ -122,9 +122,9 @@ void TFormRsCon::done(int result)
     QDialog::done(result);
 }
 
-bool RsConnectionDialogShowing() { return FormRsCon && FormRsCon->isVisible(); }
-int RsConnectionDialogStep() { return FormRsCon ? FormRsCon->Tag : 0; }
-void RsConnectionDialogAdvance()
+bool OnlineDialogForms::RsConnectionDialogShowing() const { return FormRsCon && FormRsCon->isVisible(); }
+int OnlineDialogForms::RsConnectionDialogStep() const { return FormRsCon ? FormRsCon->Tag : 0; }
+void OnlineDialogForms::RsConnectionDialogAdvance()
 {
     if (FormRsCon) FormRsCon->BitBtnOKClick(false);
 }

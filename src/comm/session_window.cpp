@@ -138,15 +138,45 @@ TFormModProc::TFormModProc(QWidget* parent) : QDialog(parent)
     // of Panel1 in the system's font).
     setFixedSize(QSize(265, 202).expandedTo(minimumSizeHint()));
     LoadPlacement(*this, kPlacementKey());
-    BindSessionView(this);
     ModemProc.FormCreate();
+    StateChanged(); // the logic reaches the window once it is FormModProc
 }
 
 TFormModProc::~TFormModProc()
 {
-    BindSessionView(nullptr);
-    SavePlacement(*this, kPlacementKey());
+    // The logic no longer reaches the window from here on.
     if (FormModProc == this) FormModProc = nullptr;
+    SavePlacement(*this, kPlacementKey());
+}
+
+// ---------------------------------------------------------------- the view the wiring binds
+
+void SessionWindowView::StateChanged()
+{
+    if (FormModProc) FormModProc->StateChanged();
+}
+void SessionWindowView::ShowWindow()
+{
+    if (FormModProc) FormModProc->ShowWindow();
+}
+void SessionWindowView::HideWindow()
+{
+    if (FormModProc) FormModProc->HideWindow();
+}
+bool SessionWindowView::IsShowing() const { return FormModProc && FormModProc->IsShowing(); }
+void SessionWindowView::CloseWindow()
+{
+    if (FormModProc) FormModProc->CloseWindow();
+}
+bool SessionWindowView::ModemDialogShowing() const { return FormModProc && FormModProc->ModemDialogShowing(); }
+void SessionWindowView::CloseOnlineWindows()
+{
+    if (FormModProc) FormModProc->CloseOnlineWindows();
+}
+bool SessionWindowView::AskPhoneNumber(QString* answer) { return FormModProc && FormModProc->AskPhoneNumber(answer); }
+int SessionWindowView::ChooseCallInFile(uint8_t type, const QString& panelCode)
+{
+    return FormModProc ? FormModProc->ChooseCallInFile(type, panelCode) : -1;
 }
 
 void TFormModProc::StateChanged()

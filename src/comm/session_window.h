@@ -70,4 +70,20 @@ private:
 
 extern TFormModProc* FormModProc;
 
+// The session window as the wiring binds it for the session's logic: the
+// permanent window FormModProc while it exists; without it nothing shows,
+// no dialog counts as showing and the questions count as cancelled.
+class SessionWindowView final : public SessionView {
+public:
+    void StateChanged() override;
+    void ShowWindow() override;
+    void HideWindow() override;
+    bool IsShowing() const override;
+    void CloseWindow() override;
+    bool ModemDialogShowing() const override;
+    void CloseOnlineWindows() override;
+    bool AskPhoneNumber(QString* answer) override;
+    int ChooseCallInFile(uint8_t type, const QString& panelCode) override;
+};
+
 } // namespace zel

@@ -97,12 +97,12 @@ void TFormAwarie::ShowZolTroubles()
     ShowLines(ZolTroubleTexts(ZolTroubles, ZolTroubleMemory, ZolVersion));
 }
 
-void ShowTroubles()
+void OnlineDialogForms::ShowTroubles()
 {
     if (FormAwarie) FormAwarie->ShowTroubles();
 }
 
-void ShowZolTroubles()
+void OnlineDialogForms::ShowZolTroubles()
 {
     if (FormAwarie) FormAwarie->ShowZolTroubles();
 }

@@ -316,7 +316,7 @@ void HandleZolOnlineReply()
         break;
     default: break;
     }
-    ZolKeypadRefresh();
+    if (KeypadViews* keypads = TheKeypadViews()) keypads->ZolKeypadRefresh();
     ZolOnlinePoll();
 }
 
@@ -359,7 +359,7 @@ void ZolStatusBlock(int block, const uint8_t* d)
     }
     if ((block == 65 || block == 67) && TroubleListRequest.RequestPending) {
         TroubleListRequest.RequestPending = false;
-        ShowZolTroubles();
+        if (OnlineDialogs* dialogs = TheOnlineDialogs()) dialogs->ShowZolTroubles();
     }
     FillDiagnostics(block, d);
     ZolKeypad.IndicatorCaption = ZolKeypad.IndicatorCaption == QLatin1String(".") ? QStringLiteral(" ") : QStringLiteral(".");
@@ -408,7 +408,7 @@ void ZolKeypadState()
     }
     m.Service = Bit(s.ZolSystemFlags, 0);
     if (m.Service) m.LedPGM = blink::Steady;
-    ZolKeypadRefresh();
+    if (KeypadViews* keypads = TheKeypadViews()) keypads->ZolKeypadRefresh();
 }
 
 bool ZolClockTick(int pcSecond)

@@ -261,7 +261,7 @@ void TFormKeypadZol::FormClose()
     if (FormAwarie && FormAwarie->isVisible()) FormAwarie->hide();
 }
 
-void ZolKeypadRefresh()
+void KeypadWindows::ZolKeypadRefresh()
 {
     if (FormKeypadZol) FormKeypadZol->Refresh();
 }

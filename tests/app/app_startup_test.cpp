@@ -18,6 +18,14 @@
 #include "comm/link_host.h"
 #include "comm/link_trace_window.h"
 #include "comm/rs_connection_dialog.h"
+#include "comm/dax_keypad_window.h"
+#include "comm/halk_keypad_window.h"
+#include "comm/keypad_logic.h"
+#include "comm/keypad_windows.h"
+#include "comm/online_dialogs.h"
+#include "comm/trouble_list_dialog.h"
+#include "comm/zol_keypad.h"
+#include "comm/zol_keypad_window.h"
 #include "core/id_list_dialog.h"
 #include "events/event_files.h"
 #include "modules/module_link.h"
@@ -55,6 +63,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 #include <functional>
@@ -306,6 +315,114 @@ TEST_F(StartupTest, TheProgramsWiringBindsEveryInterfaceTheLayersCallUpThrough)
     EXPECT_EQ(TheLinkClient(), nullptr);
     ResetRemoteTable();
     PanelType = 0;
+}
+
+// The on-line engines and the session's logic reach the dialogs, keypad
+// windows and session window of comm only through the interfaces the
+// wiring binds; the editor and module windows set their variables
+// themselves while they exist.
+TEST_F(StartupTest, TheOnlineWindowsAndTheServiceWindowsAreReachedThroughWhatTheProgramBinds)
+{
+    BindOnlineDialogs(nullptr);
+    BindKeypadViews(nullptr);
+    BindSessionView(nullptr);
+    EXPECT_EQ(UnboundInterfaces(), (QStringList{QStringLiteral("OnlineDialogs"), QStringLiteral("KeypadViews"),
+                                                QStringLiteral("SessionView")}));
+    // An engine's call through one of them, unbound, is the programming
+    // error every unbound interface is.
+#if defined(QT_NO_DEBUG) && !defined(QT_FORCE_ASSERTS)
+    ClearTrace();
+    KeypadFromStatus();
+    ModemProc.FormCreate();
+    TheOnlineDialogs();
+    for (const char* name : {"KeypadViews", "SessionView", "OnlineDialogs"})
+        EXPECT_TRUE(TraceLines().contains(QLatin1String(name) + QStringLiteral(" is not bound"))) << name;
+#else
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(KeypadFromStatus(), "KeypadViews.*called before the program's wiring bound it");
+    EXPECT_DEATH(ModemProc.FormCreate(), "SessionView.*called before the program's wiring bound it");
+    EXPECT_DEATH(TheOnlineDialogs(), "OnlineDialogs.*called before the program's wiring bound it");
+    GTEST_FLAG_SET(death_test_style, style);
+#endif
+    WireProgram();
+    EXPECT_TRUE(UnboundInterfaces().isEmpty()) << UnboundInterfaces().join(u' ').toStdString();
+
+    ASSERT_NE(CreatePermanentForms(), nullptr);
+    test::MessageRecorder messages;
+    // The trouble list shows what a trouble reply left.
+    PanelType = 4;
+    OnlineStatus.TroubleBits = 0;
+    FormAwarie->M1->clear();
+    TheOnlineDialogs()->ShowTroubles();
+    EXPECT_EQ(FormAwarie->M1->toPlainText(), QStringLiteral("Nie zgłoszono awarii.")) << "the trouble list";
+    // The connection dialog: whether it shows, and its step.
+    EXPECT_FALSE(TheOnlineDialogs()->RsConnectionDialogShowing());
+    FormRsCon->show();
+    EXPECT_TRUE(TheOnlineDialogs()->RsConnectionDialogShowing()) << "the connection dialog";
+    EXPECT_EQ(TheOnlineDialogs()->RsConnectionDialogStep(), FormRsCon->Tag);
+    EXPECT_GT(FormRsCon->Tag, 0);
+    FormRsCon->reject();
+    EXPECT_FALSE(TheOnlineDialogs()->RsConnectionDialogShowing());
+
+    // The keypads' logic refreshes the keypad windows.
+    OnlineStatus.PanelHour = 12;
+    OnlineStatus.PanelMinute = 34;
+    FormKeypad->setWindowTitle(QStringLiteral("stale"));
+    KeypadFromStatus();
+    EXPECT_TRUE(FormKeypad->windowTitle().startsWith(QStringLiteral("Strefa: 1"))) << "the Halk keypad";
+    FormKeypad->setWindowTitle(QStringLiteral("stale"));
+    TheKeypadViews()->HalkKeypadCaptionRefresh();
+    EXPECT_TRUE(FormKeypad->windowTitle().startsWith(QStringLiteral("Strefa: 1"))) << "the Halk keypad's caption";
+    FormKeypadDax->setWindowTitle(QStringLiteral("stale"));
+    DaxKeypadFromStatus();
+    EXPECT_EQ(FormKeypadDax->windowTitle(), DaxKeypadCaption(DataFileName, 12, 34)) << "the Dax keypad";
+    ZolKeypad.Caption = QStringLiteral("Zol 1.05");
+    TheKeypadViews()->ZolKeypadRefresh();
+    EXPECT_EQ(FormKeypadZol->windowTitle(), QStringLiteral("Zol 1.05")) << "the Zol keypad";
+
+    // The session's logic shows its state in the session window.
+    FormModProc->setWindowTitle(QStringLiteral("stale"));
+    ModemProc.FormCreate();
+    EXPECT_EQ(FormModProc->windowTitle(), QStringLiteral("Inicjowanie modemu")) << "the session window";
+    EXPECT_FALSE(ModemProc.WindowShowing());
+
+    // Each family's window, made by its row, is the window variable the
+    // shell and the links reach it by while it exists.
+    struct Case {
+        FamilyKey key;
+        int type;
+        std::function<ServiceWindow*()> slot;
+    };
+    const Case cases[] = {
+        {FamilyKey::Halk, 4, [] { return static_cast<ServiceWindow*>(FormDn); }},
+        {FamilyKey::Zol, 80, [] { return static_cast<ServiceWindow*>(FormZol); }},
+        {FamilyKey::Dax, 100, [] { return static_cast<ServiceWindow*>(FormDax); }},
+        {FamilyKey::Gsm, 244, [] { return static_cast<ServiceWindow*>(FormTrevo); }},
+        {FamilyKey::RadioBase, 225, [] { return static_cast<ServiceWindow*>(FormRbz); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.key));
+        PanelType = uint8_t(c.type);
+        const PanelFamilyRow* row = FamilyRow(c.key);
+        ASSERT_TRUE(row && row->makeWindow);
+        ServiceWindow* window = row->makeWindow();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(c.slot(), window);
+        window->CloseWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(c.slot(), nullptr) << "the closed window clears its variable";
+    }
+    EXPECT_EQ(TheLinkClient(), nullptr);
+
+    // Without the permanent forms the bound windows are simply not there.
+    DestroyPermanentForms();
+    TheKeypadViews()->ZolKeypadRefresh();
+    TheOnlineDialogs()->ShowTroubles();
+    EXPECT_FALSE(TheOnlineDialogs()->RsConnectionDialogShowing());
+    EXPECT_FALSE(ModemProc.WindowShowing());
+    EXPECT_EQ(ModemProc.ChooseCallInFile(4, QStringLiteral("1234")), -1) << "no window: the call-in list counts as cancelled";
+    ResetEngines();
 }
 
 TEST_F(StartupTest, LinkStatusReachesTheGaugesAndTheFirstStatusPanel)

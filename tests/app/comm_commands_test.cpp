@@ -1,4 +1,5 @@
 #include "commands_fixture.h"
+#include "program_fixture.h"
 
 #include "app/main_window.h"
 #include <QTimer>
@@ -17,6 +18,9 @@
 #include "core/link_trace.h"
 #include "core/param_dictionary.h"
 #include "events/event_list_window.h"
+#include "modules/radio_base_window.h"
+
+#include <QTableWidget>
 
 #include <sstream>
 
@@ -238,17 +242,8 @@ TEST_F(CommCommandsTest, CancelGoesBackToTheIdleOfItsLink)
 
 TEST_F(CommCommandsTest, ModuleDataGoToTheirWindows)
 {
-    new FakeRadioBase(&log);
-    PanelType = 225;
-    ToolButtonRdClick();
-    ToolButtonWRClick();
-    ToolButtonCancelClick();
-    ToolButtonRdEvClick();
-    EXPECT_EQ(Calls(), "rbz read;rbz write;rbz cancel");
-    EXPECT_EQ(CommState, csIdle);
-    CloseServiceWindow(FormRbz);
-
-    // GSM data without a window: nothing starts, and Read and Write say why.
+    // GSM data without a window: nothing starts, and Read and Write say why
+    // (the radio base's window: RadioBaseCommandsTest).
     Clear();
     messages->Clear();
     PanelType = 244;
@@ -467,16 +462,6 @@ TEST_F(CommCommandsTest, AZolSessionStoresTheConnectedPanelsVersion)
     SetProfile(saved);
 }
 
-TEST_F(CommCommandsTest, RadioBaseDataReopenTheRsLink)
-{
-    auto* base = new FakeRadioBase(&log);
-    PanelType = 225;
-    RefreshAfterLoad();
-    EXPECT_EQ(Calls(), "rbz devices;rbz settings;rbz show");
-    EXPECT_TRUE(RsOpen()) << "the radio base's link is opened";
-    EXPECT_EQ(FormRbz, base);
-    CloseServiceWindow(base);
-}
 
 TEST_F(CommCommandsTest, AZolOrDaxTransferOnTheCableOutsideASessionSaysHowToConnect)
 {
@@ -544,3 +529,67 @@ TEST_F(CommCommandsTest, AHalkReadOnAClosedPortSaysWhatIsMissingAndWhereToChoose
     }
     PendingErrorMessage.clear();
 }
+
+namespace {
+
+// The radio base's data on the whole program: its window, made by the
+// family's row on the main window's MDI area, takes the main window's
+// commands and the refresh after a load.
+struct RadioBaseCommandsTest : ProgramFixture {
+    PtyPair rsPty;
+    TFormRbz* base = nullptr;
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        UseDevice(RsPortSettings, 1, rsPty.SlavePath());
+        main->show(); // its MDI area shows the window
+        PanelType = 225;
+        const PanelFamilyRow* row = FamilyRow(FamilyKey::RadioBase);
+        ASSERT_TRUE(row && row->makeWindow);
+        row->makeWindow();
+        base = RadioBaseWindow();
+        ASSERT_NE(base, nullptr);
+        ASSERT_EQ(FormRbz, base);
+    }
+    void TearDown() override
+    {
+        if (FormRbz) FormRbz->CloseWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ProgramFixture::TearDown();
+    }
+};
+
+TEST_F(RadioBaseCommandsTest, ModuleDataGoToTheirWindows)
+{
+    messages->Clear();
+    ToolButtonRdClick();
+    EXPECT_TRUE(base->Link().ReadRunning()) << "Read starts the window's read";
+    EXPECT_EQ(CommState, csRsRead);
+    ToolButtonWRClick();
+    ASSERT_EQ(messages->Messages().size(), 1u) << "Write reaches the window, which refuses it during the read";
+    EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Trwa odczyt danych z urządzenia.\r\rZapis niemożliwy."));
+    ToolButtonCancelClick();
+    EXPECT_FALSE(base->Link().ReadRunning()) << "Cancel ends it";
+    EXPECT_EQ(CommState, csIdle);
+    ToolButtonRdEvClick();
+    EXPECT_EQ(CommState, csIdle) << "the radio base has no events to read";
+    EXPECT_EQ(messages->Messages().size(), 1u);
+    EXPECT_TRUE(TraceLines().filter(QStringLiteral("engine not built: ")).isEmpty()) << "no panel engine ran";
+    EXPECT_EQ(FormRbz, base);
+}
+
+TEST_F(RadioBaseCommandsTest, RadioBaseDataReopenTheRsLink)
+{
+    base->parentWidget()->hide();
+    ASSERT_FALSE(base->IsShowing());
+    auto* devices = base->findChild<QTableWidget*>(QStringLiteral("SG_cz"));
+    ASSERT_NE(devices, nullptr);
+    devices->clearContents();
+    RefreshAfterLoad();
+    EXPECT_EQ(RsPortSettings.Open, 1) << "the radio base's link is opened";
+    EXPECT_TRUE(devices->item(0, 0) && !devices->item(0, 0)->text().isEmpty()) << "the device grid filled";
+    EXPECT_TRUE(base->IsShowing()) << "and the window shown";
+    EXPECT_EQ(FormRbz, base);
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 
 #include "app/app_startup.h"
 #include "app/main_window.h"
+#include "modules/radio_base_window.h"
 #include "core/my_tools.h"
 #include "core/link_trace.h"
 #include "core/record_scrambler.h"
@@ -558,16 +559,23 @@ TEST_F(FileCommandsTest, DosNameRules)
 TEST_F(FileCommandsTest, ClosingTheProgramClosesTheRadioBaseWindowWhenShowing)
 {
     SetSoundSink([](const QString&) {});
-    std::vector<std::string> log;
     {
         TForm1 w;
-        auto* hidden = new FakeRadioBase(&log);
+        w.show();
+        // The program's radio base window on the MDI area, hidden.
+        TFormRbz* base = CreateRadioBaseWindow(w.MdiArea());
+        ASSERT_NE(base, nullptr);
+        base->parentWidget()->hide();
+        ASSERT_FALSE(base->IsShowing());
         messages->QueueAnswer(MsgResult::Yes); // "close the program?"
         EXPECT_TRUE(w.FormClose());
-        EXPECT_EQ(FormRbz, hidden); // not showing: left alone
-        hidden->showing = true;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(FormRbz, base); // not showing: left alone
+        base->ShowWindow();
+        ASSERT_TRUE(base->IsShowing());
         messages->QueueAnswer(MsgResult::Yes);
         EXPECT_TRUE(w.FormClose());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(FormRbz, nullptr);
     }
     SetSoundSink({});

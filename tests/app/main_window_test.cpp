@@ -10,6 +10,7 @@
 #include "core/param_dictionary.h"
 #include "core/users.h"
 #include "editor_doubles.h"
+#include "modules/radio_base_window.h"
 #include "app/comm_commands.h"
 #include "core/deferred_messages.h"
 #include "core/globals.h"
@@ -390,9 +391,10 @@ TEST_F(MainWindowTest, AcceptedClosingEndsTheLinksAndStoresPlacementAndConfigura
     OpenLink(RsPortSettings, false);
     ASSERT_EQ(RsPortSettings.Open, 1);
     ModemPortSettings.Open = 1; // the second record on the one port
-    std::vector<std::string> windowLog;
-    auto* base = new test::FakeRadioBase(&windowLog);
-    base->showing = true;
+    // The program's radio base window, on this main window's MDI area.
+    w.show();
+    ASSERT_NE(CreateRadioBaseWindow(w.MdiArea()), nullptr);
+    ASSERT_TRUE(FormRbz && FormRbz->IsShowing());
     QFile::remove(Registry::FilePath());
     w.setGeometry(60, 70, 640, 480);
     w.setWindowTitle(QStringLiteral("zmieniony tytuł"));
@@ -406,6 +408,7 @@ TEST_F(MainWindowTest, AcceptedClosingEndsTheLinksAndStoresPlacementAndConfigura
     EXPECT_EQ(RsPortSettings.Open, 0);
     EXPECT_EQ(ModemPortSettings.Open, 0);
     EXPECT_FALSE(SerialPort->Comm().IsOpen());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(FormRbz, nullptr) << "the radio base window closed";
     EXPECT_TRUE(QFile::exists(Registry::FilePath())) << "the configuration written";
     EXPECT_EQ(sounds, QStringList({"DING"}));

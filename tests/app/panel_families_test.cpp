@@ -4,6 +4,9 @@
 #include "commands_fixture.h"
 
 #include "core/panel_families.h"
+#include "modules/radio_base_window.h"
+
+#include <QCoreApplication>
 
 using namespace zel;
 using namespace zel::test;
@@ -53,7 +56,6 @@ TEST_F(PanelFamiliesTest, TheOpenDialogOffersTheFamiliesDataFilesInTheirOrder)
 
 TEST_F(PanelFamiliesTest, ALoadClosesTheShowingWindowsOfTheFamiliesItDoesNotBelongTo)
 {
-    std::vector<std::string> log;
     struct Case {
         int type;
         bool halkStays, baseStays;
@@ -65,14 +67,17 @@ TEST_F(PanelFamiliesTest, ALoadClosesTheShowingWindowsOfTheFamiliesItDoesNotBelo
         SCOPED_TRACE(c.type);
         auto* halk = new FakeHalkEditor;
         halk->showing = true;
-        auto* base = new FakeRadioBase(&log);
-        base->showing = true;
+        // The program's radio base window, shown on its own.
+        ASSERT_NE(CreateRadioBaseWindow(nullptr), nullptr);
+        ASSERT_TRUE(FormRbz->IsShowing());
         PanelType = uint8_t(c.type);
         RefreshAfterLoad();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // a closed window goes
         EXPECT_EQ(FormDn != nullptr, c.halkStays);
         EXPECT_EQ(FormRbz != nullptr, c.baseStays);
         CloseServiceWindow(FormDn);
         CloseServiceWindow(FormRbz);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

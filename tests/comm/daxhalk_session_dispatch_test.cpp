@@ -65,6 +65,7 @@ protected:
 
     MemoryLinkPort link;
     test::TestLinkHost host;
+    test::BoundOnlineWindows windows;
     test::BoundModuleLink modules;
     std::unique_ptr<test::DeferredCapture> shell;
     test::MessageRecorder messages{MsgResult::Yes};

@@ -59,7 +59,7 @@ protected:
     {
         link.Ring().Append(bytes);
         if (link.RxAvailable() <= 2) return;
-        if (RsConnectionDialogShowing()) {
+        if (windows.dialogs.RsConnectionDialogShowing()) {
             ReceiveRsOnlineReply(); // the dialog takes every reply
             return;
         }
@@ -75,6 +75,7 @@ protected:
     MemoryLinkPort link;
     TestLinkHost host;
     BoundModuleLink modules;
+    BoundOnlineWindows windows;
     std::unique_ptr<DeferredCapture> shell;
 };
 

@@ -44,6 +44,7 @@ protected:
         ResetLinkControl();
         test::ResetSharedState();
     }
+    test::BoundOnlineWindows windows;
 };
 
 TEST_F(TraceWindow, ShowsEveryLineSinceTheLastClear)

@@ -88,6 +88,7 @@ protected:
 
     MemoryLinkPort link;
     test::TestLinkHost host;
+    test::BoundOnlineWindows windows;
     test::TestShellHost shell; // the give-ups show the shell's deferred message
     PortSettings settings;
     qint64 now = 1000;

@@ -82,13 +82,13 @@ TEST_F(OnlineDialogs, TroubleListAsksShowsAndForgets)
     EXPECT_EQ(TroubleListRequest.PendingCommand, QByteArray("\x01RD.TRBL\r"));
 
     OnlineStatus.TroubleBits = 0;
-    ShowTroubles();
+    windows.dialogs.ShowTroubles();
     EXPECT_EQ(list.M1->toPlainText(), QStringLiteral("Nie zgłoszono awarii."));
     EXPECT_EQ(list.M1->palette().color(QPalette::Text), QColor(0, 128, 0));
     PanelType = 4;
     OnlineStatus.TroubleBits = 0x8001;
     ServiceMode = true;
-    ShowTroubles();
+    windows.dialogs.ShowTroubles();
     EXPECT_EQ(list.M1->toPlainText(), QStringLiteral("Nienaładowany akumulator\nAwaria wyjścia 4"));
     EXPECT_EQ(list.M1->palette().color(QPalette::Text), QColor(Qt::red));
     EXPECT_TRUE(list.StaticText1->isVisible());

@@ -5,7 +5,10 @@
 #include "comm/link_control.h"
 #include "comm/editor_link.h"
 #include "comm/link_host.h"
+#include "comm/keypad_windows.h"
 #include "comm/module_link.h"
+#include "comm/online_dialogs.h"
+#include "comm/session_window.h"
 #include "test_support.h"
 #include "comm/serial_port.h"
 #include "core/config.h"
@@ -93,6 +96,30 @@ struct BoundModuleLink : TestModuleLink {
     BoundModuleLink& operator=(const BoundModuleLink&) = delete;
 };
 
+// The on-line operation's windows as the program's wiring binds them (the
+// dialogs, the keypads and the session window, each reached while its
+// permanent form exists), bound while this lives: for the engines' tests,
+// which make the forms they look at or none.
+struct BoundOnlineWindows {
+    OnlineDialogForms dialogs;
+    KeypadWindows keypads;
+    SessionWindowView session;
+    BoundOnlineWindows()
+    {
+        BindOnlineDialogs(&dialogs);
+        BindKeypadViews(&keypads);
+        BindSessionView(&session);
+    }
+    ~BoundOnlineWindows()
+    {
+        BindOnlineDialogs(nullptr);
+        BindKeypadViews(nullptr);
+        BindSessionView(nullptr);
+    }
+    BoundOnlineWindows(const BoundOnlineWindows&) = delete;
+    BoundOnlineWindows& operator=(const BoundOnlineWindows&) = delete;
+};
+
 // The shell's stand-in that keeps the error text of a deferred message as
 // the main window would show it.
 struct DeferredCapture : TestShellHost {
@@ -123,6 +150,7 @@ protected:
     TestLinkHost host;
     TestEditorLink editors;
     TestModuleLink modules;
+    BoundOnlineWindows windows;
     std::unique_ptr<DeferredCapture> shell;
 };
 

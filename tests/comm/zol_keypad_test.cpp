@@ -254,6 +254,7 @@ TEST_F(ZolKeypadOnline, ABadReplyOrOneForAHiddenKeypadIsIgnored)
 
 TEST(ZolStatusBlocks, LedsAndCaptionFromTheStatus)
 {
+    test::BoundOnlineWindows windows;
     ResetZolKeypad();
     ZolVersion = 8;
     std::array<uint8_t, 32> d{};
@@ -309,6 +310,7 @@ TEST(ZolStatusBlocks, LedsAndCaptionFromTheStatus)
 
 TEST(ZolStatusBlocks, DetailsOfInputsSystemAndOutputs)
 {
+    test::BoundOnlineWindows windows;
     ZolStatusData s;
     s.ZolInputState = {0x20, 0x80, 0, 0, 0};
     s.ZolEntryDelay = {0, 0, 1, 0, 0};
