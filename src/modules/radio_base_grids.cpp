@@ -65,14 +65,18 @@ CellCodec StatusCell(std::shared_ptr<const Source> src, std::function<QString(in
     return c;
 }
 
-QString TypeText(int slot)
+QString TypeText(const Source& src, int slot)
 {
     const int typeByte = PanelData[RadioBaseMap::Types + slot - 1];
     QString type = RadioDeviceTypeName(SlotType(PanelData, slot) == 10 && typeByte == 0 ? 0 : typeByte);
     if (typeByte == 0 && slot > 1) {
+        // The continuing slot's "^" lines its note up under the model name above.
         const int above = PanelData[RadioBaseMap::Types + slot - 2];
-        if (above == 3) type = S("^      (wejście NC)");
-        else if (above == 6) type = S("^      (sygn. optyczna)");
+        const QString model = above == 3 ? S("Magreta") : above == 6 ? S("Sirvane") : QString();
+        if (!model.isEmpty()) {
+            const QString caret = src.s.padToWidth ? src.s.padToWidth(QStringLiteral("^"), model) : S("^      ");
+            type = caret + (above == 3 ? S("(wejście NC)") : S("(sygn. optyczna)"));
+        }
     }
     return type;
 }
@@ -111,7 +115,7 @@ GridRows RadioDeviceGridRows(RadioBaseGridSource source)
     }
     r.push_back({1, 1, 1, last, std::move(name)});
 
-    CellCodec type = TextCells([](GridCell g) { return Used(g.row) ? TypeText(g.row) : QString(); });
+    CellCodec type = TextCells([src](GridCell g) { return Used(g.row) ? TypeText(*src, g.row) : QString(); });
     type.shade = [](GridCell g) { return Used(g.row) ? InfoShade(g.row) : CellShade{}; };
     type.bold = [](GridCell g) { return Used(g.row); };
     r.push_back({2, 2, 1, last, std::move(type)});
@@ -238,6 +242,38 @@ GridRows RadioOutputGridRows(RadioBaseGridSource source)
     c.shade = [=](GridCell g) { return Shade(usable(g) ? (on(g) ? kRed : kGreen) : kSilver); };
     c.textColour = [=](GridCell g) { return usable(g) ? kYellow : kGrey; };
     return GridRows{QStringLiteral("SG_WY"), {{0, 23, 0, 1, std::move(c)}}};
+}
+
+void PaintDeviceCell(QPainter& p, const QRect& cell, int col, int row, const RadioBaseGridSource& source)
+{
+    const RadioBaseLink* link = source.link;
+    if ((col != 8 && col != 11) || !link || !link->Connected() || !Used(row)) return;
+    const bool silent = Silent(row);
+    if (col == 8) {
+        const bool violated = (link->ViolationBits[(row - 1) / 8] >> ((row - 1) % 8)) & 1;
+        if (silent || !violated) return;
+        const bool active = PanelData[DeviceRecordOffset(row) + 5] & 0x10;
+        p.fillRect(QRect(cell.right() - 3 - 9, cell.top() + 3, 10, std::max(0, cell.height() - 6)),
+                   active ? kRed : kLime);
+        return;
+    }
+    // A row lower than the default (18 pixels with its grid line) keeps its plain text.
+    if (cell.height() < 17) return;
+    const QRect text(cell.left(), cell.top(), cell.width(), cell.height() - 5);
+    p.fillRect(text, silent ? kSilver : kRadioCream);
+    p.setPen(kBlack);
+    const int percent = LevelToPercent(link->DeviceLevels[row - 1]);
+    p.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
+               silent ? S("brak komunikacji") : QStringLiteral("%1%").arg(percent));
+    const QRect bar(cell.left(), cell.bottom() - 4, cell.width(), 5);
+    if (silent || percent <= 0) {
+        p.fillRect(bar, kRed);
+        return;
+    }
+    const int part = std::min(percent, 100) * cell.width() / 100;
+    const QColor level = percent < 20 ? QColor(255, 128, 0) : percent < 30 ? kYellow : percent < 50 ? QColor(128, 255, 0) : kLime;
+    p.fillRect(QRect(bar.left(), bar.top(), part, bar.height()), level);
+    p.fillRect(QRect(bar.left() + part, bar.top(), bar.width() - part, bar.height()), kGrey);
 }
 
 void ToggleInputPolarity(int column)

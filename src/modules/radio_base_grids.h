@@ -9,6 +9,8 @@
 #include "editors/common/field_rows.h"
 
 #include <QDateTime>
+#include <QPainter>
+#include <QRect>
 #include <functional>
 #include <vector>
 
@@ -21,6 +23,9 @@ struct RadioBaseGridSource {
     const RadioBaseLink* link = nullptr;
     // The start and now of the link quality figure (the test's clock).
     std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    // Blanks appended to a text until it is as wide as the reference in
+    // the grid's type font (PadToWidth); none: a fixed run of blanks.
+    std::function<QString(const QString& text, const QString& reference)> padToWidth = {};
 };
 
 inline constexpr int kDeviceGridCols = 14;
@@ -36,6 +41,12 @@ GridRows RadioDeviceGridRows(RadioBaseGridSource source);
 GridRows RadioOutputGridRows(RadioBaseGridSource source);
 GridRows RadioInputGridRows(RadioBaseGridSource source);
 GridRows RadioTamperGridRows(RadioBaseGridSource source);
+
+// What SG_cz draws over its cells: in the level column the text centred
+// above a 5-pixel bar (the level's part in its colour, the rest grey; red
+// without a level), in the state column the red (active) or lime
+// (passive) square of a device that reports a violation. Reads only.
+void PaintDeviceCell(QPainter& p, const QRect& cell, int col, int row, const RadioBaseGridSource& source);
 
 // The polarity cell's step (space or a double click): NC <-> NO, the bit of
 // bytes 5..7 for input `column` (0..23).

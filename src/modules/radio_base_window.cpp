@@ -27,6 +27,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -300,6 +301,9 @@ void TFormRbz::BuildControls()
     sgCz_->setColumnHidden(13, !ServiceMode);
     sgCz_->SetColumnSizing(true);
     sgCz_->setProperty("FixedCols", 1); // the placement's widths start at column 1
+    sgCz_->SetCellPainter([this](QPainter& p, const QRect& cell, int col, int row) {
+        PaintDeviceCell(p, cell, col, row, RadioBaseGridSource{&link_});
+    });
     connect(sgCz_, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
         if (column == 11 && !link_.TransferRunning() && FormLVLST) {
             FormLVLST->show();
@@ -362,7 +366,12 @@ void TFormRbz::BuildControls()
     cb6_->hide();
     top->addLayout(buttons);
 
-    const RadioBaseGridSource source{&link_};
+    RadioBaseGridSource source{&link_};
+    source.padToWidth = [this](const QString& text, const QString& reference) {
+        QFont bold = sgCz_->font();
+        bold.setBold(true);
+        return PadToWidth(QFontMetrics(bold), text, reference);
+    };
     gridBinder_ = new FieldBinder(this, {},
                                   {RadioDeviceGridRows(source), RadioOutputGridRows(source),
                                    RadioInputGridRows(source), RadioTamperGridRows(source)});

@@ -16,11 +16,13 @@
 #include "editors/common/string_grid.h"
 #include "modules/level_chart_window.h"
 #include "modules/new_device_dialog.h"
+#include "modules/radio_base_grids.h"
 #include "modules/radio_device_table.h"
 #include "platform/registry.h"
 #include "test_support.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QLineEdit>
@@ -188,6 +190,16 @@ TEST_F(RadioBaseWindowTest, TheDeviceGridTypesEachColumnThroughItsMask)
     };
     for (const auto& m : masks) EXPECT_EQ(MaskOf(grid, m.col, m.row), QString::fromLatin1(m.mask)) << m.col << "," << m.row;
     EXPECT_FALSE(grid->SelectCell(1, 11)) << "a free slot is not selected";
+    // The sounder's second slot: "^" padded to the model name's width in
+    // the type column's bold font, then its note.
+    const QString note = grid->Cells(2, 3);
+    ASSERT_TRUE(note.startsWith(u'^') && note.endsWith(QStringLiteral("(sygn. optyczna)"))) << qPrintable(note);
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const QString caret = note.left(note.indexOf(u'('));
+    EXPECT_GE(metrics.horizontalAdvance(caret), metrics.horizontalAdvance(QStringLiteral("Sirvane")));
+    EXPECT_LT(metrics.horizontalAdvance(caret.chopped(1)), metrics.horizontalAdvance(QStringLiteral("Sirvane")));
 
     Type(grid, 1, 1, QStringLiteral("Kuchnia"));
     EXPECT_EQ(NameFieldText(std::span<const uint8_t>(LcdData[0].data(), LcdData[0].size()), 0, 1),
@@ -261,6 +273,43 @@ TEST_F(RadioBaseWindowTest, TheStateGridsShowTheLinkAndThePolarityRowSteps)
     EXPECT_EQ(tampers->CellColor(1, 0), QColor(128, 0, 0)) << "tamper memory";
     EXPECT_EQ(tampers->CellColor(2, 0), red) << "tamper now";
     EXPECT_EQ(tampers->CellTextColor(2, 0), yellow);
+}
+
+// The level column draws its text above a bar of the level's part in the
+// level's colour; a device reporting a violation gets its square in the
+// state column; a silent device's bar is red. Drawing changes nothing.
+TEST_F(RadioBaseWindowTest, TheDeviceTableDrawsTheLevelBarAndTheViolationSquare)
+{
+    Put(1, 1001, 1);
+    PanelData[DeviceRecordOffset(1) + 5] = 0x10; // active
+    Put(2, 1002, 2);
+    PanelData[DeviceRecordOffset(2) + 5] = 0x20; // silent
+    Make();
+    window->resize(1600, 900);
+    Connect();
+    window->Link().DeviceLevels[0] = 48; // 70 %
+    window->Link().ViolationBits[0] = 0x03;
+    window->FillDeviceGrid();
+    const auto image = PanelData;
+    TStringGrid* grid = Grid("SG_cz");
+    const QImage shot = grid->grab().toImage();
+    EXPECT_EQ(PanelData, image);
+    const QRect level = grid->CellRect(11, 1);
+    ASSERT_GE(level.height(), 17);
+    const int bottom = level.bottom() - 2;
+    const int part = 70 * level.width() / 100;
+    EXPECT_EQ(shot.pixelColor(level.left() + 2, bottom), QColor(0, 255, 0)) << "70 % in lime";
+    EXPECT_EQ(shot.pixelColor(level.left() + part - 2, bottom), QColor(0, 255, 0));
+    EXPECT_EQ(shot.pixelColor(level.left() + part + 2, bottom), QColor(128, 128, 128)) << "the rest grey";
+    EXPECT_EQ(shot.pixelColor(level.left() + 1, level.top() + 2), kRadioCream);
+    const QRect silent = grid->CellRect(11, 2);
+    EXPECT_EQ(shot.pixelColor(silent.center().x(), silent.bottom() - 2), QColor(255, 0, 0)) << "no level: red";
+    const QRect state = grid->CellRect(8, 1);
+    EXPECT_EQ(shot.pixelColor(state.right() - 3 - 5, state.center().y()), QColor(255, 0, 0)) << "active: red square";
+    EXPECT_EQ(shot.pixelColor(state.right() - 3 - 15, state.center().y()), QColor(0, 128, 0)) << "the state's green";
+    const QRect silentState = grid->CellRect(8, 2);
+    EXPECT_NE(shot.pixelColor(silentState.right() - 3 - 5, silentState.center().y()), QColor(255, 0, 0))
+        << "a silent device has no square";
 }
 
 // RB_NO and RB_NC beside the outputs grid: byte 1 bit 0, one mark for
