@@ -141,4 +141,35 @@ LevelChartResult PaintLevelChart(QPainter& p, int width, int height, const Level
     return result;
 }
 
+void ScrollLiveChart(QImage& image, int n, int& gridCounter, const LevelSeriesSet& set)
+{
+    const int width = image.width(), height = image.height();
+    if (n <= 0 || width <= 0 || height <= 0) return;
+    n = std::min(n, width);
+    const QImage kept = image.copy(n, 0, width - n, height);
+    QPainter p(&image);
+    p.drawImage(0, 0, kept);
+    Canvas c{p, width, height, height - 32};
+    for (int x = width - n; x < width; ++x) {
+        c.Clear(x, height - 22);
+        gridCounter = (gridCounter + 1) % 10;
+        if (gridCounter == 0) c.GridColumn(x, false);
+    }
+    const LevelSeriesList& s = set.Series(kLiveSeries);
+    if (s.Items() < 50) return;
+    const int h = c.h;
+    const int count = std::min<int>(n + 3, int(s.samples.size()));
+    int yPrev = -1;
+    for (int i = 0; i < count; ++i) {
+        const int x = width - 1 - i;
+        const uint8_t b = s.samples[s.samples.size() - 1 - size_t(i)];
+        const int y = h - h * std::min(b & 0x7F, 100) / 100 + 5;
+        if (yPrev >= 0) {
+            p.setPen((b & 0x80) ? QColor(Qt::red) : QColor(0, 255, 255));
+            p.drawLine(x + 1, yPrev, x, y);
+        }
+        yPrev = y;
+    }
+}
+
 } // namespace zel

@@ -6,6 +6,7 @@
 #include "modules/level_series.h"
 
 #include <QFont>
+#include <QImage>
 #include <QPainter>
 
 namespace zel {
@@ -23,5 +24,12 @@ struct LevelChartResult {
 };
 
 LevelChartResult PaintLevelChart(QPainter& p, int width, int height, const LevelSeriesSet& set, const LevelChartView& v);
+
+// The live view's step (ScrollLevelChart) on the chart's image: the image
+// moves n pixels to the left, the n new columns at the right are cleared
+// (a grid column every 10th, `gridCounter` carried across calls), and with
+// at least 50 items in the live series its newest n + 3 samples are drawn
+// from the right edge leftwards as one line (aqua, red where marked).
+void ScrollLiveChart(QImage& image, int n, int& gridCounter, const LevelSeriesSet& set);
 
 } // namespace zel

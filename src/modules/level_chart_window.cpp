@@ -37,15 +37,37 @@ public:
     std::function<LevelChartView()> view;
     LevelChartResult last;
 
+    // The live view moves what is drawn by n pixels and draws the newest
+    // samples at the right; the first paint of the view draws it whole.
+    void Scroll(int n)
+    {
+        if (!live_.isNull() && live_.size() == size()) ScrollLiveChart(live_, n, gridCounter_, chart_->Levels());
+        update();
+    }
+    const QImage& LiveImage() const { return live_; }
+
 protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter p(this);
-        last = PaintLevelChart(p, width(), height(), chart_->Levels(), view());
+        const LevelChartView v = view();
+        if (!v.diagnostic) {
+            live_ = QImage();
+            last = PaintLevelChart(p, width(), height(), chart_->Levels(), v);
+            return;
+        }
+        if (live_.isNull() || live_.size() != size()) {
+            live_ = QImage(size(), QImage::Format_RGB32);
+            QPainter lp(&live_);
+            last = PaintLevelChart(lp, width(), height(), chart_->Levels(), v);
+        }
+        p.drawImage(0, 0, live_);
     }
 
 private:
     TFormLVLST* chart_;
+    QImage live_;
+    int gridCounter_ = 0;
 };
 
 TFormLVLST::TFormLVLST(QWidget* parent) : QDialog(parent)
@@ -149,7 +171,7 @@ void TFormLVLST::AddLevelSample(int series, int value, bool restamp, bool mark)
 void TFormLVLST::ScrollLevelChart(int n)
 {
     if (n > 0 && isVisible()) {
-        pb_->update();
+        pb_->Scroll(n);
         sb1_->setText(QStringLiteral("Poziom bieżący"));
     }
 }

@@ -19,12 +19,10 @@ const PageDecl& RadioBaseSettingsPage()
              {QStringLiteral("CB_DZ"), BitFlag(FieldRef::Fixed(RadioBaseMap::ProblemSignal), 1)}},
             {K::CheckBox, QStringLiteral("CB_LED"), QStringLiteral("Diodą Led"), QStringLiteral("GroupBox3"),
              {QStringLiteral("CB_LED"), BitFlag(FieldRef::Fixed(RadioBaseMap::ProblemSignal), 0)}},
-            // Output polarity: RB_NO and RB_NC (shown from version 1.04).
-            {K::RadioGroup, QStringLiteral("RG_NC"), QStringLiteral("Wyjścia"), {},
-             {QStringLiteral("RG_NC"), MaskedChoice(FieldRef::Fixed(RadioBaseMap::OutputsNc), 0x01, {0, 1})}, 0, 2,
-             {QStringLiteral("NO"), QStringLiteral("NC")}},
         }};
     return page;
 }
+
+FieldCodecPtr OutputPolarityCodec() { return BitFlag(FieldRef::Fixed(RadioBaseMap::OutputsNc), 0); }
 
 } // namespace zel

@@ -7,24 +7,32 @@
 #include "core/config.h"
 #include "core/data_files.h"
 #include "core/field_codecs.h"
+#include "core/edition.h"
 #include "core/globals.h"
 #include "core/identifiers.h"
 #include "core/my_tools.h"
 #include "core/window_tools.h"
 #include "modules/level_chart_window.h"
 #include "modules/new_device_dialog.h"
+#include "modules/radio_base_grids.h"
+#include "modules/radio_base_pictures.h"
 #include "modules/radio_base_settings.h"
 #include "modules/radio_device_table.h"
 #include "editors/common/declared_page.h"
 #include "editors/common/field_binder.h"
+#include "editors/common/string_grid.h"
 #include "platform/dialogs.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,7 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
-#include <QTableWidget>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -43,35 +51,10 @@ namespace {
 
 TFormRbz* g_window = nullptr;
 
-const QColor kCream(248, 228, 184);
 const QColor kLime(0, 255, 0);
 const QColor kGreen(0, 128, 0);
-const QColor kMaroon(128, 0, 0);
-const QColor kSilver(192, 192, 192);
-const QColor kGrey(128, 128, 128);
 
 std::span<uint8_t> Names() { return std::span<uint8_t>(LcdData[0].data(), LcdData[0].size()); }
-std::span<const uint8_t> NameCopy() { return std::span<const uint8_t>(LcdData[1].data(), LcdData[1].size()); }
-
-QTableWidgetItem* Cell(QTableWidget* grid, int row, int column)
-{
-    QTableWidgetItem* item = grid->item(row, column);
-    if (!item) {
-        item = new QTableWidgetItem;
-        item->setFlags(item->flags() & ~Qt::ItemIsEditable);
-        grid->setItem(row, column, item);
-    }
-    return item;
-}
-
-void SetCell(QTableWidget* grid, int row, int column, const QString& text, const QColor& back = QColor(),
-             const QColor& fore = QColor())
-{
-    QTableWidgetItem* item = Cell(grid, row, column);
-    if (item->text() != text) item->setText(text);
-    item->setBackground(back.isValid() ? QBrush(back) : QBrush());
-    item->setForeground(fore.isValid() ? QBrush(fore) : QBrush());
-}
 
 void Colour(QWidget* w, const QColor& back, const QColor& fore = QColor())
 {
@@ -81,16 +64,14 @@ void Colour(QWidget* w, const QColor& back, const QColor& fore = QColor())
     if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
 }
 
-QTableWidget* SmallGrid(const QString& name, int rows, int columns, QWidget* parent)
+// One of the small state grids: fixed cells of 26 x 20 pixels.
+TStringGrid* SmallGrid(const QString& name, int cols, int rows, QWidget* parent)
 {
-    auto* g = new QTableWidget(rows, columns, parent);
+    auto* g = new TStringGrid(cols, rows, 0, 0, parent);
     g->setObjectName(name);
-    g->horizontalHeader()->hide();
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setDefaultSectionSize(26);
-    g->verticalHeader()->setDefaultSectionSize(20);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setFixedHeight(rows * 20 + 4);
+    for (int c = 0; c < cols; ++c) g->setColumnWidth(c, 26);
+    for (int r = 0; r < rows; ++r) g->setRowHeight(r, 20);
+    g->FitToCells();
     return g;
 }
 
@@ -116,13 +97,43 @@ TFormRbz* CreateRadioBaseWindow(QMdiArea* area)
         QMdiSubWindow* sub = area->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(form->windowTitle());
+        form->RestorePlacement();
         sub->showMaximized();
         area->setActiveSubWindow(sub);
     } else {
         form->setAttribute(Qt::WA_DeleteOnClose);
+        form->RestorePlacement();
         form->show();
     }
     return form;
+}
+
+QString TFormRbz::PlacementKey() { return RegistryKey + QStringLiteral("\\pos"); }
+
+QWidget& TFormRbz::PlacementForm()
+{
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) return *sub;
+    return *this;
+}
+
+void TFormRbz::RestorePlacement()
+{
+    QWidget& form = PlacementForm();
+    form.setWindowTitle(QStringLiteral("Kontroler Systemu Bezprzewodowego"));
+    LoadGridPlacement(form, *sgCz_, PlacementKey());
+}
+
+void TFormRbz::StorePlacement()
+{
+    QWidget& form = PlacementForm();
+    form.setWindowTitle(QStringLiteral("Kontroler Systemu Bezprzewodowego"));
+    SaveGridPlacement(form, *sgCz_, PlacementKey());
+}
+
+void TFormRbz::closeEvent(QCloseEvent* event)
+{
+    StorePlacement();
+    QWidget::closeEvent(event);
 }
 
 TFormRbz::TFormRbz(QWidget* parent) : QWidget(parent), link_(nullptr, this)
@@ -266,8 +277,9 @@ void TFormRbz::BuildControls()
     stv_ = new QLabel(QStringLiteral("??"), this);
     stv_->setObjectName(QStringLiteral("STV"));
     supply->addWidget(stv_);
-    image2_ = new QLabel(QStringLiteral("TEST"), this);
+    image2_ = new QLabel(this);
     image2_->setObjectName(QStringLiteral("Image2"));
+    image2_->setPixmap(TestModePicture(32));
     image2_->hide();
     supply->addWidget(image2_);
     live->addLayout(supply);
@@ -275,8 +287,7 @@ void TFormRbz::BuildControls()
     auto* g6 = new QGroupBox(QStringLiteral("Sabotaże modułów we./wy."), this);
     g6->setObjectName(QStringLiteral("GroupBox6"));
     auto* g6l = new QVBoxLayout(g6);
-    sgEx_ = SmallGrid(QStringLiteral("SG_EX"), 1, 6, g6);
-    for (int i = 0; i < 6; ++i) SetCell(sgEx_, 0, i, QStringLiteral("   %1").arg(i));
+    sgEx_ = SmallGrid(QStringLiteral("SG_EX"), 6, 1, g6);
     g6l->addWidget(sgEx_);
     auto* clearTamper = Button(QStringLiteral("BitBtn1"), QStringLiteral("Kasuj pam. sabotaży"), g6);
     connect(clearTamper, &QPushButton::clicked, this, &TFormRbz::BitBtn1Click);
@@ -284,16 +295,15 @@ void TFormRbz::BuildControls()
     settings->addWidget(g6);
     top->addLayout(settings);
 
-    sgCz_ = new QTableWidget(49, 14, this);
+    sgCz_ = new TStringGrid(kDeviceGridCols, kDeviceGridRows, 1, 1, this);
     sgCz_->setObjectName(QStringLiteral("SG_cz"));
-    sgCz_->horizontalHeader()->hide();
-    sgCz_->verticalHeader()->hide();
-    const int widths[14] = {30, 133, 131, 52, 75, 71, 67, 66, 163, 51, 55, 42, 43, 30};
-    for (int c = 0; c < 14; ++c) sgCz_->setColumnWidth(c, widths[c]);
+    for (int c = 0; c < kDeviceGridCols; ++c) sgCz_->setColumnWidth(c, kDeviceGridWidths[c]);
     sgCz_->setColumnHidden(13, !ServiceMode);
-    sgCz_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                           QAbstractItemView::AnyKeyPressed);
-    connect(sgCz_, &QTableWidget::cellChanged, this, &TFormRbz::DeviceCellEdited);
+    sgCz_->SetColumnSizing(true);
+    sgCz_->setProperty("FixedCols", 1); // the placement's widths start at column 1
+    sgCz_->SetCellPainter([this](QPainter& p, const QRect& cell, int col, int row) {
+        PaintDeviceCell(p, cell, col, row, RadioBaseGridSource{&link_});
+    });
     connect(sgCz_, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
         if (column == 11 && !link_.TransferRunning() && FormLVLST) {
             FormLVLST->show();
@@ -306,17 +316,28 @@ void TFormRbz::BuildControls()
     auto* label9 = new QLabel(QStringLiteral(" Wyjścia: "), this);
     label9->setObjectName(QStringLiteral("Label9"));
     io->addWidget(label9);
-    sgWy_ = SmallGrid(QStringLiteral("SG_WY"), 2, 24, this);
-    for (int k = 0; k < 48; ++k) SetCell(sgWy_, k / 24, k % 24, QString::number(k + 1));
+    sgWy_ = SmallGrid(QStringLiteral("SG_WY"), 24, 2, this);
     io->addWidget(sgWy_, 1);
+    // The output polarity (shown from version 1.04).
+    auto* polarity = new QButtonGroup(this);
+    rbNo_ = new QRadioButton(QStringLiteral("NO"), this);
+    rbNo_->setObjectName(QStringLiteral("RB_NO"));
+    rbNc_ = new QRadioButton(QStringLiteral("NC"), this);
+    rbNc_->setObjectName(QStringLiteral("RB_NC"));
+    for (QRadioButton* b : {rbNo_, rbNc_}) {
+        polarity->addButton(b);
+        io->addWidget(b);
+    }
+    connect(rbNo_, &QRadioButton::clicked, this, [this] { OutputPolarityClicked(false); });
+    connect(rbNc_, &QRadioButton::clicked, this, [this] { OutputPolarityClicked(true); });
     top->addLayout(io);
     auto* in = new QHBoxLayout;
     auto* label10 = new QLabel(QStringLiteral("Wejścia:"), this);
     label10->setObjectName(QStringLiteral("Label10"));
     in->addWidget(label10);
-    sgWe_ = SmallGrid(QStringLiteral("SG_WE"), 2, 24, this);
-    for (int c = 0; c < 24; ++c) SetCell(sgWe_, 0, c, QStringLiteral(" %1").arg(c + 1));
-    connect(sgWe_, &QTableWidget::cellDoubleClicked, this, [this](int, int column) { InputCellToggled(column); });
+    sgWe_ = SmallGrid(QStringLiteral("SG_WE"), 24, 2, this);
+    // A click on an input's state selects its polarity below it.
+    sgWe_->viewport()->installEventFilter(this);
     in->addWidget(sgWe_, 1);
     top->addLayout(in);
 
@@ -331,6 +352,9 @@ void TFormRbz::BuildControls()
     connect(bitBtn6_, &QPushButton::clicked, this, &TFormRbz::BitBtn6Click);
     bitBtn7_ = Button(QStringLiteral("BitBtn7"), QStringLiteral("Poziomy"), this);
     connect(bitBtn7_, &QPushButton::clicked, this, &TFormRbz::BitBtn7Click);
+    bitBtn2_->setIcon(QIcon(TestModePicture(20)));
+    bitBtn7_->setIcon(QIcon(LevelChartPicture(24)));
+    bitBtn7_->setIconSize(QSize(24, 24));
     for (QPushButton* b : {bitBtn2_, sync, bitBtn5_, bitBtn6_, bitBtn7_}) buttons->addWidget(b);
     for (auto [name, text] : {std::pair{"Button1", "Odczyt"}, {"Button2", "Przerwij"}, {"Button3", "Zapis"}}) {
         QPushButton* b = Button(QString::fromLatin1(name), QString::fromUtf8(text), this);
@@ -341,6 +365,30 @@ void TFormRbz::BuildControls()
     cb6_->setChecked(true);
     cb6_->hide();
     top->addLayout(buttons);
+
+    RadioBaseGridSource source{&link_};
+    source.padToWidth = [this](const QString& text, const QString& reference) {
+        QFont bold = sgCz_->font();
+        bold.setBold(true);
+        return PadToWidth(QFontMetrics(bold), text, reference);
+    };
+    gridBinder_ = new FieldBinder(this, {},
+                                  {RadioDeviceGridRows(source), RadioOutputGridRows(source),
+                                   RadioInputGridRows(source), RadioTamperGridRows(source)});
+    sgWe_->SelectCell(0, 1);
+}
+
+bool TFormRbz::eventFilter(QObject* watched, QEvent* event)
+{
+    if (sgWe_ && watched == sgWe_->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const GridCell cell = sgWe_->CellAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (cell.row == 0) {
+            sgWe_->setFocus();
+            sgWe_->SelectCell(cell.col, 1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- window
@@ -370,11 +418,6 @@ void TFormRbz::CloseWindow()
 void TFormRbz::FormShow()
 {
     link_.AccessId.clear();
-    {
-        const QSignalBlocker block(sgCz_);
-        for (int r = 1; r <= kRadioSlots; ++r)
-            for (int c = 0; c < 14; ++c) SetCell(sgCz_, r, c, QString());
-    }
     FillDeviceGrid();
     FillBaseSettings();
     ShowAccessIdentifier();
@@ -423,8 +466,7 @@ void TFormRbz::FillBaseSettings()
             staticText5_->setText(HexText(PanelData[RadioBaseMap::BusAddressBits]) + QStringLiteral(" hex"));
         }
     }
-    const bool ncShown = link_.BaseVersion >= QLatin1String("1.04");
-    if (QWidget* nc = settingsBinder_->Control(QStringLiteral("RG_NC"))) nc->setVisible(ncShown);
+    FillOutputPolarity();
     cbTyp_->setCurrentIndex(link_.BusMode < cbTyp_->count() ? link_.BusMode : -1);
     settingsBinder_->Fill();
     filling_ = false;
@@ -432,173 +474,58 @@ void TFormRbz::FillBaseSettings()
     PaintOutputs();
     PaintModules();
     const bool editable = !ReadOnlyMode();
-    for (QWidget* w : std::initializer_list<QWidget*>{sgWy_, sgWe_, settingsPage_, bitBtn5_, bitBtn6_})
+    for (QWidget* w : std::initializer_list<QWidget*>{sgWy_, sgWe_, settingsPage_, rbNo_, rbNc_, bitBtn5_, bitBtn6_})
         w->setEnabled(editable);
+}
+
+void TFormRbz::FillOutputPolarity()
+{
+    // Shows byte 1 bit 0 and its mark; stores nothing.
+    const auto codec = std::dynamic_pointer_cast<const IntCodec>(OutputPolarityCodec());
+    const bool shown = link_.BaseVersion >= QLatin1String("1.04");
+    rbNo_->setVisible(shown);
+    rbNc_->setVisible(shown);
+    (codec->Read() ? rbNc_ : rbNo_)->setChecked(true);
+    const bool changed = codec->Changed();
+    FieldBinder::MarkControl(rbNo_, changed);
+    FieldBinder::MarkControl(rbNc_, changed);
+}
+
+void TFormRbz::OutputPolarityClicked(bool nc)
+{
+    if (ReadOnlyMode()) return;
+    std::dynamic_pointer_cast<const IntCodec>(OutputPolarityCodec())->Write(nc ? 1 : 0);
+    FillOutputPolarity();
 }
 
 // ---------------------------------------------------------------- grids
 
 bool TFormRbz::RowHoldsDevice(int row) const
 {
-    const QTableWidgetItem* item = sgCz_->item(row, 0);
-    return row >= 1 && row <= kRadioSlots && item && !item->text().isEmpty();
+    return row >= 1 && row <= kRadioSlots && !sgCz_->Cells(0, row).isEmpty();
 }
 
 void TFormRbz::FillDeviceGrid()
 {
-    const QSignalBlocker block(sgCz_);
-    static const char* const headers[] = {"LP",      "Nazwa",         "Typ czujki", "Nr seryjny",    "Konfiguracja",
-                                          "Wyjście", "We. sterujące", "Filtr",      "Tryb/Stan",     "Sabotaż",
-                                          "Bateria", "Poziom sygnału", "Jakość łączności"};
-    for (int c = 0; c < 13; ++c) SetCell(sgCz_, 0, c, QString::fromUtf8(headers[c]), kSilver);
-    for (int slot = 1; slot <= kRadioSlots; ++slot) {
-        if (!SlotUsed(PanelData, slot)) {
-            for (int c = 0; c < 14; ++c) SetCell(sgCz_, slot, c, QString());
-            continue;
-        }
-        const int record = DeviceRecordOffset(slot);
-        const int typeByte = PanelData[RadioBaseMap::Types + slot - 1];
-        const bool silent = PanelData[record + 5] & 0x20;
-        const QColor info = silent ? kSilver : kCream;
-        const auto marked = [&](int offset) { return PanelData[offset] != PanelDataCopy[offset] ? ChangedColor : QColor(); };
-        SetCell(sgCz_, slot, 0, QString::number(slot));
-        const QString name = NameFieldText(Names(), 0, slot);
-        SetCell(sgCz_, slot, 1, name, name != NameFieldText(NameCopy(), 0, slot) ? ChangedColor : QColor());
-        QString type = RadioDeviceTypeName(SlotType(PanelData, slot) == 10 && typeByte == 0 ? 0 : typeByte);
-        if (typeByte == 0 && slot > 1) {
-            const int above = PanelData[RadioBaseMap::Types + slot - 2];
-            if (above == 3) type = QStringLiteral("^      (wejście NC)");
-            else if (above == 6) type = QStringLiteral("^      (sygn. optyczna)");
-        }
-        SetCell(sgCz_, slot, 2, type, info);
-        QFont bold = sgCz_->font();
-        bold.setBold(true);
-        Cell(sgCz_, slot, 2)->setFont(bold);
-        SetCell(sgCz_, slot, 3, QStringLiteral("%1").arg(Serial20(SlotSerial(PanelData, slot)), 7, 10, QLatin1Char('0')), info);
-        const ConfigKind kind = SlotConfigKind(PanelData, slot);
-        const uint8_t config = PanelData[RadioBaseMap::Config + slot - 1];
-        SetCell(sgCz_, slot, 4, ConfigCellText(kind, config), marked(RadioBaseMap::Config + slot - 1));
-        Cell(sgCz_, slot, 4)->setToolTip(ConfigDrawnText(kind, config));
-        const int output = PanelData[record + 3];
-        SetCell(sgCz_, slot, 5, QString::number((output > 47 ? 0 : output) + 1), marked(record + 3));
-        const int input = PanelData[record + 4];
-        SetCell(sgCz_, slot, 6, input >= 24 ? QStringLiteral("Zawsze akt.") : QString::number(input + 1), marked(record + 4));
-        const int filter = PanelData[RadioBaseMap::Filters + slot - 1];
-        SetCell(sgCz_, slot, 7, QString::number(std::min(filter, 50)), marked(RadioBaseMap::Filters + slot - 1));
-        const bool editable = !ReadOnlyMode();
-        for (int c : {1, 4, 5, 6, 7}) {
-            QTableWidgetItem* item = Cell(sgCz_, slot, c);
-            const bool canEdit = editable && !(c == 4 && kind == ConfigKind::None) && !(c == 4 && kind == ConfigKind::Plain);
-            item->setFlags(canEdit ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
-        }
-    }
-    FillDeviceStatus();
+    // The rows say what each cell shows; the fill stores nothing.
+    gridBinder_->RefreshGrid(QStringLiteral("SG_cz"));
 }
 
 void TFormRbz::FillDeviceStatus()
 {
     if (!link_.Connected()) return;
-    const QSignalBlocker block(sgCz_);
-    const QDateTime start = LinkTestStart(PanelData);
-    const QDateTime now = QDateTime::currentDateTime();
-    for (int slot = 1; slot <= kRadioSlots; ++slot) {
-        if (!SlotUsed(PanelData, slot)) continue;
-        const uint8_t status = PanelData[DeviceRecordOffset(slot) + 5];
-        const bool silent = status & 0x20;
-        if (ServiceMode) SetCell(sgCz_, slot, 13, QString::number(link_.DeviceCounters[slot - 1]), silent ? kSilver : kCream);
-        const bool active = status & 0x10;
-        SetCell(sgCz_, slot, 8, active ? QStringLiteral("Aktywny") : QStringLiteral("Pasywny"), active ? kGreen : kGrey,
-                active ? QColor(Qt::yellow) : QColor());
-        SetCell(sgCz_, slot, 9,
-                (status & 0x40) ? QStringLiteral("Sabotaż") : (status & 0x04) ? QStringLiteral("Był sabotaż") : QStringLiteral("OK"),
-                (status & 0x40) ? QColor(Qt::red) : (status & 0x04) ? kMaroon : kGreen, Qt::yellow);
-        SetCell(sgCz_, slot, 10,
-                (status & 0x80) ? QStringLiteral("Słaba bateria")
-                                : (status & 0x08) ? QStringLiteral("było niskie zaś.") : QStringLiteral("OK"),
-                (status & 0x80) ? QColor(Qt::red) : (status & 0x08) ? kMaroon : kGreen, Qt::yellow);
-        const int percent = LevelToPercent(link_.DeviceLevels[slot - 1]);
-        SetCell(sgCz_, slot, 11, silent ? QStringLiteral("brak komunikacji") : QStringLiteral("%1%").arg(percent),
-                silent ? kSilver : kCream);
-        const QString presence = (status & 0x20) ? QStringLiteral("Brak obecności")
-                                 : (status & 0x02) ? QStringLiteral("Był brak obecności") : QString();
-        const int q = LinkQuality(link_.DeviceCounters[slot - 1], 12 * (PanelDataCopy[RadioBaseMap::PollPeriod] + 1), start, now);
-        QString cell = (q >= 1 && q <= 100 && percent > 0) ? QStringLiteral("  %1%").arg(q) : QString();
-        if (!cell.isEmpty() && !presence.isEmpty()) cell += QStringLiteral(", ") + presence;
-        else if (cell.isEmpty()) cell = presence;
-        SetCell(sgCz_, slot, 12, cell, silent ? kSilver : kCream);
-    }
-}
-
-void TFormRbz::DeviceCellEdited(int row, int column)
-{
-    if (row < 1 || row > kRadioSlots || ReadOnlyMode()) return;
-    const QString text = sgCz_->item(row, column) ? sgCz_->item(row, column)->text() : QString();
-    const int record = DeviceRecordOffset(row);
-    const int v = text.trimmed().toInt();
-    switch (column) {
-    case 1: WriteNameField(Names(), 0, row, text.left(16).leftJustified(16, u' ')); break;
-    case 4: {
-        const ConfigKind kind = SlotConfigKind(PanelData, row);
-        uint8_t& b = PanelData[RadioBaseMap::Config + row - 1];
-        b = ConfigFromText(kind, text, b);
-        break;
-    }
-    case 5: PanelData[record + 3] = uint8_t(std::clamp(v > 0 ? v - 1 : 0, 0, 47)); break;
-    case 6: {
-        const int in = v > 0 ? v - 1 : 0;
-        PanelData[record + 4] = in > 23 ? 255 : uint8_t(in);
-        break;
-    }
-    case 7: PanelData[RadioBaseMap::Filters + row - 1] = uint8_t(std::clamp(v, 0, 255)); break;
-    default: return;
-    }
-    QTimer::singleShot(0, this, [this] { FillDeviceGrid(); });
+    gridBinder_->RefreshGrid(QStringLiteral("SG_cz"));
 }
 
 void TFormRbz::PaintOutputs()
 {
-    for (int k = 0; k < 48; ++k) {
-        const bool usable = link_.Connected() && OutputUsable(link_.BusMode, k);
-        const bool on = (link_.OutputStates[k / 8] >> (k % 8)) & 1;
-        SetCell(sgWy_, k / 24, k % 24, QString::number(k + 1), usable ? (on ? QColor(Qt::red) : kGreen) : kSilver,
-                usable ? QColor(Qt::yellow) : kGrey);
-    }
+    gridBinder_->RefreshGrid(QStringLiteral("SG_WY"));
     PaintModules();
 }
 
-void TFormRbz::PaintInputs()
-{
-    const int count = InputCount(link_.BusMode);
-    for (int c = 0; c < 24; ++c) {
-        const bool usable = link_.Connected() && c < count && !ReadOnlyMode();
-        const bool active = (link_.InputStates[c / 8] >> (c % 8)) & 1;
-        SetCell(sgWe_, 0, c, QStringLiteral(" %1").arg(c + 1), usable ? (active ? kLime : kGrey) : kSilver,
-                usable ? (active ? QColor(Qt::yellow) : QColor(Qt::black)) : kGrey);
-        const int offset = RadioBaseMap::InputPolarity + c / 8;
-        const uint8_t bit = uint8_t(1 << (c % 8));
-        const bool nc = PanelData[offset] & bit;
-        const bool changed = (PanelData[offset] ^ PanelDataCopy[offset]) & bit;
-        SetCell(sgWe_, 1, c, nc ? QStringLiteral("NC") : QStringLiteral("NO"),
-                ReadOnlyMode() ? kSilver : changed ? ChangedColor : QColor());
-    }
-}
+void TFormRbz::PaintInputs() { gridBinder_->RefreshGrid(QStringLiteral("SG_WE")); }
 
-void TFormRbz::InputCellToggled(int column)
-{
-    if (ReadOnlyMode() || column < 0 || column >= 24) return;
-    PanelData[RadioBaseMap::InputPolarity + column / 8] ^= uint8_t(1 << (column % 8));
-    PaintInputs();
-}
-
-void TFormRbz::PaintModules()
-{
-    for (int i = 0; i < 6; ++i) {
-        QColor back = kGreen;
-        if ((link_.ExpanderTamper >> i) & 1) back = Qt::red;
-        else if ((PanelData[RadioBaseMap::ModuleTamperMemory] >> i) & 1) back = kMaroon;
-        SetCell(sgEx_, 0, i, QStringLiteral("   %1").arg(i), back, Qt::yellow);
-    }
-}
+void TFormRbz::PaintModules() { gridBinder_->RefreshGrid(QStringLiteral("SG_EX")); }
 
 // ---------------------------------------------------------------- live state
 
@@ -840,7 +767,7 @@ void TFormRbz::BitBtn6Click()
     FillDeviceGrid();
     Button3Click(WriteSender::Deletion);
     link_.SyncRequest = true;
-    if (row < kRadioSlots) sgCz_->setCurrentCell(row + 1, 1);
+    if (row < kRadioSlots) sgCz_->SelectCell(1, row + 1);
 }
 
 void TFormRbz::BitBtn2Click()

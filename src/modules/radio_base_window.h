@@ -18,7 +18,6 @@ class QLineEdit;
 class QMdiArea;
 class QPushButton;
 class QRadioButton;
-class QTableWidget;
 class QTimer;
 class QGroupBox;
 class QButtonGroup;
@@ -26,6 +25,7 @@ class QButtonGroup;
 namespace zel {
 
 class FieldBinder;
+class TStringGrid;
 
 class TFormRbz : public QWidget, public RadioBaseServices, public RadioBaseLinkHost, public LinkClient {
     Q_OBJECT
@@ -68,6 +68,13 @@ public:
     void Timer1Timer();
     void Timer2Timer();
 
+    // Placement and the device grid's column widths under RegistryKey +
+    // "\pos" (the value named after the caption): restored when the window
+    // is made, stored when it closes. The placement is the MDI child's.
+    void RestorePlacement();
+    void StorePlacement();
+    static QString PlacementKey();
+
     RadioBaseLink& Link() { return link_; }
     QTimer* PollTimer() const { return timer1_; }
     QTimer* SamplingTimer() const { return timer2_; }
@@ -93,18 +100,27 @@ public:
     void VersionReported() override;
     void VersionUnsupported(const QString& version) override;
     void DeviceCountReported(int a, int b, int c, int n) override;
-    void ConnectionChanged() override { ShowConnection(); }
+    void ConnectionChanged() override
+    {
+        ShowConnection();
+        FillOutputPolarity(); // shown by the version connected
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildControls();
+    QWidget& PlacementForm();
     void ShowConnection();
     void PaintOutputs();
     void PaintInputs();
     void PaintModules();
     void ShowLiveState(bool everyEleventh);
     void IdentifierEdited(const QString& text);
-    void DeviceCellEdited(int row, int column);
-    void InputCellToggled(int column);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void FillOutputPolarity();
+    void OutputPolarityClicked(bool nc);
     bool ReadOnlyMode() const { return link_.BusMode == 10; }
 
     RadioBaseLink link_;
@@ -129,10 +145,15 @@ private:
     QLabel* staticText6_ = nullptr;
     QLabel* stv_ = nullptr;
     QLabel* image2_ = nullptr;
-    QTableWidget* sgCz_ = nullptr;
-    QTableWidget* sgWy_ = nullptr;
-    QTableWidget* sgWe_ = nullptr;
-    QTableWidget* sgEx_ = nullptr;
+    // SG_cz, SG_WY, SG_WE and SG_EX: the kit's grids over their rows
+    // (modules/radio_base_grids.h), bound by gridBinder_.
+    TStringGrid* sgCz_ = nullptr;
+    TStringGrid* sgWy_ = nullptr;
+    TStringGrid* sgWe_ = nullptr;
+    TStringGrid* sgEx_ = nullptr;
+    FieldBinder* gridBinder_ = nullptr;
+    QRadioButton* rbNo_ = nullptr;
+    QRadioButton* rbNc_ = nullptr;
     QPushButton* bitBtn2_ = nullptr;
     QPushButton* bitBtn5_ = nullptr;
     QPushButton* bitBtn6_ = nullptr;

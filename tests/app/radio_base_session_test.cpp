@@ -17,14 +17,21 @@
 #include "core/link_trace.h"
 #include "core/users.h"
 #include "modules/level_chart_window.h"
+#include "app/file_commands.h"
+#include "core/data_files.h"
+#include "core/id_list_dialog.h"
 #include "modules/new_device_dialog.h"
 #include "modules/radio_base_window.h"
 #include "modules/radio_device_table.h"
+#include "editors/common/string_grid.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTimer>
 #include <QTest>
 #include <QTabBar>
-#include <QTableWidget>
 
 using namespace zel;
 using namespace zel::test;
@@ -95,6 +102,26 @@ struct RadioBaseSessionTest : ProgramFixture {
         return blocks;
     }
     QString Trace() const { return TraceLines().join(u'\n'); }
+    // The user types the text into a cell of the grid and leaves it with Enter.
+    static void TypeCell(TStringGrid* g, int c, int r, const QString& text)
+    {
+        g->setFocus();
+        ASSERT_TRUE(g->SelectCell(c, r)) << c << "," << r;
+        QTest::keyClick(g, Qt::Key_F2);
+        QLineEdit* e = g->CellEditor();
+        ASSERT_TRUE(e) << "no editor on " << c << "," << r;
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        e->setCursorPosition(0);
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    template <size_t N>
+    static QString Name(const std::array<uint8_t, N>& table, int slot)
+    {
+        return NameFieldText(std::span<const uint8_t>(table.data(), table.size()), 0, slot);
+    }
 };
 
 TEST_F(RadioBaseSessionTest, ConnectsReadsEveryBlockAndMasksTheAccessIdentifier)
@@ -113,15 +140,15 @@ TEST_F(RadioBaseSessionTest, ConnectsReadsEveryBlockAndMasksTheAccessIdentifier)
     EXPECT_FALSE(trace.contains(QStringLiteral("4B 1E 20 26"))) << "block 28 masked";
     EXPECT_TRUE(trace.contains(QStringLiteral("0B 00 1C ** ** ** ** ** ** ** ** ")));
     // The device grid shows the devices read.
-    auto* grid = w->findChild<QTableWidget*>(QStringLiteral("SG_cz"));
+    auto* grid = w->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->item(1, 2)->text(), QStringLiteral("Pirelan (PIR)"));
-    EXPECT_EQ(grid->item(1, 3)->text(), QStringLiteral("0654321"));
-    EXPECT_EQ(grid->item(5, 3)->text(), QStringLiteral("0123456")) << "the expander's low 20 bits";
-    EXPECT_EQ(grid->item(5, 4)->text(), QStringLiteral("2-300")) << "an expander input";
-    EXPECT_EQ(grid->item(11, 4)->text(), QStringLiteral("1-1-0"));
-    EXPECT_EQ(grid->item(12, 4)->text(), QStringLiteral("1-2-1")) << "the second slot of a signaller";
-    EXPECT_TRUE(grid->item(20, 0)->text().isEmpty());
+    EXPECT_EQ(grid->Cells(2, 1), QStringLiteral("Pirelan (PIR)"));
+    EXPECT_EQ(grid->Cells(3, 1), QStringLiteral("0654321"));
+    EXPECT_EQ(grid->Cells(3, 5), QStringLiteral("0123456")) << "the expander's low 20 bits";
+    EXPECT_EQ(grid->Cells(4, 5), QStringLiteral("2-300")) << "an expander input";
+    EXPECT_EQ(grid->Cells(4, 11), QStringLiteral("1-1-0"));
+    EXPECT_EQ(grid->Cells(4, 12), QStringLiteral("1-2-1")) << "the second slot of a signaller";
+    EXPECT_TRUE(grid->Cells(0, 20).isEmpty());
     EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
 }
 
@@ -248,10 +275,10 @@ TEST_F(RadioBaseSessionTest, DeletesOnlyTheSlotsOfTheDevice)
 {
     TFormRbz* w = Open();
     ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace());
-    auto* grid = w->findChild<QTableWidget*>(QStringLiteral("SG_cz"));
+    auto* grid = w->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
     // The second slot of the expander (slots 5..8, its first slot keeps 24
     // bits of serial, the others 20): the whole expander goes, nothing else.
-    grid->setCurrentCell(6, 1);
+    ASSERT_TRUE(grid->SelectCell(1, 6));
     messages->QueueAnswer(MsgResult::Yes);
     ClearTrace();
     w->BitBtn6Click();
@@ -280,6 +307,82 @@ TEST_F(RadioBaseSessionTest, TheLiveLevelViewStreamsAndStopsWhenLeft)
     ASSERT_TRUE(WaitFor([&] { return TraceCount(QStringLiteral("RdVER ?")) > 0 && Idle(w); }, 10000));
     EXPECT_EQ(PanelData, image) << "no level byte was taken as a block";
     FormLVLST->hide();
+}
+
+} // namespace
+
+namespace {
+
+// A radio base data set saved to a data file: it is listed by the base's
+// identifier, reopens over the connected base with its image and names (the
+// as-read copies stay the base's), and a later read from another data set
+// finds it by that identifier and continues into it.
+TEST_F(RadioBaseSessionTest, ASavedDataSetReopensWithItsNamesAndIsFoundByTheIdentifier)
+{
+    TFormRbz* w = Open();
+    ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace());
+    const QString readName = Name(LcdData[1], 1);
+    auto* grid = w->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
+    ASSERT_NE(grid, nullptr);
+    TypeCell(grid, 1, 1, QStringLiteral("Salon nowy"));
+    ASSERT_EQ(Name(LcdData[0], 1), QStringLiteral("Salon nowy      "));
+    PanelData[RadioBaseMap::Filters + 2] = 17;
+
+    SaveDialogReturns(data + QStringLiteral("kelvora.c"));
+    ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    EXPECT_EQ(DataFileName, QStringLiteral("kelvora.CE1"));
+    ASSERT_TRUE(QFile::exists(data + DataFileName));
+    const auto savedImage = PanelData;
+    const auto savedNames = LcdData[0];
+    const QString id = QStringLiteral("4B1E20260731A55C");
+    QString entry;
+    for (const QString& e : PanelIdList)
+        if (e.contains(QStringLiteral("kelvora"))) entry = e;
+    EXPECT_EQ(entry.count(id), 2) << "the identifier as panel and computer code: " << qPrintable(entry);
+
+    // Reopened while the base is connected: the file's image and names, the
+    // base's as-read copies.
+    PanelData[RadioBaseMap::Filters + 2] = 3;
+    LcdData[0][16] = 'X';
+    messages->QueueAnswer(MsgResult::No); // the changes since the save are dropped
+    OpenDialogReturns(data + QStringLiteral("kelvora.CE1"));
+    OpenCommand();
+    EXPECT_EQ(PanelType, 225);
+    EXPECT_EQ(RadioBaseWindow(), w);
+    EXPECT_EQ(PanelData, savedImage);
+    EXPECT_EQ(LcdData[0], savedNames);
+    EXPECT_EQ(Name(LcdData[1], 1), readName) << "the names as read stay the reference";
+    EXPECT_NE(PanelDataCopy[RadioBaseMap::Filters + 2], 17) << "the copy is the base's";
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("Salon nowy      "));
+    EXPECT_EQ(grid->CellColor(1, 1), ChangedColor);
+    EXPECT_EQ(grid->Cells(7, 3), QStringLiteral("17"));
+
+    // Another data set, then a read: the base's identifier finds the file.
+    modals.reset(); // the file choice is answered below
+    bool listed = false;
+    QTimer chooser;
+    QObject::connect(&chooser, &QTimer::timeout, [&] {
+        if (!FormIdList || !FormIdList->isVisible()) return;
+        auto* list = FormIdList->findChild<QListWidget*>();
+        listed = list && list->count() == 1 && list->item(0)->text() == QLatin1String("kelvora");
+        FormIdList->accept();
+    });
+    chooser.start(20);
+    ClearTrace();
+    ASSERT_TRUE(Radiobaza1Click());
+    EXPECT_EQ(RadioBaseWindow(), w);
+    EXPECT_TRUE(DataFileName.isEmpty());
+    EXPECT_NE(IdentifierText(PanelData, IdentifierKind::RadioController), id);
+    // The port opened again may start the read itself; else the user does.
+    if (!WaitFor([&] { return w->Link().TransferRunning(); }, 3000)) w->Button1Click();
+    ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace()) << qPrintable(messages->Texts());
+    chooser.stop();
+    EXPECT_TRUE(listed) << "the choice lists the base's data file";
+    EXPECT_EQ(DataFileName, QStringLiteral("kelvora.CE1"));
+    EXPECT_EQ(RecentFiles.value(0), data + QStringLiteral("kelvora.CE1"));
+    EXPECT_EQ(w->Link().AccessId, id);
+    EXPECT_EQ(Image(0, 648), Memory(0, 648)) << "the read continued into the file's data set";
+    EXPECT_EQ(IdentifierText(PanelData, IdentifierKind::RadioController), id);
 }
 
 } // namespace

@@ -189,4 +189,45 @@ TEST(LevelChart, BarsReferenceLinesAndTheLiveView)
     EXPECT_EQ(empty.result.drawnSamples, 0);
 }
 
+// The live view moves the drawn pixels left by the bytes received and draws
+// only the new columns: what was drawn before stays, n pixels further left.
+TEST(LevelChart, TheLiveViewShiftsWhatIsDrawnAndDrawsTheNewestSamples)
+{
+    LevelSeriesSet set;
+    for (int i = 0; i < 100; ++i) set.AddLevelSample(kLiveSeries, 60, false, false, kNow, 0);
+    LevelChartView v;
+    v.diagnostic = true;
+    QImage image(300, 132, QImage::Format_RGB32);
+    {
+        QPainter p(&image);
+        PaintLevelChart(p, image.width(), image.height(), set, v);
+    }
+    const QColor marker(255, 0, 255), aqua(0, 255, 255), grid(0, 128, 0);
+    image.setPixelColor(200, 10, marker);
+    const QImage before = image;
+    for (int i = 0; i < 5; ++i) set.AddLevelSample(kLiveSeries, i == 4 ? 20 : 40, false, i == 2, kNow, 0);
+    int counter = 0;
+    ScrollLiveChart(image, 5, counter, set);
+    EXPECT_EQ(image.pixelColor(195, 10), marker) << "moved 5 pixels to the left";
+    EXPECT_NE(image.pixelColor(200, 10), marker);
+    for (int x = 0; x < 300 - 5 - 3; x += 7) // the line joins the newest 5 + 3 samples
+        for (int y = 0; y < 132; y += 3) ASSERT_EQ(image.pixelColor(x, y), before.pixelColor(x + 5, y)) << x << "," << y;
+    // The newest sample (20) at h - 20 + 5 = 85 at the right edge, the one
+    // before (40) at 65; the marked one red.
+    EXPECT_EQ(image.pixelColor(299, 85), aqua);
+    EXPECT_TRUE(ColumnHas(image, 297, aqua));
+    EXPECT_TRUE(ColumnHas(image, 297, QColor(Qt::red)) || ColumnHas(image, 298, QColor(Qt::red)));
+    for (int x = 295; x < 300; ++x) EXPECT_FALSE(ColumnHas(image, x, grid)) << "no grid column before the 10th";
+    EXPECT_EQ(counter, 5);
+    ScrollLiveChart(image, 5, counter, set);
+    EXPECT_EQ(image.pixelColor(190, 10), marker);
+    EXPECT_TRUE(ColumnHas(image, 299, grid)) << "the 10th new column is a grid column";
+    EXPECT_EQ(counter, 0);
+    // Fewer than 50 items in the live series: the columns are cleared only.
+    LevelSeriesSet few;
+    for (int i = 0; i < 10; ++i) few.AddLevelSample(kLiveSeries, 60, false, false, kNow, 0);
+    ScrollLiveChart(image, 3, counter, few);
+    for (int x = 297; x < 300; ++x) EXPECT_FALSE(ColumnHas(image, x, aqua)) << x;
+}
+
 } // namespace

@@ -7,21 +7,31 @@
 #include "comm/link_client.h"
 #include "comm/link_port.h"
 #include "comm/radio_base_link.h"
+#include "core/field_codecs.h"
+#include "core/edition.h"
 #include "core/globals.h"
 #include "core/users.h"
 #include "editors/common/edit_controls.h"
 #include "editors/common/field_binder.h"
+#include "editors/common/string_grid.h"
 #include "modules/level_chart_window.h"
 #include "modules/new_device_dialog.h"
+#include "modules/radio_base_grids.h"
 #include "modules/radio_device_table.h"
+#include "platform/registry.h"
 #include "test_support.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
-#include <QTableWidget>
+#include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace zel;
@@ -73,6 +83,32 @@ struct RadioBaseWindowTest : ::testing::Test {
         window->Link().ReceiveBaseFrame();
         window->Link().Cancel();
     }
+    TStringGrid* Grid(const char* name) const
+    {
+        auto* g = window->findChild<TStringGrid*>(QString::fromLatin1(name));
+        EXPECT_NE(g, nullptr) << name;
+        return g;
+    }
+    // The user types the text into the cell's editor and leaves it with Enter.
+    static void Type(TStringGrid* g, int c, int r, const QString& text)
+    {
+        g->setFocus();
+        ASSERT_TRUE(g->SelectCell(c, r)) << c << "," << r;
+        QTest::keyClick(g, Qt::Key_F2);
+        QLineEdit* e = g->CellEditor();
+        ASSERT_TRUE(e) << "no editor on " << c << "," << r;
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Delete);
+        e->setCursorPosition(0);
+        QTest::keyClicks(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+    // The edit mask the cell's editor opens with (empty: no editor).
+    static QString MaskOf(TStringGrid* g, int c, int r)
+    {
+        return g->Handler()->CanEditCell(c, r) ? g->Handler()->CellEditMask(c, r) : QString();
+    }
     int WritesSent() const
     {
         int n = 0;
@@ -99,18 +135,19 @@ TEST_F(RadioBaseWindowTest, FillingAndPaintingLeaveTheImageAlone)
     window->FillBaseSettings();
     window->grab();
     EXPECT_EQ(PanelData, image);
-    auto* grid = window->findChild<QTableWidget*>(QStringLiteral("SG_cz"));
-    EXPECT_EQ(grid->item(1, 4)->text(), QStringLiteral("3")) << "shown as the highest sensitivity";
-    EXPECT_EQ(grid->item(2, 5)->text(), QStringLiteral("1"));
-    EXPECT_EQ(grid->item(2, 7)->text(), QStringLiteral("50"));
+    TStringGrid* grid = Grid("SG_cz");
+    EXPECT_EQ(grid->Cells(4, 1), QStringLiteral("3")) << "shown as the highest sensitivity";
+    EXPECT_EQ(grid->Cells(5, 2), QStringLiteral("1"));
+    EXPECT_EQ(grid->Cells(7, 2), QStringLiteral("50"));
     // An edit writes its field and nothing else.
-    grid->item(2, 7)->setText(QStringLiteral("12"));
+    Type(grid, 7, 2, QStringLiteral("12"));
     EXPECT_EQ(PanelData[RadioBaseMap::Filters + 1], 12);
     auto expected = image;
     expected[RadioBaseMap::Filters + 1] = 12;
     EXPECT_EQ(PanelData, expected);
-    grid->item(1, 6)->setText(QStringLiteral("30"));
+    Type(grid, 6, 1, QStringLiteral("30"));
     EXPECT_EQ(PanelData[DeviceRecordOffset(1) + 4], 255) << "30 is always active";
+    EXPECT_EQ(grid->Cells(6, 1), QStringLiteral("Zawsze akt."));
     // The settings are the declared page's controls over their bytes.
     auto* period = window->findChild<TRadioGroup*>(QStringLiteral("RG_okr"));
     ASSERT_NE(period, nullptr);
@@ -123,6 +160,246 @@ TEST_F(RadioBaseWindowTest, FillingAndPaintingLeaveTheImageAlone)
     EXPECT_EQ(FieldBinder::MarkColour(sound), ChangedColor);
     period->Click(0);
     EXPECT_EQ(PanelData[RadioBaseMap::PollPeriod], 0);
+}
+
+// Each column of the device table takes what its mask lets in and stores
+// it into its own field; free slots, "-" configurations and the read-only
+// bus mode take nothing.
+TEST_F(RadioBaseWindowTest, TheDeviceGridTypesEachColumnThroughItsMask)
+{
+    Put(1, 1001, 1);  // sensitivity
+    Put(2, 1002, 6);  // sounder, slots 2 and 3
+    Put(3, 1002, 0);
+    Put(4, 1004, 10); // signaller, slots 4 and 5
+    Put(5, 1004, 0);
+    Put(6, 0x45678, 5); // expander, slots 6..9
+    for (int s = 7; s <= 9; ++s) Put(s, 0x45678, 0);
+    Put(10, 1010, 2); // a contact: no configuration
+    WriteNameField(std::span<uint8_t>(LcdData[0].data(), LcdData[0].size()), 0, 1, QStringLiteral("Salon"));
+    LcdData[1] = LcdData[0];
+    Make();
+    Connect();
+    TStringGrid* grid = Grid("SG_cz");
+    const struct {
+        int col, row;
+        const char* mask;
+    } masks[] = {
+        {1, 1, "cccccccccccccccc;1; "}, {4, 1, "9"}, {4, 2, "0-0"}, {4, 4, "9-9-9"}, {4, 5, "9-9-9"},
+        {4, 7, "0-9990"}, {5, 1, "99"},  {6, 2, "99"}, {7, 6, "99"},   {4, 10, ""},   {2, 1, ""},
+        {3, 1, ""},       {8, 1, ""},    {1, 11, ""},
+    };
+    for (const auto& m : masks) EXPECT_EQ(MaskOf(grid, m.col, m.row), QString::fromLatin1(m.mask)) << m.col << "," << m.row;
+    EXPECT_FALSE(grid->SelectCell(1, 11)) << "a free slot is not selected";
+    // The sounder's second slot: "^" padded to the model name's width in
+    // the type column's bold font, then its note.
+    const QString note = grid->Cells(2, 3);
+    ASSERT_TRUE(note.startsWith(u'^') && note.endsWith(QStringLiteral("(sygn. optyczna)"))) << qPrintable(note);
+    QFont bold = grid->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const QString caret = note.left(note.indexOf(u'('));
+    EXPECT_GE(metrics.horizontalAdvance(caret), metrics.horizontalAdvance(QStringLiteral("Sirvane")));
+    EXPECT_LT(metrics.horizontalAdvance(caret.chopped(1)), metrics.horizontalAdvance(QStringLiteral("Sirvane")));
+
+    Type(grid, 1, 1, QStringLiteral("Kuchnia"));
+    EXPECT_EQ(NameFieldText(std::span<const uint8_t>(LcdData[0].data(), LcdData[0].size()), 0, 1),
+              QStringLiteral("Kuchnia         "));
+    EXPECT_EQ(grid->CellColor(1, 1), ChangedColor) << "marked against the as-read names";
+    EXPECT_NE(grid->CellColor(1, 2), ChangedColor);
+    Type(grid, 4, 2, QStringLiteral("23"));
+    EXPECT_EQ(PanelData[RadioBaseMap::Config + 1], 0x06) << "sound 2, time 3";
+    EXPECT_EQ(grid->ShownText(4, 2), QString::fromUtf8("2-3: Dźwięk 2 - Czas 6min."));
+    EXPECT_EQ(grid->CellColor(4, 2), ChangedColor);
+    Type(grid, 4, 7, QStringLiteral("30450"));
+    EXPECT_EQ(PanelData[RadioBaseMap::Config + 6], 32 * 3 + 8) << "line 3, 450 ms to the entry 500";
+    Type(grid, 5, 1, QStringLiteral("a7"));
+    EXPECT_EQ(PanelData[DeviceRecordOffset(1) + 3], 6) << "the letter is not let in";
+    Type(grid, 7, 6, QStringLiteral("345"));
+    EXPECT_EQ(PanelData[RadioBaseMap::Filters + 5], 34) << "two digits at most";
+
+    // Bus mode 10 makes the table read-only.
+    const auto image = PanelData;
+    window->Link().BusMode = 10;
+    window->FillDeviceGrid();
+    for (const auto& m : masks) EXPECT_FALSE(grid->Handler()->CanEditCell(m.col, m.row)) << m.col << "," << m.row;
+    EXPECT_EQ(PanelData, image);
+}
+
+// The inputs' polarity steps NC/NO from its own row (a click on the state
+// above selects it); the state grids show the link in their colours.
+TEST_F(RadioBaseWindowTest, TheStateGridsShowTheLinkAndThePolarityRowSteps)
+{
+    Make();
+    Connect();
+    window->Link().BusMode = 0;
+    TStringGrid* inputs = Grid("SG_WE");
+    EXPECT_FALSE(inputs->Handler()->CanSelectCell(3, 0)) << "the state row is not selected";
+    const QRect stateCell = inputs->CellRect(3, 0);
+    QTest::mouseClick(inputs->viewport(), Qt::LeftButton, {}, inputs->viewport()->mapFrom(inputs, stateCell.center()));
+    EXPECT_EQ(inputs->Col(), 3);
+    EXPECT_EQ(inputs->Row(), 1);
+    QTest::keyClick(inputs, Qt::Key_Space);
+    EXPECT_EQ(PanelData[RadioBaseMap::InputPolarity], 0x08);
+    EXPECT_EQ(inputs->Cells(3, 1), QStringLiteral("NC"));
+    EXPECT_EQ(inputs->CellColor(3, 1), ChangedColor);
+    inputs->SelectCell(10, 1);
+    QTest::keyClick(inputs, Qt::Key_Space);
+    EXPECT_EQ(PanelData[RadioBaseMap::InputPolarity + 1], 0x04) << "input 11: byte 6, bit 2";
+    QTest::keyClick(inputs, Qt::Key_Space);
+    EXPECT_EQ(PanelData[RadioBaseMap::InputPolarity + 1], 0x00);
+    EXPECT_EQ(inputs->Cells(10, 1), QStringLiteral("NO"));
+    EXPECT_NE(inputs->CellColor(10, 1), ChangedColor);
+
+    window->Link().OutputStates[0] = 0x01;
+    window->Link().InputStates[0] = 0x02;
+    window->Link().ExpanderTamper = 0x04;
+    PanelData[RadioBaseMap::ModuleTamperMemory] = 0x02;
+    window->OutputsChanged();
+    window->InputsChanged();
+    TStringGrid* outputs = Grid("SG_WY");
+    TStringGrid* tampers = Grid("SG_EX");
+    const QColor red(255, 0, 0), green(0, 128, 0), yellow(255, 255, 0), silver(192, 192, 192), grey(128, 128, 128);
+    EXPECT_EQ(outputs->Cells(0, 1), QStringLiteral("25"));
+    EXPECT_EQ(outputs->CellColor(0, 0), red) << "output 1 on";
+    EXPECT_EQ(outputs->CellTextColor(0, 0), yellow);
+    EXPECT_EQ(outputs->CellColor(1, 0), green) << "output 2 off";
+    EXPECT_EQ(outputs->CellColor(8, 0), silver) << "output 9 is not there in bus mode 0";
+    EXPECT_EQ(outputs->CellTextColor(8, 0), grey);
+    EXPECT_EQ(inputs->CellColor(1, 0), QColor(0, 255, 0)) << "input 2 active";
+    EXPECT_EQ(inputs->CellColor(0, 0), grey);
+    EXPECT_EQ(inputs->CellColor(4, 0), silver) << "input 5 is not there";
+    EXPECT_EQ(tampers->Cells(1, 0), QStringLiteral("   1"));
+    EXPECT_EQ(tampers->CellColor(0, 0), green);
+    EXPECT_EQ(tampers->CellColor(1, 0), QColor(128, 0, 0)) << "tamper memory";
+    EXPECT_EQ(tampers->CellColor(2, 0), red) << "tamper now";
+    EXPECT_EQ(tampers->CellTextColor(2, 0), yellow);
+}
+
+// The level column draws its text above a bar of the level's part in the
+// level's colour; a device reporting a violation gets its square in the
+// state column; a silent device's bar is red. Drawing changes nothing.
+TEST_F(RadioBaseWindowTest, TheDeviceTableDrawsTheLevelBarAndTheViolationSquare)
+{
+    Put(1, 1001, 1);
+    PanelData[DeviceRecordOffset(1) + 5] = 0x10; // active
+    Put(2, 1002, 2);
+    PanelData[DeviceRecordOffset(2) + 5] = 0x20; // silent
+    Make();
+    window->resize(1600, 900);
+    Connect();
+    window->Link().DeviceLevels[0] = 48; // 70 %
+    window->Link().ViolationBits[0] = 0x03;
+    window->FillDeviceGrid();
+    const auto image = PanelData;
+    TStringGrid* grid = Grid("SG_cz");
+    const QImage shot = grid->grab().toImage();
+    EXPECT_EQ(PanelData, image);
+    const QRect level = grid->CellRect(11, 1);
+    ASSERT_GE(level.height(), 17);
+    const int bottom = level.bottom() - 2;
+    const int part = 70 * level.width() / 100;
+    EXPECT_EQ(shot.pixelColor(level.left() + 2, bottom), QColor(0, 255, 0)) << "70 % in lime";
+    EXPECT_EQ(shot.pixelColor(level.left() + part - 2, bottom), QColor(0, 255, 0));
+    EXPECT_EQ(shot.pixelColor(level.left() + part + 2, bottom), QColor(128, 128, 128)) << "the rest grey";
+    EXPECT_EQ(shot.pixelColor(level.left() + 1, level.top() + 2), kRadioCream);
+    const QRect silent = grid->CellRect(11, 2);
+    EXPECT_EQ(shot.pixelColor(silent.center().x(), silent.bottom() - 2), QColor(255, 0, 0)) << "no level: red";
+    const QRect state = grid->CellRect(8, 1);
+    EXPECT_EQ(shot.pixelColor(state.right() - 3 - 5, state.center().y()), QColor(255, 0, 0)) << "active: red square";
+    EXPECT_EQ(shot.pixelColor(state.right() - 3 - 15, state.center().y()), QColor(0, 128, 0)) << "the state's green";
+    const QRect silentState = grid->CellRect(8, 2);
+    EXPECT_NE(shot.pixelColor(silentState.right() - 3 - 5, silentState.center().y()), QColor(255, 0, 0))
+        << "a silent device has no square";
+}
+
+// RB_NO and RB_NC beside the outputs grid: byte 1 bit 0, one mark for
+// both, shown from version 1.04.
+TEST_F(RadioBaseWindowTest, TheOutputPolarityButtonsStoreByteOneBitZero)
+{
+    PanelData[RadioBaseMap::OutputsNc] = 0x80;
+    Make();
+    Connect();
+    EXPECT_EQ(window->Link().BaseVersion, QStringLiteral("1.05"));
+    auto* no = window->findChild<QRadioButton*>(QStringLiteral("RB_NO"));
+    auto* nc = window->findChild<QRadioButton*>(QStringLiteral("RB_NC"));
+    ASSERT_TRUE(no && nc);
+    EXPECT_TRUE(no->isVisible() && nc->isVisible());
+    EXPECT_TRUE(no->isChecked());
+    nc->click();
+    EXPECT_EQ(PanelData[RadioBaseMap::OutputsNc], 0x81) << "bit 0 only";
+    EXPECT_EQ(FieldBinder::MarkColour(no), ChangedColor);
+    EXPECT_EQ(FieldBinder::MarkColour(nc), ChangedColor);
+    no->click();
+    EXPECT_EQ(PanelData[RadioBaseMap::OutputsNc], 0x80);
+    EXPECT_NE(FieldBinder::MarkColour(nc), ChangedColor);
+    // A base below 1.04 has no such setting.
+    window->Link().BaseVersion.clear();
+    port.Feed(BuildBaseFrame(0x08, QByteArray::fromHex("01000300000000")));
+    window->Link().ReceiveBaseFrame();
+    window->Link().Cancel();
+    EXPECT_EQ(window->Link().BaseVersion, QStringLiteral("1.03"));
+    EXPECT_FALSE(no->isVisible() || nc->isVisible());
+}
+
+// The placement and the device grid's widths go to RegistryKey + "\pos"
+// under the caption when the window closes, and come back when it is made.
+TEST_F(RadioBaseWindowTest, PlacementAndColumnWidthsComeBackWhenTheWindowIsMadeAgain)
+{
+    const QString savedKey = RegistryKey;
+    RegistryKey = QStringLiteral("Software\\Dravo\\zelmont-radio-base-window-test");
+    const QString caption = QStringLiteral("Kontroler Systemu Bezprzewodowego");
+    auto area = std::make_unique<QMdiArea>();
+    area->resize(1400, 900);
+    area->show();
+    TFormRbz* first = CreateRadioBaseWindow(area.get());
+    auto* grid = first->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
+    EXPECT_EQ(grid->columnWidth(2), 131) << "the designed width";
+    grid->setColumnWidth(2, 210);
+    grid->setColumnWidth(12, 77);
+    first->CloseWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(RadioBaseWindow(), nullptr);
+    {
+        Registry reg(Registry::FullKey{TFormRbz::PlacementKey()});
+        EXPECT_TRUE(reg.ValueExists(caption)) << "stored under the caption";
+    }
+    TFormRbz* second = CreateRadioBaseWindow(area.get());
+    grid = second->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
+    EXPECT_EQ(grid->columnWidth(2), 210);
+    EXPECT_EQ(grid->columnWidth(12), 77);
+    EXPECT_EQ(grid->columnWidth(1), 133);
+    second->CloseWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    {
+        Registry reg(Registry::FullKey{TFormRbz::PlacementKey()});
+        reg.DeleteValue(caption);
+        reg.Flush();
+    }
+    area.reset();
+    RegistryKey = savedKey;
+}
+
+// The test-mode sign and the chart button are pictures of our own drawing.
+TEST_F(RadioBaseWindowTest, TheTestModeSignAndTheChartButtonHavePictures)
+{
+    Make();
+    auto* sign = window->findChild<QLabel*>(QStringLiteral("Image2"));
+    ASSERT_NE(sign, nullptr);
+    const QPixmap picture = sign->pixmap();
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.toImage().pixelColor(picture.width() / 4, picture.height() * 85 / 100), QColor(Qt::yellow))
+        << "the sign's yellow face";
+    EXPECT_FALSE(sign->isVisible()) << "shown only while the base reports test mode";
+    for (const char* name : {"BitBtn2", "BitBtn7"}) {
+        auto* b = window->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_FALSE(b->icon().isNull()) << name;
+    }
+    const QImage chart = window->findChild<QPushButton*>(QStringLiteral("BitBtn7"))->icon().pixmap(24, 24).toImage();
+    bool lime = false;
+    for (int x = 0; x < chart.width(); ++x)
+        for (int y = 0; y < chart.height(); ++y) lime = lime || chart.pixelColor(x, y).green() > 200;
+    EXPECT_TRUE(lime) << "the level line is drawn";
 }
 
 TEST_F(RadioBaseWindowTest, TheChartGoesWithTheWindow)
@@ -197,8 +474,7 @@ TEST_F(RadioBaseWindowTest, NoWriteStartsBesideARunningRead)
     Connect();
     window->Link().AccessId = QStringLiteral("0000000000000000");
     ASSERT_TRUE(window->Link().StartRead());
-    auto* grid = window->findChild<QTableWidget*>(QStringLiteral("SG_cz"));
-    grid->setCurrentCell(3, 1);
+    ASSERT_TRUE(Grid("SG_cz")->SelectCell(1, 3));
     window->BitBtn6Click();
     EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Usunięcie urządzenia niemożliwe."))) << qPrintable(messages->Texts());
     EXPECT_TRUE(SlotUsed(PanelData, 3)) << "nothing deleted";

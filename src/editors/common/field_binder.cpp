@@ -356,6 +356,7 @@ private:
         bool changed = false, greyed = false, dimmed = false, bold = false;
         CellShade shade;
         bool ok = true, absent = false;
+        QColor textColour;
         try {
             // A greyed cell shows no text: a field behind it that the
             // version does not have (or that fails its bound) is no fault.
@@ -372,6 +373,7 @@ private:
             dimmed = c.dimmed && c.dimmed(cell);
             bold = c.bold && c.bold(cell);
             if (c.shade) shade = c.shade(cell);
+            if (c.textColour) textColour = c.textColour(cell);
         } catch (const UndefinedFieldError&) {
             // The version has no such field: the cell is shown blank and
             // grey, and is neither selected nor edited.
@@ -379,10 +381,12 @@ private:
             changed = dimmed = bold = false;
             greyed = absent = true;
             shade = {};
+            textColour = QColor();
         } catch (const RangeError&) {
             text = shown = kFieldPlaceholder;
             changed = greyed = dimmed = bold = false;
             shade = {};
+            textColour = QColor();
             ok = false;
         }
         if (ok) failed_.erase({cell.col, cell.row});
@@ -406,7 +410,9 @@ private:
         else if (shade.kind == CellShade::Colour) background = shade.colour;
         else background = pal.color(QPalette::Base);
         g_->SetCellColor(cell.col, cell.row, background);
-        g_->SetCellTextColor(cell.col, cell.row, greyed || dimmed ? pal.color(QPalette::Button) : pal.color(QPalette::Text));
+        g_->SetCellTextColor(cell.col, cell.row, greyed || dimmed ? pal.color(QPalette::Button)
+                                                 : textColour.isValid() ? textColour
+                                                                        : pal.color(QPalette::Text));
         g_->SetCellBold(cell.col, cell.row, bold);
         return ok;
     }

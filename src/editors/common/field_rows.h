@@ -239,6 +239,9 @@ struct CellCodec {
     // Text drawn in the button-face colour (a setting that does not apply).
     std::function<bool(GridCell)> dimmed;
     std::function<CellShade(GridCell)> shade;
+    // The text's own colour where the cell shows a state (an invalid
+    // colour: the window text); greyed and dimmed cells keep theirs.
+    std::function<QColor(GridCell)> textColour;
     std::function<bool(GridCell)> bold;
     // Typed cells: the mask in the panel notation (edit_masks.h), the text
     // the editor opens with (default: the cell text), whether a typed text

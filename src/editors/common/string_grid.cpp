@@ -427,6 +427,7 @@ void StringGridDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, 
     p->setPen(grid_->IsFixed(col, row) ? pal.color(QPalette::ButtonText) : grid_->CellTextColor(col, row));
     p->drawText(r.adjusted(2, 2, -1, -1), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
                 grid_->ShownText(col, row));
+    if (grid_->Painter()) grid_->Painter()(*p, r, col, row);
     const auto& seps = grid_->SeparatorRows();
     if (seps.count(row)) {
         p->setPen(Qt::white);

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -88,6 +89,11 @@ public:
     // column (not from the last one).
     void SetRightArrowLeavesEditor(bool on) { rightLeavesEditor_ = on; }
     bool RightArrowLeavesEditor() const { return rightLeavesEditor_; }
+    // Drawn over a cell after its face and text (a level bar, a state
+    // mark); the painter holds the cell's font.
+    using CellPainter = std::function<void(QPainter& p, const QRect& cell, int col, int row)>;
+    void SetCellPainter(CellPainter painter) { cellPainter_ = std::move(painter); }
+    const CellPainter& Painter() const { return cellPainter_; }
     // A separator line drawn below each of these rows.
     void SetSeparatorRows(std::set<int> rows) { separators_ = std::move(rows); }
     const std::set<int>& SeparatorRows() const { return separators_; }
@@ -134,6 +140,7 @@ private:
     int fixedCols_ = 0;
     int fixedRows_ = 0;
     std::set<int> separators_;
+    CellPainter cellPainter_;
     // The column whose right edge is under the point of the heading row, -1.
     int ColumnEdgeAt(const QPoint& viewportPos) const;
 
