@@ -9,6 +9,8 @@
 #include "core/language_module.h"
 #include "core/login_dialog.h"
 #include "core/string_table.h"
+#include "comm/serial_port.h"
+#include "core/config.h"
 #include "core/editor_services.h"
 #include "modules/level_chart_window.h"
 #include "modules/new_device_dialog.h"
@@ -49,12 +51,16 @@ struct Shipped {
     const char* baseNewDevice; // a button of the radio base window
     const char* newDevice;     // the new device dialog's caption
     const char* chartOpen;     // a button of the level chart
+    const char* noPort;        // the status bar's port field without a port
+    const char* modemOn;       // ... with the modem port open
 };
 const Shipped kModules[] = {
     {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming", "Inputs", "&Read remotes",
-     "Options", "Dialer options", "Notification options", "New device", "New device", "Open"},
+     "Options", "Dialer options", "Notification options", "New device", "New device", "Open",
+     "No port", "Modem on Com2"},
     {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану", "Входы", "Ч&тение пультов",
-     "Опции", "Опции дозвонщика", "Опции оповещения", "Новое устройство", "Новое устройство", "Открыть"},
+     "Опции", "Опции дозвонщика", "Опции оповещения", "Новое устройство", "Новое устройство", "Открыть",
+     "Нет порта", "Модем на Com2"},
 };
 
 QString PageTab(QWidget* form, const char* sheet)
@@ -122,6 +128,21 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
         if (QString::fromLatin1(m.qtLanguage) == QLatin1String("ru")) EXPECT_EQ(cancel, QStringLiteral("Отмена"));
         else EXPECT_EQ(cancel, QStringLiteral("Cancel"));
+        // The status bar's port field, made once from the table, is made
+        // again in the module's language.
+        const QString rsPort = RsPortSettings.PortName();
+        RsPortSettings.SetPortName(QString());
+        LinkStatus();
+        EXPECT_EQ(main->StatusPanelText(0), QString::fromUtf8(m.noPort));
+        RsPortSettings.SetPortName(rsPort);
+        const QString modemPort = ModemPortSettings.PortName();
+        ModemPortSettings.SetPortName(QStringLiteral("Com2"));
+        ModemPortSettings.Open = 1;
+        LinkStatus();
+        EXPECT_EQ(main->StatusPanelText(0), QString::fromUtf8(m.modemOn));
+        ModemPortSettings.Open = 0;
+        ModemPortSettings.SetPortName(modemPort);
+        LinkStatus();
 
         // A window made later (the Halk editor) takes the module's texts too.
         ASSERT_TRUE(NewDataSet(4));
@@ -213,11 +234,18 @@ TEST_F(LanguageModulesTest, EveryStringAndEveryFormTextOfAModuleIsTheProgramsOwn
             SCOPED_TRACE(kModules[i].file);
             const auto f = modules[i].Forms().constFind(form->objectName());
             if (f == modules[i].Forms().cend()) continue;
-            const QStringList names = f->captions.keys() + f->hints.keys();
-            for (const QString& n : names)
-                if (!n.isEmpty())
-                    EXPECT_NE(form->findChild<QObject*>(n), nullptr)
-                        << form->objectName().toStdString() << " has no control " << n.toStdString();
+            for (const QString& n : f->Names())
+                EXPECT_NE(FindFormControl(form, n), nullptr)
+                    << form->objectName().toStdString() << " has no control " << n.toStdString();
+            // A list longer than its control (items or headings the window
+            // no longer has) or given to a control of another kind.
+            const std::pair<const char*, const QHash<QString, QStringList>*> lists[] = {
+                {"items", &f->items}, {"headings", &f->headings}, {"rowheadings", &f->rowHeadings}};
+            for (const auto& [kind, hash] : lists)
+                for (auto l = hash->cbegin(); l != hash->cend(); ++l)
+                    if (QObject* o = FindFormControl(form, l.key()))
+                        EXPECT_LE(l.value().size(), FormListCapacity(o, QLatin1String(kind)))
+                            << form->objectName().toStdString() << ": " << l.key().toStdString() << "." << kind;
         }
     };
     main = CreatePermanentForms();
