@@ -17,6 +17,10 @@
 #include "editors/halk/halk_editor_window.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTableWidget>
+#include "editors/common/editor_window.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -53,14 +57,22 @@ struct Shipped {
     const char* chartOpen;     // a button of the level chart
     const char* noPort;        // the status bar's port field without a port
     const char* modemOn;       // ... with the modem port open
+    const char* halkSensitivity; // a heading of the Halk inputs grid
+    const char* halkStations;    // a radio item of the Halk monitoring page
+    const char* zolIdentifier;   // "Label1" of the Zol monitoring page
+    const char* zolAlarmTime;    // "Label1" of the Zol inputs/outputs page
+    const char* zolOutputType;   // an item of a Zol output type combo box
+    const char* daxExitDelay;    // a row heading of the Dax timers grid
 };
 const Shipped kModules[] = {
     {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming", "Inputs", "&Read remotes",
      "Options", "Dialer options", "Notification options", "New device", "New device", "Open",
-     "No port", "Modem on Com2"},
+     "No port", "Modem on Com2", "Sensitivity", "Station 1 only", "Panel identifier:", "Alarm time:",
+     "1: Alarm until reset", "Exit delay"},
     {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану", "Входы", "Ч&тение пультов",
      "Опции", "Опции дозвонщика", "Опции оповещения", "Новое устройство", "Новое устройство", "Открыть",
-     "Нет порта", "Модем на Com2"},
+     "Нет порта", "Модем на Com2", "Чувствительность", "Только станция 1", "Идентификатор прибора:",
+     "Время тревоги:", "1: Тревога до сброса", "Время на выход"},
 };
 
 QString PageTab(QWidget* form, const char* sheet)
@@ -69,6 +81,39 @@ QString PageTab(QWidget* form, const char* sheet)
     if (!page || !page->parentWidget()) return QStringLiteral("<no page %1>").arg(QString::fromLatin1(sheet));
     auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
     return tabs ? tabs->tabText(tabs->indexOf(page)) : QString();
+}
+
+// A control's text inside a window: a grid's cell, a combo box's or radio
+// group's item, a label's text (`path` as a language module names it).
+QString CellText(QWidget* form, const QString& path, int col, int row)
+{
+    auto* grid = qobject_cast<QTableWidget*>(FindFormControl(form, path));
+    if (!grid || !grid->item(row, col)) return QStringLiteral("<no grid %1>").arg(path);
+    return grid->item(row, col)->text();
+}
+QString ItemText(QWidget* form, const QString& path, int index)
+{
+    QObject* o = FindFormControl(form, path);
+    if (auto* c = qobject_cast<QComboBox*>(o)) return c->itemText(index);
+    if (auto* g = qobject_cast<QGroupBox*>(o)) {
+        const auto items = g->findChildren<QRadioButton*>();
+        if (index < items.size()) return items[index]->text();
+    }
+    return QStringLiteral("<no list %1>").arg(path);
+}
+QString LabelText(QWidget* form, const QString& path)
+{
+    auto* l = qobject_cast<QLabel*>(FindFormControl(form, path));
+    return l ? l->text() : QStringLiteral("<no label %1>").arg(path);
+}
+// Shows a page of the window as a click on its tab does (its fill runs).
+void ShowSheet(QWidget* form, const char* sheet)
+{
+    QWidget* page = form->findChild<QWidget*>(QString::fromLatin1(sheet));
+    ASSERT_TRUE(page && page->parentWidget());
+    auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+    ASSERT_NE(tabs, nullptr);
+    TEditorWindow::ShowPage(tabs, QString::fromLatin1(sheet));
 }
 
 QString ShippedLangFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/lang"); }
@@ -157,6 +202,10 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         auto* tabs = qobject_cast<QTabWidget*>(inputs->parentWidget()->parentWidget());
         ASSERT_NE(tabs, nullptr);
         EXPECT_EQ(tabs->tabText(tabs->indexOf(inputs)), QString::fromUtf8(m.inputsTab)) << "a page's tab";
+        // Grid headings and list items, kept when their page is filled.
+        ShowSheet(editor, "TabSheetWe");
+        EXPECT_EQ(CellText(editor, QStringLiteral("SG_we"), 6, 0), QString::fromUtf8(m.halkSensitivity));
+        EXPECT_EQ(ItemText(editor, QStringLiteral("RGStacje"), 0), QString::fromUtf8(m.halkStations));
         CloseServiceWindow(FormDn);
 
         // A window of another layer made on demand takes them when it shows.
@@ -173,7 +222,13 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         ASSERT_TRUE(NewDataSet(80));
         Dane1Click();
         ASSERT_NE(FormZol, nullptr);
-        EXPECT_EQ(PageTab(dynamic_cast<QWidget*>(FormZol), "TabSheet2"), QString::fromUtf8(m.zolOptionsTab));
+        auto* zol = dynamic_cast<QWidget*>(FormZol);
+        EXPECT_EQ(PageTab(zol, "TabSheet2"), QString::fromUtf8(m.zolOptionsTab));
+        // "Label1" of two pages, each with its own text.
+        ShowSheet(zol, "TabSheet3");
+        EXPECT_EQ(LabelText(zol, QStringLiteral("TabSheet4.Label1")), QString::fromUtf8(m.zolIdentifier));
+        EXPECT_EQ(LabelText(zol, QStringLiteral("TabSheet3.Label1")), QString::fromUtf8(m.zolAlarmTime));
+        EXPECT_EQ(ItemText(zol, QStringLiteral("ComboBox_O2"), 1), QString::fromUtf8(m.zolOutputType));
         CloseServiceWindow(FormZol);
         PanelType = 100;
         Dane1Click();
@@ -181,6 +236,7 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         auto* daxDialer = dynamic_cast<QWidget*>(FormDax)->findChild<QGroupBox*>(QStringLiteral("GroupBox7"));
         ASSERT_NE(daxDialer, nullptr);
         EXPECT_EQ(daxDialer->title(), QString::fromUtf8(m.daxDialer));
+        EXPECT_EQ(CellText(dynamic_cast<QWidget*>(FormDax), QStringLiteral("SG_T"), 0, 1), QString::fromUtf8(m.daxExitDelay));
         CloseServiceWindow(FormDax);
         ASSERT_TRUE(ModuTrevo1Click());
         auto* pin = dynamic_cast<QWidget*>(FormTrevo)->findChild<QGroupBox*>(QStringLiteral("GroupBox2"));
