@@ -17,6 +17,7 @@
 #include "editors/halk/halk_editor_window.h"
 
 #include <QAbstractButton>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -63,16 +64,22 @@ struct Shipped {
     const char* zolAlarmTime;    // "Label1" of the Zol inputs/outputs page
     const char* zolOutputType;   // an item of a Zol output type combo box
     const char* daxExitDelay;    // a row heading of the Dax timers grid
+    const char* infoName;        // the information page's first label
+    const char* gsmStrip;        // the GSM module window's status strip, built at run time
+    const char* baseConnection;  // the radio base's connection line, built at run time
+    const char* gsmEvent;        // a row heading of the GSM module's notification grid
 };
 const Shipped kModules[] = {
     {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming", "Inputs", "&Read remotes",
      "Options", "Dialer options", "Notification options", "New device", "New device", "Open",
      "No port", "Modem on Com2", "Sensitivity", "Station 1 only", "Panel identifier:", "Alarm time:",
-     "1: Alarm until reset", "Exit delay"},
+     "1: Alarm until reset", "Exit delay", "Name:", "Trevo - no connection ", "Not connected  ",
+     "Input 1 violated"},
     {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану", "Входы", "Ч&тение пультов",
      "Опции", "Опции дозвонщика", "Опции оповещения", "Новое устройство", "Новое устройство", "Открыть",
      "Нет порта", "Модем на Com2", "Чувствительность", "Только станция 1", "Идентификатор прибора:",
-     "Время тревоги:", "1: Тревога до сброса", "Время на выход"},
+     "Время тревоги:", "1: Тревога до сброса", "Время на выход", "Название:", "Trevo - нет связи ",
+     "Нет соединения  ", "Вход 1 нарушен"},
 };
 
 QString PageTab(QWidget* form, const char* sheet)
@@ -203,6 +210,9 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         ASSERT_NE(tabs, nullptr);
         EXPECT_EQ(tabs->tabText(tabs->indexOf(inputs)), QString::fromUtf8(m.inputsTab)) << "a page's tab";
         // Grid headings and list items, kept when their page is filled.
+        auto* memo2 = editor->findChild<QPlainTextEdit*>(QStringLiteral("Memo2"));
+        ASSERT_NE(memo2, nullptr);
+        EXPECT_EQ(memo2->toPlainText().section(u'\n', 0, 0), QString::fromUtf8(m.infoName)) << "a label drawn in a memo";
         ShowSheet(editor, "TabSheetWe");
         EXPECT_EQ(CellText(editor, QStringLiteral("SG_we"), 6, 0), QString::fromUtf8(m.halkSensitivity));
         EXPECT_EQ(ItemText(editor, QStringLiteral("RGStacje"), 0), QString::fromUtf8(m.halkStations));
@@ -242,11 +252,14 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         auto* pin = dynamic_cast<QWidget*>(FormTrevo)->findChild<QGroupBox*>(QStringLiteral("GroupBox2"));
         ASSERT_NE(pin, nullptr);
         EXPECT_EQ(pin->title(), QString::fromUtf8(m.gsmOptions));
+        EXPECT_EQ(LabelText(dynamic_cast<QWidget*>(FormTrevo), QStringLiteral("ST1")), QString::fromUtf8(m.gsmStrip));
+        EXPECT_EQ(CellText(dynamic_cast<QWidget*>(FormTrevo), QStringLiteral("SG_pow"), 0, 1), QString::fromUtf8(m.gsmEvent));
         FormTrevo->CloseWindow();
         ASSERT_TRUE(Radiobaza1Click());
         auto* newDevice = dynamic_cast<QWidget*>(FormRbz)->findChild<QAbstractButton*>(QStringLiteral("BitBtn5"));
         ASSERT_NE(newDevice, nullptr);
         EXPECT_EQ(newDevice->text(), QString::fromUtf8(m.baseNewDevice));
+        EXPECT_EQ(LabelText(dynamic_cast<QWidget*>(FormRbz), QStringLiteral("Label8")), QString::fromUtf8(m.baseConnection));
         EXPECT_EQ(FormNowaCz->windowTitle(), QString::fromUtf8(m.newDevice));
         auto* open = FormLVLST->findChild<QAbstractButton*>(QStringLiteral("BitBtn2"));
         ASSERT_NE(open, nullptr);
