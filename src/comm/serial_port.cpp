@@ -14,6 +14,8 @@
 #include "core/link_trace.h"
 #include "core/my_tools.h"
 #include "core/range_error.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "platform/dialogs.h"
 
 #include <QCoreApplication>
@@ -50,13 +52,16 @@ const QString& PortText(bool modemOpen, const PortSettings& settings)
     static std::array<uint8_t, sizeof settings.Port> lastPort{};
     static QString text = QString();
     static bool made = false;
-    if (!made || modemOpen != lastModem || std::memcmp(lastPort.data(), settings.Port, lastPort.size()) != 0) {
+    static int lastTable = -1;
+    if (!made || modemOpen != lastModem || lastTable != StringTableGeneration() ||
+        std::memcmp(lastPort.data(), settings.Port, lastPort.size()) != 0) {
         made = true;
+        lastTable = StringTableGeneration(); // a language module loaded since
         lastModem = modemOpen;
         std::memcpy(lastPort.data(), settings.Port, lastPort.size());
         // A record without a port (the first start) shows that none is chosen.
-        const QString name = PortChosen(settings) ? settings.PortName() : QStringLiteral("Brak portu");
-        text = modemOpen ? QStringLiteral("Modem na ") + name : name;
+        const QString name = PortChosen(settings) ? settings.PortName() : LoadStr(kNoPortText);
+        text = modemOpen ? LoadStr(kModemOnText) + name : name;
     }
     return text;
 }

@@ -5,6 +5,9 @@
 #include "platform/registry.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
@@ -64,6 +67,67 @@ bool SetCaption(QObject* o, const QString& text)
     return false;
 }
 
+QList<QRadioButton*> RadioItems(QObject* o)
+{
+    auto* g = qobject_cast<QGroupBox*>(o);
+    return g ? g->findChildren<QRadioButton*>() : QList<QRadioButton*>();
+}
+
+// Sets the list's entries on the control; the number of texts set.
+int SetList(QObject* o, const QString& kind, const QStringList& texts)
+{
+    int n = 0;
+    if (kind == QLatin1String("items")) {
+        if (auto* c = qobject_cast<QComboBox*>(o)) {
+            for (int i = 0; i < texts.size() && i < c->count(); ++i)
+                if (!texts[i].isEmpty()) {
+                    c->setItemText(i, texts[i]);
+                    ++n;
+                }
+            return n;
+        }
+        const QList<QRadioButton*> buttons = RadioItems(o);
+        for (int i = 0; i < texts.size() && i < buttons.size(); ++i)
+            if (!texts[i].isEmpty()) {
+                buttons[i]->setText(texts[i]);
+                ++n;
+            }
+        return n;
+    }
+    auto* t = qobject_cast<QTableWidget*>(o);
+    if (!t) return 0;
+    const bool row = kind == QLatin1String("headings");
+    for (int i = 0; i < texts.size(); ++i) {
+        if (texts[i].isEmpty()) continue;
+        QTableWidgetItem* it = row ? t->item(0, i) : t->item(i + 1, 0);
+        if (!it) continue;
+        it->setText(texts[i]);
+        ++n;
+    }
+    return n;
+}
+
+QStringList SplitList(const QString& value)
+{
+    // The raw value of a list: "\|" is a "|" of an entry (its other escapes
+    // are resolved entry by entry afterwards).
+    QStringList out;
+    QString cur;
+    for (int i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\\' && i + 1 < value.size() && value[i + 1] == u'|') {
+            cur += u'|';
+            ++i;
+        } else if (value[i] == u'|') {
+            out << cur;
+            cur.clear();
+        } else {
+            cur += value[i];
+        }
+    }
+    out << cur;
+    return out;
+}
+
 bool SetHint(QObject* o, const QString& text)
 {
     if (auto* a = qobject_cast<QAction*>(o)) {
@@ -80,6 +144,44 @@ bool SetHint(QObject* o, const QString& text)
 }
 
 } // namespace
+
+QStringList FormTexts::Names() const
+{
+    QStringList names;
+    for (const auto* h : {&captions, &hints})
+        for (auto it = h->cbegin(); it != h->cend(); ++it)
+            if (!it.key().isEmpty()) names << it.key();
+    for (const auto* h : {&items, &headings, &rowHeadings}) names += h->keys();
+    names.removeDuplicates();
+    return names;
+}
+
+QObject* FindFormControl(QWidget* form, const QString& path)
+{
+    QObject* o = form;
+    for (const QString& part : path.split(u'.')) {
+        if (!o || part.isEmpty()) return nullptr;
+        o = o->findChild<QObject*>(part);
+    }
+    return o == form ? nullptr : o;
+}
+
+int FormListCapacity(QObject* control, const QString& kind)
+{
+    if (kind == QLatin1String("items")) {
+        if (auto* c = qobject_cast<QComboBox*>(control)) return c->count();
+        if (qobject_cast<QGroupBox*>(control)) {
+            const int n = int(RadioItems(control).size());
+            return n > 0 ? n : -1;
+        }
+        return -1;
+    }
+    auto* t = qobject_cast<QTableWidget*>(control);
+    if (!t) return -1;
+    if (kind == QLatin1String("headings")) return t->columnCount();
+    if (kind == QLatin1String("rowheadings")) return t->rowCount() - 1;
+    return -1;
+}
 
 bool LanguageModule::Parse(const QByteArray& text, QString* error)
 {
@@ -128,8 +230,19 @@ bool LanguageModule::Parse(const QByteArray& text, QString* error)
                 return false;
             }
             QString name = QString::fromUtf8(raw.left(tab)).trimmed();
-            const QString value = UnescapeTableText(QString::fromUtf8(raw.mid(tab + 1)));
+            const QString rawValue = QString::fromUtf8(raw.mid(tab + 1));
+            const QString value = UnescapeTableText(rawValue);
             FormTexts& ft = forms_[form];
+            const auto list = [&](const char* suffix, QHash<QString, QStringList>& into) {
+                const QString end = QLatin1Char('.') + QLatin1String(suffix);
+                if (!name.endsWith(end) || name.size() == end.size()) return false;
+                QStringList entries;
+                for (const QString& e : SplitList(QString(rawValue).replace(QLatin1String("\\\\"), QStringLiteral("\x01"))))
+                    entries << UnescapeTableText(QString(e).replace(QStringLiteral("\x01"), QLatin1String("\\\\")));
+                into.insert(name.left(name.size() - end.size()), entries);
+                return true;
+            };
+            if (list("items", ft.items) || list("headings", ft.headings) || list("rowheadings", ft.rowHeadings)) break;
             if (name == QLatin1String(".caption")) ft.captions.insert(QString(), value);
             else if (name.endsWith(QLatin1String(".hint"))) ft.hints.insert(name.left(name.size() - 5), value);
             else if (!name.isEmpty()) ft.captions.insert(name, value);
@@ -188,13 +301,18 @@ int LanguageModule::ApplyFormTexts(QWidget* form) const
             ++n;
             continue;
         }
-        QObject* o = form->findChild<QObject*>(c.key());
+        QObject* o = FindFormControl(form, c.key());
         if (o && SetCaption(o, c.value())) ++n;
     }
     for (auto h = it->hints.cbegin(); h != it->hints.cend(); ++h) {
-        QObject* o = h.key().isEmpty() ? form : form->findChild<QObject*>(h.key());
+        QObject* o = h.key().isEmpty() ? form : FindFormControl(form, h.key());
         if (o && SetHint(o, h.value())) ++n;
     }
+    const std::pair<const char*, const QHash<QString, QStringList>*> lists[] = {
+        {"items", &it->items}, {"headings", &it->headings}, {"rowheadings", &it->rowHeadings}};
+    for (const auto& [kind, hash] : lists)
+        for (auto l = hash->cbegin(); l != hash->cend(); ++l)
+            if (QObject* o = FindFormControl(form, l.key())) n += SetList(o, QLatin1String(kind), l.value());
     form->setProperty("LanguageTexts", true); // once: a later showing keeps what the form set since
     return n;
 }

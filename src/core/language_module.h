@@ -12,11 +12,20 @@
 //   <objectName><TAB><text>            caption of a control, item or menu
 //   <objectName>.hint<TAB><text>       its hint
 //   .caption<TAB><text>                the form's own caption
+//   <objectName>.items<TAB><a>|<b>|..  a combo box's or radio group's items
+//   <objectName>.headings<TAB><a>|..   a grid's heading row, from column 0
+//   <objectName>.rowheadings<TAB><a>|..  its heading column, from row 1
+// A control whose name repeats on several pages of a form is named within
+// its page or group: "<page>.<objectName>" (a path of names, each looked up
+// inside the one before). In a list an empty entry keeps the control's own
+// text, and "\|" is a "|" of the text.
 // Texts take the escapes "\n", "\t" and "\\".
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
+class QObject;
 class QWidget;
 
 namespace zel {
@@ -24,7 +33,19 @@ namespace zel {
 struct FormTexts {
     QHash<QString, QString> captions; // objectName -> caption ("" for the form)
     QHash<QString, QString> hints;    // objectName -> hint
+    QHash<QString, QStringList> items;       // objectName -> combo box / radio group items
+    QHash<QString, QStringList> headings;    // objectName -> a grid's heading row
+    QHash<QString, QStringList> rowHeadings; // objectName -> a grid's heading column
+    // Every control name the form's texts use (each must exist on the form).
+    QStringList Names() const;
 };
+
+// The control of a form that a module's name ("Label1", "TabSheet2.Label1")
+// stands for; null when the form has none.
+QObject* FindFormControl(QWidget* form, const QString& path);
+// How many entries of a list the control takes (its items, its grid's
+// columns or rows); -1 when it takes no list of that kind.
+int FormListCapacity(QObject* control, const QString& kind);
 
 class LanguageModule {
 public:

@@ -9,6 +9,7 @@ namespace {
 
 QHash<int, QString> g_table;
 bool g_loaded = false;
+int g_generation = 0;
 
 } // namespace
 
@@ -71,6 +72,7 @@ bool LoadBuiltInStringTable(QString* error)
     }
     g_table = table;
     g_loaded = true;
+    ++g_generation;
     return true;
 }
 
@@ -78,7 +80,10 @@ void ReplaceStringTable(const QHash<int, QString>& table)
 {
     g_table = table;
     g_loaded = true;
+    ++g_generation;
 }
+
+int StringTableGeneration() { return g_generation; }
 
 QString LoadStr(int id)
 {

@@ -23,6 +23,9 @@ QString UnescapeTableText(const QString& text);
 bool LoadBuiltInStringTable(QString* error);
 // Makes the given table the program's table (a language module).
 void ReplaceStringTable(const QHash<int, QString>& table);
+// Counts the table's replacements: a text made once from the table (a
+// status-bar field) is made again when this changes.
+int StringTableGeneration();
 int StringTableSize();
 
 // The locale of the program's language (Polish, the language of its texts):

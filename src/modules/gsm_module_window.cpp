@@ -1,4 +1,6 @@
 #include "modules/gsm_module_window.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include "comm/serial_port.h"
 #include "core/command_rights.h"
@@ -222,7 +224,9 @@ void TFormTrevo::ApplyModuleVersion(const QString& v)
         if (auto* box = findChild<QComboBox*>(QString::fromLatin1(name))) {
             const QSignalBlocker quiet(box);
             box->clear();
-            box->addItems(GsmModemFormats(engine));
+            QStringList formats = GsmModemFormats(engine);
+            if (!formats.isEmpty() && formats[0] == QLatin1String("auto")) formats[0] = LoadStr(kGsmAutoFormatText);
+            box->addItems(formats);
         }
     }
     if (auto* speed = findChild<TRadioGroup*>(QStringLiteral("RadioGroup1"))) {
@@ -232,8 +236,8 @@ void TFormTrevo::ApplyModuleVersion(const QString& v)
     }
     if (auto* box = findChild<QWidget*>(QStringLiteral("CheckBox11")))
         if (auto* b = qobject_cast<QAbstractButton*>(box))
-            b->setText(v >= QLatin1String("4.09") ? QStringLiteral("Pełen, międzynarodowy numer")
-                                                  : QStringLiteral("Karta SIM wymaga kodu PIN"));
+            b->setText(v >= QLatin1String("4.09") ? LoadStr(kGsmFullNumberText)
+                                                  : LoadStr(kGsmSimPinText));
     ApplyPageGates();
 }
 
@@ -383,23 +387,23 @@ void TFormTrevo::ShowModuleStatus()
     const QString& v = link_.ModuleVersion;
     QString colour;
     if (v.isEmpty()) {
-        st1_->setText(QStringLiteral("Trevo - ") + QStringLiteral("brak połączenia") + u' ');
+        st1_->setText(QStringLiteral("Trevo - ") + LoadStr(kGsmNoConnectionText) + u' ');
     } else if (!link_.ModuleLoggedIn) {
         colour = kYellow;
-        st1_->setText(QStringLiteral("Moduł GSM, wersja: ") + ModuleVersionText(v) + QStringLiteral(" - ") +
-                      (GsmVersionSupported(v) ? QStringLiteral("sprawdzam hasło komunikacji...")
-                                              : QStringLiteral("program nie obsługuje tej wersji. ")) +
+        st1_->setText(LoadStr(kGsmModuleVersionText) + ModuleVersionText(v) + QStringLiteral(" - ") +
+                      (GsmVersionSupported(v) ? LoadStr(kGsmCheckingCodeText)
+                                              : LoadStr(kGsmVersionUnsupportedText)) +
                       u' ');
     } else {
         colour = kLime;
         const QString& id = link_.ModuleIdentity;
         if (id.size() < 49) {
-            st1_->setText(QStringLiteral("Moduł GSM, wersja: ") + ModuleVersionText(v) + QStringLiteral(" - ") +
-                          QStringLiteral(" połączony") + u' ');
+            st1_->setText(LoadStr(kGsmModuleVersionText) + ModuleVersionText(v) + QStringLiteral(" - ") +
+                          LoadStr(kGsmConnectedText) + u' ');
         } else {
-            st1_->setText(QStringLiteral("Moduł GSM, wersja: ") + ModuleVersionText(id.left(16).trimmed()) +
+            st1_->setText(LoadStr(kGsmModuleVersionText) + ModuleVersionText(id.left(16).trimmed()) +
                           QStringLiteral(" (") + GsmEngineName(id[48].unicode()) + QStringLiteral(") - ") +
-                          QStringLiteral(" połączony") + u' ');
+                          LoadStr(kGsmConnectedText) + u' ');
             st1_->setToolTip(id.mid(16, 32).trimmed());
         }
     }

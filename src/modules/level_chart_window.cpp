@@ -1,4 +1,6 @@
 #include "modules/level_chart_window.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include "comm/radio_base_link.h"
 #include "core/config.h"
@@ -172,7 +174,7 @@ void TFormLVLST::ScrollLevelChart(int n)
 {
     if (n > 0 && isVisible()) {
         pb_->Scroll(n);
-        sb1_->setText(QStringLiteral("Poziom bieżący"));
+        sb1_->setText(LoadStr(kChartLiveLevelText));
     }
 }
 
@@ -204,7 +206,7 @@ void TFormLVLST::FormShow()
         const QSignalBlocker block(tabs_);
         while (tabs_->count() > 0) tabs_->removeTab(0);
         tabSeries_.clear();
-        tabs_->addTab(QStringLiteral("Poziom bieżący"));
+        tabs_->addTab(LoadStr(kChartLiveLevelText));
         tabSeries_.push_back(kLiveSeries);
         const std::span<const uint8_t> names(LcdData[0].data(), LcdData[0].size());
         for (int slot = 1; slot <= kRadioSlots; ++slot) {

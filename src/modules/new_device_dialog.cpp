@@ -1,4 +1,6 @@
 #include "modules/new_device_dialog.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include "comm/radio_base_link.h"
 #include "core/globals.h"
@@ -94,11 +96,11 @@ void TFormNowaCz::FormShow()
     matched_ = false;
     tag_ = 9;
     timer1_->start();
-    Message(QStringLiteral("Wpisz nr seryjny"), false);
+    Message(LoadStr(kNewDeviceTypeSerialText), false);
     edit3_->clear();
     const int slot = FreeSlot(PanelData, 1);
     edit1_->setText(DefaultDeviceName(slot));
-    if (slot == kNoSlot) Message(QStringLiteral("Brak miejsca na nowe urządzenie."), true);
+    if (slot == kNoSlot) Message(LoadStr(kNewDeviceNoRoomText), true);
     edit3_->setEnabled(true);
     edit3_->setFocus();
 }
@@ -115,7 +117,7 @@ void TFormNowaCz::Edit3Change()
     bool ok = false;
     const uint32_t v = edit3_->text().remove(u'_').trimmed().toUInt(&ok);
     TypedSerial = ok ? v : 0;
-    Message(TypedSerial != 0 ? QStringLiteral("Narusz sabotaż urządzenia") : label6_->text(), false);
+    Message(TypedSerial != 0 ? LoadStr(kNewDeviceTamperText) : label6_->text(), false);
     tag_ = 0;
 }
 
@@ -128,13 +130,13 @@ void TFormNowaCz::Timer1Timer()
             edit2_->setText(RadioDeviceTypeName(ReceivedType));
             if (Serial20(ReceivedSerial) != TypedSerial) {
                 ReceivedSerial = 0;
-                Message(QStringLiteral("Odebrany numer seryjny niezgodny z wpisanym"), true);
+                Message(LoadStr(kNewDeviceSerialMismatchText), true);
                 PlaySoundOrBeep(QStringLiteral("Wop"));
                 tag_ = 0;
                 if (base) base->Link().SendNewDevicePoll();
             } else if (!IsSerialFree(PanelData, TypedSerial)) {
                 ReceivedSerial = 0;
-                Message(QStringLiteral("Wpisany numer jest już zarejestrowany"), true);
+                Message(LoadStr(kNewDeviceRegisteredText), true);
                 PlaySoundOrBeep(QStringLiteral("Ding"));
             } else {
                 // The serial that matched is the one registered.
@@ -148,16 +150,16 @@ void TFormNowaCz::Timer1Timer()
             }
         } else {
             ReceivedSerial = 0;
-            Message(QStringLiteral("Wpisz nr seryjny"), false);
+            Message(LoadStr(kNewDeviceTypeSerialText), false);
             PlaySoundOrBeep(QStringLiteral("Wop"));
         }
         return;
     }
     if (++tag_ > 9) {
         tag_ = 0;
-        if (TypedSerial == 0) Message(QStringLiteral("Wpisz nr seryjny"), false);
-        else if (IsSerialFree(PanelData, TypedSerial)) Message(QStringLiteral("Narusz sabotaż urządzenia"), false);
-        else Message(QStringLiteral("Wpisany numer jest już zarejestrowany"), true);
+        if (TypedSerial == 0) Message(LoadStr(kNewDeviceTypeSerialText), false);
+        else if (IsSerialFree(PanelData, TypedSerial)) Message(LoadStr(kNewDeviceTamperText), false);
+        else Message(LoadStr(kNewDeviceRegisteredText), true);
         edit2_->setText(QStringLiteral("???"));
         if (base) base->Link().SendNewDevicePoll();
     }
@@ -170,7 +172,7 @@ bool TFormNowaCz::BitBtn2Click()
     const int slot = FreeSlot(PanelData, matchedType_);
     if (slot == kNoSlot) {
         PlaySoundOrBeep(QStringLiteral("Ding"));
-        ShowError(QStringLiteral("Brak miejsca na nowe urządzenie."));
+        ShowError(LoadStr(kNewDeviceNoRoomText));
         return false;
     }
     edit3_->setEnabled(true);
@@ -187,7 +189,7 @@ bool TFormNowaCz::BitBtn2Click()
     TypedSerial = 0;
     tag_ = 20;
     timer1_->start();
-    Message(QStringLiteral("Wpisz nr seryjny"), false);
+    Message(LoadStr(kNewDeviceTypeSerialText), false);
     const int next = FreeSlot(PanelData, 1);
     QString name = edit1_->text().leftJustified(16, u' ').left(16);
     if (next == kNoSlot) name = name.left(13);

@@ -1,4 +1,6 @@
 #include "modules/radio_base_window.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include "comm/link_host.h"
 #include "comm/serial_port.h"
@@ -224,7 +226,7 @@ void TFormRbz::BuildControls()
         addressBits_[i]->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
         g1l->addWidget(addressBits_[i], 1, i);
     }
-    label15_ = new QLabel(QStringLiteral("Adres:"), g1);
+    label15_ = new QLabel(LoadStr(kBaseAddressText), g1);
     label15_->setObjectName(QStringLiteral("Label15"));
     staticText5_ = new QLabel(g1);
     staticText5_->setObjectName(QStringLiteral("StaticText5"));
@@ -273,7 +275,7 @@ void TFormRbz::BuildControls()
     g8l->addWidget(staticText6_);
     live->addWidget(g8);
     auto* supply = new QHBoxLayout;
-    supply->addWidget(new QLabel(QStringLiteral("Napięcie zasilania"), this));
+    supply->addWidget(new QLabel(LoadStr(kBaseSupplyText), this));
     stv_ = new QLabel(QStringLiteral("??"), this);
     stv_->setObjectName(QStringLiteral("STV"));
     supply->addWidget(stv_);
@@ -534,8 +536,8 @@ void TFormRbz::ShowConnection()
     if (labelRed_ && !link_.Connected()) return; // an unsupported version keeps its text
     labelRed_ = false;
     const QString text = link_.Connected()
-                             ? QStringLiteral("Połączenie z Kontrolerem Systemu Bezprzewodowego, wersja:") + link_.BaseVersion + u' '
-                             : QStringLiteral("Nie połączono  ");
+                             ? LoadStr(kBaseConnectedText) + link_.BaseVersion + u' '
+                             : LoadStr(kBaseNotConnectedText);
     if (label8_->text() != text) {
         label8_->setText(text);
         if (link_.Connected()) Colour(label8_, kGreen, Qt::yellow);
@@ -545,8 +547,8 @@ void TFormRbz::ShowConnection()
 
 void TFormRbz::VersionUnsupported(const QString& version)
 {
-    const QString text = QStringLiteral("Połączenie z Kontrolerem Systemu Bezprzewodowego, wersja:") + version +
-                         QStringLiteral(" program nie obsługuje tej wersji.  ");
+    const QString text = LoadStr(kBaseConnectedText) + version +
+                         LoadStr(kBaseVersionUnsupportedText);
     labelRed_ = true;
     if (label8_->text() != text) {
         label8_->setText(text);
@@ -580,15 +582,15 @@ void TFormRbz::ShowLiveState(bool everyEleventh)
         const int status = PanelData[RadioBaseMap::RadioStatus];
         const QString amplitude = QString::number(LevelToPercent(PanelData[RadioBaseMap::JamAmplitude])) + u'%';
         if (status & 0x40) {
-            staticText2_->setText(QStringLiteral("Jest sygnał zagłuszający!!!"));
+            staticText2_->setText(LoadStr(kBaseJammingNowText));
             Colour(staticText2_, Qt::red, Qt::yellow);
             staticText4_->setText(amplitude);
         } else if (PanelData[RadioBaseMap::JamCounter] > 0) {
-            staticText2_->setText(QStringLiteral("Był sygnał zagłuszający"));
+            staticText2_->setText(LoadStr(kBaseJammingWasText));
             Colour(staticText2_, Qt::yellow, Qt::red);
             staticText4_->setText(amplitude);
         } else {
-            staticText2_->setText(QStringLiteral("Nie wykryto zagłuszania"));
+            staticText2_->setText(LoadStr(kBaseNoJammingText));
             Colour(staticText2_, QColor());
             staticText4_->setText(QStringLiteral("--"));
         }
@@ -597,17 +599,17 @@ void TFormRbz::ShowLiveState(bool everyEleventh)
     QString sync;
     QColor back;
     if (status & 0x08) {
-        sync = QStringLiteral(" W trakcie...");
+        sync = LoadStr(kBaseSyncRunningText);
         back = kLime;
     } else {
-        sync = QStringLiteral(" Zsynchronizowany");
+        sync = LoadStr(kBaseSyncDoneText);
     }
     if (status & 0x20) {
-        sync += QStringLiteral(", był problem z synchr.");
+        sync += LoadStr(kBaseSyncProblemText);
         back = Qt::yellow;
     }
     if (status & 0x10) {
-        sync = QStringLiteral("Nie można zsynchronozować!");
+        sync = LoadStr(kBaseSyncFailedText);
         back = Qt::red;
     }
     if (staticText6_->text() != sync) staticText6_->setText(sync);

@@ -6,6 +6,12 @@
 #include "test_support.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <QCoreApplication>
 #include <QTranslator>
 #include <QFile>
@@ -54,6 +60,81 @@ TEST(LanguageModule, ReplacesStringsAndFormTextsByName)
     ASSERT_TRUE(LoadBuiltInStringTable(&why));
     EXPECT_EQ(LoadStr(65271), ownRunning);
     test::ResetSharedState();
+}
+
+// A form whose pages repeat a control's name, with a combo box, a radio
+// group and a grid with its heading row and column.
+struct PagedForm {
+    QWidget form;
+    QWidget* pages[2];
+    QLabel* labels[2];
+    QComboBox* combo;
+    QGroupBox* radio;
+    QTableWidget* grid;
+    PagedForm()
+    {
+        form.setObjectName(QStringLiteral("FormZ"));
+        for (int i = 0; i < 2; ++i) {
+            pages[i] = new QWidget(&form);
+            pages[i]->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+            labels[i] = new QLabel(QStringLiteral("Etykieta %1").arg(i + 1), pages[i]);
+            labels[i]->setObjectName(QStringLiteral("Label1"));
+        }
+        combo = new QComboBox(pages[1]);
+        combo->setObjectName(QStringLiteral("ComboBox1"));
+        combo->addItems({QStringLiteral("jeden"), QStringLiteral("dwa"), QStringLiteral("trzy")});
+        radio = new QGroupBox(QStringLiteral("Tryb"), pages[1]);
+        radio->setObjectName(QStringLiteral("RG1"));
+        auto* lay = new QVBoxLayout(radio);
+        for (const char* t : {"stały", "auto"}) lay->addWidget(new QRadioButton(QString::fromUtf8(t), radio));
+        grid = new QTableWidget(3, 3, pages[0]);
+        grid->setObjectName(QStringLiteral("SG1"));
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) grid->setItem(r, c, new QTableWidgetItem(QStringLiteral("%1%2").arg(c).arg(r)));
+    }
+};
+
+TEST(LanguageModule, NamesControlsWithinTheirPageAndTranslatesListsAndHeadings)
+{
+    const char* text =
+        "[form FormZ]\n"
+        "TabSheet1.Label1\tLabel of page one\n"
+        "TabSheet2.Label1\tLabel of page two\n"
+        "ComboBox1.items\tone||three\n"
+        "TabSheet2.RG1.items\tfixed\\|steady|auto\n"
+        "SG1.headings\t|Zone|Line\\ntype\n"
+        "SG1.rowheadings\tInput 1|Input 2\n";
+    LanguageModule m;
+    QString why;
+    ASSERT_TRUE(m.Parse(text, &why)) << why.toStdString();
+    PagedForm f;
+    EXPECT_EQ(m.ApplyFormTexts(&f.form), 2 + 2 + 2 + 2 + 2);
+    EXPECT_EQ(f.labels[0]->text(), QStringLiteral("Label of page one")) << "the first page's Label1";
+    EXPECT_EQ(f.labels[1]->text(), QStringLiteral("Label of page two")) << "the second page's Label1, same name";
+    EXPECT_EQ(f.combo->itemText(0), QStringLiteral("one"));
+    EXPECT_EQ(f.combo->itemText(1), QStringLiteral("dwa")) << "an empty entry keeps the item";
+    EXPECT_EQ(f.combo->itemText(2), QStringLiteral("three"));
+    const QList<QRadioButton*> items = f.radio->findChildren<QRadioButton*>();
+    EXPECT_EQ(items[0]->text(), QStringLiteral("fixed|steady")) << "an escaped bar is the text's";
+    EXPECT_EQ(items[1]->text(), QStringLiteral("auto"));
+    EXPECT_EQ(f.grid->item(0, 0)->text(), QStringLiteral("00")) << "the corner kept";
+    EXPECT_EQ(f.grid->item(0, 1)->text(), QStringLiteral("Zone"));
+    EXPECT_EQ(f.grid->item(0, 2)->text(), QStringLiteral("Line\ntype"));
+    EXPECT_EQ(f.grid->item(1, 0)->text(), QStringLiteral("Input 1"));
+    EXPECT_EQ(f.grid->item(2, 0)->text(), QStringLiteral("Input 2"));
+    EXPECT_EQ(f.grid->item(1, 1)->text(), QStringLiteral("11")) << "data cells are not the module's";
+
+    // What the language test checks every shipped module with.
+    const QStringList names = m.Forms().value(QStringLiteral("FormZ")).Names();
+    EXPECT_EQ(names.size(), 5) << "a grid named once for its two lists";
+    EXPECT_EQ(FindFormControl(&f.form, QStringLiteral("TabSheet2.Label1")), f.labels[1]);
+    EXPECT_EQ(FindFormControl(&f.form, QStringLiteral("TabSheet1.ComboBox1")), nullptr) << "not on that page";
+    EXPECT_EQ(FindFormControl(&f.form, QStringLiteral("TabSheet1.")), nullptr);
+    EXPECT_EQ(FormListCapacity(f.combo, QStringLiteral("items")), 3);
+    EXPECT_EQ(FormListCapacity(f.radio, QStringLiteral("items")), 2);
+    EXPECT_EQ(FormListCapacity(f.grid, QStringLiteral("headings")), 3);
+    EXPECT_EQ(FormListCapacity(f.grid, QStringLiteral("rowheadings")), 2);
+    EXPECT_EQ(FormListCapacity(f.labels[0], QStringLiteral("items")), -1) << "a label takes no items";
 }
 
 TEST(QtTexts, TheStandardButtonsAndDialogsSpeakTheProgramsLanguage)

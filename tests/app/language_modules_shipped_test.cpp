@@ -9,12 +9,19 @@
 #include "core/language_module.h"
 #include "core/login_dialog.h"
 #include "core/string_table.h"
+#include "comm/serial_port.h"
+#include "core/config.h"
 #include "core/editor_services.h"
 #include "modules/level_chart_window.h"
 #include "modules/new_device_dialog.h"
 #include "editors/halk/halk_editor_window.h"
 
 #include <QAbstractButton>
+#include <QPlainTextEdit>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QTableWidget>
+#include "editors/common/editor_window.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -49,12 +56,30 @@ struct Shipped {
     const char* baseNewDevice; // a button of the radio base window
     const char* newDevice;     // the new device dialog's caption
     const char* chartOpen;     // a button of the level chart
+    const char* noPort;        // the status bar's port field without a port
+    const char* modemOn;       // ... with the modem port open
+    const char* halkSensitivity; // a heading of the Halk inputs grid
+    const char* halkStations;    // a radio item of the Halk monitoring page
+    const char* zolIdentifier;   // "Label1" of the Zol monitoring page
+    const char* zolAlarmTime;    // "Label1" of the Zol inputs/outputs page
+    const char* zolOutputType;   // an item of a Zol output type combo box
+    const char* daxExitDelay;    // a row heading of the Dax timers grid
+    const char* infoName;        // the information page's first label
+    const char* gsmStrip;        // the GSM module window's status strip, built at run time
+    const char* baseConnection;  // the radio base's connection line, built at run time
+    const char* gsmEvent;        // a row heading of the GSM module's notification grid
 };
 const Shipped kModules[] = {
     {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming", "Inputs", "&Read remotes",
-     "Options", "Dialer options", "Notification options", "New device", "New device", "Open"},
+     "Options", "Dialer options", "Notification options", "New device", "New device", "Open",
+     "No port", "Modem on Com2", "Sensitivity", "Station 1 only", "Panel identifier:", "Alarm time:",
+     "1: Alarm until reset", "Exit delay", "Name:", "Trevo - no connection ", "Not connected  ",
+     "Input 1 violated"},
     {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану", "Входы", "Ч&тение пультов",
-     "Опции", "Опции дозвонщика", "Опции оповещения", "Новое устройство", "Новое устройство", "Открыть"},
+     "Опции", "Опции дозвонщика", "Опции оповещения", "Новое устройство", "Новое устройство", "Открыть",
+     "Нет порта", "Модем на Com2", "Чувствительность", "Только станция 1", "Идентификатор прибора:",
+     "Время тревоги:", "1: Тревога до сброса", "Время на выход", "Название:", "Trevo - нет связи ",
+     "Нет соединения  ", "Вход 1 нарушен"},
 };
 
 QString PageTab(QWidget* form, const char* sheet)
@@ -63,6 +88,39 @@ QString PageTab(QWidget* form, const char* sheet)
     if (!page || !page->parentWidget()) return QStringLiteral("<no page %1>").arg(QString::fromLatin1(sheet));
     auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
     return tabs ? tabs->tabText(tabs->indexOf(page)) : QString();
+}
+
+// A control's text inside a window: a grid's cell, a combo box's or radio
+// group's item, a label's text (`path` as a language module names it).
+QString CellText(QWidget* form, const QString& path, int col, int row)
+{
+    auto* grid = qobject_cast<QTableWidget*>(FindFormControl(form, path));
+    if (!grid || !grid->item(row, col)) return QStringLiteral("<no grid %1>").arg(path);
+    return grid->item(row, col)->text();
+}
+QString ItemText(QWidget* form, const QString& path, int index)
+{
+    QObject* o = FindFormControl(form, path);
+    if (auto* c = qobject_cast<QComboBox*>(o)) return c->itemText(index);
+    if (auto* g = qobject_cast<QGroupBox*>(o)) {
+        const auto items = g->findChildren<QRadioButton*>();
+        if (index < items.size()) return items[index]->text();
+    }
+    return QStringLiteral("<no list %1>").arg(path);
+}
+QString LabelText(QWidget* form, const QString& path)
+{
+    auto* l = qobject_cast<QLabel*>(FindFormControl(form, path));
+    return l ? l->text() : QStringLiteral("<no label %1>").arg(path);
+}
+// Shows a page of the window as a click on its tab does (its fill runs).
+void ShowSheet(QWidget* form, const char* sheet)
+{
+    QWidget* page = form->findChild<QWidget*>(QString::fromLatin1(sheet));
+    ASSERT_TRUE(page && page->parentWidget());
+    auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+    ASSERT_NE(tabs, nullptr);
+    TEditorWindow::ShowPage(tabs, QString::fromLatin1(sheet));
 }
 
 QString ShippedLangFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/lang"); }
@@ -122,6 +180,21 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         const QString cancel = QCoreApplication::translate("QPlatformTheme", "Cancel");
         if (QString::fromLatin1(m.qtLanguage) == QLatin1String("ru")) EXPECT_EQ(cancel, QStringLiteral("Отмена"));
         else EXPECT_EQ(cancel, QStringLiteral("Cancel"));
+        // The status bar's port field, made once from the table, is made
+        // again in the module's language.
+        const QString rsPort = RsPortSettings.PortName();
+        RsPortSettings.SetPortName(QString());
+        LinkStatus();
+        EXPECT_EQ(main->StatusPanelText(0), QString::fromUtf8(m.noPort));
+        RsPortSettings.SetPortName(rsPort);
+        const QString modemPort = ModemPortSettings.PortName();
+        ModemPortSettings.SetPortName(QStringLiteral("Com2"));
+        ModemPortSettings.Open = 1;
+        LinkStatus();
+        EXPECT_EQ(main->StatusPanelText(0), QString::fromUtf8(m.modemOn));
+        ModemPortSettings.Open = 0;
+        ModemPortSettings.SetPortName(modemPort);
+        LinkStatus();
 
         // A window made later (the Halk editor) takes the module's texts too.
         ASSERT_TRUE(NewDataSet(4));
@@ -136,6 +209,13 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         auto* tabs = qobject_cast<QTabWidget*>(inputs->parentWidget()->parentWidget());
         ASSERT_NE(tabs, nullptr);
         EXPECT_EQ(tabs->tabText(tabs->indexOf(inputs)), QString::fromUtf8(m.inputsTab)) << "a page's tab";
+        // Grid headings and list items, kept when their page is filled.
+        auto* memo2 = editor->findChild<QPlainTextEdit*>(QStringLiteral("Memo2"));
+        ASSERT_NE(memo2, nullptr);
+        EXPECT_EQ(memo2->toPlainText().section(u'\n', 0, 0), QString::fromUtf8(m.infoName)) << "a label drawn in a memo";
+        ShowSheet(editor, "TabSheetWe");
+        EXPECT_EQ(CellText(editor, QStringLiteral("SG_we"), 6, 0), QString::fromUtf8(m.halkSensitivity));
+        EXPECT_EQ(ItemText(editor, QStringLiteral("RGStacje"), 0), QString::fromUtf8(m.halkStations));
         CloseServiceWindow(FormDn);
 
         // A window of another layer made on demand takes them when it shows.
@@ -152,7 +232,13 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         ASSERT_TRUE(NewDataSet(80));
         Dane1Click();
         ASSERT_NE(FormZol, nullptr);
-        EXPECT_EQ(PageTab(dynamic_cast<QWidget*>(FormZol), "TabSheet2"), QString::fromUtf8(m.zolOptionsTab));
+        auto* zol = dynamic_cast<QWidget*>(FormZol);
+        EXPECT_EQ(PageTab(zol, "TabSheet2"), QString::fromUtf8(m.zolOptionsTab));
+        // "Label1" of two pages, each with its own text.
+        ShowSheet(zol, "TabSheet3");
+        EXPECT_EQ(LabelText(zol, QStringLiteral("TabSheet4.Label1")), QString::fromUtf8(m.zolIdentifier));
+        EXPECT_EQ(LabelText(zol, QStringLiteral("TabSheet3.Label1")), QString::fromUtf8(m.zolAlarmTime));
+        EXPECT_EQ(ItemText(zol, QStringLiteral("ComboBox_O2"), 1), QString::fromUtf8(m.zolOutputType));
         CloseServiceWindow(FormZol);
         PanelType = 100;
         Dane1Click();
@@ -160,16 +246,20 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         auto* daxDialer = dynamic_cast<QWidget*>(FormDax)->findChild<QGroupBox*>(QStringLiteral("GroupBox7"));
         ASSERT_NE(daxDialer, nullptr);
         EXPECT_EQ(daxDialer->title(), QString::fromUtf8(m.daxDialer));
+        EXPECT_EQ(CellText(dynamic_cast<QWidget*>(FormDax), QStringLiteral("SG_T"), 0, 1), QString::fromUtf8(m.daxExitDelay));
         CloseServiceWindow(FormDax);
         ASSERT_TRUE(ModuTrevo1Click());
         auto* pin = dynamic_cast<QWidget*>(FormTrevo)->findChild<QGroupBox*>(QStringLiteral("GroupBox2"));
         ASSERT_NE(pin, nullptr);
         EXPECT_EQ(pin->title(), QString::fromUtf8(m.gsmOptions));
+        EXPECT_EQ(LabelText(dynamic_cast<QWidget*>(FormTrevo), QStringLiteral("ST1")), QString::fromUtf8(m.gsmStrip));
+        EXPECT_EQ(CellText(dynamic_cast<QWidget*>(FormTrevo), QStringLiteral("SG_pow"), 0, 1), QString::fromUtf8(m.gsmEvent));
         FormTrevo->CloseWindow();
         ASSERT_TRUE(Radiobaza1Click());
         auto* newDevice = dynamic_cast<QWidget*>(FormRbz)->findChild<QAbstractButton*>(QStringLiteral("BitBtn5"));
         ASSERT_NE(newDevice, nullptr);
         EXPECT_EQ(newDevice->text(), QString::fromUtf8(m.baseNewDevice));
+        EXPECT_EQ(LabelText(dynamic_cast<QWidget*>(FormRbz), QStringLiteral("Label8")), QString::fromUtf8(m.baseConnection));
         EXPECT_EQ(FormNowaCz->windowTitle(), QString::fromUtf8(m.newDevice));
         auto* open = FormLVLST->findChild<QAbstractButton*>(QStringLiteral("BitBtn2"));
         ASSERT_NE(open, nullptr);
@@ -213,11 +303,18 @@ TEST_F(LanguageModulesTest, EveryStringAndEveryFormTextOfAModuleIsTheProgramsOwn
             SCOPED_TRACE(kModules[i].file);
             const auto f = modules[i].Forms().constFind(form->objectName());
             if (f == modules[i].Forms().cend()) continue;
-            const QStringList names = f->captions.keys() + f->hints.keys();
-            for (const QString& n : names)
-                if (!n.isEmpty())
-                    EXPECT_NE(form->findChild<QObject*>(n), nullptr)
-                        << form->objectName().toStdString() << " has no control " << n.toStdString();
+            for (const QString& n : f->Names())
+                EXPECT_NE(FindFormControl(form, n), nullptr)
+                    << form->objectName().toStdString() << " has no control " << n.toStdString();
+            // A list longer than its control (items or headings the window
+            // no longer has) or given to a control of another kind.
+            const std::pair<const char*, const QHash<QString, QStringList>*> lists[] = {
+                {"items", &f->items}, {"headings", &f->headings}, {"rowheadings", &f->rowHeadings}};
+            for (const auto& [kind, hash] : lists)
+                for (auto l = hash->cbegin(); l != hash->cend(); ++l)
+                    if (QObject* o = FindFormControl(form, l.key()))
+                        EXPECT_LE(l.value().size(), FormListCapacity(o, QLatin1String(kind)))
+                            << form->objectName().toStdString() << ": " << l.key().toStdString() << "." << kind;
         }
     };
     main = CreatePermanentForms();

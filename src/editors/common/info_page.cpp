@@ -1,4 +1,6 @@
 #include "editors/common/info_page.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include "core/globals.h"
 #include "core/info_memo.h"
@@ -24,10 +26,10 @@ TInfoPage::TInfoPage(int helpContext, QWidget* parent) : QWidget(parent)
     memo2_->setFont(bold);
     memo2_->setStyleSheet(QStringLiteral("color: blue"));
     QStringList labels(15);
-    labels[0] = QStringLiteral("Nazwa") + u':';
-    labels[2] = QStringLiteral("Właściciel") + u':';
-    labels[6] = QStringLiteral("Adres") + u':';
-    labels[14] = QStringLiteral("Uwagi") + u':';
+    labels[0] = LoadStr(kInfoNameText) + u':';
+    labels[2] = LoadStr(kInfoOwnerText) + u':';
+    labels[6] = LoadStr(kInfoAddressText) + u':';
+    labels[14] = LoadStr(kInfoNotesText) + u':';
     memo2_->setPlainText(labels.join(u'\n'));
 
     memo1_ = new QPlainTextEdit(this);
