@@ -18,6 +18,7 @@
 #include "editors/common/declared_page.h"
 #include "editors/common/field_binder.h"
 #include "platform/dialogs.h"
+#include "platform/precise_timer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -709,7 +710,7 @@ void TFormRbz::PollTimerStop() { timer1_->stop(); }
 
 void TFormRbz::ScheduleTransferEnd(int ms)
 {
-    QTimer::singleShot(ms, this, [this] { link_.FinishTransfer(); });
+    PreciseSingleShot(ms, this, [this] { link_.FinishTransfer(); });
 }
 
 bool TFormRbz::CheckAccessIdentifier()
