@@ -7,7 +7,9 @@
 //  - delays_s: what the link prescribes besides the wire: 50 ms before
 //    every request (the serial port's send delay) and the 500 ms pause at
 //    the end of a transfer;
-//  - wire_s: the characters of the requests and replies at the line's frame;
+//  - wire_s: the characters of the requests and replies at the line's frame
+//    (FF FF L code args checksum: a read asks in 6 and is answered in 14,
+//    a write sends 14 and is acknowledged in 6);
 //  - ratio_to_wire: (elapsed - delays) / wire; the limit is 1.03.
 #include "comm/link_client.h"
 #include "comm/radio_base_link.h"
@@ -19,6 +21,7 @@
 #include "bench_hosts.h"
 #include "bench_main.h"
 #include "line_frame.h"
+#include "platform/precise_timer.h"
 #include "sim_process_support.h"
 
 #include <QCoreApplication>
@@ -50,7 +53,8 @@ struct BaseDriver : RadioBaseLinkHost, LinkClient {
     void PollTimerStop() override { poll.stop(); }
     void ScheduleTransferEnd(int ms) override
     {
-        QTimer::singleShot(ms, [this] { link.FinishTransfer(); });
+        // As the window does: a precise pause, never 5 % early or late.
+        PreciseSingleShot(ms, &poll, [this] { link.FinishTransfer(); });
     }
     bool CheckAccessIdentifier() override { return true; }
     void IdentifierRefused() override {}
@@ -135,7 +139,7 @@ void BM_RadioBaseTransferThroughSimulator(benchmark::State& state)
 
     const int requests = write ? 4 : 177;
     const double delays = requests * TSerialPort::kSendDelayMs / 1000.0 + 0.5;
-    const double wire = requests * (write ? 14 + 5 : 5 + 14) * bits / baud;
+    const double wire = requests * (write ? 14 + 6 : 6 + 14) * bits / baud;
     double ratio = 0, elapsed = 0;
     bool complete = true;
     for (auto _ : state) {

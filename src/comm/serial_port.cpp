@@ -24,6 +24,7 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <sys/prctl.h>
 
 namespace zel {
 
@@ -76,7 +77,12 @@ TSerialPort::TSerialPort(QObject* parent) : QObject(parent), txBuffer_(kTxBuffer
     comm_.MonitorEvents = EventBit(evCTS) | EventBit(evRxChar) | EventBit(evRxFlag);
     comm_.ReadBufferSize = 1024;
     comm_.WriteBufferSize = 1024;
-    thread_ = std::thread([this] { Execute(); });
+    thread_ = std::thread([this] {
+        // The thread's sleeps end when they are due: the kernel's default
+        // slack of 50 us would come on top of every request's pause.
+        ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        Execute();
+    });
 }
 
 TSerialPort::~TSerialPort()
@@ -101,6 +107,8 @@ bool TSerialPort::SerialSend(const QByteArray& bytes)
         txCount_ = uint16_t(bytes.size());
         // The state the request was made in decides its pause.
         txModemDelay_ = InModemStates(CommState) && !LocalSession;
+        txDue_ = std::chrono::steady_clock::now() +
+                 std::chrono::milliseconds((txModemDelay_ ? kModemSendDelayMs : 0) + kSendDelayMs);
         txSeq_ = ++sendSeq_;
         signalled_ = true;
     }
@@ -123,7 +131,7 @@ void TSerialPort::Execute()
     std::vector<uint8_t> bytes;
     for (;;) {
         bool take = false;
-        bool modemDelay = false;
+        std::chrono::steady_clock::time_point due;
         uint64_t seq = 0;
         {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -133,17 +141,17 @@ void TSerialPort::Execute()
             if (!hold_ && txCount_ > 0 && comm_.IsOpen()) {
                 bytes.assign(txBuffer_.begin() + 1, txBuffer_.begin() + 1 + txCount_);
                 txCount_ = 0;
-                modemDelay = txModemDelay_;
+                due = txDue_;
                 seq = txSeq_;
                 take = true;
             }
         }
         if (take) {
-            const int pause = (modemDelay ? kModemSendDelayMs : 0) + kSendDelayMs;
+            // The pause before the write (50 ms, 300 ms more in the modem
+            // states) runs from the request, not from this thread's wake-up.
             {
                 std::unique_lock<std::mutex> lock(mutex_);
-                if (txEvent_.wait_for(lock, std::chrono::milliseconds(pause), [this] { return terminate_; }))
-                    return;
+                if (txEvent_.wait_until(lock, due, [this] { return terminate_; })) return;
             }
             const int result = comm_.WriteBlock(bytes.data(), int(bytes.size()));
             PostToMain(seq, result, true);

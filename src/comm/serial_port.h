@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QObject>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -108,6 +109,10 @@ private:
     uint16_t txCount_ = 0;
     bool txModemDelay_ = false;
     uint64_t txSeq_ = 0;
+    // When the pending request is written: its pause counted from the
+    // moment it was given to SerialSend, so that the thread's own wake-up
+    // does not lengthen it.
+    std::chrono::steady_clock::time_point txDue_{};
 
     uint64_t sendSeq_ = 0;
     std::vector<uint8_t> rxBuffer_; // the bytes of one receive event

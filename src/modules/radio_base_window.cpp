@@ -24,6 +24,7 @@
 #include "editors/common/field_binder.h"
 #include "editors/common/string_grid.h"
 #include "platform/dialogs.h"
+#include "platform/precise_timer.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -638,7 +639,7 @@ void TFormRbz::PollTimerStop() { timer1_->stop(); }
 
 void TFormRbz::ScheduleTransferEnd(int ms)
 {
-    QTimer::singleShot(ms, this, [this] { link_.FinishTransfer(); });
+    PreciseSingleShot(ms, this, [this] { link_.FinishTransfer(); });
 }
 
 bool TFormRbz::CheckAccessIdentifier()

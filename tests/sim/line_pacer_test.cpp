@@ -71,6 +71,8 @@ TEST(SimLinePacer, ByteKIsDueAtItsWireTimeAndNotBefore)
         ASSERT_EQ(p.DueBy(due - nanoseconds(1)), 0) << k;
         ASSERT_EQ(p.DueBy(due), 1) << k;
         p.Take(1);
+        // A reply to the bytes taken starts when the last of them was complete.
+        ASSERT_EQ(p.TakenDue(), due) << k;
     }
     EXPECT_EQ(p.NextDue() - t0, nanoseconds(11000000000 + 2291667));
     // Late wake-ups take the bytes due by then, no more.

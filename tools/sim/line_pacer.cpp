@@ -45,6 +45,12 @@ int64_t LinePacer::DueBy(Clock::time_point t) const
     return due <= 0 ? 0 : due > std::numeric_limits<int32_t>::max() ? std::numeric_limits<int32_t>::max() : int64_t(due);
 }
 
+LinePacer::Clock::time_point LinePacer::TakenDue() const
+{
+    if (!Paced() || !busy_) return start_;
+    return start_ + std::chrono::nanoseconds(WireNs(taken_, baud_, bits_));
+}
+
 LinePacer::Clock::time_point LinePacer::NextDue() const
 {
     if (!Paced() || !busy_) return start_;

@@ -40,6 +40,8 @@ public:
     void Take(int64_t n) { taken_ += n; }
     // When the next byte of the burst is complete.
     Clock::time_point NextDue() const;
+    // When the last byte taken was complete (the burst's start before any).
+    Clock::time_point TakenDue() const;
     // When to move bytes next, with `queued` bytes of the burst not taken
     // yet: the next byte's time, or up to a quantum later, but never after
     // the last queued byte's time.

@@ -16,6 +16,7 @@
 #include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <termios.h>
@@ -210,7 +211,10 @@ struct DeviceLoop::Impl {
     }
 
     // Faults apply to whole replies.
-    void QueueReply(QByteArray reply)
+    // heard: when the bytes the reply answers were complete on the wire; the
+    // reply starts from then (a device answers as its last byte comes in,
+    // not when this loop came round to it), else from now.
+    void QueueReply(QByteArray reply, std::optional<Clock::time_point> heard = std::nullopt)
     {
         if (reply.isEmpty()) return;
         int delay = 0;
@@ -230,7 +234,7 @@ struct DeviceLoop::Impl {
             }
         }
         if (outQueue.isEmpty()) {
-            outReadyAt = Clock::now() + std::chrono::milliseconds(delay);
+            outReadyAt = std::min(heard.value_or(Clock::now()), Clock::now()) + std::chrono::milliseconds(delay);
             outPacer.End(); // a new burst starts when the reply is ready
         }
         outQueue += reply;
@@ -457,6 +461,7 @@ struct DeviceLoop::Impl {
             const QByteArray bytes = inQueue.left(int(n));
             inQueue.remove(0, int(n));
             inPacer.Take(n);
+            const Clock::time_point heard = inPacer.Paced() ? inPacer.TakenDue() : Clock::now();
             bytesIn += uint64_t(n);
             {
                 LineSettings program, own;
@@ -467,7 +472,7 @@ struct DeviceLoop::Impl {
                 }
                 device->OnProgramLine(program, own);
             }
-            QueueReply(device->OnBytes(bytes));
+            QueueReply(device->OnBytes(bytes), heard);
         }
         if (inQueue.isEmpty()) {
             inPacer.End(); // the line ran dry
@@ -518,6 +523,9 @@ struct DeviceLoop::Impl {
 
     void Run()
     {
+        // The wire's times are kept to the microsecond: no timer slack (the
+        // kernel's default of 50 us) on top of every byte's time.
+        ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
         std::vector<char> buf(4096);
         std::vector<pollfd> fds;
         ReadSettings();
