@@ -34,6 +34,7 @@ enum class ControlKind {
     RevealButton, // shows `revealFor` in clear while held, when `revealAllowed`
     Grid,         // a TStringGrid of the declared shape
     PickList,     // a grid's hidden pick list box (placed over a cell when it opens)
+    UpDown,       // arrow buttons over its range (min..max), at the right edge of `inCell` of a grid
 };
 
 // Looks of a control beyond its kind.
@@ -78,6 +79,12 @@ struct ControlDecl {
     std::function<bool()> revealAllowed = {};
     GridShape grid = {};
     int rowSpan = 1; // rows of the page's grid a control on the page spans
+    // The cell an up-down stands in: a grid declared before it, column, row.
+    struct Cell {
+        QString grid;
+        int col = 0, row = 0;
+    } inCell = {};
+    QString hint = {}; // the mouse-over hint of the control
 };
 
 struct PageDecl {
