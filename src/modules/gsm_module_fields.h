@@ -26,6 +26,9 @@ struct GsmLayout {
     QString textChars;        // GsmTextCharSet
     QString phoneChars;       // GsmPhoneCharSet
     QString markFirst = QStringLiteral("b"), markSecond = QStringLiteral("m"), markBoth = QStringLiteral("bm");
+    // The smaller module's test period is chosen from the preset list
+    // CB_trto in place of MaskEdit15 (the "NO" edition, from 1.08).
+    bool presetTestPeriods = false;
 };
 
 // The default text set (codes 32..125 but " ' < > ? \ ^ _ ` |).

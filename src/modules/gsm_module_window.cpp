@@ -6,6 +6,7 @@
 #include "core/command_rights.h"
 #include "core/config.h"
 #include "core/data_files.h"
+#include "core/field_codecs.h"
 #include "core/format_profile.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
@@ -14,8 +15,12 @@
 #include "editors/common/field_binder.h"
 #include "modules/gsm_page_fields.h"
 #include "platform/dialogs.h"
+#include "core/my_tools.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -88,6 +93,58 @@ QLabel* StripLabel(QWidget* parent, QLayout* into, const QString& name, const QS
     return l;
 }
 
+// The title strip's indicator pictures, drawn here: 1 the telephone line
+// in order, 4 the line at fault, 2 the GSM field, 5 no GSM field, 3 the
+// field level.
+QPixmap IndicatorPicture(int image)
+{
+    QPixmap pm(16, 16);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(0x20, 0x20, 0x20), ok(0x00, 0xA0, 0x00), fault(0xE0, 0x00, 0x00);
+    switch (image) {
+    case 1:
+    case 4: { // a handset
+        p.setPen(QPen(image == 1 ? ok : ink, 3, Qt::SolidLine, Qt::RoundCap));
+        p.drawArc(QRect(2, 2, 12, 12), 200 * 16, 140 * 16);
+        p.drawPoint(3, 6);
+        p.drawPoint(13, 6);
+        break;
+    }
+    case 2:
+    case 5: { // an aerial with its waves
+        p.setPen(QPen(image == 2 ? ok : ink, 1.5));
+        p.drawLine(8, 6, 8, 15);
+        p.drawLine(5, 15, 11, 15);
+        p.drawArc(QRect(4, 2, 8, 8), 30 * 16, 120 * 16);
+        p.drawArc(QRect(1, 0, 14, 12), 35 * 16, 110 * 16);
+        break;
+    }
+    default: { // the level bars
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        for (int i = 0; i < 4; ++i) p.drawRect(1 + 4 * i, 13 - 3 * i, 3, 3 + 3 * i);
+        break;
+    }
+    }
+    if (image == 4 || image == 5) { // crossed out
+        p.setPen(QPen(fault, 2));
+        p.drawLine(2, 2, 14, 14);
+        p.drawLine(14, 2, 2, 14);
+    }
+    return pm;
+}
+
+QLabel* StripImage(QWidget* parent, QBoxLayout* into, int image)
+{
+    auto* l = new QLabel(parent);
+    l->setObjectName(QStringLiteral("Image%1").arg(image));
+    l->setPixmap(IndicatorPicture(image));
+    into->addWidget(l);
+    return l;
+}
+
 void Paint(QWidget* w, const QString& colour)
 {
     w->setAutoFillBackground(!colour.isEmpty());
@@ -103,7 +160,10 @@ TFormTrevo::TFormTrevo(QWidget* parent) : TEditorWindow(QStringLiteral("FormTrev
     FormTrevo = this;
     RegisterLinkClient(this);
     timer1_.setInterval(kGsmTickMs);
-    connect(&timer1_, &QTimer::timeout, this, [this] { link_.Tick(); });
+    connect(&timer1_, &QTimer::timeout, this, [this] {
+        ShowTickDiagnostics();
+        link_.Tick();
+    });
     endPause_.setSingleShot(true);
     endPause_.setInterval(kGsmTickMs);
     connect(&endPause_, &QTimer::timeout, this, [this] { link_.EndOfTransferPause(); });
@@ -147,10 +207,20 @@ void TFormTrevo::FormCreate()
     panel4_->setObjectName(QStringLiteral("Panel4"));
     auto* p4 = new QHBoxLayout(panel4_);
     p4->setContentsMargins(0, 0, 0, 0);
+    for (int i : {1, 4}) image_[i] = StripImage(panel4_, p4, i);
     label4_ = StripLabel(panel4_, p4, QStringLiteral("Label4"), QStringLiteral("??"));
     strip->addWidget(panel4_);
+    for (int i : {2, 5}) image_[i] = StripImage(panel1, strip, i);
     label5_ = StripLabel(panel1, strip, QStringLiteral("Label5"), QStringLiteral("??"));
+    image_[3] = StripImage(panel1, strip, 3);
     label6_ = StripLabel(panel1, strip, QStringLiteral("Label6"), QStringLiteral("0"));
+    image_[1]->hide();
+    image_[2]->hide();
+    // Hidden diagnostic texts of the status replies.
+    staticText7_ = StripLabel(panel1, strip, QStringLiteral("StaticText7"), QString());
+    label16_ = StripLabel(panel1, strip, QStringLiteral("Label16"), QString());
+    staticText7_->hide();
+    label16_->hide();
     panel2_ = new QWidget(panel1);
     panel2_->setObjectName(QStringLiteral("Panel2"));
     auto* p2 = new QHBoxLayout(panel2_);
@@ -192,11 +262,15 @@ void TFormTrevo::FormCreate()
              auto* page = new QWidget;
              smallBinder_ = BuildDeclaredPage(page, GsmSmallPageDecl(layout));
              ScrolledSheet(sheet, page);
-             return [this] { smallBinder_->Fill(); };
+             return [this] {
+                 SyncPresetPeriods();
+                 smallBinder_->Fill();
+             };
          }},
     };
     pages_ = MakePages(body, QStringLiteral("PageControl1"), pages, [this] { PageControl1Change(); });
     pages_->setTabVisible(kSmallPage, false);
+    FormCreateExtras();
     ApplyModuleVersion(QString());
     ShowModuleStatus();
 }
@@ -259,7 +333,12 @@ void TFormTrevo::ApplyPageGates()
     show("CheckBox33", v >= QLatin1String("4.09"));
     show("MaskEdit4", v < QLatin1String("4.09"));
     show("MaskEdit11", v == QLatin1String("1.06"));
-    show("MaskEdit15", v > QLatin1String("1.06") && v < QLatin1String("4.00"));
+    const auto* norw = findChild<QCheckBox*>(QStringLiteral("CheckBox22"));
+    const bool presets = v >= QLatin1String("1.08") && v < QLatin1String("4.00") &&
+                         (EditionCode() == QLatin1String("NO") || (norw && norw->isChecked()));
+    layout_.presetTestPeriods = presets;
+    show("CB_trto", presets);
+    show("MaskEdit15", v > QLatin1String("1.06") && v < QLatin1String("4.00") && !presets);
     show("MaskEdit17", v >= QLatin1String("4.09"));
 }
 
@@ -350,13 +429,50 @@ void TFormTrevo::TransferDone(bool read)
 
 void TFormTrevo::TransferFailed(const QString& message) { ShowError(message); }
 
+void TFormTrevo::FormCreateExtras()
+{
+    for (const char* hidden : {"Label3", "CheckBox22"})
+        if (auto* w = findChild<QWidget*>(QString::fromLatin1(hidden))) w->hide();
+    if (auto* norw = findChild<QCheckBox*>(QStringLiteral("CheckBox22")))
+        connect(norw, &QCheckBox::toggled, this, [this] { PageControl1Change(); });
+    // The preset list loses its eighth item once a preset is chosen.
+    if (auto* presets = findChild<QComboBox*>(QStringLiteral("CB_trto")))
+        connect(presets, &QComboBox::activated, this, [this] {
+            SyncPresetPeriods();
+            if (smallBinder_) smallBinder_->FillControl(QStringLiteral("CB_trto"));
+        });
+}
+
+void TFormTrevo::SyncPresetPeriods()
+{
+    auto* presets = findChild<QComboBox*>(QStringLiteral("CB_trto"));
+    if (!presets) return;
+    const QStringList items = SmallTestPresetItems();
+    QStringList now;
+    for (int i = 0; i < presets->count(); ++i) now << presets->itemText(i);
+    if (now == items) return;
+    const QSignalBlocker quiet(presets);
+    presets->clear();
+    presets->addItems(items);
+}
+
+void TFormTrevo::ShowTickDiagnostics()
+{
+    auto* label3 = findChild<QLabel*>(QStringLiteral("Label3"));
+    auto* upDown1 = findChild<TUpDown*>(QStringLiteral("UpDown1"));
+    if (label3 && upDown1) label3->setText(QString::number(PanelData[862] >> 4) + QStringLiteral(", pos:") + QString::number(upDown1->Position()));
+}
+
 void TFormTrevo::ShowShortStatus(const QByteArray& p)
 {
     const uint8_t b1 = uint8_t(p[1]), b2 = uint8_t(p[2]), b3 = uint8_t(p[3]);
     const QString& v = link_.ModuleVersion;
     if (v < QLatin1String("4.02")) label4_->setText((b3 & 0x08) ? QStringLiteral("??") : QStringLiteral("OK"));
     if (v < QLatin1String("4.02")) label5_->setText((b3 & 0x04) ? QStringLiteral("??") : QStringLiteral("OK"));
+    image_[4]->setVisible(!(b3 & 0x02));
+    image_[1]->setVisible(b3 & 0x02);
     label6_->setText(QString::number(b2 >> 5));
+    staticText7_->setText(BitMarks(b3, 8));
     for (int i = 0; i < 4; ++i) {
         QChar ch = (b1 >> i) & 1 ? u'I' : u'i';
         if ((b1 >> (i + 4)) & 1) ch = u'b';
@@ -377,6 +493,12 @@ void TFormTrevo::ShowLongStatus(const QByteArray& p)
     const bool weak = (b20 & 15) <= 4;
     label5_->setText((b24 & 0x40) || (link_.ModuleVersion < QLatin1String("4.09") && weak) ? QStringLiteral("??")
                                                                                             : QStringLiteral("OK"));
+    const int level = b20 >> 4;
+    const bool noSignal = weak || ((level < 1 || level > 10) && (uint8_t(p[27]) & 1));
+    image_[2]->setVisible(!noSignal);
+    image_[5]->setVisible(noSignal);
+    label16_->setText(HexDump(reinterpret_cast<const uint8_t*>(p.constData()), int(std::min<qsizetype>(p.size(), 29))) + u' ' +
+                      QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
 QString TFormTrevo::StatusText() const { return st1_->text(); }

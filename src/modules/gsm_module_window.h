@@ -72,6 +72,8 @@ public:
     // ShowModuleStatus of the title strip.
     void ShowModuleStatus() override;
     QString StatusText() const;
+    // Label3 of the control page, on every tick.
+    void ShowTickDiagnostics();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -93,7 +95,12 @@ private:
     void StopEndPause() override { endPause_.stop(); }
 
     void FormCreate();
+    void FormCreateExtras();
     void ApplyPageGates();
+    // CB_trto's items for the stored period (the eighth only while it
+    // matches no preset).
+    void SyncPresetPeriods();
+
 
     GsmLink link_;
     mutable GsmLayout layout_;
@@ -113,6 +120,10 @@ private:
     QLabel* li_[4] = {};
     QLabel* lo_[3] = {};
     QString stripColour_;
+    QLabel* image_[6] = {}; // Image1..Image5 of the title strip
+    QLabel* staticText7_ = nullptr;
+    QLabel* label16_ = nullptr;
+
 };
 
 // Makes the window as an MDI child of the area (freed when it closes, when

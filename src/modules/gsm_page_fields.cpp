@@ -232,6 +232,47 @@ void StoreSmallTestPeriod(const QString& text, const QString& v)
     }
 }
 
+namespace {
+const struct {
+    const char* text;
+    const char* digits;
+} kSmallTestPresets[] = {{"0: -", "000000"},         {"1: 3  timer", "000259"},  {"2: 6  timer", "000557"},
+                         {"3: 12  timer", "001156"}, {"4: 24  timer", "002355"}, {"5: 72  timer", "022353"},
+                         {"6: 168  timer", "062330"}};
+QString StoredSmallPeriodDigits()
+{
+    QString t;
+    for (int i = 37; i <= 39; ++i)
+        t += QString::number(PanelData[size_t(i)] >> 4, 16).toUpper() + QString::number(PanelData[size_t(i)] & 15, 16).toUpper();
+    return t;
+}
+} // namespace
+
+int SmallTestPresetItem()
+{
+    const QString digits = StoredSmallPeriodDigits();
+    for (int i = 0; i < 7; ++i)
+        if (digits == QLatin1String(kSmallTestPresets[i].digits)) return i;
+    return 7;
+}
+
+QStringList SmallTestPresetItems()
+{
+    QStringList items;
+    for (const auto& p : kSmallTestPresets) items << QString::fromUtf8(p.text);
+    if (SmallTestPresetItem() == 7) {
+        const QString d = StoredSmallPeriodDigits();
+        items << d.mid(0, 2) + S("dni") + u' ' + d.mid(2, 2) + S("godz.") + u' ' + d.mid(4, 2) + S("min.");
+    }
+    return items;
+}
+
+void StoreSmallTestPreset(int item)
+{
+    // The eighth item (a stored period of its own) changes nothing.
+    if (item >= 0 && item < 7) StoreSmallTestPeriod(QString::fromLatin1(kSmallTestPresets[item].digits), QStringLiteral("1.07"));
+}
+
 PageDecl GsmSmallPageDecl(GsmLayoutSource layout)
 {
     const QString gsm = QStringLiteral("GroupBoxSmallGsm"), prog = QStringLiteral("GroupBox10"),
@@ -298,12 +339,14 @@ PageDecl GsmSmallPageDecl(GsmLayoutSource layout)
                                  },
                                  [k] { return ((PanelData[110 + k / 2] ^ PanelDataCopy[110 + k / 2]) >> (k % 2 ? 0 : 4)) & 15; }),
                              From(layout, "1.09")},
-                     .min = 1, .max = 15});
+                     .min = 1, .max = 15, .hint = S("Ilość prób powiadamiania")});
         c.push_back(Check(QStringLiteral("CheckBox%1").arg(23 + k).toLatin1().constData(), "Wymagaj potwierdzenia", tests,
                           BitFlag(GsmField(144), 2 * k), From(layout, "1.09")));
+        c.back().hint = S("Wymagaj potwierdzenia");
         c.push_back(Check(QStringLiteral("CheckBox%1").arg(27 + k).toLatin1().constData(), "Wyślij SMS, gdy niepotwierdzone pow.",
                           tests, BitFlag(GsmField(144), 2 * k + 1),
                           [layout, k] { return layout().version >= QLatin1String("1.09") && (PanelData[144] >> (2 * k)) & 1; }));
+        c.back().hint = S("Wyślij SMS, gdy niepotwierdzone pow.");
     }
     c.push_back(PhoneEdit("MaskEdit16", "Wyślij SMS o zmianie na tel.:", tests, 72, 8, layout, 0, From(layout, "1.08")));
     const auto digitsOnly = [](QChar k) { return k.unicode() < 32 || k.isDigit() || k == u':' ? k : QChar(); };
@@ -323,6 +366,13 @@ PageDecl GsmSmallPageDecl(GsmLayoutSource layout)
                                     [layout] { return layout().version > QLatin1String("1.06"); }),
                          {}, kRefillOnExit},
                  .maxLength = 6, .keys = digitsOnly});
+    c.push_back({.kind = K::ComboBox, .name = QStringLiteral("CB_trto"), .group = tests,
+                 .row = {QStringLiteral("CB_trto"),
+                         CustomInt([] { return SmallTestPresetItem(); }, [](int i) { StoreSmallTestPreset(i); },
+                                   [] { return !std::equal(PanelData.begin() + 37, PanelData.begin() + 40, PanelDataCopy.begin() + 37); },
+                                   [layout] { return layout().presetTestPeriods; })}});
+    // Hidden: ticked, it shows the preset list in every edition.
+    c.push_back({.kind = K::CheckBox, .name = QStringLiteral("CheckBox22"), .caption = S("norw."), .group = tests});
     c.push_back({.kind = K::Edit, .name = QStringLiteral("Edit5"), .caption = S("SMS - problem z pow.:"), .group = tests,
                  .row = {QStringLiteral("Edit5"),
                          CustomText(
@@ -365,6 +415,18 @@ QString NextOutputMark(const QString& m, const GsmLayout& l)
                                                    : QStringList{QString(), l.markFirst, l.markSecond, l.markBoth};
     const int i = int(cycle.indexOf(m));
     return cycle[(i < 0 ? 0 : i + 1) % cycle.size()];
+}
+
+QString OutputMarkAfterKey(const QString& mark, QChar key, const GsmLayout& l)
+{
+    const auto same = [key](const QString& text) { return text.size() == 1 && text[0].toUpper() == key.toUpper(); };
+    // An empty both-text (from 4.09) reads as empty: the key sets its flag.
+    const bool first = !mark.isEmpty() && (mark == l.markFirst || mark == l.markBoth);
+    const bool second = !mark.isEmpty() && (mark == l.markSecond || mark == l.markBoth);
+    auto text = [&l](bool f, bool s) { return f && s ? l.markBoth : f ? l.markFirst : s ? l.markSecond : QString(); };
+    if (same(l.markFirst)) return text(!first, second);
+    if (same(l.markSecond)) return text(first, !second);
+    return {};
 }
 
 int GsmCommandField(int row, int col)
@@ -429,11 +491,14 @@ namespace {
 using K = ControlKind;
 QString T(const char* text) { return QString::fromUtf8(text); }
 
-// A bit of the image shown as two texts in a grid cell; space toggles.
-CellCodec TwoTextBit(int offset, std::function<int(GridCell)> bit, QString on, QString off)
+// A bit of the image shown as two texts in a grid cell; space toggles, the
+// key `onKey` sets it and `offKey` clears it.
+CellCodec TwoTextBit(int offset, std::function<int(GridCell)> bit, QString on, QString off, QChar onKey, QChar offKey)
 {
     CellCodec c = BitCells([=](GridCell g) { return BitRef{GsmField(offset), bit(g)}; });
     c.text = [=](GridCell g) { return (PanelData[size_t(offset)] >> bit(g)) & 1 ? on : off; };
+    c.typed = LetterKeys([=](GridCell) { return std::vector<CellLetter>{{onKey, on}, {offKey, off}}; });
+    c.setText = [=](GridCell g, const QString& t) { BitRef{GsmField(offset), bit(g)}.Write(t == on); };
     return c;
 }
 
@@ -515,9 +580,11 @@ PageDecl GsmNotificationPageDecl(GsmLayoutSource layout)
         uint8_t& b = PanelData[size_t(at)];
         b = uint8_t((b & ~(15 << shift)) | (v << shift));
     };
+    attempts.hint = [](GridCell) { return T("Ilość prób powiadamiania"); };
     attempts.usable = from409;
     attempts.greyed = [from409](GridCell g) { return !from409(g); };
     CellCodec confirm = BitCells([](GridCell g) { return BitRef{GsmField(988), 2 * (g.row - 1) + (g.col == 6 ? 1 : 0)}; });
+    confirm.hint = [](GridCell g) { return g.col == 5 ? T("Wymagaj potwierdzenia") : T("Wyślij SMS, gdy niepotwierdzone pow."); };
     confirm.usable = from409;
     confirm.greyed = [from409](GridCell g) { return !from409(g); };
     page.grids.push_back({QStringLiteral("ST_telPow"),
@@ -555,6 +622,18 @@ PageDecl GsmNotificationPageDecl(GsmLayoutSource layout)
         const int at = codesOf(g.row);
         const QString next = NextNotificationMark(NotificationMarkText(PanelData[size_t(at)], g.col, layout().version), layout().version);
         PanelData[size_t(at)] = WithNotificationMark(PanelData[size_t(at)], g.col, next);
+    };
+    // V and S set "v" and "s", C "c" above 4.02; any other key empties the cell.
+    marks.typed = LetterKeys(
+        [layout](GridCell) {
+            std::vector<CellLetter> l{{u'V', QStringLiteral("v")}, {u'S', QStringLiteral("s")}};
+            if (ModuleAbove402(layout().version)) l.push_back({u'C', QStringLiteral("c")});
+            return l;
+        },
+        true);
+    marks.setText = [codesOf](GridCell g, const QString& t) {
+        const int at = codesOf(g.row);
+        PanelData[size_t(at)] = WithNotificationMark(PanelData[size_t(at)], g.col, t);
     };
     marks.bold = [](GridCell) { return true; };
     marks.usable = rowOk;
@@ -609,14 +688,14 @@ PageDecl GsmControlPageDecl(GsmLayoutSource layout)
     page.grids.push_back({QStringLiteral("SG_ster"), {{1, 1, 1, 24, sms}, {2, 2, 1, 24, dtmf}}});
 
     // The input table.
-    GridShape we{5, 9, 1, 1, {190, 60, 60, 60, 60},
+    GridShape we{5, 9, 1, 1, {190, 78, 78, 78, 78},
                  {{0, 0, QString(12, u' ') + T("Wejścia:").toUpper()}, {1, 0, T(" 1 ")}, {2, 0, T(" 2 ")}, {3, 0, T(" 3 ")}, {4, 0, T(" 4 ")}},
                  {}, false};
     const char* weRows[] = {"Typ wejścia", "Czułość wejścia", "Powrót wejścia", "Blokuje po 1 naruszeniu", "Blokuje po 3 naruszeniach",
                             "Wejście blokujące", "Wejścia blokowane", "Można blok. ręcznie"};
     for (int r = 1; r <= 8; ++r) we.texts.push_back({0, r, T(weRows[r - 1])});
     c.push_back({.kind = K::Grid, .name = QStringLiteral("SG_we"), .gridRow = 0, .gridColumn = 1, .grid = we});
-    CellCodec type = TwoTextBit(880, [](GridCell g) { return g.col + 3; }, QStringLiteral("2:NO"), QStringLiteral("1:NC"));
+    CellCodec type = TwoTextBit(880, [](GridCell g) { return g.col + 3; }, QStringLiteral("2:NO"), QStringLiteral("1:NC"), u'2', u'1');
     CellCodec sens;
     sens.kind = CellKind::Value;
     const auto sensAt = [](GridCell g) { return std::pair<int, int>{862 + (g.col - 1) / 2, (g.col - 1) % 2 ? 0 : 4}; };
@@ -628,18 +707,23 @@ PageDecl GsmControlPageDecl(GsmLayoutSource layout)
         const auto [at, shift] = sensAt(g);
         return (((PanelData[size_t(at)] ^ PanelDataCopy[size_t(at)]) >> shift) & 15) != 0;
     };
-    sens.pickItems = [](GridCell) {
-        QStringList l;
-        for (int i = 0; i < 16; ++i) l << SensitivityText(i);
-        return l;
+    const auto sensCode = [sensAt](GridCell g) {
+        const auto [at, shift] = sensAt(g);
+        return (PanelData[size_t(at)] >> shift) & 15;
     };
-    sens.pickIndex = [](GridCell, const QString& t) { return SensitivityCode(t); };
-    sens.pickStore = [sensAt](GridCell g, int code) {
+    const auto storeSens = [sensAt](GridCell g, int code) {
         const auto [at, shift] = sensAt(g);
         uint8_t& b = PanelData[size_t(at)];
         b = uint8_t((b & ~(15 << shift)) | ((code & 15) << shift));
     };
-    CellCodec restore = TwoTextBit(880, [](GridCell g) { return g.col - 1; }, QStringLiteral("4 min."), QStringLiteral("4 sek."));
+    // "+" and "-" step the column's up-down by one within 0..15.
+    sens.typed = [sensCode](GridCell g, QChar key, const QString&) -> std::optional<QString> {
+        if (key == u'+') return SensitivityText(std::min(sensCode(g) + 1, 15));
+        if (key == u'-') return SensitivityText(std::max(sensCode(g) - 1, 0));
+        return std::nullopt;
+    };
+    sens.setText = [storeSens](GridCell g, const QString& t) { storeSens(g, SensitivityCode(t)); };
+    CellCodec restore = TwoTextBit(880, [](GridCell g) { return g.col - 1; }, QStringLiteral("4 min."), QStringLiteral("4 sek."), u'M', u'S');
     CellCodec block1 = BitCells([](GridCell g) { return BitRef{GsmField(879), g.col - 1}; });
     CellCodec block3 = BitCells([](GridCell g) { return BitRef{GsmField(879), g.col + 3}; });
     CellCodec blocking;
@@ -660,11 +744,29 @@ PageDecl GsmControlPageDecl(GsmLayoutSource layout)
     CellCodec manual = BitCells([](GridCell g) { return BitRef{GsmField(954), g.col + 3}; });
     manual.usable = [layout](GridCell) { return layout().version > QLatin1String("4.05"); };
     manual.greyed = [layout](GridCell) { return layout().version <= QLatin1String("4.05"); };
+    QStringList upDowns;
+    for (int k = 1; k <= 4; ++k) {
+        const QString name = QStringLiteral("UpDown%1").arg(k);
+        upDowns << name;
+        const GridCell cell{k, 2};
+        c.push_back({.kind = K::UpDown, .name = name,
+                     .row = {name, CustomInt([sensCode, cell] { return sensCode(cell); },
+                                             [storeSens, cell](int code) {
+                                                 if (code >= 0 && code <= 15) storeSens(cell, code);
+                                             },
+                                             [sensAt, cell] {
+                                                 const auto [at, shift] = sensAt(cell);
+                                                 return (((PanelData[size_t(at)] ^ PanelDataCopy[size_t(at)]) >> shift) & 15) != 0;
+                                             }),
+                             {}, kNoMark, {}, {QStringLiteral("SG_we")}},
+                     .min = 0, .max = 15, .tag = k, .inCell = {QStringLiteral("SG_we"), k, 2}});
+    }
     page.grids.push_back({QStringLiteral("SG_we"),
                           {{1, 4, 1, 1, type}, {1, 4, 2, 2, sens}, {1, 4, 3, 3, restore}, {1, 4, 4, 4, block1},
                            {1, 4, 5, 5, block3}, {1, 4, 6, 6, blocking}, {1, 4, 7, 7, blocked}, {1, 4, 8, 8, manual}},
-                          QStringLiteral("SensitivityList")});
-    c.push_back({.kind = K::PickList, .name = QStringLiteral("SensitivityList")});
+                          {}, {}, upDowns});
+    // The diagnostic text of the window's tick (first input's code and UpDown1).
+    c.push_back({.kind = K::Label, .name = QStringLiteral("Label3"), .gridRow = 4, .gridColumn = 0});
 
     // The output table.
     GridShape wy{4, 10, 1, 1, {220, 70, 70, 70},
@@ -699,6 +801,25 @@ PageDecl GsmControlPageDecl(GsmLayoutSource layout)
     out.toggle = [outAt, pairOf, layout](GridCell g) {
         uint8_t& b = PanelData[size_t(outAt(g))];
         b = WithOutputMark(b, pairOf(g), NextOutputMark(OutputMarkText(b, pairOf(g), layout()), layout()), layout());
+    };
+    out.typed = [layout](GridCell, QChar key, const QString& mark) -> std::optional<QString> {
+        if (key == u' ') return std::nullopt; // steps the mark
+        return OutputMarkAfterKey(mark, key, layout());
+    };
+    out.setText = [outAt, pairOf, layout](GridCell g, const QString& t) {
+        uint8_t& b = PanelData[size_t(outAt(g))];
+        b = WithOutputMark(b, pairOf(g), t, layout());
+    };
+    // From 4.09 the space on an output time toggles its unit (883 bit j-1).
+    time.typed = [layout](GridCell g, QChar key, const QString&) -> std::optional<QString> {
+        if (key != u' ' || layout().version < QLatin1String("4.09")) return std::nullopt;
+        const bool minutes = (PanelData[883] >> (g.col - 1)) & 1;
+        return QString::number(PanelData[size_t(858 + g.col)]) + (minutes ? QStringLiteral(" sek.") : QStringLiteral(" min."));
+    };
+    time.setText = [](GridCell g, const QString& t) {
+        const uint8_t bit = uint8_t(1 << (g.col - 1));
+        if (t.endsWith(QLatin1String("min."))) PanelData[883] |= bit;
+        else PanelData[883] &= uint8_t(~bit);
     };
     CellCodec clipOut = out;
     clipOut.usable = [layout](GridCell) { return layout().version >= QLatin1String("4.04"); };

@@ -19,6 +19,10 @@ PageDecl GsmControlPageDecl(GsmLayoutSource layout);
 // 4.02), empty; output-control marks empty, first, second, both, empty.
 QString NextNotificationMark(const QString& mark, const QString& version);
 QString NextOutputMark(const QString& mark, const GsmLayout& layout);
+// A key on an output-control mark: the first mark's key toggles the first
+// flag, the second's the second flag (letters without regard to case);
+// any other key empties the cell.
+QString OutputMarkAfterKey(const QString& mark, QChar key, const GsmLayout& layout);
 // The command-field lookup of SG_ster: the field of a row's SMS text
 // (column 1) or DTMF code (column 2); -1 for none.
 int GsmCommandField(int row, int col);
@@ -29,6 +33,12 @@ void StoreGsmTestPeriod(const QString& text, const QString& version);
 // The smaller module's test period: at 1.06 hours and minutes at 37, 38
 // ("gg:mm", empty for none); above 1.06 days, hours, minutes at 37..39.
 QString SmallTestPeriodText(const QString& version);
+// The preset test periods of CB_trto: items 0..6, and an eighth item
+// naming a stored period that matches no preset; the item of the stored
+// period (7 for the eighth).
+QStringList SmallTestPresetItems();
+int SmallTestPresetItem();
+void StoreSmallTestPreset(int item);
 void StoreSmallTestPeriod(const QString& text, const QString& version);
 
 // The option check boxes of the main page: Tag rule (below 10 byte 878,

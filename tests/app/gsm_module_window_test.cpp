@@ -5,11 +5,19 @@
 #include "app/panel_commands.h"
 #include "core/globals.h"
 #include "core/users.h"
+#include "core/my_tools.h"
+#include "editors/common/field_binder.h"
+#include "modules/gsm_module_fields.h"
 #include "editors/common/edit_controls.h"
 #include "modules/gsm_module_window.h"
 #include "program_fixture.h"
 
+#include "core/string_table.h"
+#include "editors/common/string_grid.h"
+
 #include <QCheckBox>
+#include <QLabel>
+#include <QTest>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
@@ -18,6 +26,20 @@
 
 namespace zel {
 namespace {
+
+// Replaces one string of the table for the life of the object.
+class StringOverride {
+public:
+    StringOverride(int id, const QString& text)
+    {
+        QHash<int, QString> t;
+        for (int n = 64048; n <= 65535; ++n)
+            if (!LoadStr(n).isEmpty()) t.insert(n, LoadStr(n));
+        t.insert(id, text);
+        ReplaceStringTable(t);
+    }
+    ~StringOverride() { LoadBuiltInStringTable(nullptr); }
+};
 
 class GsmModuleWindowTest : public test::ProgramFixture {
 protected:
@@ -49,6 +71,18 @@ protected:
         window->SetDataVersion(v);
         window->ApplyModuleVersion(v);
         window->PageControl1Change();
+    }
+    // A grid of the page in view, with a key typed on one of its cells.
+    TStringGrid* PageGrid(const char* tab, const char* grid)
+    {
+        window->ShowPage(QString::fromLatin1(tab));
+        window->PageControl1Change();
+        return Find<TStringGrid>(grid);
+    }
+    static void KeyOn(TStringGrid* g, int col, int row, char key)
+    {
+        ASSERT_TRUE(g->SelectCell(col, row)) << col << "," << row;
+        QTest::keyClick(g, key);
     }
     TFormTrevo* window = nullptr;
 };
@@ -131,6 +165,231 @@ TEST_F(GsmModuleWindowTest, TitleStripTellsTheModulesState)
     EXPECT_EQ(GsmModemFormats(26).size(), 7);
     EXPECT_EQ(GsmModemFormats(12).size(), 17);
     EXPECT_EQ(ModuleVersionText(QStringLiteral("2.00")), QStringLiteral("???"));
+}
+
+TEST_F(GsmModuleWindowTest, MarkCellsTakeTheirLetterKeys)
+{
+    // Output control below 4.09: b and m toggle their flags, space steps.
+    DataOfVersion(QStringLiteral("4.05"));
+    PanelData[869] = 0xFF;
+    auto* wy = PageGrid("TabSheet4", "SG_wy");
+    KeyOn(wy, 1, 2, 'B');
+    EXPECT_EQ(wy->Cells(1, 2), QStringLiteral("b"));
+    EXPECT_EQ(PanelData[869] & 3, 1);
+    KeyOn(wy, 1, 2, 'm');
+    EXPECT_EQ(wy->Cells(1, 2), QStringLiteral("bm"));
+    EXPECT_EQ(PanelData[869] & 3, 0);
+    KeyOn(wy, 1, 2, 'b');
+    EXPECT_EQ(wy->Cells(1, 2), QStringLiteral("m"));
+    EXPECT_EQ(PanelData[869] & 3, 2);
+    KeyOn(wy, 1, 2, 'x');
+    EXPECT_EQ(PanelData[869] & 3, 3) << "any other key empties the cell";
+    KeyOn(wy, 1, 2, ' ');
+    EXPECT_EQ(wy->Cells(1, 2), QStringLiteral("b")) << "the space steps";
+    EXPECT_EQ(PanelData[869] & 0xFC, 0xFC) << "only the cell's pair changes";
+
+    // From 4.09 the marks are 0 and 1, and both flags show empty.
+    DataOfVersion(QStringLiteral("4.09"));
+    PanelData[870] = 0xFF;
+    wy = PageGrid("TabSheet4", "SG_wy");
+    KeyOn(wy, 2, 3, '0');
+    EXPECT_EQ(wy->Cells(2, 3), QStringLiteral("0"));
+    EXPECT_EQ((PanelData[870] >> 2) & 3, 1);
+    KeyOn(wy, 2, 3, '1');
+    EXPECT_EQ(wy->Cells(2, 3), QString());
+    EXPECT_EQ((PanelData[870] >> 2) & 3, 3);
+    KeyOn(wy, 2, 3, '0');
+    KeyOn(wy, 2, 3, 'b');
+    EXPECT_EQ((PanelData[870] >> 2) & 3, 3) << "a letter empties the cell";
+
+    // Notification codes: V, S, and C only above 4.02.
+    DataOfVersion(QStringLiteral("4.02"));
+    PanelData[864] = 0xFF;
+    auto* pow = PageGrid("TabSheet2", "SG_pow");
+    KeyOn(pow, 1, 1, 's');
+    EXPECT_EQ(pow->Cells(1, 1), QStringLiteral("s"));
+    EXPECT_EQ(PanelData[864] & 3, 2);
+    KeyOn(pow, 1, 1, 'C');
+    EXPECT_EQ(PanelData[864] & 3, 3) << "no c at 4.02: the key empties the cell";
+    DataOfVersion(QStringLiteral("4.05"));
+    pow = PageGrid("TabSheet2", "SG_pow");
+    KeyOn(pow, 2, 1, 'c');
+    EXPECT_EQ(pow->Cells(2, 1), QStringLiteral("c"));
+    EXPECT_EQ((PanelData[864] >> 2) & 3, 1);
+    KeyOn(pow, 2, 1, 'V');
+    EXPECT_EQ((PanelData[864] >> 2) & 3, 0);
+
+    // Input type (1 and 2) and restore time (M and S).
+    auto* we = PageGrid("TabSheet4", "SG_we");
+    PanelData[880] = 0;
+    window->PageControl1Change();
+    KeyOn(we, 3, 1, '2');
+    EXPECT_EQ(we->Cells(3, 1), QStringLiteral("2:NO"));
+    EXPECT_EQ(PanelData[880], 0x40);
+    KeyOn(we, 3, 1, '1');
+    EXPECT_EQ(PanelData[880], 0x00);
+    KeyOn(we, 2, 3, 'm');
+    EXPECT_EQ(we->Cells(2, 3), QStringLiteral("4 min."));
+    EXPECT_EQ(PanelData[880], 0x02);
+    KeyOn(we, 2, 3, 'x');
+    EXPECT_EQ(PanelData[880], 0x02) << "a key of neither text changes nothing";
+    KeyOn(we, 2, 3, 'S');
+    EXPECT_EQ(PanelData[880], 0x00);
+}
+
+TEST_F(GsmModuleWindowTest, SensitivityStepsWithItsUpDownAndThePlusAndMinusKeys)
+{
+    DataOfVersion(QStringLiteral("4.05"));
+    PanelData[862] = 0x3F; // input 1 code 3, input 2 code 15
+    PanelData[863] = 0x00;
+    PanelDataCopy = PanelData;
+    auto* we = PageGrid("TabSheet4", "SG_we");
+    auto* up1 = Find<TUpDown>("UpDown1");
+    auto* up2 = Find<TUpDown>("UpDown2");
+    EXPECT_EQ(up1->parentWidget(), we->viewport()) << "the up-down stands in its cell";
+    EXPECT_EQ(up1->Position(), 3);
+    EXPECT_EQ(up2->Position(), 15);
+    KeyOn(we, 2, 2, '+');
+    EXPECT_EQ(PanelData[862], 0x3F) << "15 stays 15";
+    KeyOn(we, 3, 2, '-');
+    EXPECT_EQ(PanelData[863], 0x00) << "0 stays 0";
+    KeyOn(we, 1, 2, '+');
+    EXPECT_EQ(PanelData[862], 0x4F);
+    EXPECT_EQ(we->Cells(1, 2), SensitivityText(4));
+    EXPECT_EQ(we->CellColor(1, 2), ChangedColor);
+    EXPECT_EQ(up1->Position(), 4) << "the key steps the column's up-down";
+    up2->stepBy(-1);
+    EXPECT_EQ(PanelData[862], 0x4E);
+    EXPECT_EQ(we->Cells(2, 2), SensitivityText(14));
+    EXPECT_EQ(Find<TUpDown>("UpDown4")->maximum(), 15);
+    window->ShowTickDiagnostics();
+    EXPECT_EQ(Find<QLabel>("Label3")->text(), QStringLiteral("4, pos:4"));
+    EXPECT_TRUE(Find<QLabel>("Label3")->isHidden());
+}
+
+TEST_F(GsmModuleWindowTest, CommandTableSkipsRowsWithoutAFieldAndOutputTimesToggleTheirUnit)
+{
+    DataOfVersion(QStringLiteral("4.05"));
+    auto* ster = PageGrid("TabSheet4", "SG_ster");
+    ster->setFocus();
+    ASSERT_TRUE(ster->SelectCell(1, 18));
+    QTest::keyClick(ster, Qt::Key_Down);
+    EXPECT_EQ(ster->Row(), 21);
+    QTest::keyClick(ster, Qt::Key_Up);
+    EXPECT_EQ(ster->Row(), 18);
+    EXPECT_FALSE(ster->SelectCell(1, 19));
+    EXPECT_TRUE(ster->SelectCell(2, 19));
+
+    // Below 4.09 the unit is seconds whatever bit 1 of 883 holds; the space
+    // does not change it.
+    PanelData[883] = 0x02;
+    PanelData[860] = 30;
+    auto* wy = PageGrid("TabSheet4", "SG_wy");
+    EXPECT_EQ(wy->Cells(2, 1), QStringLiteral("30 sek."));
+    ASSERT_TRUE(wy->SelectCell(2, 1));
+    EXPECT_FALSE(wy->Handler()->CellKey(2, 1, u' ')) << "the space goes on to the cell's editor";
+    EXPECT_EQ(PanelData[883], 0x02);
+    DataOfVersion(QStringLiteral("4.09"));
+    wy = PageGrid("TabSheet4", "SG_wy");
+    EXPECT_EQ(wy->Cells(2, 1), QStringLiteral("30 min."));
+    KeyOn(wy, 2, 1, ' ');
+    EXPECT_EQ(PanelData[883], 0x00);
+    EXPECT_EQ(wy->Cells(2, 1), QStringLiteral("30 sek."));
+    KeyOn(wy, 1, 1, ' ');
+    EXPECT_EQ(PanelData[883], 0x01);
+    EXPECT_EQ(PanelData[860], 30) << "the time stays";
+}
+
+TEST_F(GsmModuleWindowTest, PresetTestPeriodsInTheNorwegianEditionOrWithTheHiddenBox)
+{
+    DataOfVersion(QStringLiteral("1.08"));
+    auto* presets = Find<QComboBox>("CB_trto");
+    auto* norw = Find<QCheckBox>("CheckBox22");
+    EXPECT_TRUE(norw->isHidden());
+    EXPECT_TRUE(presets->isHidden()) << "not in the PL edition";
+    EXPECT_FALSE(Find<QWidget>("MaskEdit15")->isHidden());
+    PanelData[37] = 0x02, PanelData[38] = 0x23, PanelData[39] = 0x53;
+    norw->setChecked(true);
+    EXPECT_FALSE(presets->isHidden());
+    EXPECT_TRUE(Find<QWidget>("MaskEdit15")->isHidden());
+    EXPECT_EQ(presets->count(), 7);
+    EXPECT_EQ(presets->currentText(), QStringLiteral("5: 72  timer"));
+
+    // A period of its own is an eighth item, gone once a preset is chosen.
+    PanelData[37] = 0x01, PanelData[38] = 0x02, PanelData[39] = 0x03;
+    PanelDataCopy = PanelData;
+    window->PageControl1Change();
+    ASSERT_EQ(presets->count(), 8);
+    EXPECT_EQ(presets->currentIndex(), 7);
+    EXPECT_EQ(presets->currentText(), QStringLiteral("01dni 02godz. 03min."));
+    EXPECT_EQ(PanelData[39], 0x03) << "showing it changes nothing";
+    presets->setCurrentIndex(2);
+    emit presets->activated(2);
+    EXPECT_EQ(PanelData[37], 0x00);
+    EXPECT_EQ(PanelData[38], 0x05);
+    EXPECT_EQ(PanelData[39], 0x57);
+    EXPECT_EQ(presets->count(), 7);
+    EXPECT_EQ(presets->currentIndex(), 2);
+    EXPECT_EQ(FieldBinder::MarkColour(presets), ChangedColor);
+    norw->setChecked(false);
+    EXPECT_TRUE(presets->isHidden());
+
+    // The "NO" edition shows the list from 1.08 on.
+    const StringOverride edition(65272, QStringLiteral("NO"));
+    DataOfVersion(QStringLiteral("1.08"));
+    EXPECT_FALSE(presets->isHidden());
+    DataOfVersion(QStringLiteral("1.07"));
+    EXPECT_TRUE(presets->isHidden());
+    EXPECT_FALSE(Find<QWidget>("MaskEdit15")->isHidden());
+}
+
+TEST_F(GsmModuleWindowTest, HintsAndTheStripsPicturesAndDiagnosticTexts)
+{
+    DataOfVersion(QStringLiteral("4.09"));
+    auto* phones = PageGrid("TabSheet2", "ST_telPow");
+    EXPECT_EQ(phones->Handler()->CellHint(4, 1), QStringLiteral("Ilość prób powiadamiania"));
+    EXPECT_EQ(phones->Handler()->CellHint(5, 2), QStringLiteral("Wymagaj potwierdzenia"));
+    EXPECT_EQ(phones->Handler()->CellHint(6, 3), QStringLiteral("Wyślij SMS, gdy niepotwierdzone pow."));
+    EXPECT_EQ(phones->Handler()->CellHint(2, 1), QString());
+    EXPECT_EQ(Find<QWidget>("SpinEdit2")->toolTip(), QStringLiteral("Ilość prób powiadamiania"));
+    EXPECT_EQ(Find<QWidget>("CheckBox24")->toolTip(), QStringLiteral("Wymagaj potwierdzenia"));
+    EXPECT_EQ(Find<QWidget>("CheckBox30")->toolTip(), QStringLiteral("Wyślij SMS, gdy niepotwierdzone pow."));
+
+    for (int i = 1; i <= 5; ++i) {
+        auto* image = Find<QLabel>(QStringLiteral("Image%1").arg(i).toLatin1().constData());
+        ASSERT_TRUE(image);
+        EXPECT_FALSE(image->pixmap().isNull()) << i;
+    }
+    window->Link().ModuleVersion = QStringLiteral("4.09");
+    QByteArray shortStatus("\x85\x00\x00\x02", 4);
+    window->Link().HandleGsmReply(shortStatus);
+    EXPECT_TRUE(Find<QLabel>("Image1")->isVisibleTo(window));
+    EXPECT_FALSE(Find<QLabel>("Image4")->isVisibleTo(window));
+    EXPECT_EQ(Find<QLabel>("StaticText7")->text(), BitMarks(0x02, 8));
+    EXPECT_TRUE(Find<QLabel>("StaticText7")->isHidden());
+    shortStatus[3] = 0;
+    window->Link().HandleGsmReply(shortStatus);
+    EXPECT_FALSE(Find<QLabel>("Image1")->isVisibleTo(window));
+    EXPECT_TRUE(Find<QLabel>("Image4")->isVisibleTo(window));
+
+    QByteArray longStatus(29, 0);
+    longStatus[0] = char(0x8D);
+    longStatus[20] = char(0x58); // level 5, quality 8
+    window->Link().HandleGsmReply(longStatus);
+    EXPECT_TRUE(Find<QLabel>("Image2")->isVisibleTo(window));
+    EXPECT_FALSE(Find<QLabel>("Image5")->isVisibleTo(window));
+    EXPECT_TRUE(Find<QLabel>("Label16")->text().startsWith(HexDump(reinterpret_cast<const uint8_t*>(longStatus.constData()), 29)));
+    EXPECT_TRUE(Find<QLabel>("Label16")->isHidden());
+    longStatus[20] = char(0x54); // quality 4: no field
+    window->Link().HandleGsmReply(longStatus);
+    EXPECT_FALSE(Find<QLabel>("Image2")->isVisibleTo(window));
+    EXPECT_TRUE(Find<QLabel>("Image5")->isVisibleTo(window));
+    longStatus[20] = char(0x08); // level 0 with bit 0 of byte 27
+    longStatus[27] = 1;
+    window->Link().HandleGsmReply(longStatus);
+    EXPECT_TRUE(Find<QLabel>("Image5")->isVisibleTo(window));
+    window->SetLoggedIn(false);
+    window->Link().ModuleVersion.clear();
 }
 
 } // namespace

@@ -103,7 +103,14 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
         w = t;
         break;
     }
+    case ControlKind::UpDown: {
+        auto* u = new TUpDown(parent);
+        u->setRange(c.min, c.max);
+        w = u;
+        break;
     }
+    }
+    if (!c.hint.isEmpty()) w->setToolTip(c.hint);
     w->setObjectName(c.name);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (c.maxLength > 0) e->setMaxLength(c.maxLength);
@@ -144,6 +151,13 @@ FieldBinder* BuildDeclaredPage(QWidget* page, const PageDecl& decl)
             if (!edit) qFatal("page %s: %s reveals %s, which is not declared before it", qPrintable(decl.name),
                               qPrintable(c.name), qPrintable(c.revealFor));
             MakeRevealButton(static_cast<QToolButton*>(w), edit, c.revealAllowed);
+        }
+        if (c.kind == ControlKind::UpDown) {
+            auto* in = page->findChild<TStringGrid*>(c.inCell.grid);
+            if (!in) qFatal("page %s: %s stands in grid %s, which is not declared before it", qPrintable(decl.name),
+                            qPrintable(c.name), qPrintable(c.inCell.grid));
+            in->AttachCellWidget(w, c.inCell.col, c.inCell.row);
+            continue;
         }
         if (c.kind == ControlKind::PickList) {
             // Placed over its grid's cell when it opens; no layout moves it.

@@ -134,4 +134,12 @@ void MakeRevealButton(QAbstractButton* button, QLineEdit* edit, std::function<bo
                      [edit] { edit->setEchoMode(QLineEdit::Password); });
 }
 
+TUpDown::TUpDown(QWidget* parent) : QSpinBox(parent)
+{
+    setButtonSymbols(QAbstractSpinBox::UpDownArrows);
+    lineEdit()->hide();
+    setFocusPolicy(Qt::ClickFocus);
+    setFixedWidth(18);
+}
+
 } // namespace zel

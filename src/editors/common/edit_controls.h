@@ -7,6 +7,7 @@
 
 #include <QGroupBox>
 #include <QObject>
+#include <QSpinBox>
 #include <QStringList>
 #include <functional>
 #include <vector>
@@ -42,6 +43,16 @@ private:
     std::vector<QRadioButton*> buttons_;
 };
 
+
+// An up-down control: two arrow buttons over a position min..max, without
+// a text of its own (the cell or label it stands by shows the value). The
+// binder treats it as a spin edit.
+class TUpDown : public QSpinBox {
+    Q_OBJECT
+public:
+    explicit TUpDown(QWidget* parent = nullptr);
+    int Position() const { return value(); }
+};
 
 // Filters the keys typed into an edit (installed as its event filter).
 // With `overwriteWhenFull`, a character let in while the edit holds its

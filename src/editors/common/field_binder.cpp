@@ -128,7 +128,8 @@ void SetPlaceholder(QWidget* w)
 
 class FieldBinder::BoundGrid : public QObject, public StringGridHandler {
 public:
-    BoundGrid(TStringGrid* g, GridRows decl, QListWidget* list) : g_(g), decl_(std::move(decl)), list_(list)
+    BoundGrid(TStringGrid* g, GridRows decl, QListWidget* list, std::function<void(const QString&)> refill)
+        : g_(g), decl_(std::move(decl)), list_(list), refill_(std::move(refill))
     {
         g_->SetHandler(this);
         if (list) {
@@ -235,9 +236,22 @@ public:
     bool CellKey(int col, int row, QChar key) override
     {
         const CellCodec* c = CodecOf(col, row);
-        if (!c || c->kind != CellKind::Bit) return false;
-        if (key == u' ' && c->toggle && CanSelectCell(col, row) && !Failed(col, row))
-            Act({col, row}, [&] { c->toggle({col, row}); });
+        if (!c) return false;
+        if (c->typed && c->setText && CanSelectCell(col, row) && !Failed(col, row)) {
+            std::optional<QString> text;
+            try {
+                text = c->typed({col, row}, key, g_->Cells(col, row));
+            } catch (const RangeError&) {
+                ShowRangeError();
+                return true;
+            }
+            if (text) {
+                Act({col, row}, [&] { c->setText({col, row}, *text); });
+                return true;
+            }
+        }
+        if (c->kind != CellKind::Bit || key != u' ') return false;
+        if (c->toggle && CanSelectCell(col, row) && !Failed(col, row)) Act({col, row}, [&] { c->toggle({col, row}); });
         return true;
     }
     bool CellDoubleClicked(int col, int row) override { return CellKey(col, row, u' '); }
@@ -341,6 +355,8 @@ private:
             return;
         }
         Refresh();
+        if (refill_)
+            for (const QString& control : decl_.refills) refill_(control);
         if (decl_.after) {
             try {
                 decl_.after(cell);
@@ -423,6 +439,7 @@ private:
     // QListWidget any more, and List() then gives none.
     QListWidget* List() const { return qobject_cast<QListWidget*>(list_.data()); }
     QPointer<QObject> list_;
+    std::function<void(const QString&)> refill_; // fills a control of the binder again
     GridCell pickCell_{-1, -1};
     GridCell editing_{-1, -1};
     std::set<std::pair<int, int>> failed_;
@@ -458,7 +475,9 @@ FieldBinder::FieldBinder(QWidget* page, std::vector<ControlRow> rows, std::vecto
         if (!grid) qFatal("FieldBinder: no grid %s", qPrintable(g.grid));
         QListWidget* list = g.pickList.isEmpty() ? nullptr : page->findChild<QListWidget*>(g.pickList);
         if (!g.pickList.isEmpty() && !list) qFatal("FieldBinder: no pick list %s", qPrintable(g.pickList));
-        grids_.push_back(std::make_unique<BoundGrid>(grid, std::move(g), list));
+        for (const QString& other : g.refills)
+            if (!Control(other)) qFatal("FieldBinder: %s refills %s, which has no row", qPrintable(g.grid), qPrintable(other));
+        grids_.push_back(std::make_unique<BoundGrid>(grid, std::move(g), list, [this](const QString& c) { FillControl(c); }));
     }
 }
 

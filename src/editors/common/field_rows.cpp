@@ -408,6 +408,17 @@ FieldCodecPtr CustomText(std::function<QString()> read, std::function<void(const
 
 // --- grid cells --------------------------------------------------------
 
+std::function<std::optional<QString>(GridCell, QChar, const QString&)>
+LetterKeys(std::function<std::vector<CellLetter>(GridCell)> letters, bool othersEmpty)
+{
+    return [letters = std::move(letters), othersEmpty](GridCell g, QChar key, const QString&) -> std::optional<QString> {
+        for (const CellLetter& l : letters(g))
+            if (l.key.toUpper() == key.toUpper()) return l.text;
+        if (othersEmpty && key != u' ' && key.unicode() >= 32) return QString();
+        return std::nullopt;
+    };
+}
+
 CellCodec BitCells(std::function<BitRef(GridCell)> locate)
 {
     CellCodec c;

@@ -38,6 +38,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -255,6 +256,13 @@ struct CellCodec {
     std::function<QChar(GridCell, QChar key)> key;
     // Bit cells.
     std::function<void(GridCell)> toggle;
+    // Keys typed on the cell while no editor is open (letter keys of mark
+    // cells, "+"/"-" of a stepped value, the space of a typed cell): the
+    // text the cell takes for the key, given the cell's text now; nullopt
+    // when the cell takes no such key (the grid goes on with it, and a bit
+    // cell's space toggles). `setText` stores a text the key gave.
+    std::function<std::optional<QString>(GridCell, QChar key, const QString& text)> typed;
+    std::function<void(GridCell, const QString& text)> setText;
     // Pick lists: the lines, the line to select (default: the number at
     // the start of the cell text), and the store of a chosen line.
     std::function<QStringList(GridCell)> pickItems;
@@ -262,6 +270,17 @@ struct CellCodec {
     std::function<void(GridCell, int index)> pickStore;
     std::function<QString(GridCell)> hint;
 };
+
+// A typed key and the text it gives the cell.
+struct CellLetter {
+    QChar key;    // letters compared without regard to case
+    QString text;
+};
+// The `typed` rule of a table of letters (per cell, so that a version may
+// give other letters): a key of the table gives its text; with
+// `othersEmpty` every other printable key but the space empties the cell.
+std::function<std::optional<QString>(GridCell, QChar, const QString&)>
+LetterKeys(std::function<std::vector<CellLetter>(GridCell)> letters, bool othersEmpty = false);
 
 // Flag bits: the cell is " X" when the bit is set.
 CellCodec BitCells(std::function<BitRef(GridCell)> locate);
@@ -364,6 +383,9 @@ struct GridRows {
     std::vector<GridRange> ranges;
     QString pickList = {};                   // objectName of its pick list box
     std::function<void(GridCell)> after = {}; // after a user's edit of a cell
+    // Controls of the same binder that show something a cell's edit
+    // changes: filled again from the image after it.
+    QStringList refills = {};
 };
 
 } // namespace zel

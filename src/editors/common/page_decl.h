@@ -35,6 +35,7 @@ enum class ControlKind {
     Grid,         // a TStringGrid of the declared shape
     PickList,     // a grid's hidden pick list box (placed over a cell when it opens)
     TabBar,       // a tab control: its items are the tabs, the first one selected
+    UpDown,       // arrow buttons over its range (min..max), at the right edge of `inCell` of a grid
 };
 
 // Looks of a control beyond its kind.
@@ -95,6 +96,12 @@ struct ControlDecl {
     GridShape grid = {};
     int rowSpan = 1; // rows of the page's grid a control on the page spans
     QString editMask = {}; // an edit's mask in the panel notation (edit_masks.h)
+    // The cell an up-down stands in: a grid declared before it, column, row.
+    struct Cell {
+        QString grid;
+        int col = 0, row = 0;
+    } inCell = {};
+    QString hint = {}; // the mouse-over hint of the control
 };
 
 struct PageDecl {

@@ -161,6 +161,30 @@ void TStringGrid::AttachGroupHeading(QWidget* label, int firstCol, int lastCol)
     PlaceGroupHeadings();
 }
 
+void TStringGrid::AttachCellWidget(QWidget* widget, int col, int row)
+{
+    if (cellWidgets_.empty()) {
+        connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceCellWidgets(); });
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { PlaceCellWidgets(); });
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceCellWidgets(); });
+        connect(verticalHeader(), &QHeaderView::sectionResized, this, [this] { PlaceCellWidgets(); });
+    }
+    widget->setParent(viewport());
+    cellWidgets_.push_back({widget, col, row});
+    PlaceCellWidgets();
+}
+
+void TStringGrid::PlaceCellWidgets()
+{
+    for (const CellWidget& c : cellWidgets_) {
+        if (!c.widget || !Contains(c.col, c.row)) continue;
+        const QRect cell = visualRect(model()->index(c.row, c.col));
+        const int w = std::min(c.widget->width(), cell.width());
+        c.widget->setGeometry(cell.right() - w + 1, cell.top(), w, cell.height());
+        c.widget->setVisible(cell.isValid() && viewport()->rect().intersects(cell));
+    }
+}
+
 void TStringGrid::PlaceGroupHeadings()
 {
     const int origin = x() + viewport()->x();
@@ -188,6 +212,7 @@ void TStringGrid::resizeEvent(QResizeEvent* e)
 {
     QTableWidget::resizeEvent(e);
     PlaceGroupHeadings();
+    PlaceCellWidgets();
 }
 
 void TStringGrid::FitToCells()
@@ -245,8 +270,11 @@ void TStringGrid::keyPressEvent(QKeyEvent* e)
         e->accept();
         return;
     }
-    if (cell && e->key() == Qt::Key_Space && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
-        handler_->CellKey(col, row, u' ')) {
+    // A printable key on the cell (the space of a bit cell, the letter
+    // keys of a mark cell) goes to the handler first.
+    const QString typed = e->text();
+    if (cell && typed.size() == 1 && typed[0].unicode() >= 32 && typed[0].unicode() != 127 &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && handler_->CellKey(col, row, typed[0])) {
         e->accept();
         return;
     }

@@ -104,6 +104,11 @@ public:
     // grid's parent.
     void AttachGroupHeading(QWidget* label, int firstCol, int lastCol);
     void PlaceGroupHeadings();
+    // A small control (an up-down) standing at the right edge of a cell,
+    // inside it: it follows the cell when the grid scrolls or the column is
+    // resized.
+    void AttachCellWidget(QWidget* widget, int col, int row);
+    void PlaceCellWidgets();
 
     // The current cell, (-1, -1) when none.
     int Col() const { return currentColumn(); }
@@ -155,6 +160,11 @@ private:
         int first, last;
     };
     std::vector<Heading> headings_;
+    struct CellWidget {
+        QPointer<QWidget> widget;
+        int col, row;
+    };
+    std::vector<CellWidget> cellWidgets_;
 };
 
 // Widens each column that is narrower than its widest text (the shown

@@ -482,3 +482,83 @@ TEST_F(FieldBinderTest, OneBinderServesEveryImageAndMarksAgainstItsOwnCopy)
     EXPECT_EQ(errors.Messages().size(), 1u);
     EXPECT_EQ(boxes->findChild<QCheckBox*>(QStringLiteral("CBkeypad"))->isChecked(), false);
 }
+
+// Keys a cell declares: a mark cell's letters set the value the codec names
+// (others empty it), a stepped value takes "+" and "-", a plain bit cell
+// takes no letter, and the control a grid names as depending on it is
+// filled again after a key.
+TEST(FieldBinderKeys, LettersAndStepKeysSetWhatTheCellDeclares)
+{
+    ResetGlobals();
+    constexpr int kMark = 60, kStep = 61, kPlain = 62;
+    QWidget page;
+    page.resize(300, 200);
+    auto* grid = new TStringGrid(3, 3, 1, 1, &page);
+    grid->setObjectName(QStringLiteral("SGkeys"));
+    grid->setGeometry(0, 0, 250, 120);
+    auto* spin = new QSpinBox(&page);
+    spin->setObjectName(QStringLiteral("SEstep"));
+    spin->setRange(0, 5);
+    spin->move(0, 150);
+
+    CellCodec mark;
+    mark.kind = CellKind::Bit;
+    mark.text = [](GridCell) { return PanelData[kMark] == 1 ? QStringLiteral("a") : PanelData[kMark] == 2 ? QStringLiteral("b") : QString(); };
+    mark.changed = [](GridCell) { return PanelData[kMark] != PanelDataCopy[kMark]; };
+    mark.toggle = [](GridCell) { PanelData[kMark] = uint8_t((PanelData[kMark] + 1) % 3); };
+    mark.typed = LetterKeys([](GridCell) { return std::vector<CellLetter>{{u'A', QStringLiteral("a")}, {u'B', QStringLiteral("b")}}; }, true);
+    mark.setText = [](GridCell, const QString& t) { PanelData[kMark] = t == QLatin1String("a") ? 1 : t == QLatin1String("b") ? 2 : 0; };
+    CellCodec step;
+    step.kind = CellKind::Value;
+    step.text = [](GridCell) { return QString::number(PanelData[kStep]); };
+    step.typed = [](GridCell, QChar key, const QString& t) -> std::optional<QString> {
+        if (key == u'+') return QString::number(std::min<uint32_t>(NumberValue(t) + 1, 5));
+        if (key == u'-') return QString::number(NumberValue(t) == 0 ? 0 : NumberValue(t) - 1);
+        return std::nullopt;
+    };
+    step.setText = [](GridCell, const QString& t) { PanelData[kStep] = uint8_t(NumberValue(t)); };
+    CellCodec plain = BitCells([](GridCell) { return BitRef{FieldRef::Fixed(kPlain), 0}; });
+
+    FieldBinder binder(&page, {{QStringLiteral("SEstep"), ByteNumber(FieldRef::Fixed(kStep))}},
+                       {GridRows{QStringLiteral("SGkeys"),
+                                 {{1, 1, 1, 1, mark}, {2, 2, 1, 1, step}, {1, 1, 2, 2, plain}},
+                                 {},
+                                 {},
+                                 {QStringLiteral("SEstep")}}});
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    binder.Fill();
+    grid->setFocus();
+    const auto keyOn = [&](int c, int r, char key) {
+        ASSERT_TRUE(grid->SelectCell(c, r));
+        QTest::keyClick(grid, key);
+    };
+
+    keyOn(1, 1, 'a');
+    EXPECT_EQ(PanelData[kMark], 1);
+    EXPECT_EQ(grid->Cells(1, 1), QStringLiteral("a"));
+    EXPECT_EQ(grid->CellColor(1, 1), ChangedColor);
+    keyOn(1, 1, 'B'); // either case
+    EXPECT_EQ(PanelData[kMark], 2);
+    keyOn(1, 1, 'x'); // not one of the cell's letters: empties it
+    EXPECT_EQ(PanelData[kMark], 0);
+    EXPECT_EQ(grid->Cells(1, 1), QString());
+    keyOn(1, 1, ' '); // the space still steps the mark
+    EXPECT_EQ(PanelData[kMark], 1);
+
+    keyOn(2, 1, '+');
+    keyOn(2, 1, '+');
+    EXPECT_EQ(PanelData[kStep], 2);
+    EXPECT_EQ(grid->Cells(2, 1), QStringLiteral("2"));
+    EXPECT_EQ(spin->value(), 2) << "the control the grid names is filled again";
+    keyOn(2, 1, '-');
+    EXPECT_EQ(PanelData[kStep], 1);
+    EXPECT_EQ(grid->CellEditor(), nullptr) << "a step key opens no editor";
+
+    keyOn(1, 2, 'a'); // a bit cell without letters takes none
+    EXPECT_EQ(PanelData[kPlain], 0);
+    keyOn(1, 2, ' ');
+    EXPECT_EQ(PanelData[kPlain], 1);
+    ResetGlobals();
+}
