@@ -1,8 +1,9 @@
 // The radio level chart with every series full (51 series of 7199 samples,
 // a day at 12 s): one frame of the history chart (line and bar) and of the
-// live view, painted on an 800 x 300 image as the paint box shows it. The
-// time per frame is what a scroll or a new live sample costs; a frame at
-// 60 frames a second has 16 ms.
+// live view, painted on an 800 x 300 image as the paint box shows it, and
+// the live view's step (the image moved by the bytes received). The time
+// per frame is what a scroll or a new live sample costs; a frame at 60
+// frames a second has 16 ms.
 #include "modules/level_chart_paint.h"
 #include "modules/level_series.h"
 
@@ -48,6 +49,26 @@ void BM_LevelChartFrame(benchmark::State& state)
 }
 // 0 line chart, 1 bar chart, 2 live view.
 BENCHMARK(BM_LevelChartFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// One step of the live view once it is drawn: the image moves by the bytes
+// received (n) and only the new columns are drawn.
+void BM_LiveViewStep(benchmark::State& state)
+{
+    const LevelSeriesSet& set = FullSet();
+    QImage image(800, 300, QImage::Format_RGB32);
+    LevelChartView v;
+    v.diagnostic = true;
+    {
+        QPainter p(&image);
+        PaintLevelChart(p, image.width(), image.height(), set, v);
+    }
+    int counter = 0;
+    for (auto _ : state) {
+        ScrollLiveChart(image, int(state.range(0)), counter, set);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+BENCHMARK(BM_LiveViewStep)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -5,9 +5,13 @@
 // of the group "&Komunikacja" and the button that opens the input display
 // dialog. Every control works on the selected keypad's image in LcdData
 // through the kit's shared codecs; nothing is marked as changed (LcdData
-// has no reference copy).
+// has no reference copy). The three sub-pages are made from their
+// declarations (LcdOptionsPage, LcdNamesPage, LcdUsersPage in
+// lcd_keypad_fields.h); the page builds the keypad tabs, the page control
+// and the transfer group around them.
 //
-// HalkLcdRawPage is the service page "_LCD_": the four images as bytes.
+// HalkLcdRawPage is the service page "_LCD_", made from LcdRawPage: the
+// four images as bytes.
 #include <QWidget>
 
 class QPushButton;
