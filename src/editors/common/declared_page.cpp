@@ -22,6 +22,30 @@ namespace zel {
 
 namespace {
 
+constexpr int kHeadingHeight = 18;
+
+// The grid in a holder that leaves room above it for its column-group
+// headings, which stand in the holder beside it; the holder takes the
+// grid's place on the page.
+QWidget* WithHeadings(TStringGrid* grid, const std::vector<GridHeading>& headings)
+{
+    auto* holder = new QWidget(grid->parentWidget());
+    grid->setParent(holder);
+    auto* lay = new QVBoxLayout(holder);
+    lay->setContentsMargins(0, kHeadingHeight, 0, 0);
+    lay->addWidget(grid);
+    for (const GridHeading& h : headings) {
+        auto* l = new QLabel(h.text, holder);
+        l->setObjectName(h.name);
+        l->setFrameShape(QFrame::Box);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFixedHeight(kHeadingHeight);
+        grid->AttachGroupHeading(l, h.firstCol, h.lastCol);
+        l->raise();
+    }
+    return holder;
+}
+
 QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
 {
     QWidget* w = nullptr;
@@ -56,6 +80,7 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
         for (int i = 0; i < int(s.colWidths.size()); ++i) g->setColumnWidth(i, s.colWidths[size_t(i)]);
         for (const GridText& t : s.texts) g->SetCells(t.col, t.row, t.text);
         g->SetSeparatorRows(s.separatorRows);
+        g->SetColumnSizing(s.columnSizing);
         if (!s.scrollBars) {
             g->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
             g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -69,6 +94,7 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
     w->setObjectName(c.name);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (c.maxLength > 0) e->setMaxLength(c.maxLength);
+        if (!c.editMask.isEmpty()) SetPanelEditMask(e, c.editMask);
         e->setReadOnly(c.style & kReadOnly);
         if (c.style & kPasswordChars) e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
         if (c.keys) new KeyFilter(e, c.keys, c.style & kOverwriteFull);
@@ -79,6 +105,7 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
         l->setAlignment(Qt::AlignCenter);
     }
     if (c.style & kDisabled) DisableControl(w);
+    if (c.helpContext) w->setProperty("HelpContext", c.helpContext);
     return w;
 }
 
@@ -109,13 +136,17 @@ FieldBinder* BuildDeclaredPage(QWidget* page, const PageDecl& decl)
             w->hide();
             continue;
         }
+        QWidget* placed = w;
+        if (c.kind == ControlKind::Grid && !c.grid.headings.empty())
+            placed = WithHeadings(static_cast<TStringGrid*>(w), c.grid.headings);
         if (inGroup) {
-            inGroup->addWidget(w);
+            inGroup->addWidget(placed);
         } else {
-            if (c.rowSpan > 1) grid->addWidget(w, c.gridRow, c.gridColumn, c.rowSpan, 1, Qt::AlignTop);
-            else grid->addWidget(w, c.gridRow, c.gridColumn, Qt::AlignTop);
+            if (c.rowSpan > 1 || c.columnSpan > 1)
+                grid->addWidget(placed, c.gridRow, c.gridColumn, c.rowSpan, c.columnSpan, Qt::AlignTop);
+            else grid->addWidget(placed, c.gridRow, c.gridColumn, Qt::AlignTop);
             lastRow = std::max(lastRow, c.gridRow + c.rowSpan - 1);
-            lastColumn = std::max(lastColumn, c.gridColumn);
+            lastColumn = std::max(lastColumn, c.gridColumn + c.columnSpan - 1);
         }
         if (c.kind == ControlKind::Group) groups.insert(c.name, new QVBoxLayout(w));
     }

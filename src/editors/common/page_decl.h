@@ -50,6 +50,16 @@ struct GridText {
     QString text;
 };
 
+// A framed label over a group of a grid's columns ("Strefy", "Opcje"): it
+// stands just above the grid, follows the columns when they scroll or are
+// resized (TStringGrid::AttachGroupHeading), and the page leaves room for
+// it above the grid.
+struct GridHeading {
+    QString name; // objectName of the label
+    QString text;
+    int firstCol, lastCol;
+};
+
 // A grid's shape and its fixed texts (headings).
 struct GridShape {
     int cols = 0, rows = 0, fixedCols = 1, fixedRows = 1;
@@ -57,6 +67,8 @@ struct GridShape {
     std::vector<GridText> texts = {};
     std::set<int> separatorRows = {}; // a line below each of these rows
     bool scrollBars = true;
+    std::vector<GridHeading> headings = {};
+    bool columnSizing = false; // the user may drag a column's edge in the heading row
 };
 
 struct ControlDecl {
@@ -78,6 +90,9 @@ struct ControlDecl {
     std::function<bool()> revealAllowed = {};
     GridShape grid = {};
     int rowSpan = 1; // rows of the page's grid a control on the page spans
+    int helpContext = 0; // the control's help topic (0: its parent's)
+    QString editMask = {}; // an edit's mask in the panel notation (edit_masks.h)
+    int columnSpan = 1;    // columns of the page's grid a control on the page spans
 };
 
 struct PageDecl {
