@@ -23,6 +23,30 @@ namespace zel {
 
 namespace {
 
+constexpr int kHeadingHeight = 18;
+
+// The grid in a holder that leaves room above it for its column-group
+// headings, which stand in the holder beside it; the holder takes the
+// grid's place on the page.
+QWidget* WithHeadings(TStringGrid* grid, const std::vector<GridHeading>& headings)
+{
+    auto* holder = new QWidget(grid->parentWidget());
+    grid->setParent(holder);
+    auto* lay = new QVBoxLayout(holder);
+    lay->setContentsMargins(0, kHeadingHeight, 0, 0);
+    lay->addWidget(grid);
+    for (const GridHeading& h : headings) {
+        auto* l = new QLabel(h.text, holder);
+        l->setObjectName(h.name);
+        l->setFrameShape(QFrame::Box);
+        l->setAlignment(Qt::AlignCenter);
+        l->setFixedHeight(kHeadingHeight);
+        grid->AttachGroupHeading(l, h.firstCol, h.lastCol);
+        l->raise();
+    }
+    return holder;
+}
+
 QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
 {
     QWidget* w = nullptr;
@@ -66,6 +90,7 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
         for (int i = 0; i < int(s.colWidths.size()); ++i) g->setColumnWidth(i, s.colWidths[size_t(i)]);
         for (const GridText& t : s.texts) g->SetCells(t.col, t.row, t.text);
         g->SetSeparatorRows(s.separatorRows);
+        g->SetColumnSizing(s.columnSizing);
         if (s.fills) {
             w = g;
             break;
@@ -75,26 +100,8 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
             g->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         }
         g->FitToCells();
-        if (s.headings.empty()) {
-            w = g;
-            break;
-        }
-        // The grid in a holder, below the room its headings take.
-        constexpr int kHeadingHeight = 18;
-        auto* holder = new QWidget(parent);
-        g->setParent(holder);
-        g->setObjectName(c.name);
-        g->move(0, kHeadingHeight + 2);
-        holder->setMinimumSize(g->width() + 2, g->height() + kHeadingHeight + 4);
-        for (const GridHeading& h : s.headings) {
-            auto* l = new QLabel(h.text, holder);
-            l->setObjectName(h.name);
-            l->setFrameShape(QFrame::Box);
-            l->setAlignment(Qt::AlignCenter);
-            l->setFixedHeight(kHeadingHeight);
-            g->AttachGroupHeading(l, h.firstCol, h.lastCol);
-        }
-        return holder;
+        w = g;
+        break;
     }
     case ControlKind::PickList: w = new QListWidget(parent); break;
     case ControlKind::TabBar: {
@@ -114,9 +121,9 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
     w->setObjectName(c.name);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (c.maxLength > 0) e->setMaxLength(c.maxLength);
+        if (!c.editMask.isEmpty()) SetPanelEditMask(e, c.editMask);
         e->setReadOnly(c.style & kReadOnly);
         if (c.style & kPasswordChars) e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-        if (!c.editMask.isEmpty()) SetPanelEditMask(e, c.editMask);
         if (c.keys) new KeyFilter(e, c.keys, c.style & kOverwriteFull);
     }
     if (auto* b = qobject_cast<QCheckBox*>(w)) b->setChecked(c.style & kChecked);
@@ -126,6 +133,7 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
         l->setAlignment(Qt::AlignCenter);
     }
     if (c.style & kDisabled) DisableControl(w);
+    if (c.helpContext) w->setProperty("HelpContext", c.helpContext);
     return w;
 }
 
@@ -164,16 +172,20 @@ FieldBinder* BuildDeclaredPage(QWidget* page, const PageDecl& decl)
             w->hide();
             continue;
         }
+        QWidget* placed = w;
+        if (c.kind == ControlKind::Grid && !c.grid.headings.empty())
+            placed = WithHeadings(static_cast<TStringGrid*>(w), c.grid.headings);
         if (inGroup) {
-            inGroup->addWidget(w);
+            inGroup->addWidget(placed);
         } else {
             const bool fills = c.kind == ControlKind::Grid && c.grid.fills;
             const Qt::Alignment align = fills ? Qt::Alignment() : Qt::AlignTop;
-            if (c.rowSpan > 1) grid->addWidget(w, c.gridRow, c.gridColumn, c.rowSpan, 1, align);
-            else grid->addWidget(w, c.gridRow, c.gridColumn, align);
+            if (c.rowSpan > 1 || c.columnSpan > 1)
+                grid->addWidget(placed, c.gridRow, c.gridColumn, c.rowSpan, c.columnSpan, align);
+            else grid->addWidget(placed, c.gridRow, c.gridColumn, align);
             if (fills) fillRows.insert(c.gridRow), fillColumns.insert(c.gridColumn);
             lastRow = std::max(lastRow, c.gridRow + c.rowSpan - 1);
-            lastColumn = std::max(lastColumn, c.gridColumn);
+            lastColumn = std::max(lastColumn, c.gridColumn + c.columnSpan - 1);
         }
         if (c.kind == ControlKind::Group) groups.insert(c.name, new QVBoxLayout(w));
     }

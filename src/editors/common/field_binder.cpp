@@ -547,7 +547,8 @@ void FieldBinder::FillOne(BoundControl& b, int* failures)
             if (failures) ++*failures;
         }
     }
-    if (b.row.enabled) w->setEnabled(b.row.enabled());
+    if (b.row.enabled && (b.row.flags & kGateGreys)) b.row.enabled() ? EnableControl(w) : DisableControl(w);
+    else if (b.row.enabled) w->setEnabled(b.row.enabled());
     else if (b.absent) w->setEnabled(true);
     b.absent = false;
     if (!w->isEnabled() && !(b.row.flags & kFillDisabled)) return;

@@ -356,6 +356,10 @@ enum ControlRowFlag : unsigned {
     // Filled again from the image when the control loses the focus (an
     // edit that shows the stored value once the user leaves it).
     kRefillOnExit = 8,
+    // The row's gate disables the control in the colours of a field that
+    // does not apply (button face, dark text; an edit read-only), as
+    // DisableControl draws it, and enables it in the window colours.
+    kGateGreys = 16,
 };
 
 struct ControlRow {

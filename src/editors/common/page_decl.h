@@ -53,10 +53,12 @@ struct GridText {
     QString text;
 };
 
-// A framed heading over a group of a grid's columns, just above the grid,
-// following the columns as they scroll or are resized.
+// A framed label over a group of a grid's columns ("Strefy", "Opcje"): it
+// stands just above the grid, follows the columns when they scroll or are
+// resized (TStringGrid::AttachGroupHeading), and the page leaves room for
+// it above the grid.
 struct GridHeading {
-    QString name; // objectName of its label
+    QString name; // objectName of the label
     QString text;
     int firstCol, lastCol;
 };
@@ -69,6 +71,7 @@ struct GridShape {
     std::set<int> separatorRows = {}; // a line below each of these rows
     bool scrollBars = true;
     std::vector<GridHeading> headings = {}; // the grid stands below them
+    bool columnSizing = false; // the user may drag a column's edge in the heading row
     // The grid fills the room the page leaves, scrolling what does not fit
     // (else it takes the size of its cells).
     bool fills = false;
@@ -95,7 +98,9 @@ struct ControlDecl {
     std::function<bool()> revealAllowed = {};
     GridShape grid = {};
     int rowSpan = 1; // rows of the page's grid a control on the page spans
+    int helpContext = 0; // the control's help topic (0: its parent's)
     QString editMask = {}; // an edit's mask in the panel notation (edit_masks.h)
+    int columnSpan = 1;    // columns of the page's grid a control on the page spans
     // The cell an up-down stands in: a grid declared before it, column, row.
     struct Cell {
         QString grid;

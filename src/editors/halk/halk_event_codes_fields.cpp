@@ -6,6 +6,7 @@
 #include "core/my_tools.h"
 #include "core/value_texts.h"
 #include "editors/halk/halk_stations_fields.h"
+#include "editors/halk/halk_texts.h"
 #include "editors/halk/halk_versions.h"
 
 #include <array>
@@ -212,29 +213,122 @@ GridRows SystemGrid(bool second)
 GridRows HalkSystemCodesGrid() { return SystemGrid(false); }
 GridRows HalkSystemCodes2Grid() { return SystemGrid(true); }
 
-std::vector<ControlRow> HalkSystemCodeRows()
+namespace {
+
+constexpr int kCodeWidth = 30;
+constexpr int kMarkWidth = 24;
+
+// Texts of the heading row, from column 0.
+std::vector<GridText> HeadingRow(const QStringList& headings)
 {
-    std::vector<ControlRow> rows;
-    rows.push_back({QStringLiteral("MaskEdit1"),
-                    CustomText([] { return BcdTimeText(FieldRef::Param(czas_tlm).Location()); },
-                               [](const QString& t) {
-                                   const FieldRef f = FieldRef::Param(czas_tlm);
-                                   f.Location(1);
-                                   WriteBcdTime(f.Location(), t);
-                               },
-                               [] { return FieldRef::Param(czas_tlm).BytesChanged(2); }),
-                    {}, kFillStores | kRefillOnExit});
-    rows.push_back({QStringLiteral("ME_OMtest"),
-                    CustomText(HalkTestPeriodText, WriteHalkTestPeriod,
-                               [] {
-                                   for (int i = 0; i < 3; ++i)
-                                       if (HalkTestPeriodByte(i).BytesChanged(1)) return true;
-                                   return false;
-                               },
-                               HalkHasTestPeriod),
-                    {}, kRefillOnExit});
-    rows.push_back({QStringLiteral("SE_ACdel"), BcdNumber(FieldRef::Param(ac_trdel)), {}, kFillStores});
-    return rows;
+    std::vector<GridText> texts;
+    for (int c = 0; c < headings.size(); ++c) texts.push_back({c, 0, headings[c]});
+    return texts;
+}
+
+ControlDecl GridDecl(const char* name, GridShape shape, int row = 0, int column = 0, int rowSpan = 1)
+{
+    return {.kind = ControlKind::Grid, .name = QString::fromLatin1(name), .gridRow = row, .gridColumn = column,
+            .grid = std::move(shape), .rowSpan = rowSpan};
+}
+
+ControlDecl Label(const char* name, const QString& caption, const QString& group)
+{
+    return {.kind = ControlKind::Label, .name = QString::fromLatin1(name), .caption = caption, .group = group};
+}
+
+} // namespace
+
+PageDecl HalkInputCodesPageDecl()
+{
+    PageDecl page{QStringLiteral("HalkInputCodesPage"), 1065, {}, {HalkInputCodesGrid()}};
+    GridShape codes{19, 10, 1, 1, {170}};
+    QStringList headings{QStringLiteral("Kody zdarzeń")};
+    for (int c = 1; c <= 16; ++c) {
+        codes.colWidths.push_back(kCodeWidth);
+        headings << QString::number(c);
+    }
+    codes.colWidths.push_back(kMarkWidth);
+    codes.colWidths.push_back(kMarkWidth);
+    headings << QStringLiteral("S1") << QStringLiteral("S2");
+    codes.texts = HeadingRow(headings);
+    page.controls.push_back(GridDecl("SG_KodyWE", codes));
+    return page;
+}
+
+PageDecl HalkZoneCodesPageDecl()
+{
+    PageDecl page{QStringLiteral("HalkZoneCodesPage"), 1065, {}, {HalkZoneCodesGrid()}};
+    // The zones' names over their three columns each: a heading row alone.
+    GridShape zones{5, 1, 5, 1, {170}};
+    GridShape codes{13, 19, 1, 1, {170}};
+    QStringList headings{QStringLiteral("Kody zdarzeń")};
+    for (int z = 0; z < 4; ++z) {
+        codes.colWidths.insert(codes.colWidths.end(), {kCodeWidth + 6, kMarkWidth, kMarkWidth});
+        headings << QStringLiteral("KOD") << QStringLiteral("S1") << QStringLiteral("S2");
+        zones.colWidths.push_back(kCodeWidth + 6 + 2 * kMarkWidth);
+        zones.texts.push_back({1 + z, 0, QStringLiteral("Strefa ") + QStringLiteral(" ") + QChar(u'A' + z)});
+    }
+    codes.texts = HeadingRow(headings);
+    page.controls.push_back(GridDecl("SG_KodyStrX", zones));
+    page.controls.push_back(GridDecl("SG_KodySTR", codes, 1));
+    return page;
+}
+
+PageDecl HalkSystemCodesPageDecl()
+{
+    PageDecl page{QStringLiteral("HalkSystemCodesPage"), 1065, {}, {HalkSystemCodesGrid(), HalkSystemCodes2Grid()}};
+    std::vector<ControlDecl>& c = page.controls;
+    const QString title = QStringLiteral("Kody zdarzeń"), code = QStringLiteral("KOD");
+    c.push_back(GridDecl("SG_Sys1",
+                         {4, 17, 1, 1, {200, kCodeWidth + 6, kMarkWidth, kMarkWidth},
+                          HeadingRow({title, code, QStringLiteral("S1"), QStringLiteral("S2")})},
+                         0, 0, 3));
+    c.push_back(GridDecl("SG_sys2", {2, 11, 1, 1, {200, kCodeWidth + 6}, HeadingRow({title, code})}, 0, 1));
+
+    const QString test = QStringLiteral("GroupBox13"), ac = QStringLiteral("GroupBoxAC");
+    c.push_back({.kind = ControlKind::Group, .name = test, .caption = QStringLiteral("Transmisja testowa"), .gridRow = 1,
+                 .gridColumn = 1});
+    c.push_back(Label("Label8", QStringLiteral("o godzinie:"), test));
+    c.push_back({.kind = ControlKind::Edit,
+                 .name = QStringLiteral("MaskEdit1"),
+                 .group = test,
+                 .row = {{},
+                         CustomText([] { return BcdTimeText(FieldRef::Param(czas_tlm).Location()); },
+                                    [](const QString& t) {
+                                        const FieldRef f = FieldRef::Param(czas_tlm);
+                                        f.Location(1);
+                                        WriteBcdTime(f.Location(), t);
+                                    },
+                                    [] { return FieldRef::Param(czas_tlm).BytesChanged(2); }),
+                         {}, kFillStores | kRefillOnExit},
+                 .editMask = QStringLiteral("!99:99;1;_")});
+    c.push_back(Label("", QStringLiteral("co:"), test));
+    c.push_back({.kind = ControlKind::Edit,
+                 .name = QStringLiteral("ME_OMtest"),
+                 .group = test,
+                 .row = {{},
+                         CustomText(HalkTestPeriodText, WriteHalkTestPeriod,
+                                    [] {
+                                        for (int i = 0; i < 3; ++i)
+                                            if (HalkTestPeriodByte(i).BytesChanged(1)) return true;
+                                        return false;
+                                    },
+                                    HalkHasTestPeriod),
+                         // Versions without a period show the edit greyed.
+                         HalkHasTestPeriod, kGateGreys | kRefillOnExit},
+                 .editMask = HalkTestPeriodMask(EditionCode())});
+
+    c.push_back({.kind = ControlKind::Group, .name = ac, .gridRow = 2, .gridColumn = 1});
+    c.push_back(Label("Label7", QStringLiteral("Opóźnienie zgłoszenia awarii zasilania AC:"), ac));
+    c.push_back({.kind = ControlKind::SpinEdit,
+                 .name = QStringLiteral("SE_ACdel"),
+                 .group = ac,
+                 .row = {{}, BcdNumber(FieldRef::Param(ac_trdel)), {}, kFillStores},
+                 .min = 0,
+                 .max = 99});
+    c.push_back(Label("", HalkUnitMinutes(), ac));
+    return page;
 }
 
 } // namespace zel

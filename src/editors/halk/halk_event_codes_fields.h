@@ -4,8 +4,9 @@
 // codes SG_Sys1 and SG_sys2 with their station marks, the test
 // transmission time and period and the mains-failure delay. Every code
 // cell goes through the framework's code cells (EventCodeCells) and every
-// station mark through its station cells. Widget-free.
-#include "editors/common/field_rows.h"
+// station mark through its station cells. Each sub-page is one declaration
+// (its grids' shapes and rows, its controls). Widget-free.
+#include "editors/common/page_decl.h"
 
 namespace zel {
 
@@ -30,6 +31,15 @@ GridRows HalkInputCodesGrid();
 GridRows HalkZoneCodesGrid();
 GridRows HalkSystemCodesGrid();
 GridRows HalkSystemCodes2Grid();
-std::vector<ControlRow> HalkSystemCodeRows();
+
+// "Kody  - wejścia": SG_KodyWE (its row count follows the version,
+// HalkInputCodeGridRows).
+PageDecl HalkInputCodesPageDecl();
+// "Kody - strefy": the zone heading row SG_KodyStrX over SG_KodySTR.
+PageDecl HalkZoneCodesPageDecl();
+// "Kody - system": SG_Sys1, SG_sys2, the test transmission time MaskEdit1
+// and period ME_OMtest (greyed where the version has none), the
+// mains-failure delay SE_ACdel.
+PageDecl HalkSystemCodesPageDecl();
 
 } // namespace zel

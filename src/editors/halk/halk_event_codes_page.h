@@ -2,7 +2,8 @@
 // The event-code sub-pages of the Halk editor's monitoring page: "Kody  -
 // wejścia" (SG_KodyWE), "Kody - strefy" (SG_KodyStrX over SG_KodySTR) and
 // "Kody - system" (SG_Sys1, SG_sys2, the test transmission MaskEdit1 and
-// ME_OMtest, the mains-failure delay SE_ACdel).
+// ME_OMtest, the mains-failure delay SE_ACdel), each made from its
+// declaration (halk_event_codes_fields.h).
 #include <QWidget>
 
 namespace zel {

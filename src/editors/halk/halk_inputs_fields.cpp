@@ -82,4 +82,20 @@ GridRows HalkInputsGrid()
     return g;
 }
 
+PageDecl HalkInputsPageDecl()
+{
+    PageDecl page{QStringLiteral("HalkInputsPage"), 0, {}, {HalkInputsGrid()}};
+    GridShape shape{kSgWeCols, kHalkInputs + 1, 1, 1, {120, 17, 17, 17, 17, 55, 82, 120, 58, 50, 50}};
+    for (int c = 11; c < kSgWeCols; ++c) shape.colWidths.push_back(20);
+    const QStringList headings = HalkInputsHeadings();
+    for (int c = 0; c < kSgWeCols; ++c) shape.texts.push_back({c, 0, headings[c]});
+    shape.headings = {{QStringLiteral("StaticText5"), QStringLiteral("Strefy"), 1, 4},
+                      {QStringLiteral("StaticText6"), QStringLiteral("Opcje"), 11, 18}};
+    shape.columnSizing = true;
+    page.controls.push_back(
+        {.kind = ControlKind::Grid, .name = QStringLiteral("SG_we"), .grid = shape, .helpContext = 1030});
+    page.controls.push_back({.kind = ControlKind::PickList, .name = QStringLiteral("ChListBox"), .helpContext = 635});
+    return page;
+}
+
 } // namespace zel

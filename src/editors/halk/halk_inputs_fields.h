@@ -1,8 +1,10 @@
 #pragma once
 // The inputs page of the Halk editor as rows: the grid SG_we, one row per
 // input 1..16, one column per field (zones, sensitivity, line and reaction
-// types, delays, the eight option bits). Widget-free.
-#include "editors/common/field_rows.h"
+// types, delays, the eight option bits), with its pick list ChListBox and
+// the headings "Strefy" and "Opcje" over its zone and option columns.
+// Widget-free.
+#include "editors/common/page_decl.h"
 #include "editors/common/shared_input_rows.h"
 
 namespace zel {
@@ -17,5 +19,7 @@ QString HalkInputOptionHint(int col);
 // Sensitivity: SensitivityFromText and SensitivityText (shared_input_rows.h).
 
 GridRows HalkInputsGrid();
+// The page as one declaration (the grid's shape, headings and rows).
+PageDecl HalkInputsPageDecl();
 
 } // namespace zel

@@ -106,6 +106,19 @@ const PanelFamilyTraits& HalkFamily()
     return traits;
 }
 
+ControlDecl HalkOptionBoxDecl(const char* name, const QString& group)
+{
+    for (const HalkOptionBox& b : kBoxes)
+        if (qstrcmp(b.name, name) == 0)
+            return {.kind = ControlKind::CheckBox,
+                    .name = QString::fromLatin1(b.name),
+                    .caption = QString::fromUtf8(b.caption),
+                    .group = group,
+                    .row = HalkOptionBoxRow(name),
+                    .tag = b.tag};
+    qFatal("no option box %s", name);
+}
+
 ControlRow HalkOptionBoxRow(const char* name)
 {
     for (const HalkOptionBox& b : kBoxes)
@@ -160,28 +173,12 @@ QStringList HalkGlobalTimeTitles() { return GlobalTimeTitles(); }
 
 namespace {
 
-const HalkOptionBox& BoxOf(const char* name)
-{
-    for (const HalkOptionBox& b : kBoxes)
-        if (qstrcmp(b.name, name) == 0) return b;
-    qFatal("no option box %s", name);
-}
-
-ControlDecl OptionBoxDecl(const char* name, const QString& group)
-{
-    const HalkOptionBox& b = BoxOf(name);
-    return {.kind = ControlKind::CheckBox,
-            .name = QString::fromLatin1(b.name),
-            .caption = QString::fromUtf8(b.caption),
-            .group = group,
-            .row = HalkOptionBoxRow(name),
-            .tag = b.tag};
-}
-
 ControlDecl Group(const char* name, const QString& caption, int row, int column)
 {
     return {.kind = ControlKind::Group, .name = QString::fromLatin1(name), .caption = caption, .gridRow = row, .gridColumn = column};
 }
+
+ControlDecl OptionBoxDecl(const char* name, const QString& group) { return HalkOptionBoxDecl(name, group); }
 
 template <typename Decls>
 void Append(std::vector<ControlDecl>& to, Decls&& from)

@@ -39,6 +39,8 @@ bool HalkOptionBoxOnStationsPage(const char* name);
 const PanelFamilyTraits& HalkFamily();
 // The row of one option box of the table (by its name).
 ControlRow HalkOptionBoxRow(const char* name);
+// Its declaration (caption, Tag and row) in the group `group` of a page.
+ControlDecl HalkOptionBoxDecl(const char* name, const QString& group);
 
 // RG_56 ("Transmisja na OUT5/6") from option bytes 2 and 3.
 int OutputTransmissionItem(uint8_t optionByte2, uint8_t optionByte3);

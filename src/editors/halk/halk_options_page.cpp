@@ -23,18 +23,6 @@
 
 namespace zel {
 
-QCheckBox* MakeHalkOptionBox(const char* name, QWidget* parent)
-{
-    for (const HalkOptionBox& b : HalkOptionBoxes())
-        if (qstrcmp(b.name, name) == 0) {
-            auto* c = new QCheckBox(QString::fromUtf8(b.caption), parent);
-            c->setObjectName(QString::fromLatin1(b.name));
-            c->setProperty("Tag", b.tag);
-            return c;
-        }
-    qFatal("no option box %s", name);
-}
-
 HalkOptionsPage::HalkOptionsPage(QWidget* parent) : QWidget(parent)
 {
     binder_ = BuildDeclaredPage(this, HalkOptionsPageDecl());

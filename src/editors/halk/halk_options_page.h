@@ -6,17 +6,12 @@
 // the download numbers and codes, and the service password.
 //
 // The option boxes CheckBox20 and CB_vis of the editor's table stand on the
-// monitoring page, whose rows hold them.
+// monitoring page, whose declaration holds them (HalkOptionBoxDecl).
 #include <QWidget>
 
-class QCheckBox;
 class QLineEdit;
 
 namespace zel {
-
-// An option box of the editor's table of option boxes (by its name), with
-// its caption and Tag; the monitoring page places two of them.
-QCheckBox* MakeHalkOptionBox(const char* name, QWidget* parent);
 
 class FieldBinder;
 

@@ -178,8 +178,13 @@ PrintSectionData HalkMonitoringSection(const PrintFormSource& form)
 {
     Builder b(form, LoadStr(65166));
     PrintValues& v = b.values;
-    const std::vector<ControlRow> stations = HalkStationRows();
+    // The sub-pages' captions come from their declarations.
+    const PageDecl stationsPage = HalkStationsPageDecl(), systemPage = HalkSystemCodesPageDecl();
+    const std::vector<ControlRow> stations = DeclaredRows(stationsPage);
     auto row = [&stations](const char* name) -> const ControlRow& { return RowOf(stations, Q(name)); };
+    auto caption = [](const PageDecl& page, const QString& name) {
+        return DeclaredCaption(page, name, QStringLiteral("FormDn"));
+    };
 
     // Stations: numbers, formats, identifiers, station mode and options.
     PrintGrid& sg = b.Grid(0, 4, 16);
@@ -187,10 +192,10 @@ PrintSectionData HalkMonitoringSection(const PrintFormSource& form)
     SetPrintCell(sg, 0, 0, QStringLiteral("Strefa"));
     SetPrintCell(sg, 1, 0, ids.Cell(1, 0));
     SetPrintCell(sg, 2, 0, ids.Cell(2, 0));
-    SetPrintCell(sg, 0, 1, b.Caption("Label3"));
+    SetPrintCell(sg, 0, 1, caption(stationsPage, Q("Label3")));
     SetPrintCell(sg, 1, 1, v.Text(row("EditTS1")));
     SetPrintCell(sg, 2, 1, v.Text(row("EditTS2")));
-    SetPrintCell(sg, 0, 2, b.Caption("Label4"));
+    SetPrintCell(sg, 0, 2, caption(stationsPage, Q("Label4")));
     const QStringList formats = HalkFormatItems();
     for (const auto& [col, param] : {std::pair{1, &format_s1}, std::pair{2, &format_s2}}) {
         const ParamDef* p = param;
@@ -200,11 +205,11 @@ PrintSectionData HalkMonitoringSection(const PrintFormSource& form)
                      }));
     }
     CopyPrintCells(ids, 0, 2, 0, 6, sg, 0, 4);
-    b.Pair(sg, 0, 12, b.Caption("RGStacje"), v.Radio(row("RGStacje")));
+    b.Pair(sg, 0, 12, caption(stationsPage, Q("RGStacje")), v.Radio(row("RGStacje")));
     for (int k = 0; k < 3; ++k) {
         const QString left = QStringLiteral("CB_Mb%1").arg(2 + k), right = QStringLiteral("CB_Mb%1").arg(5 + k);
-        b.Pair(sg, 0, 13 + k, form.Caption(left), v.Check(RowOf(stations, left)));
-        b.Pair(sg, 2, 13 + k, form.Caption(right), v.Check(RowOf(stations, right)));
+        b.Pair(sg, 0, 13 + k, caption(stationsPage, left), v.Check(RowOf(stations, left)));
+        b.Pair(sg, 2, 13 + k, caption(stationsPage, right), v.Check(RowOf(stations, right)));
     }
 
     // Input codes: every row the version has (with the line block and
@@ -221,12 +226,13 @@ PrintSectionData HalkMonitoringSection(const PrintFormSource& form)
     CopyPrintCells(v.Grid(HalkZoneCodesGrid(), PrintCellText::Shown), 0, 12, 0, 18, zc, 0, 1);
 
     // System codes, the test transmission time and the mains-failure delay.
-    const std::vector<ControlRow> system = HalkSystemCodeRows();
+    const std::vector<ControlRow> system = DeclaredRows(systemPage);
     PrintGrid& sc = b.Grid(3, 7, 17);
     CopyPrintCells(v.Grid(HalkSystemCodesGrid(), PrintCellText::Shown), 0, 3, 0, 16, sc, 0, 0);
     CopyPrintCells(v.Grid(HalkSystemCodes2Grid(), PrintCellText::Shown), 0, 1, 0, 10, sc, 5, 0);
-    b.Pair(sc, 5, 12, b.Caption("GroupBox13") + u' ' + b.Caption("Label8"), v.Text(RowOf(system, Q("MaskEdit1"))));
-    b.Pair(sc, 5, 13, b.Caption("Label7"), v.Spin(RowOf(system, Q("SE_ACdel"))));
+    b.Pair(sc, 5, 12, caption(systemPage, Q("GroupBox13")) + u' ' + caption(systemPage, Q("Label8")),
+           v.Text(RowOf(system, Q("MaskEdit1"))));
+    b.Pair(sc, 5, 13, caption(systemPage, Q("Label7")), v.Spin(RowOf(system, Q("SE_ACdel"))));
     return b.Done();
 }
 

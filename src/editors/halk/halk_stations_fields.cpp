@@ -8,6 +8,8 @@
 #include "core/my_tools.h"
 #include "core/panel_data_routines.h"
 #include "core/value_texts.h"
+#include "editors/common/key_rules.h"
+#include "editors/halk/halk_texts.h"
 #include "editors/halk/halk_versions.h"
 
 namespace zel {
@@ -128,52 +130,6 @@ QStringList HalkIdentifierRowTitles()
             QStringLiteral("Strefy") + QStringLiteral(" D"), QStringLiteral("System")};
 }
 
-std::vector<ControlRow> HalkStationRows()
-{
-    std::vector<ControlRow> rows;
-    rows.push_back({QStringLiteral("EditTS1"), PhoneNumber(FieldRef::Param(nr_tel_s1), HalkEscapedPhoneNumbers), {},
-                    kFillStores});
-    rows.push_back({QStringLiteral("EditTS2"), PhoneNumber(FieldRef::Param(nr_tel_s2), HalkEscapedPhoneNumbers), {},
-                    kFillStores});
-    for (const auto& [name, param] : {std::pair{"ComboBox_FS1", &format_s1}, std::pair{"ComboBox_FS2", &format_s2}}) {
-        const ParamDef* p = param;
-        rows.push_back({QString::fromLatin1(name),
-                        CustomInt([p] { return HalkFormatItem(FieldRef::Param(*p).Byte()); },
-                                  [p](int item) {
-                                      if (item >= 0) FieldRef::Param(*p).SetByte(0, HalkFormatValue(item));
-                                  },
-                                  [p] { return FieldRef::Param(*p).BytesChanged(1); }),
-                        // A format change decides the Telim rule of the identifiers.
-                        {}, kFillStores, {}, {QStringLiteral("SG_ID")}});
-    }
-    rows.push_back({QStringLiteral("RGStacje"), MaskedChoice(FieldRef::Param(opcje_mon), 0x03, {1, 2, 0, 3}), {},
-                    kFillStores});
-    for (int bit = 2; bit <= 7; ++bit)
-        rows.push_back({QStringLiteral("CB_Mb%1").arg(bit), BitFlag(FieldRef::Param(opcje_mon), bit)});
-
-    rows.push_back({QStringLiteral("SpinEdit1"),
-                    FixedByteMarked(kHalkRadioAddress, [](uint8_t b) { return b & 0x07; },
-                                    [](int v) { return uint8_t(v); })});
-    rows.push_back({QStringLiteral("MaskEdit2"),
-                    CustomText(HalkRadioTestPeriodText, WriteHalkRadioTestPeriod,
-                               [] { return Fixed(kHalkRadioTestPeriod).BytesChanged(2); }, HalkAboveVersion5),
-                    {}, kRefillOnExit});
-    for (int s = 0; s < 2; ++s) {
-        const int location = kHalkTelimPrefix1 + s;
-        rows.push_back({QStringLiteral("EditPT%1").arg(s + 1),
-                        CustomText([location] { return HexText(SwapNibbles(Fixed(location).Byte())); },
-                                   [location](const QString& t) {
-                                       Fixed(location).SetByte(0, SwapNibbles(uint8_t(HexValue(t) & 0xFF)));
-                                   },
-                                   [location] { return Fixed(location).BytesChanged(1); }, HalkAboveVersion5),
-                        {}, kFillStores});
-    }
-    // The two boxes of the options table that stand on this sub-page.
-    rows.push_back(HalkOptionBoxRow("CheckBox20"));
-    rows.push_back(HalkOptionBoxRow("CB_vis"));
-    return rows;
-}
-
 GridRows HalkIdentifierGrid()
 {
     CellCodec ids;
@@ -198,29 +154,190 @@ QStringList TelimCodeEdits()
 
 } // namespace
 
-std::vector<ControlRow> HalkTelimRows()
+namespace {
+
+QString Station(int s) { return QStringLiteral("Stacja") + QStringLiteral(" %1").arg(s); }
+
+ControlDecl Group(const QString& name, const QString& caption, int row, int column, int rowSpan = 1)
 {
-    std::vector<ControlRow> rows;
+    return {.kind = ControlKind::Group, .name = name, .caption = caption, .gridRow = row, .gridColumn = column,
+            .rowSpan = rowSpan};
+}
+
+ControlDecl Label(const char* name, const QString& caption, const QString& group = {}, int row = 0, int column = 0,
+                  int columnSpan = 1)
+{
+    return {.kind = ControlKind::Label, .name = QString::fromLatin1(name), .caption = caption, .group = group,
+            .gridRow = row, .gridColumn = column, .columnSpan = columnSpan};
+}
+
+// The row of a format list: its item for the stored format.
+ControlRow FormatRow(const ParamDef& p)
+{
+    const ParamDef* f = &p;
+    return {{},
+            CustomInt([f] { return HalkFormatItem(FieldRef::Param(*f).Byte()); },
+                      [f](int item) {
+                          if (item >= 0) FieldRef::Param(*f).SetByte(0, HalkFormatValue(item));
+                      },
+                      [f] { return FieldRef::Param(*f).BytesChanged(1); }),
+            // A format change decides the Telim rule of the identifiers.
+            {}, kFillStores, {}, {QStringLiteral("SG_ID")}};
+}
+
+// A prefix edit: the byte's two hexadecimal digits exchanged; versions
+// without the fixed block show it greyed.
+ControlRow PrefixRow(int location)
+{
+    return {{},
+            CustomText([location] { return HexText(SwapNibbles(Fixed(location).Byte())); },
+                       [location](const QString& t) {
+                           Fixed(location).SetByte(0, SwapNibbles(uint8_t(HexValue(t) & 0xFF)));
+                       },
+                       [location] { return Fixed(location).BytesChanged(1); }, HalkAboveVersion5),
+            HalkAboveVersion5, kGateGreys | kFillStores};
+}
+
+} // namespace
+
+PageDecl HalkStationsPageDecl()
+{
+    PageDecl page{QStringLiteral("HalkStationsPage"), 0, {}, {HalkIdentifierGrid()}};
+    std::vector<ControlDecl>& c = page.controls;
+    const std::pair<const ParamDef*, const ParamDef*> stations[] = {{&nr_tel_s1, &format_s1}, {&nr_tel_s2, &format_s2}};
+    for (int s = 0; s < 2; ++s) {
+        const QString group = QStringLiteral("GroupBox%1").arg(s + 1);
+        c.push_back(Group(group, Station(s + 1), s, 0));
+        // The labels of station 1 name the rows of the printout.
+        c.push_back(Label(s == 0 ? "Label3" : "", QStringLiteral("Nr telefonu:"), group));
+        c.push_back({.kind = ControlKind::Edit,
+                     .name = QStringLiteral("EditTS%1").arg(s + 1),
+                     .group = group,
+                     .row = {{}, PhoneNumber(FieldRef::Param(*stations[s].first), HalkEscapedPhoneNumbers), {},
+                             kFillStores},
+                     .maxLength = 16,
+                     .style = kOverwriteFull,
+                     .keys = PhoneNumberKeys()});
+        c.push_back(Label(s == 0 ? "Label4" : "", QStringLiteral("Format transmisji:"), group));
+        c.push_back({.kind = ControlKind::ComboBox,
+                     .name = QStringLiteral("ComboBox_FS%1").arg(s + 1),
+                     .group = group,
+                     .row = FormatRow(*stations[s].second)});
+    }
+    c.push_back({.kind = ControlKind::RadioGroup,
+                 .name = QStringLiteral("RGStacje"),
+                 .caption = QStringLiteral("Stacje"),
+                 .row = {{}, MaskedChoice(FieldRef::Param(opcje_mon), 0x03, {1, 2, 0, 3}), {}, kFillStores},
+                 .gridRow = 2,
+                 .items = {QStringLiteral("Tylko Stacja") + QStringLiteral(" 1"),
+                           QStringLiteral("Tylko Stacja") + QStringLiteral(" 2"),
+                           QStringLiteral("Stacja 1 albo Stacja 2"), QStringLiteral("Stacja1 i Stacja2")}});
+
+    const QString options = QStringLiteral("Opcje");
+    c.push_back(Group(options, QStringLiteral("Opcje"), 0, 1, 2));
+    const char* const captions[] = {"Sortowanie w/g ident. do Stacji 1", "Sortowanie w/g ident. do Stacji 2",
+                                    "Dodaj nr użytk. do kodu strefy",   "Dodaj nr wejścia do kodu wejść",
+                                    "Pomiń zdarz. nie akcept. przez S1", "Pomiń zdarz. nie akcept. przez S2"};
+    for (int bit = 2; bit <= 7; ++bit)
+        c.push_back({.kind = ControlKind::CheckBox,
+                     .name = QStringLiteral("CB_Mb%1").arg(bit),
+                     .caption = QString::fromUtf8(captions[bit - 2]),
+                     .group = options,
+                     .row = {{}, BitFlag(FieldRef::Param(opcje_mon), bit)},
+                     .tag = bit});
+    // The two boxes of the options table that stand on this sub-page.
+    c.push_back(HalkOptionBoxDecl("CheckBox20", options));
+
+    GridShape ids{3, 7, 1, 1, {110, 70, 70}};
+    ids.texts = {{0, 0, QStringLiteral("Ident. zdarzeń")}, {1, 0, Station(1)}, {2, 0, Station(2)}};
+    const QStringList titles = HalkIdentifierRowTitles();
+    for (int r = 1; r <= 6; ++r) ids.texts.push_back({0, r, titles[r - 1]});
+    c.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_ID"), .gridRow = 2, .gridColumn = 1, .grid = ids});
+
+    const QString radio = QStringLiteral("GroupBox16");
+    c.push_back(Group(radio, QStringLiteral("Monitorowanie radiowe przez systemowe radio VISONIC"), 3, 0));
+    c.push_back(HalkOptionBoxDecl("CB_vis", radio));
+    c.push_back(Label("", QStringLiteral("Adres radia:"), radio));
+    c.push_back({.kind = ControlKind::SpinEdit,
+                 .name = QStringLiteral("SpinEdit1"),
+                 .group = radio,
+                 .row = {{}, FixedByteMarked(kHalkRadioAddress, [](uint8_t b) { return b & 0x07; },
+                                             [](int v) { return uint8_t(v); })},
+                 .min = 0,
+                 .max = 7});
+    c.push_back(Label("", QStringLiteral("Test co:"), radio));
+    c.push_back({.kind = ControlKind::Edit,
+                 .name = QStringLiteral("MaskEdit2"),
+                 .group = radio,
+                 .row = {{},
+                         CustomText(HalkRadioTestPeriodText, WriteHalkRadioTestPeriod,
+                                    [] { return Fixed(kHalkRadioTestPeriod).BytesChanged(2); }, HalkAboveVersion5),
+                         {}, kRefillOnExit},
+                 .editMask = HalkRadioTestPeriodMask(EditionCode())});
+
+    const QString prefix = QStringLiteral("GroupBox18");
+    c.push_back(Group(prefix, QStringLiteral("Telim Prefix"), 3, 1));
+    for (int s = 0; s < 2; ++s) {
+        c.push_back(Label("", Station(s + 1), prefix));
+        c.push_back({.kind = ControlKind::Edit,
+                     .name = QStringLiteral("EditPT%1").arg(s + 1),
+                     .group = prefix,
+                     .row = PrefixRow(kHalkTelimPrefix1 + s),
+                     .maxLength = 2,
+                     .keys = PrefixKey});
+    }
+    c.push_back({.kind = ControlKind::Button,
+                 .name = QStringLiteral("BitBtn7"),
+                 .caption = QStringLiteral("Wczytaj dane monitorowania"),
+                 .gridRow = 4,
+                 .helpContext = 101});
+    return page;
+}
+
+PageDecl HalkTelimPageDecl()
+{
+    PageDecl page{QStringLiteral("HalkTelimPage"), 0, {}, {}};
+    std::vector<ControlDecl>& c = page.controls;
+    c.push_back(Label("LabelTelim", QStringLiteral("TELIM Meldungen"), {}, 0, 0, 6));
+    c.push_back(Label("", QStringLiteral("Meldungen mit \"+\""), {}, 1, 0, 3));
+    c.push_back(Label("", QStringLiteral("Meldungen mit \"-\""), {}, 1, 3, 3));
+    QStringList lines;
+    for (int i = 0; i < kTelimMessageCount; ++i) lines << TelimMessageText(i);
     for (int t = 0; t < kHalkTelimSlotCount; ++t) {
         const int location = kHalkTelimSlots + t;
+        const int row = 2 + t % 8, col = 3 * (t / 8);
         auto changed = [location] { return Fixed(location).BytesChanged(1); };
-        rows.push_back({QStringLiteral("ComboBox%1").arg(t + 1),
-                        CustomInt([t] { return TelimSlotMessage(t); },
-                                  [location](int index) {
-                                      if (index >= 0 && index < kTelimMessageCount)
-                                          Fixed(location).SetByte(0, TelimSlotByteOf(index));
-                                  },
-                                  changed, HalkAboveVersion5),
-                        {}, 0, {}, TelimCodeEdits()});
-        rows.push_back({QStringLiteral("Edit%1").arg(t + 5),
-                        CustomText([location] { return SwappedHexText(Fixed(location).Byte()); },
-                                   [location](const QString& text) {
-                                       Fixed(location).SetByte(0, SwapNibbles(uint8_t(HexValue(text) & 0xFF)));
-                                   },
-                                   changed, HalkAboveVersion5),
-                        {}, 0, {}, {QStringLiteral("ComboBox%1").arg(t + 1)}});
+        c.push_back(Label("", QString(QChar(u"0123456789ABCDEF"[t])), {}, row, col));
+        c.push_back({.kind = ControlKind::ComboBox,
+                     .name = QStringLiteral("ComboBox%1").arg(t + 1),
+                     .row = {{},
+                             CustomInt([t] { return TelimSlotMessage(t); },
+                                       [location](int index) {
+                                           if (index >= 0 && index < kTelimMessageCount)
+                                               Fixed(location).SetByte(0, TelimSlotByteOf(index));
+                                       },
+                                       changed, HalkAboveVersion5),
+                             {}, 0, {}, TelimCodeEdits()},
+                     .gridRow = row,
+                     .gridColumn = col + 1,
+                     .items = lines,
+                     .tag = t});
+        c.push_back({.kind = ControlKind::Edit,
+                     .name = QStringLiteral("Edit%1").arg(t + 5),
+                     .row = {{},
+                             CustomText([location] { return SwappedHexText(Fixed(location).Byte()); },
+                                        [location](const QString& text) {
+                                            Fixed(location).SetByte(0, SwapNibbles(uint8_t(HexValue(text) & 0xFF)));
+                                        },
+                                        changed, HalkAboveVersion5),
+                             {}, 0, {}, {QStringLiteral("ComboBox%1").arg(t + 1)}},
+                     .gridRow = row,
+                     .gridColumn = col + 2,
+                     .tag = t,
+                     .maxLength = 2,
+                     .keys = HexKey});
     }
-    return rows;
+    return page;
 }
 
 } // namespace zel

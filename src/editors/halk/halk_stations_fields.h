@@ -2,8 +2,9 @@
 // The monitoring stations sub-page and the Telim sub-page of the Halk
 // editor as rows: the station phone numbers, formats, station mode,
 // monitoring options, event identifiers (SG_ID), the radio monitoring
-// group, the Telim prefixes and the 16 Telim message slots. Widget-free.
-#include "editors/common/field_rows.h"
+// group, the Telim prefixes and the 16 Telim message slots, each sub-page
+// one declaration. Widget-free.
+#include "editors/common/page_decl.h"
 
 namespace zel {
 
@@ -45,9 +46,17 @@ QChar PrefixKey(QChar key); // upper-cased; ":".."@" and "G".."z" become a blank
 QString HalkRadioTestPeriodText();
 void WriteHalkRadioTestPeriod(const QString& digits);
 
-std::vector<ControlRow> HalkStationRows();
 GridRows HalkIdentifierGrid();
-std::vector<ControlRow> HalkTelimRows();
+
+// "Stacje i opcje": the two stations (number, format), the station mode
+// RGStacje, the monitoring options with CheckBox20 of the options table,
+// SG_ID, the radio monitoring group GroupBox16 (CB_vis, address, test
+// period), the Telim prefixes and the import button BitBtn7. The format
+// lists and the radio group follow the version (the page's fill).
+PageDecl HalkStationsPageDecl();
+// "Telim": the 16 slots, each a message list ComboBox1..16 (Tag: the
+// slot) and its code edit Edit5..20, in two columns of eight.
+PageDecl HalkTelimPageDecl();
 
 QStringList HalkIdentifierRowTitles();
 

@@ -46,7 +46,7 @@ PageDecl KitPage()
     return page;
 }
 
-struct DeclaredPageTest : ::testing::Test {
+struct DeclaredKitPageTest : ::testing::Test {
     void SetUp() override
     {
         page = std::make_unique<QWidget>();
@@ -70,7 +70,7 @@ struct DeclaredPageTest : ::testing::Test {
 
 // The headings stand just above the grid, over exactly their columns, and
 // inside what holds the grid (a heading outside it is never seen).
-TEST_F(DeclaredPageTest, GridHeadingsStandAboveTheirColumns)
+TEST_F(DeclaredKitPageTest, GridHeadingsStandAboveTheirColumns)
 {
     auto* grid = Find<TStringGrid>("SGh");
     for (const auto& [name, first, last, text] :
@@ -91,7 +91,7 @@ TEST_F(DeclaredPageTest, GridHeadingsStandAboveTheirColumns)
     EXPECT_EQ(grid->Cells(1, 0), QStringLiteral("a"));
 }
 
-TEST_F(DeclaredPageTest, CheckBoxesEditsAndTabsAreMadeAsDeclared)
+TEST_F(DeclaredKitPageTest, CheckBoxesEditsAndTabsAreMadeAsDeclared)
 {
     EXPECT_TRUE(Find<QCheckBox>("CBon")->isChecked());
     EXPECT_FALSE(Find<QCheckBox>("CBoff")->isChecked());
@@ -111,7 +111,7 @@ TEST_F(DeclaredPageTest, CheckBoxesEditsAndTabsAreMadeAsDeclared)
 
 // A filling grid grows with the page and scrolls the rows that do not fit;
 // a grid that fits its cells keeps their size.
-TEST_F(DeclaredPageTest, AFillingGridGrowsWithThePageInItsFont)
+TEST_F(DeclaredKitPageTest, AFillingGridGrowsWithThePageInItsFont)
 {
     auto* fills = Find<TStringGrid>("SGf");
     auto* fitted = Find<TStringGrid>("SGh");

@@ -6,6 +6,9 @@
 #include "core/value_texts.h"
 #include "editors/halk/halk_stations_fields.h"
 #include "editors/common/edit_controls.h"
+#include "editors/common/print_form_source.h"
+#include "core/language_module.h"
+#include "editors/halk/halk_printout.h"
 #include "halk_editor_support.h"
 
 #include <QCheckBox>
@@ -225,4 +228,34 @@ TEST_F(HalkStationsPageTest, TelimListsDropDownTwelveLines)
         list->hidePopup();
         EXPECT_FALSE(view->isVisible()) << name;
     }
+}
+
+// The monitoring printout names its rows with the sub-pages' declared
+// captions (the language module's text where it has one), whether the
+// editor's window exists or not.
+TEST(HalkMonitoringPrintout, RowCaptionsComeFromThePagesDeclarations)
+{
+    ResetGlobals();
+    PanelType = 6;
+    BuildHalkParamTable();
+    const WidgetPrintSource noWindow(nullptr);
+    PrintSectionData section = HalkMonitoringSection(noWindow);
+    const PrintGrid& stations = section.grids[0];
+    EXPECT_EQ(stations.Cell(0, 1), QStringLiteral("Nr telefonu:"));
+    EXPECT_EQ(stations.Cell(0, 2), QStringLiteral("Format transmisji:"));
+    EXPECT_EQ(stations.Cell(0, 12), QStringLiteral("Stacje"));
+    EXPECT_EQ(stations.Cell(2, 15), QStringLiteral("Pomiń zdarz. nie akcept. przez S2"));
+    EXPECT_EQ(section.grids[3].Cell(5, 12), QStringLiteral("Transmisja testowa o godzinie:"));
+    EXPECT_EQ(section.grids[3].Cell(5, 13), QStringLiteral("Opóźnienie zgłoszenia awarii zasilania AC:"));
+
+    LanguageModule module;
+    QString why;
+    ASSERT_TRUE(module.Parse("[form FormDn]\nLabel3\tPhone number:\nGroupBox13\tTest transmission\n", &why))
+        << why.toStdString();
+    SetProgramLanguageModule(module);
+    section = HalkMonitoringSection(noWindow);
+    EXPECT_EQ(section.grids[0].Cell(0, 1), QStringLiteral("Phone number:"));
+    EXPECT_EQ(section.grids[3].Cell(5, 12), QStringLiteral("Test transmission o godzinie:"));
+    SetProgramLanguageModule(LanguageModule());
+    ResetGlobals();
 }
