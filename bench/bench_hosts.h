@@ -1,7 +1,10 @@
 #pragma once
 // The layers above the link as the benchmarks need them: nothing is shown,
 // and an engine's result (its deferred message) ends the wait for it.
+#include "comm/keypad_windows.h"
 #include "comm/link_host.h"
+#include "comm/online_dialogs.h"
+#include "comm/session_window.h"
 #include "core/shell_host.h"
 
 #include <QEventLoop>
@@ -31,6 +34,28 @@ struct QuietLinkHost : LinkHost {
     void LinkTimeoutStopped() override {}
     void ShowWriteTable() override {}
     void StepWriteTest() override {}
+};
+
+// The on-line windows as the program's wiring binds them, bound while this
+// lives: no form exists, so nothing shows and no question is asked.
+struct QuietOnlineWindows {
+    OnlineDialogForms dialogs;
+    KeypadWindows keypads;
+    SessionWindowView session;
+    QuietOnlineWindows()
+    {
+        BindOnlineDialogs(&dialogs);
+        BindKeypadViews(&keypads);
+        BindSessionView(&session);
+    }
+    ~QuietOnlineWindows()
+    {
+        BindOnlineDialogs(nullptr);
+        BindKeypadViews(nullptr);
+        BindSessionView(nullptr);
+    }
+    QuietOnlineWindows(const QuietOnlineWindows&) = delete;
+    QuietOnlineWindows& operator=(const QuietOnlineWindows&) = delete;
 };
 
 // The shell's side: the deferred message of an engine's result quits `loop`.

@@ -186,6 +186,7 @@ void BM_HalkEngineReadAndWrite(benchmark::State& state)
     BindLinkHost(&host);
     ResultShell shell;
     BindShellHost(&shell);
+    bench::QuietOnlineWindows windows;
     TSerialPort port;
     SerialPort = &port;
     SetActiveLink(&port);

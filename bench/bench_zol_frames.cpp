@@ -68,6 +68,7 @@ void BM_ZolSessionThroughSimulator(benchmark::State& state)
         state.SkipWithError("simulator did not start");
         return;
     }
+    bench::QuietOnlineWindows windows; // the engines' reset shows the session's state too
     ResetGlobals();
     ResetEngines();
     BuildZolParamTable();

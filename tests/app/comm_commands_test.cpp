@@ -33,7 +33,6 @@ namespace {
 // the RS-232 and the modem port) and permanent windows; the engines are
 // their entry points (comm/engines.h), read back from the trace.
 struct CommCommandsTest : CommandsFixture {
-    std::vector<std::string> log; // what the module window doubles were asked
     PtyPair rsPty, modemPty;
     std::unique_ptr<TSerialPort> port;
     std::unique_ptr<TFormKeypad> halk;
@@ -92,7 +91,6 @@ struct CommCommandsTest : CommandsFixture {
     std::string Calls() const
     {
         std::string r;
-        for (const auto& l : log) r += (r.empty() ? "" : ";") + l;
         const QString prefix = QStringLiteral("engine not built: ");
         const QString rsRead = QStringLiteral("Tx: [01]RD.PCF");
         for (const QString& line : TraceLines()) {
@@ -121,7 +119,6 @@ struct CommCommandsTest : CommandsFixture {
     }
     void Clear()
     {
-        log.clear();
         ClearTrace();
     }
     static bool MemoHas(const char* line) { return ModemProc.W.memo.contains(QString::fromUtf8(line)); }
