@@ -17,6 +17,7 @@
 #include "core/format_profile.h"
 #include "core/link_trace.h"
 #include "core/param_dictionary.h"
+#include "editors/common/string_grid.h"
 #include "events/event_list_window.h"
 #include "modules/radio_base_window.h"
 
@@ -579,12 +580,13 @@ TEST_F(RadioBaseCommandsTest, RadioBaseDataReopenTheRsLink)
 {
     base->parentWidget()->hide();
     ASSERT_FALSE(base->IsShowing());
-    auto* devices = base->findChild<QTableWidget*>(QStringLiteral("SG_cz"));
+    auto* devices = base->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
     ASSERT_NE(devices, nullptr);
-    devices->clearContents();
+    const QString stale = QStringLiteral("stale");
+    devices->SetCells(0, 1, stale);
     RefreshAfterLoad();
     EXPECT_EQ(RsPortSettings.Open, 1) << "the radio base's link is opened";
-    EXPECT_TRUE(devices->item(0, 0) && !devices->item(0, 0)->text().isEmpty()) << "the device grid filled";
+    EXPECT_NE(devices->Cells(0, 1), stale) << "the device grid filled again from the data";
     EXPECT_TRUE(base->IsShowing()) << "and the window shown";
     EXPECT_EQ(FormRbz, base);
 }
