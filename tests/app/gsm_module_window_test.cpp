@@ -298,6 +298,15 @@ TEST_F(GsmModuleWindowTest, CommandTableSkipsRowsWithoutAFieldAndOutputTimesTogg
     KeyOn(wy, 1, 1, ' ');
     EXPECT_EQ(PanelData[883], 0x01);
     EXPECT_EQ(PanelData[860], 30) << "the time stays";
+    // In the open editor the space ends the editing, then toggles.
+    ASSERT_TRUE(wy->SelectCell(3, 1));
+    ASSERT_TRUE(wy->EditCurrentCell());
+    ASSERT_TRUE(wy->CellEditor());
+    QTest::keyClick(wy->CellEditor(), ' ');
+    QCoreApplication::processEvents();
+    EXPECT_EQ(wy->CellEditor(), nullptr);
+    EXPECT_EQ(PanelData[883], 0x05);
+    EXPECT_TRUE(wy->Cells(3, 1).endsWith(QLatin1String("min.")));
 }
 
 TEST_F(GsmModuleWindowTest, PresetTestPeriodsInTheNorwegianEditionOrWithTheHiddenBox)

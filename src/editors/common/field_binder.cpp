@@ -254,6 +254,16 @@ public:
         if (c->toggle && CanSelectCell(col, row) && !Failed(col, row)) Act({col, row}, [&] { c->toggle({col, row}); });
         return true;
     }
+    bool KeyLeavesEditor(int col, int row, QChar key) override
+    {
+        const CellCodec* c = CodecOf(col, row);
+        if (!c || !c->typed || !c->setText || Failed(col, row)) return false;
+        try {
+            return c->typed({col, row}, key, g_->Cells(col, row)).has_value();
+        } catch (const RangeError&) {
+            return false;
+        }
+    }
     bool CellDoubleClicked(int col, int row) override { return CellKey(col, row, u' '); }
     void PickListRequested(int col, int row) override
     {

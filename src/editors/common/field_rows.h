@@ -260,7 +260,9 @@ struct CellCodec {
     // cells, "+"/"-" of a stepped value, the space of a typed cell): the
     // text the cell takes for the key, given the cell's text now; nullopt
     // when the cell takes no such key (the grid goes on with it, and a bit
-    // cell's space toggles). `setText` stores a text the key gave.
+    // cell's space toggles). `setText` stores a text the key gave. Typed
+    // into the cell's open editor, such a key first ends the editing (what
+    // was typed is stored).
     std::function<std::optional<QString>(GridCell, QChar key, const QString& text)> typed;
     std::function<void(GridCell, const QString& text)> setText;
     // Pick lists: the lines, the line to select (default: the number at

@@ -524,6 +524,16 @@ bool StringGridDelegate::eventFilter(QObject* object, QEvent* event)
             emit closeEditor(e, QAbstractItemDelegate::NoHint);
             return true;
         }
+        const QString typed = static_cast<QKeyEvent*>(event)->text();
+        if (e && grid_ && typed.size() == 1 && typed[0].unicode() >= 32 &&
+            grid_->Handler()->KeyLeavesEditor(grid_->Col(), grid_->Row(), typed[0])) {
+            TStringGrid* g = grid_;
+            const int col = g->Col(), row = g->Row();
+            emit commitData(e);
+            emit closeEditor(e, QAbstractItemDelegate::NoHint);
+            g->Handler()->CellKey(col, row, typed[0]);
+            return true;
+        }
         if (e && grid_ && key == Qt::Key_Right && grid_->RightArrowLeavesEditor() &&
             !(static_cast<QKeyEvent*>(event)->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier))) {
             TStringGrid* g = grid_;

@@ -42,6 +42,9 @@ public:
     virtual void EditorClosed(int col, int row) {}
     // A key on the current cell; true when it was used.
     virtual bool CellKey(int col, int row, QChar key) { return false; }
+    // A key typed into the cell's editor that ends the editing (what was
+    // typed is stored) and then goes to CellKey.
+    virtual bool KeyLeavesEditor(int col, int row, QChar key) { return false; }
     // A double click on the current cell; true when it was used.
     virtual bool CellDoubleClicked(int col, int row) { return false; }
     virtual void PickListRequested(int col, int row) {}

@@ -517,6 +517,8 @@ TEST(FieldBinderKeys, LettersAndStepKeysSetWhatTheCellDeclares)
         return std::nullopt;
     };
     step.setText = [](GridCell, const QString& t) { PanelData[kStep] = uint8_t(NumberValue(t)); };
+    step.editMask = [](GridCell) { return QStringLiteral("9"); };
+    step.store = [](GridCell, const QString& t) { PanelData[kStep] = uint8_t(std::min<uint32_t>(NumberValue(t), 5)); };
     CellCodec plain = BitCells([](GridCell) { return BitRef{FieldRef::Fixed(kPlain), 0}; });
 
     FieldBinder binder(&page, {{QStringLiteral("SEstep"), ByteNumber(FieldRef::Fixed(kStep))}},
@@ -555,6 +557,19 @@ TEST(FieldBinderKeys, LettersAndStepKeysSetWhatTheCellDeclares)
     keyOn(2, 1, '-');
     EXPECT_EQ(PanelData[kStep], 1);
     EXPECT_EQ(grid->CellEditor(), nullptr) << "a step key opens no editor";
+    // Typed into the open editor, a key the cell takes ends the editing
+    // with what was typed stored, then acts.
+    ASSERT_TRUE(grid->SelectCell(2, 1));
+    ASSERT_TRUE(grid->EditCurrentCell());
+    ASSERT_TRUE(grid->CellEditor());
+    grid->CellEditor()->selectAll();
+    QTest::keyClick(grid->CellEditor(), '3');
+    EXPECT_EQ(PanelData[kStep], 3);
+    QTest::keyClick(grid->CellEditor(), '+');
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->CellEditor(), nullptr);
+    EXPECT_EQ(PanelData[kStep], 4);
+    EXPECT_EQ(grid->Cells(2, 1), QStringLiteral("4"));
 
     keyOn(1, 2, 'a'); // a bit cell without letters takes none
     EXPECT_EQ(PanelData[kPlain], 0);
