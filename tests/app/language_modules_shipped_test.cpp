@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include "editors/common/editor_window.h"
+#include "editors/common/page_decl.h"
+#include "editors/zol/zol_options_fields.h"
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -63,6 +65,7 @@ struct Shipped {
     const char* zolIdentifier;   // "Label1" of the Zol monitoring page
     const char* zolAlarmTime;    // "Label1" of the Zol inputs/outputs page
     const char* zolOutputType;   // an item of a Zol output type combo box
+    const char* zolRings;        // "Label1" of the Zol options page, as its printout shows it
     const char* daxExitDelay;    // a row heading of the Dax timers grid
     const char* infoName;        // the information page's first label
     const char* gsmStrip;        // the GSM module window's status strip, built at run time
@@ -73,12 +76,12 @@ const Shipped kModules[] = {
     {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming", "Inputs", "&Read remotes",
      "Options", "Dialer options", "Notification options", "New device", "New device", "Open",
      "No port", "Modem on Com2", "Sensitivity", "Station 1 only", "Panel identifier:", "Alarm time:",
-     "1: Alarm until reset", "Exit delay", "Name:", "Trevo - no connection ", "Not connected  ",
+     "1: Alarm until reset", "Number of rings:", "Exit delay", "Name:", "Trevo - no connection ", "Not connected  ",
      "Input 1 violated"},
     {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану", "Входы", "Ч&тение пультов",
      "Опции", "Опции дозвонщика", "Опции оповещения", "Новое устройство", "Новое устройство", "Открыть",
      "Нет порта", "Модем на Com2", "Чувствительность", "Только станция 1", "Идентификатор прибора:",
-     "Время тревоги:", "1: Тревога до сброса", "Время на выход", "Название:", "Trevo - нет связи ",
+     "Время тревоги:", "1: Тревога до сброса", "Количество звонков:", "Время на выход", "Название:", "Trevo - нет связи ",
      "Нет соединения  ", "Вход 1 нарушен"},
 };
 
@@ -236,9 +239,12 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         EXPECT_EQ(PageTab(zol, "TabSheet2"), QString::fromUtf8(m.zolOptionsTab));
         // "Label1" of two pages, each with its own text.
         ShowSheet(zol, "TabSheet3");
-        EXPECT_EQ(LabelText(zol, QStringLiteral("TabSheet4.Label1")), QString::fromUtf8(m.zolIdentifier));
-        EXPECT_EQ(LabelText(zol, QStringLiteral("TabSheet3.Label1")), QString::fromUtf8(m.zolAlarmTime));
+        EXPECT_EQ(LabelText(zol, QStringLiteral("ZolMonitoringPage.Label1")), QString::fromUtf8(m.zolIdentifier));
+        EXPECT_EQ(LabelText(zol, QStringLiteral("ZolInOutPage.Label1")), QString::fromUtf8(m.zolAlarmTime));
         EXPECT_EQ(ItemText(zol, QStringLiteral("ComboBox_O2"), 1), QString::fromUtf8(m.zolOutputType));
+        // The printout takes a page's own "Label1" too.
+        EXPECT_EQ(DeclaredCaption(ZolOptionsPageDecl(), QStringLiteral("Label1"), QStringLiteral("FormZol")),
+                  QString::fromUtf8(m.zolRings));
         CloseServiceWindow(FormZol);
         PanelType = 100;
         Dane1Click();

@@ -46,8 +46,11 @@ QString DeclaredCaption(const PageDecl& page, const QString& control, const QStr
     const auto& forms = ProgramLanguageModule().Forms();
     const auto f = forms.constFind(form);
     if (f != forms.constEnd()) {
-        const auto t = f->captions.constFind(control);
-        if (t != f->captions.constEnd()) return WithoutAccelerator(*t);
+        // A name that repeats on the form's pages is given within its page.
+        for (const QString& key : {page.name + u'.' + control, control}) {
+            const auto t = f->captions.constFind(key);
+            if (t != f->captions.constEnd()) return WithoutAccelerator(*t);
+        }
     }
     return WithoutAccelerator(DeclaredControl(page, control).caption);
 }

@@ -122,7 +122,8 @@ std::vector<ControlRow> DeclaredRows(const PageDecl& page);
 // stops at once).
 const ControlDecl& DeclaredControl(const PageDecl& page, const QString& control);
 // The caption a printout shows for a control: the language module's text
-// of that control in the form `form` when it has one, else the declared
+// of that control in the form `form` when it has one (named within the page,
+// "<page>.<control>", or by the control's name alone), else the declared
 // caption; without the accelerator mark either way.
 QString DeclaredCaption(const PageDecl& page, const QString& control, const QString& form);
 

@@ -1065,46 +1065,46 @@ SG_L.rowheadings	Максимум счётчика|Время счёта (сек
 RG_PA.items	Нет|Нечёт|Чёт
 
 [form FormZol]
-TabSheet4.GroupBox1	Станция мониторинга
-TabSheet4.Label1	Идентификатор прибора:
-TabSheet4.Label2	Номер телефона:
-TabSheet4.Label5	Формат передачи:
-TabSheet4.Label6	Период приостановки мониторинга:
-TabSheet4.Label7	Задержка сообщения о неисправности сети AC:
-TabSheet4.GroupBox3	Тестовые передачи
-TabSheet4.Label8	в:
-TabSheet4.Label9	каждые:
+ZolMonitoringPage.GroupBox1	Станция мониторинга
+ZolMonitoringPage.Label1	Идентификатор прибора:
+ZolMonitoringPage.Label2	Номер телефона:
+ZolMonitoringPage.Label5	Формат передачи:
+ZolMonitoringPage.Label6	Период приостановки мониторинга:
+ZolMonitoringPage.Label7	Задержка сообщения о неисправности сети AC:
+ZolMonitoringPage.GroupBox3	Тестовые передачи
+ZolMonitoringPage.Label8	в:
+ZolMonitoringPage.Label9	каждые:
 SG_KodyWe.headings	Коды событий входов|Тревога|Конец|Саботаж|Конец|Блок.|Разблок.
 SG_KodySTR.headings	Коды постановок/тревог|Пост.|Снят.
 SG_KodySTR.rowheadings	||||||Вход пост./снят.|Быстрая постановка|Сброс тревоги|Тревога НАПАДЕНИЕ|Тревога ПОЖАР|Тревога МЕД.|Тревога ПРИНУЖДЕНИЕ|Тревога 3 неверн. кода
 SG_KodySys.headings	Коды системных событий|Событие|Конец
 SG_KodySys.rowheadings	Неисправность сети AC|Аккумулятор не заряжен|Неиспр. предохранителя|Неиспр. сирены OUT1|Неиспр. шины клав.|Проблемы передачи на станцию|Проблема часов RTC|Перезапуск прибора|Выполнен обратный звонок|Успешный DWNL|Неудачный DWNL|Тест мониторинга|Начало сервисного режима|Конец сервисного режима|Саботаж клавиатуры
 SG_WeZol.headings	№|Название входа|Тип линии|Чувствительность|Тип реакции|Время на вход
-TabSheet3.GroupBox1	Тревожный выход OUT1
-TabSheet3.Label1	Время тревоги:
-TabSheet3.Label2	Задержка сигн.:
-TabSheet3.GroupBox2	Программируемый выход OUT2
-TabSheet3.Label3	Тип выхода:
-TabSheet3.Label4	Время работы:
-TabSheet3.Label5	Задержка сигн.:
-TabSheet3.GroupBox3	Программируемый выход OUT3
-TabSheet3.Label6	Тип выхода:
-TabSheet3.Label7	Время работы:
-TabSheet3.Label8	Задержка сигн.:
+ZolInOutPage.GroupBox1	Тревожный выход OUT1
+ZolInOutPage.Label1	Время тревоги:
+ZolInOutPage.Label2	Задержка сигн.:
+ZolInOutPage.GroupBox2	Программируемый выход OUT2
+ZolInOutPage.Label3	Тип выхода:
+ZolInOutPage.Label4	Время работы:
+ZolInOutPage.Label5	Задержка сигн.:
+ZolInOutPage.GroupBox3	Программируемый выход OUT3
+ZolInOutPage.Label6	Тип выхода:
+ZolInOutPage.Label7	Время работы:
+ZolInOutPage.Label8	Задержка сигн.:
 ComboBox_O2.items	0: Не используется|1: Тревога до сброса|2: Тревога в клавиатуре|3: Индикатор ГОТОВ|4: Индикатор охраны|5: Неисправность (AC+акк.+тел.)|6: Неиспр. сети AC|7: Неиспр. аккумулятора|8: Индикатор неиспр. тел. линии|9: Ground Start|10: Переключатель тел. линии|11: Переключатель MONO|12: Переключатель BI|13: Питание со сбросом|14: Тревога "ПРИНУЖДЕНИЕ"|15: Подтвержд. мониторинга
 ComboBox_O3.items	0: Не используется|1: Тревога до сброса|2: Тревога в клавиатуре|3: Индикатор ГОТОВ|4: Индикатор охраны|5: Неисправность (AC+акк.+тел.)|6: Неиспр. сети AC|7: Неиспр. аккумулятора|8: Индикатор неиспр. тел. линии|9: Ground Start|10: Переключатель тел. линии|11: Переключатель MONO|12: Переключатель BI|13: Питание со сбросом|14: Тревога "ПРИНУЖДЕНИЕ"|15: Подтвержд. мониторинга
-TabSheet2.GroupBox1	Опции клавиатуры
-TabSheet2.GroupBox2	Опции дозвонщика
-TabSheet2.Label1	Количество звонков:
-TabSheet2.Label2	Задержка неиспр. телефона:
-TabSheet2.GroupBox3	Сервисные опции
-TabSheet2.Label3	Время на выход:
-TabSheet2.Label4	Время тревоги в клав.:
-TabSheet2.Label5	сек./24ч
-TabSheet2.Label6	Номер телефона прибора:
-TabSheet2.Label7	Номер телефона компьютера:
-TabSheet2.Label8	Код связи прибора:
-TabSheet2.Label9	Код связи компьютера:
+ZolOptionsPage.GroupBox1	Опции клавиатуры
+ZolOptionsPage.GroupBox2	Опции дозвонщика
+ZolOptionsPage.Label1	Количество звонков:
+ZolOptionsPage.Label2	Задержка неиспр. телефона:
+ZolOptionsPage.GroupBox3	Сервисные опции
+ZolOptionsPage.Label3	Время на выход:
+ZolOptionsPage.Label4	Время тревоги в клав.:
+ZolOptionsPage.Label5	сек./24ч
+ZolOptionsPage.Label6	Номер телефона прибора:
+ZolOptionsPage.Label7	Номер телефона компьютера:
+ZolOptionsPage.Label8	Код связи прибора:
+ZolOptionsPage.Label9	Код связи компьютера:
 SG_NazwyW.headings	№|Название входа
 SG_NazwyU.headings	№|Пользователь
 
