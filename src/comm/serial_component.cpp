@@ -330,9 +330,7 @@ TComm64::TComm64(QObject* owner) : QObject(owner)
         rxWatch_.setEnabled(false);
         TakeInput(true);
     });
-    // Runs on while the line streams (no restart per batch: that cost more
-    // event-loop work than the read itself) and stops at a read of nothing.
-    rxGather_ = NewPreciseTimer(this, QStringLiteral("RxGather"), 2);
+    rxGather_ = NewPreciseTimer(this, QStringLiteral("RxGather"), 2, true);
     connect(rxGather_, &QTimer::timeout, this, [this] { TakeInput(false); });
 }
 
@@ -355,17 +353,12 @@ void TComm64::TakeInput(bool woken)
         mask |= kEvHangUp;
     }
     if (got > 0) mask |= kEvRxChar;
-    if (gone || h->input.full) {
-        rxGather_->stop();
-    } else if (got > 0) {
+    if (!gone && !h->input.full) {
         // A line that goes on is rested on: what comes meanwhile is taken
-        // at the end of each gathering time, in one read.
-        const int ms = GatherMs(*h);
-        if (!rxGather_->isActive() || rxGather_->interval() != ms) rxGather_->start(ms);
-    } else {
-        // A quiet line wakes the thread at its next byte.
-        rxGather_->stop();
-        rxWatch_.setEnabled(true);
+        // at the end of the gathering time, in one read. A quiet line wakes
+        // the thread at its next byte.
+        if (got > 0) rxGather_->start(GatherMs(*h));
+        else rxWatch_.setEnabled(true);
     }
     if (mask) DispatchCommEvents(mask);
 }
