@@ -8,7 +8,10 @@
 // measurement.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -33,14 +36,37 @@ private:
     int failed_ = 0;
 };
 
+// Takes "--benchmark_repetitions=N" off the command line: the number of
+// passes (1 when it is not given or not a positive number).
+inline int TakeRepetitions(int* argc, char** argv)
+{
+    static const char kFlag[] = "--benchmark_repetitions=";
+    int passes = 1;
+    int kept = 0;
+    for (int i = 0; i < *argc; ++i) {
+        if (i > 0 && std::strncmp(argv[i], kFlag, sizeof kFlag - 1) == 0) {
+            passes = std::max(1, std::atoi(argv[i] + sizeof kFlag - 1));
+            continue;
+        }
+        argv[kept++] = argv[i];
+    }
+    *argc = kept;
+    return passes;
+}
+
 // Initialize, run and shut down; 0 when every run measured, 1 otherwise
-// (also for an argument the library does not know).
+// (also for an argument the library does not know). Repetitions are whole
+// passes over the benchmarks, each reported: the library's own repetitions
+// compute their statistics over the repeated runs, and the packaged
+// version (1.7.1) reads past a run that failed there and crashes (seen
+// with --benchmark_repetitions=3 when a transfer missed its limit).
 inline int RunBenchmarks(int* argc, char** argv)
 {
+    const int passes = TakeRepetitions(argc, argv);
     benchmark::Initialize(argc, argv);
     if (benchmark::ReportUnrecognizedArguments(*argc, argv)) return 1;
     FailureCountingReporter reporter(benchmark::CreateDefaultDisplayReporter());
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (int pass = 0; pass < passes; ++pass) benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (reporter.Failed() > 0) {
         std::fprintf(stderr, "%d benchmark run(s) failed: no time is reported for them\n", reporter.Failed());

@@ -125,7 +125,10 @@ void BM_RadioBaseTransferThroughSimulator(benchmark::State& state)
     const double bits = bench::BitsPerChar(sim.Command(QStringLiteral("settings"), QStringLiteral("SETTINGS ")), &baud);
     if (RsPortSettings.Open != 1 || bits <= 0 || baud <= 0) {
         state.SkipWithError("port did not open");
+        // Nothing stays bound to this run's port and hosts, which end here.
         SerialPort = nullptr;
+        SetActiveLink(nullptr);
+        BindLinkHost(nullptr);
         return;
     }
     PanelType = 225;

@@ -452,15 +452,19 @@ void BM_ReceiveCpuPerByte(benchmark::State& state)
         state.SkipWithError("simulator did not start");
         return;
     }
-    // CPU time on a shared machine varies from run to run: the two are
-    // measured in turns and the medians compared.
+    // CPU time on a shared machine varies from run to run, and with the
+    // load of the moment (other processes only ever add to it: cache misses,
+    // contention): the two are measured in turns, and each is scored by its
+    // cheapest run, the one least disturbed; the plain loop's best is a real
+    // plain loop's cost, never a slowed one.
     std::vector<StreamCost> plain, program;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
+        plain.push_back(PlainLoopCost(sim.Slave(), speed, bits, total));
         for (int r = 0; r < runs; ++r) {
-            plain.push_back(PlainLoopCost(sim.Slave(), speed, bits, total));
             program.push_back(ProgramCost(sim.Slave(), speed, parity, total));
+            plain.push_back(PlainLoopCost(sim.Slave(), speed, bits, total));
         }
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }
@@ -476,6 +480,12 @@ void BM_ReceiveCpuPerByte(benchmark::State& state)
         return x[x.size() / 2];
     };
     const double p = median(plain, &StreamCost::cpuPerByte), q = median(program, &StreamCost::cpuPerByte);
+    const auto best = [](const std::vector<StreamCost>& v) {
+        double b = v.front().cpuPerByte;
+        for (const auto& c : v) b = std::min(b, c.cpuPerByte);
+        return b;
+    };
+    const double ratio = best(program) / best(plain);
     const double gatherMs = RxGatherTime(baud, bits).count() / 1e6;
     state.counters["bytes_per_run"] = total;
     state.counters["runs"] = runs;
@@ -484,15 +494,20 @@ void BM_ReceiveCpuPerByte(benchmark::State& state)
     state.counters["program_us_per_byte"] = q * 1e6;
     state.counters["plain_loop_reads_per_byte"] = median(plain, &StreamCost::wakesPerByte);
     state.counters["program_events_per_byte"] = median(program, &StreamCost::wakesPerByte);
-    state.counters["ratio_to_plain_loop"] = q / p;
+    state.counters["ratio_to_plain_loop"] = ratio;
+    state.counters["ratio_of_medians"] = q / p;
     std::printf("receive CPU per byte at %d %s (gathering %.2f ms; medians of %d runs): program %.3f us "
-                "(%.3f receive events a byte), plain loop %.3f us (%.3f reads a byte), ratio %.2f\n",
+                "(%.3f receive events a byte), plain loop %.3f us (%.3f reads a byte), ratio %.2f "
+                "(best runs: program %.3f us, plain loop %.3f us; of the medians %.2f)\n",
                 baud, parity == 2 ? "8E1" : "8N1", gatherMs, runs, q * 1e6,
-                median(program, &StreamCost::wakesPerByte), p * 1e6, median(plain, &StreamCost::wakesPerByte), q / p);
+                median(program, &StreamCost::wakesPerByte), p * 1e6, median(plain, &StreamCost::wakesPerByte), ratio,
+                best(program) * 1e6, best(plain) * 1e6, q / p);
     std::fflush(stdout);
-    if (q / p > 1.5) state.SkipWithError("more than 1.5 times the CPU of a plain loop with the same gathering");
+    if (ratio > 1.5) state.SkipWithError("more than 1.5 times the CPU of a plain loop with the same gathering");
 }
-// About 8 s of wire time a stream at the slow speeds, 3 s at 115200.
+// About 8 s of wire time a stream at the slow speeds, 3 s at 115200; the
+// last argument is the number of runs of the program (the plain loop runs once
+// more).
 BENCHMARK(BM_ReceiveCpuPerByte)
     ->Args({2, 0, 1024, 3})  // 1200 8N1
     ->Args({4, 0, 4096, 3})  // 4800 8N1

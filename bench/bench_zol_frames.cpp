@@ -91,7 +91,11 @@ void BM_ZolSessionThroughSimulator(benchmark::State& state)
     const double bits = bench::BitsPerChar(sim.Command(QStringLiteral("settings"), QStringLiteral("SETTINGS ")), &baud);
     if (RsPortSettings.Open != 1 || bits <= 0 || baud <= 0) {
         state.SkipWithError("port did not open");
+        // Nothing stays bound to this run's port and hosts, which end here.
         SerialPort = nullptr;
+        SetActiveLink(nullptr);
+        BindLinkHost(nullptr);
+        BindShellHost(nullptr);
         return;
     }
     PanelType = 80;

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace zel {
 
@@ -124,7 +125,7 @@ void TFormKeypadDax::BuildDetails()
 void TFormKeypadDax::SpeedButton1Click()
 {
     const QString caption = DaxKeypadCaption(DataFileName, OnlineStatus.PanelHour, OnlineStatus.PanelMinute);
-    if (windowTitle() != caption) setWindowTitle(caption);
+    ShowCaption(caption);
 }
 
 void TFormKeypadDax::Refresh()
@@ -200,7 +201,7 @@ bool TFormKeypadDax::FormKeyPress(QChar c)
     return true;
 }
 
-void TFormKeypadDax::Button2Click() { resize(width() <= kNarrow ? kWide : kNarrow, height()); }
+void TFormKeypadDax::Button2Click() { resize(width() <= NarrowWidth(kNarrow) ? std::max(kWide, NarrowWidth(kNarrow)) : NarrowWidth(kNarrow), height()); }
 
 void TFormKeypadDax::FormDblClick() { resize(width(), height() <= kShort ? kTall : kShort); }
 

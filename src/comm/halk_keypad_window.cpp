@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 namespace zel {
 
@@ -150,7 +151,7 @@ void TFormKeypad::SpeedButton1Click(QToolButton* sender)
     const int zone = OnlineStatus.CurrentZone;
     const QString caption = HalkKeypadCaption(zone, KeypadLcdName(LcdZoneNamesOffset, zone + 1), OnlineStatus.PanelHour,
                                               OnlineStatus.PanelMinute);
-    if (windowTitle() != caption) setWindowTitle(caption);
+    ShowCaption(caption);
 }
 
 void TFormKeypad::TimerLEDTimer()
@@ -228,7 +229,7 @@ bool TFormKeypad::FormKeyPress(QChar c)
 
 // ---- buttons, show and close ----------------------------------------------------------------------
 
-void TFormKeypad::Button2Click() { resize(width() > kNarrow ? kNarrow : kWide, height()); }
+void TFormKeypad::Button2Click() { resize(width() > NarrowWidth(kNarrow) ? NarrowWidth(kNarrow) : std::max(kWide, NarrowWidth(kNarrow)), height()); }
 
 void TFormKeypad::FormDblClick() { resize(width(), height() > kShort ? kShort : kTall); }
 

@@ -3,6 +3,7 @@
 #include "core/string_table.h"
 #include "platform/precise_timer.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFont>
 #include <QFrame>
@@ -12,8 +13,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace zel {
 
@@ -59,6 +63,21 @@ TKeypadWindow::TKeypadWindow(const QString& objectName, int sg1Columns, QWidget*
 
     TimerLED = NewPreciseTimer(this, QStringLiteral("TimerLED"), kLedTickMs);
     Timer1 = NewPreciseTimer(this, QStringLiteral("Timer1"), kDetailTickMs);
+}
+
+int TKeypadWindow::CaptionWidth(const QString& caption) const
+{
+    const int bar = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), 18);
+    return QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 3 * bar;
+}
+
+int TKeypadWindow::NarrowWidth(int bodyWidth) const { return std::max(bodyWidth, CaptionWidth(windowTitle())); }
+
+void TKeypadWindow::ShowCaption(const QString& caption)
+{
+    if (windowTitle() != caption) setWindowTitle(caption);
+    const int need = CaptionWidth(caption);
+    if (width() < need) resize(need, height());
 }
 
 QColor TKeypadWindow::Colour(KeypadColour c) const

@@ -60,6 +60,13 @@ public:
     // The palette's or a fixed colour.
     QColor Colour(KeypadColour c) const;
 
+    // The width the window's title needs in its title bar: the text in the
+    // title font and room for the bar's icon, its close button and margins.
+    int CaptionWidth(const QString& caption) const;
+    // The narrow keypad's width with the title shown now: the body's width,
+    // or more when the title needs it.
+    int NarrowWidth(int bodyWidth) const;
+
     // Mouse on a key shape.
     void ZShape26MouseDown(TZShape* key);
     void ZShape26MouseUp(TZShape* key);
@@ -80,6 +87,10 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     virtual void FormDblClick() = 0;
+
+    // Sets the title; a window narrower than the title needs grows to it
+    // (the window manager would cut it).
+    void ShowCaption(const QString& caption);
 
     // Builders for the subclasses.
     TZShape* MakeShape(QWidget* parent, const QString& name, TZShapeType shape, const QRect& geometry,

@@ -107,8 +107,7 @@ bool TSerialPort::SerialSend(const QByteArray& bytes)
         txCount_ = uint16_t(bytes.size());
         // The state the request was made in decides its pause.
         txModemDelay_ = InModemStates(CommState) && !LocalSession;
-        txDue_ = std::chrono::steady_clock::now() +
-                 std::chrono::milliseconds((txModemDelay_ ? kModemSendDelayMs : 0) + kSendDelayMs);
+        txGiven_ = std::chrono::steady_clock::now();
         txSeq_ = ++sendSeq_;
         signalled_ = true;
     }
@@ -129,6 +128,7 @@ void TSerialPort::HoldTransmit(bool hold)
 void TSerialPort::Execute()
 {
     std::vector<uint8_t> bytes;
+    std::chrono::steady_clock::time_point lastWrite{};
     for (;;) {
         bool take = false;
         std::chrono::steady_clock::time_point due;
@@ -141,19 +141,24 @@ void TSerialPort::Execute()
             if (!hold_ && txCount_ > 0 && comm_.IsOpen()) {
                 bytes.assign(txBuffer_.begin() + 1, txBuffer_.begin() + 1 + txCount_);
                 txCount_ = 0;
-                due = txDue_;
+                // The pause runs from the moment the request was given, or
+                // from the end of the previous write when that came later:
+                // two writes are always the pause apart, and this thread's
+                // own wake-up does not lengthen it.
+                due = std::max(txGiven_, lastWrite) +
+                      std::chrono::milliseconds((txModemDelay_ ? kModemSendDelayMs : 0) + kSendDelayMs);
                 seq = txSeq_;
                 take = true;
             }
         }
         if (take) {
-            // The pause before the write (50 ms, 300 ms more in the modem
-            // states) runs from the request, not from this thread's wake-up.
+            // The pause before the write: 50 ms, 300 ms more in the modem states.
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 if (txEvent_.wait_until(lock, due, [this] { return terminate_; })) return;
             }
             const int result = comm_.WriteBlock(bytes.data(), int(bytes.size()));
+            lastWrite = std::chrono::steady_clock::now();
             PostToMain(seq, result, true);
         } else {
             PostToMain(0, 0, false);

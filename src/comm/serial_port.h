@@ -109,10 +109,9 @@ private:
     uint16_t txCount_ = 0;
     bool txModemDelay_ = false;
     uint64_t txSeq_ = 0;
-    // When the pending request is written: its pause counted from the
-    // moment it was given to SerialSend, so that the thread's own wake-up
-    // does not lengthen it.
-    std::chrono::steady_clock::time_point txDue_{};
+    // When the pending request was given to SerialSend (its pause runs from
+    // then, or from the previous write's end when that is later).
+    std::chrono::steady_clock::time_point txGiven_{};
 
     uint64_t sendSeq_ = 0;
     std::vector<uint8_t> rxBuffer_; // the bytes of one receive event

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTime>
 #include <QTimer>
+#include <algorithm>
 
 namespace zel {
 
@@ -138,7 +139,7 @@ void TFormKeypadZol::Refresh()
     LedAw->Tag = ZolLeds.LedAw;
     LedPGM->Tag = ZolLeds.LedPGM;
     LabelServis->setVisible(ZolLeds.Service);
-    if (windowTitle() != ZolKeypad.Caption) setWindowTitle(ZolKeypad.Caption);
+    ShowCaption(ZolKeypad.Caption);
     ShowIndicator(ZolKeypad.IndicatorCaption);
     ShowDiagnostics(ZolKeypad.Diagnostics);
 }
@@ -165,7 +166,7 @@ void TFormKeypadZol::PaintLeds(uint8_t phase)
 void TFormKeypadZol::TimerLEDTimer()
 {
     if (ZolClockTick(QTime::currentTime().second()) && windowTitle() != ZolKeypad.Caption)
-        setWindowTitle(ZolKeypad.Caption);
+        ShowCaption(ZolKeypad.Caption);
     if (!isVisible()) {
         TimerLED->stop();
         return;
@@ -223,8 +224,8 @@ bool TFormKeypadZol::FormKeyPress(QChar c)
 
 void TFormKeypadZol::Button2Click()
 {
-    if (width() < 205) resize(kWide, height());
-    else resize(kNarrow, kShort);
+    if (width() <= NarrowWidth(kNarrow)) resize(std::max(kWide, NarrowWidth(kNarrow)), height());
+    else resize(NarrowWidth(kNarrow), kShort);
 }
 
 void TFormKeypadZol::FormDblClick() { resize(width(), height() > 560 ? kShort : kTall); }

@@ -9,13 +9,19 @@
 #include "app/panel_commands.h"
 #include "app/main_window.h"
 #include "app/wiring.h"
+#include "comm/dax_keypad_window.h"
+#include "comm/halk_keypad_window.h"
 #include "comm/link_trace_window.h"
+#include "comm/zol_keypad.h"
+#include "comm/zol_keypad_window.h"
 #include "comm/modem_session.h"
 #include "comm/serial_port.h"
 #include "comm/session_window.h"
 #include "core/config_dialog.h"
 #include "core/edition.h"
 #include "core/globals.h"
+#include "core/param_dictionary.h"
+#include "core/editor_services.h"
 #include "core/program_users_dialog.h"
 #include "core/editor_services.h"
 #include "editors/common/string_grid.h"
@@ -377,6 +383,42 @@ TEST_F(DefaultSizeTest, TheHalkInputsGridShowsItsWholeHeadingsAndTexts)
     CloseServiceWindow(FormDn);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     main->hide();
+}
+
+// The keypads open narrow (their 204 px body) but never narrower than their
+// title needs in the window manager's caption: the text in the title font
+// and room for the bar's icon and close button.
+TEST_F(DefaultSizeTest, TheKeypadsShowTheirWholeTitle)
+{
+    PanelType = 4;
+    BuildHalkParamTable();
+    std::fill_n(LcdData[0].begin() + LcdZoneNamesOffset, 16, uint8_t('W'));
+    DataFileName = QStringLiteral("Magazyn centralny wschod.D62");
+    TFormKeypad halk;
+    TFormKeypadDax dax;
+    TFormKeypadZol zol;
+    ZolKeypad.Caption = QStringLiteral("  12/31  23:59:59");
+    halk.SpeedButton1Click();
+    dax.SpeedButton1Click();
+    zol.Refresh();
+    const int bar = std::max(halk.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &halk), 18);
+    const QFontMetrics fm(QApplication::font());
+    for (QWidget* w : {static_cast<QWidget*>(&halk), static_cast<QWidget*>(&dax), static_cast<QWidget*>(&zol)}) {
+        SCOPED_TRACE(w->objectName().toStdString());
+        ASSERT_FALSE(w->windowTitle().trimmed().isEmpty());
+        EXPECT_GE(w->width(), fm.horizontalAdvance(w->windowTitle()) + 3 * bar) << qPrintable(w->windowTitle());
+        EXPECT_GE(w->width(), 200) << "the keypad's body shows whole";
+    }
+    EXPECT_GT(halk.width(), 204) << "a 16-letter zone name and the clock need more than the body's width";
+    // The wide view and back keep the title whole.
+    halk.Button2Click();
+    EXPECT_GE(halk.width(), 711);
+    halk.Button2Click();
+    EXPECT_GE(halk.width(), fm.horizontalAdvance(halk.windowTitle()) + 3 * bar);
+    EXPECT_LT(halk.width(), 711);
+    LcdData[0].fill(0);
+    DataFileName.clear();
+    ZolKeypad.Caption.clear();
 }
 
 } // namespace

@@ -15,7 +15,9 @@
 #include "core/editor_services.h"
 #include "core/param_dictionary.h"
 
+#include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QThread>
 #include <QTimer>
 #include <map>
 #include <termios.h>
@@ -88,6 +90,40 @@ TEST_F(SerialLink, NewerRequestReplacesOneNotYetTaken)
     EXPECT_EQ(pty.ReadAvailable(1000), QByteArrayLiteral("secondthird"));
     EXPECT_FALSE(port->SerialSend(QByteArray()));
     EXPECT_FALSE(port->SerialSend(QByteArray(32768, 'x'))) << "longer than the transmit buffer";
+}
+
+// The pause before every write (50 ms) runs from the request, and a request
+// given while the previous one waits for its write is written the pause after
+// that write: two writes are never closer than the pause.
+TEST_F(SerialLink, EveryWriteWaitsThePauseFromItsRequestAndFromTheWriteBefore)
+{
+    OpenOnPty();
+    QElapsedTimer t;
+    t.start();
+    int written = 0;
+    port->OnRequestWritten = [&](uint64_t, int) { ++written; };
+    port->SerialSend(QByteArrayLiteral("A"));
+    ASSERT_TRUE(WaitFor([&] { return written == 1; }));
+    const qint64 first = t.elapsed();
+    QByteArray got = pty.ReadAvailable(1000);
+    EXPECT_EQ(got, QByteArrayLiteral("A"));
+    EXPECT_GE(first, TSerialPort::kSendDelayMs) << "written before its pause";
+
+    // The next two: B is taken and waits; C, given meanwhile, waits for B's write.
+    t.restart();
+    port->SerialSend(QByteArrayLiteral("B"));
+    QThread::msleep(20);
+    port->SerialSend(QByteArrayLiteral("C"));
+    ASSERT_TRUE(WaitFor([&] { return written == 3 || (written == 2 && t.elapsed() > 400); }));
+    const qint64 both = t.elapsed();
+    got = pty.ReadAvailable(1000);
+    if (got == QByteArrayLiteral("BC")) {
+        EXPECT_GE(both, 2 * TSerialPort::kSendDelayMs) << "the second write came sooner than the pause after the first";
+    } else {
+        // B had not been taken yet: the newer request replaced it.
+        EXPECT_EQ(got, QByteArrayLiteral("C"));
+        EXPECT_GE(both, TSerialPort::kSendDelayMs);
+    }
 }
 
 TEST_F(SerialLink, DeviceThatGoesAwayEndsTheOperationAndClosesThePort)
