@@ -1,4 +1,6 @@
 #include "modules/radio_device_table.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include "comm/radio_base_link.h"
 #include "core/field_codecs.h"
@@ -30,18 +32,10 @@ int DigitAt(const QString& text, int i)
 
 QString RadioDeviceTypeName(int type)
 {
-    switch (type) {
-    case 0: return QStringLiteral("^");
-    case 1: return QStringLiteral("Pirelan (PIR)");
-    case 2: return QStringLiteral("Magrova (kontaktron)");
-    case 3: return QStringLiteral("Magreta (kontaktron)");
-    case 4: return QStringLiteral("Wendora (tester zasięgu)");
-    case 5: return QStringLiteral("Naldera (ekspander 4we./4wy.)");
-    case 6: return QStringLiteral("Sirvane (sygn. akustyczna)");
-    case 7: return QStringLiteral("Ropalin (Sterownik ~230V)");
-    case 10: return QStringLiteral("Tolvane (sygnalizator)");
-    default: return QStringLiteral("???");
-    }
+    if (type == 0) return QStringLiteral("^");
+    if (type >= 1 && type <= 7) return LoadStr(kDeviceTypeNameText + type);
+    if (type == 10) return LoadStr(kDeviceTypeNameText + 8);
+    return QStringLiteral("???");
 }
 
 int SlotsOfType(int type)
@@ -319,10 +313,9 @@ QString DeviceCountLine(int a, int b, int c, int n, int p)
 {
     const int count = c > 0 ? c : b > 0 ? b : a;
     const int capacity = (c > 0 || p == 0) ? 150 : (b > 0 || p == 1) ? 300 : 450;
-    return QStringLiteral(" Wszystkie czujki w zasięgu: %1 / Czujki zalogowane: %2 / Zajętośc: %3% ")
-        .arg(count + n)
-        .arg(n)
-        .arg((count + n) * 100 / capacity);
+    return LoadStr(kDeviceCountInRangeText) + QString::number(count + n) + LoadStr(kDeviceCountLoggedText) +
+           QString::number(n) + LoadStr(kDeviceCountOccupancyText) + QString::number((count + n) * 100 / capacity) +
+           QStringLiteral("% ");
 }
 
 } // namespace zel
