@@ -105,5 +105,12 @@ constexpr int kDeviceTypeNameText = 65420; // + type 1..7; type 10 is kDeviceTyp
 constexpr int kDeviceCountInRangeText = 65435;
 constexpr int kDeviceCountLoggedText = 65436;
 constexpr int kDeviceCountOccupancyText = 65437;
+// The configuration column's drawn texts (its hint).
+constexpr int kConfigSensitivityText = 65440; // ": czułość "
+constexpr int kConfigLevelText = 65441;       // + 0..2: low, medium, high
+constexpr int kConfigModeText = 65444;        // ": tryb "
+constexpr int kConfigSoundText = 65445;
+constexpr int kConfigTimeText = 65446;
+constexpr int kConfigMinutesText = 65447;
 
 } // namespace zel

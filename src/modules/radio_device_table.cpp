@@ -121,19 +121,19 @@ QString ConfigDrawnText(ConfigKind kind, uint8_t n)
     const QString cell = ConfigCellText(kind, n);
     n = NormalisedConfig(kind, n);
     switch (kind) {
-    case ConfigKind::Sensitivity: {
-        static const char* const levels[] = {"niska", "średnia", "wysoka"};
-        return cell + QStringLiteral(": czułość ") + QString::fromUtf8(levels[n & 0x7F]);
-    }
-    case ConfigKind::Mode: return cell + QStringLiteral(": tryb ") + cell;
+    case ConfigKind::Sensitivity:
+        return cell + LoadStr(kConfigSensitivityText) + LoadStr(kConfigLevelText + std::min(n & 0x7F, 2));
+    case ConfigKind::Mode: return cell + LoadStr(kConfigModeText) + cell;
     case ConfigKind::Sounder: {
         const int g = (n & 0x0F) / 4, h = n & 3;
-        return cell + QStringLiteral(": Dźwięk %1 - Czas %2min.").arg(g + 1).arg(h == 0 ? 1 : 3 * h);
+        return cell + QStringLiteral(": ") + LoadStr(kConfigSoundText) + QStringLiteral(" %1 - ").arg(g + 1) +
+               LoadStr(kConfigTimeText) + QStringLiteral(" %1").arg(h == 0 ? 1 : 3 * h) + LoadStr(kConfigMinutesText);
     }
     case ConfigKind::Signaller: {
         const int t = n & 3, s = (n / 4) & 3, o = (n / 16) & 1;
-        QString text = cell + (t == 0 ? QStringLiteral(":Czas1 min.") : QStringLiteral(":Czas %1min.").arg(3 * t));
-        text += QStringLiteral(" - Dźwięk %1").arg(s);
+        QString text = cell + u':' + LoadStr(kConfigTimeText) +
+                       (t == 0 ? QStringLiteral("1 ") : QStringLiteral(" %1").arg(3 * t)) + LoadStr(kConfigMinutesText);
+        text += QStringLiteral(" - ") + LoadStr(kConfigSoundText) + QStringLiteral(" %1").arg(s);
         if (o == 1) text += QStringLiteral(" +opt.");
         return text;
     }
