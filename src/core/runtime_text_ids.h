@@ -24,6 +24,7 @@ constexpr int kGsmConnectedText = 65314;
 constexpr int kGsmFullNumberText = 65315;
 constexpr int kGsmSimPinText = 65316;
 constexpr int kGsmAutoFormatText = 65317;
+constexpr int kGsmReadAfterLoginText = 65318; // the question after the login over open data
 
 // The radio base window: connection line, jamming and synchronisation lines, bus address and supply voltage.
 constexpr int kBaseNotConnectedText = 65320;
@@ -48,5 +49,68 @@ constexpr int kNewDeviceNoRoomText = 65341;
 constexpr int kNewDeviceTamperText = 65342;
 constexpr int kNewDeviceSerialMismatchText = 65343;
 constexpr int kNewDeviceRegisteredText = 65344;
+constexpr int kNewDeviceReadText = 65345;
+
+// The radio base window's message boxes (joined by two carriage returns as
+// the window shows them) and its caption.
+constexpr int kBaseWrongIdText = 65350;
+constexpr int kBaseNoFurtherLinkText = 65351;
+constexpr int kBaseWriteImpossibleText = 65352;
+constexpr int kBaseConnectionLostText = 65353;
+constexpr int kBaseReadAbortedText = 65354;
+constexpr int kBaseWriteAbortedText = 65355;
+constexpr int kBaseDataChangedText = 65356;
+constexpr int kBaseReadFromDeviceText = 65357;
+constexpr int kBaseReadRunningText = 65358;
+constexpr int kBaseNothingReadText = 65359;
+constexpr int kBaseNothingChangedText = 65360;
+constexpr int kBaseWriteAllText = 65361;
+constexpr int kBaseTransferRunningText = 65362;
+constexpr int kBaseDeleteImpossibleText = 65363;
+constexpr int kBaseDeleteDeviceText = 65364; // + slot number + ": \"" + name + "\"?"
+constexpr int kBaseCaptionText = 65365;
+
+// The level chart's message boxes and its history status line.
+constexpr int kChartWriteErrorText = 65370;
+constexpr int kChartSavedToText = 65371;
+constexpr int kModuleDataNotReadText = 65372; // also the radio receiver window's
+constexpr int kChartOnChartText = 65373;
+constexpr int kChartHoursText = 65374;
+constexpr int kChartMinutesText = 65375;
+constexpr int kChartSecondsText = 65376;
+
+// The radio receiver window's message boxes.
+constexpr int kReceiverFileReadText = 65381;
+constexpr int kReceiverNotSavedText = 65382;
+constexpr int kReceiverSavedText = 65383;
+constexpr int kReceiverDeleteRemoteText = 65384; // + "\"" + name + "\"?"
+
+// The radio base's device grid SG_cz: the headings of columns 0..12, the
+// state texts and the device type names (types 1..7 and 10).
+constexpr int kDeviceGridHeadingText = 65390; // + column
+constexpr int kDeviceAlwaysActiveText = 65405;
+constexpr int kDeviceActiveText = 65406;
+constexpr int kDevicePassiveText = 65407;
+constexpr int kDeviceTamperText = 65408;
+constexpr int kDeviceTamperWasText = 65409;
+constexpr int kDeviceLowBatteryText = 65410;
+constexpr int kDeviceLowSupplyWasText = 65411;
+constexpr int kDeviceNoCommunicationText = 65412;
+constexpr int kDeviceAbsentText = 65413;
+constexpr int kDeviceAbsentWasText = 65414;
+constexpr int kDeviceNcInputText = 65415;
+constexpr int kDeviceOpticalText = 65416;
+constexpr int kDeviceTypeNameText = 65420; // + type 1..7; type 10 is kDeviceTypeNameText + 8
+// The top line's device count.
+constexpr int kDeviceCountInRangeText = 65435;
+constexpr int kDeviceCountLoggedText = 65436;
+constexpr int kDeviceCountOccupancyText = 65437;
+// The configuration column's drawn texts (its hint).
+constexpr int kConfigSensitivityText = 65440; // ": czułość "
+constexpr int kConfigLevelText = 65441;       // + 0..2: low, medium, high
+constexpr int kConfigModeText = 65444;        // ": tryb "
+constexpr int kConfigSoundText = 65445;
+constexpr int kConfigTimeText = 65446;
+constexpr int kConfigMinutesText = 65447;
 
 } // namespace zel

@@ -419,7 +419,7 @@ bool TFormTrevo::MayReadAfterLogin()
     const bool openData = !DataFileName.isEmpty() || PanelData != PanelDataCopy;
     if (!openData) return true;
     return ShowMessage(MsgKind::Confirmation,
-                       QStringLiteral("Moduł GSM zalogowany. Odczytać jego dane? Otwarte dane zostaną zastąpione."),
+                       LoadStr(kGsmReadAfterLoginText),
                        MsgButtons::YesNo) == MsgResult::Yes;
 }
 

@@ -1,4 +1,6 @@
 #include "modules/level_chart_paint.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include <algorithm>
 
@@ -170,6 +172,15 @@ void ScrollLiveChart(QImage& image, int n, int& gridCounter, const LevelSeriesSe
         }
         yPrev = y;
     }
+}
+
+QString LevelHistoryStatus(const LevelSeriesHeader& header, int drawnSamples, int intervalMs)
+{
+    const qint64 span = qint64(std::max(0, drawnSamples)) * std::max(0, intervalMs) / 1000;
+    return ProgramLocale().toString(DaysToDateTime(header.stamp), QLocale::ShortFormat) + QStringLiteral(", ") +
+           LoadStr(kChartOnChartText) + QStringLiteral(": ") + QString::number(span / 3600) + LoadStr(kChartHoursText) +
+           u' ' + QString::number(span % 3600 / 60) + LoadStr(kChartMinutesText) + u' ' + QString::number(span % 60) +
+           LoadStr(kChartSecondsText);
 }
 
 } // namespace zel

@@ -32,4 +32,10 @@ LevelChartResult PaintLevelChart(QPainter& p, int width, int height, const Level
 // from the right edge leftwards as one line (aqua, red where marked).
 void ScrollLiveChart(QImage& image, int n, int& gridCounter, const LevelSeriesSet& set);
 
+// The status line under a history chart: the series' time stamp, then
+// "na wykresie: " and the span the drawn samples cover at the sampling
+// interval (milliseconds) as hours, minutes and seconds, in the words of the
+// string table.
+QString LevelHistoryStatus(const LevelSeriesHeader& header, int drawnSamples, int intervalMs);
+
 } // namespace zel

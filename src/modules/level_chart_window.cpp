@@ -56,6 +56,7 @@ protected:
         if (!v.diagnostic) {
             live_ = QImage();
             last = PaintLevelChart(p, width(), height(), chart_->Levels(), v);
+            chart_->HistoryPainted(v.series, last);
             return;
         }
         if (live_.isNull() || live_.size() != size()) {
@@ -178,6 +179,16 @@ void TFormLVLST::ScrollLevelChart(int n)
     }
 }
 
+QString TFormLVLST::StatusLine() const { return sb1_->text(); }
+
+void TFormLVLST::HistoryPainted(int series, const LevelChartResult& drawn)
+{
+    const LevelSeriesList& s = levels_.Series(series);
+    if (s.Items() < 2) return;
+    const QString text = LevelHistoryStatus(s.header, drawn.drawnSamples, SamplingInterval());
+    if (sb1_->text() != text) sb1_->setText(text);
+}
+
 void TFormLVLST::SamplingTick(bool diagnostic, bool connected, const std::array<uint8_t, 50>& levels)
 {
     if (checkBox1_->isChecked()) return;
@@ -262,10 +273,10 @@ bool TFormLVLST::BitBtn1Click(bool user)
 {
     const QString name = LevelFileName(DataDirectory, DataFileName, QDateTime::currentDateTime());
     if (!levels_.SaveLevelFile(name)) {
-        ShowError(QStringLiteral("Wystąpił błąd zapisu na dysk."));
+        ShowError(LoadStr(kChartWriteErrorText));
         return false;
     }
-    if (user) ShowInfo(QStringLiteral("Zapisano dane do pliku: ") + name.chopped(4) + QStringLiteral(".log"));
+    if (user) ShowInfo(LoadStr(kChartSavedToText) + name.chopped(4) + QStringLiteral(".log"));
     return true;
 }
 
@@ -288,7 +299,7 @@ bool TFormLVLST::LoadFile(const QString& path)
     }
     int interval = -1;
     if (!levels_.LoadLevelFile(path, &interval)) {
-        ShowError(QStringLiteral("Nie odczytano danych."));
+        ShowError(LoadStr(kModuleDataNotReadText));
         EnableControls();
         return false;
     }

@@ -5,6 +5,7 @@
 // works on the radio base window's stream and sampling while that window
 // exists, and hides when it closes.
 #include "modules/level_series.h"
+#include "modules/level_chart_paint.h"
 
 #include <QDialog>
 #include <vector>
@@ -28,6 +29,9 @@ public:
 
     void AddLevelSample(int series, int value, bool restamp, bool mark);
     void ScrollLevelChart(int n);
+    // A history chart was drawn: its status line (time stamp and span).
+    void HistoryPainted(int series, const LevelChartResult& drawn);
+    QString StatusLine() const;
     // Timer2 of the radio base window.
     void SamplingTick(bool diagnostic, bool connected, const std::array<uint8_t, 50>& levels);
     void FormShow();

@@ -54,11 +54,18 @@ TFormNowaCz::TFormNowaCz(QWidget* parent) : QDialog(parent)
     spinEdit2_ = new QSpinBox(this);
     spinEdit2_->setObjectName(QStringLiteral("SpinEdit2"));
     spinEdit2_->setRange(1, 24);
-    form->addRow(QStringLiteral("Numer seryjny"), edit3_);
-    form->addRow(QStringLiteral("Nazwa"), edit1_);
-    form->addRow(QStringLiteral("Typ:"), edit2_);
-    form->addRow(QStringLiteral("Wyjście"), spinEdit1_);
-    form->addRow(QStringLiteral("wejście sterujące"), spinEdit2_);
+    // The field labels, named so that a language module gives their texts.
+    const auto row = [this, form](const char* name, const QString& text, QWidget* field) {
+        auto* label = new QLabel(text, this);
+        label->setObjectName(QString::fromLatin1(name));
+        label->setBuddy(field);
+        form->addRow(label, field);
+    };
+    row("Label3", QStringLiteral("Numer seryjny"), edit3_);
+    row("Label1", QStringLiteral("Nazwa"), edit1_);
+    row("Label2", QStringLiteral("Typ:"), edit2_);
+    row("Label4", QStringLiteral("Wyjście"), spinEdit1_);
+    row("Label5", QStringLiteral("wejście sterujące"), spinEdit2_);
     top->addLayout(form);
     auto* buttons = new QHBoxLayout;
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -143,7 +150,7 @@ void TFormNowaCz::Timer1Timer()
                 matched_ = true;
                 matchedSerial_ = ReceivedSerial;
                 matchedType_ = ReceivedType;
-                Message(QStringLiteral("DANE URZĄDZENIA WCZYTANO."), false);
+                Message(LoadStr(kNewDeviceReadText), false);
                 PlaySoundOrBeep(QStringLiteral("tududu"));
                 timer1_->stop();
                 edit3_->setEnabled(false);

@@ -1,4 +1,6 @@
 #include "modules/radio_base_grids.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include "comm/radio_base_link.h"
 #include "core/field_codecs.h"
@@ -75,7 +77,7 @@ QString TypeText(const Source& src, int slot)
         const QString model = above == 3 ? S("Magreta") : above == 6 ? S("Sirvane") : QString();
         if (!model.isEmpty()) {
             const QString caret = src.s.padToWidth ? src.s.padToWidth(QStringLiteral("^"), model) : S("^      ");
-            type = caret + (above == 3 ? S("(wejście NC)") : S("(sygn. optyczna)"));
+            type = caret + LoadStr(above == 3 ? kDeviceNcInputText : kDeviceOpticalText);
         }
     }
     return type;
@@ -87,10 +89,8 @@ int Percent(const Source& s, int slot) { return LevelToPercent(s.Link().DeviceLe
 
 QString DeviceGridHeading(int col)
 {
-    static const char* const headers[kDeviceGridCols] = {
-        "LP",      "Nazwa",   "Typ czujki", "Nr seryjny",     "Konfiguracja",     "Wyjście", "We. sterujące",
-        "Filtr",   "Tryb/Stan", "Sabotaż", "Bateria", "Poziom sygnału", "Jakość łączności", ""};
-    return col >= 0 && col < kDeviceGridCols ? S(headers[col]) : QString();
+    // The last column (the service counters) has no heading.
+    return col >= 0 && col < kDeviceGridCols - 1 ? LoadStr(kDeviceGridHeadingText + col) : QString();
 }
 
 GridRows RadioDeviceGridRows(RadioBaseGridSource source)
@@ -159,7 +159,7 @@ GridRows RadioDeviceGridRows(RadioBaseGridSource source)
     r.push_back({6, 6, 1, last,
                  ByteCell(
                      src, [](int slot) { return DeviceRecordOffset(slot) + 4; },
-                     [](uint8_t b) { return b >= 24 ? S("Zawsze akt.") : QString::number(b + 1); },
+                     [](uint8_t b) { return b >= 24 ? LoadStr(kDeviceAlwaysActiveText) : QString::number(b + 1); },
                      [](uint32_t v) {
                          const int in = v > 0 ? int(v) - 1 : 0;
                          return in > 23 ? uint8_t(255) : uint8_t(in);
@@ -173,14 +173,14 @@ GridRows RadioDeviceGridRows(RadioBaseGridSource source)
     // The live state, while the base is connected.
     r.push_back({8, 8, 1, last,
                  StatusCell(
-                     src, [](int, uint8_t st) { return (st & 0x10) ? S("Aktywny") : S("Pasywny"); },
+                     src, [](int, uint8_t st) { return (st & 0x10) ? LoadStr(kDeviceActiveText) : LoadStr(kDevicePassiveText); },
                      [](int, uint8_t st) { return (st & 0x10) ? kGreen : kGrey; },
                      [](int, uint8_t st) { return (st & 0x10) ? kYellow : QColor(); })});
     r.push_back({9, 9, 1, last,
                  StatusCell(
                      src,
                      [](int, uint8_t st) {
-                         return (st & 0x40) ? S("Sabotaż") : (st & 0x04) ? S("Był sabotaż") : S("OK");
+                         return (st & 0x40) ? LoadStr(kDeviceTamperText) : (st & 0x04) ? LoadStr(kDeviceTamperWasText) : S("OK");
                      },
                      [](int, uint8_t st) { return (st & 0x40) ? kRed : (st & 0x04) ? kMaroon : kGreen; },
                      [](int, uint8_t) { return kYellow; })});
@@ -188,7 +188,7 @@ GridRows RadioDeviceGridRows(RadioBaseGridSource source)
                  StatusCell(
                      src,
                      [](int, uint8_t st) {
-                         return (st & 0x80) ? S("Słaba bateria") : (st & 0x08) ? S("było niskie zaś.") : S("OK");
+                         return (st & 0x80) ? LoadStr(kDeviceLowBatteryText) : (st & 0x08) ? LoadStr(kDeviceLowSupplyWasText) : S("OK");
                      },
                      [](int, uint8_t st) { return (st & 0x80) ? kRed : (st & 0x08) ? kMaroon : kGreen; },
                      [](int, uint8_t) { return kYellow; })});
@@ -196,15 +196,15 @@ GridRows RadioDeviceGridRows(RadioBaseGridSource source)
                  StatusCell(
                      src,
                      [src](int slot, uint8_t st) {
-                         return (st & 0x20) ? S("brak komunikacji") : QStringLiteral("%1%").arg(Percent(*src, slot));
+                         return (st & 0x20) ? LoadStr(kDeviceNoCommunicationText) : QStringLiteral("%1%").arg(Percent(*src, slot));
                      },
                      [](int slot, uint8_t) { return Silent(slot) ? kSilver : kRadioCream; })});
     r.push_back({12, 12, 1, last,
                  StatusCell(
                      src,
                      [src](int slot, uint8_t st) {
-                         const QString presence = (st & 0x20)   ? S("Brak obecności")
-                                                  : (st & 0x02) ? S("Był brak obecności")
+                         const QString presence = (st & 0x20)   ? LoadStr(kDeviceAbsentText)
+                                                  : (st & 0x02) ? LoadStr(kDeviceAbsentWasText)
                                                                 : QString();
                          const int q = LinkQuality(src->Link().DeviceCounters[slot - 1],
                                                    12 * (PanelDataCopy[RadioBaseMap::PollPeriod] + 1),
@@ -264,7 +264,7 @@ void PaintDeviceCell(QPainter& p, const QRect& cell, int col, int row, const Rad
     p.setPen(kBlack);
     const int percent = LevelToPercent(link->DeviceLevels[row - 1]);
     p.drawText(text, Qt::AlignCenter | Qt::TextSingleLine,
-               silent ? S("brak komunikacji") : QStringLiteral("%1%").arg(percent));
+               silent ? LoadStr(kDeviceNoCommunicationText) : QStringLiteral("%1%").arg(percent));
     const QRect bar(cell.left(), cell.bottom() - 4, cell.width(), 5);
     if (silent || percent <= 0) {
         p.fillRect(bar, kRed);

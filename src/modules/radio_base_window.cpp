@@ -124,14 +124,14 @@ QWidget& TFormRbz::PlacementForm()
 void TFormRbz::RestorePlacement()
 {
     QWidget& form = PlacementForm();
-    form.setWindowTitle(QStringLiteral("Kontroler Systemu Bezprzewodowego"));
+    form.setWindowTitle(LoadStr(kBaseCaptionText));
     LoadGridPlacement(form, *sgCz_, PlacementKey());
 }
 
 void TFormRbz::StorePlacement()
 {
     QWidget& form = PlacementForm();
-    form.setWindowTitle(QStringLiteral("Kontroler Systemu Bezprzewodowego"));
+    form.setWindowTitle(LoadStr(kBaseCaptionText));
     SaveGridPlacement(form, *sgCz_, PlacementKey());
 }
 
@@ -144,7 +144,7 @@ void TFormRbz::closeEvent(QCloseEvent* event)
 TFormRbz::TFormRbz(QWidget* parent) : QWidget(parent), link_(nullptr, this)
 {
     setObjectName(QStringLiteral("FormRbz"));
-    setWindowTitle(QStringLiteral("Kontroler Systemu Bezprzewodowego"));
+    setWindowTitle(LoadStr(kBaseCaptionText));
     BuildControls();
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -254,9 +254,13 @@ void TFormRbz::BuildControls()
     staticText4_ = new QLabel(g4);
     staticText4_->setObjectName(QStringLiteral("StaticText4"));
     g4l->addWidget(staticText2_, 0, 0, 1, 2);
-    g4l->addWidget(new QLabel(QStringLiteral("Licznik zdarzeń: "), g4), 1, 0);
+    auto* label11 = new QLabel(QStringLiteral("Licznik zdarzeń: "), g4);
+    label11->setObjectName(QStringLiteral("Label11"));
+    g4l->addWidget(label11, 1, 0);
     g4l->addWidget(staticText3_, 1, 1);
-    g4l->addWidget(new QLabel(QStringLiteral("Amplituda:"), g4), 2, 0);
+    auto* label12 = new QLabel(QStringLiteral("Amplituda:"), g4);
+    label12->setObjectName(QStringLiteral("Label12"));
+    g4l->addWidget(label12, 2, 0);
     g4l->addWidget(staticText4_, 2, 1);
     live->addWidget(g4);
     auto* g5 = new QGroupBox(QStringLiteral("Diagnostyka łączności"), this);
@@ -267,7 +271,9 @@ void TFormRbz::BuildControls()
     staticText1_ = new QLabel(g5);
     staticText1_->setObjectName(QStringLiteral("StaticText1"));
     g5l->addWidget(restart);
-    g5l->addWidget(new QLabel(QStringLiteral("Testuje od:"), g5));
+    auto* label13 = new QLabel(QStringLiteral("Testuje od:"), g5);
+    label13->setObjectName(QStringLiteral("Label13"));
+    g5l->addWidget(label13);
     g5l->addWidget(staticText1_);
     live->addWidget(g5);
     auto* g8 = new QGroupBox(QStringLiteral("Synchronizacja"), this);
@@ -278,7 +284,9 @@ void TFormRbz::BuildControls()
     g8l->addWidget(staticText6_);
     live->addWidget(g8);
     auto* supply = new QHBoxLayout;
-    supply->addWidget(new QLabel(LoadStr(kBaseSupplyText), this));
+    auto* label14 = new QLabel(LoadStr(kBaseSupplyText), this);
+    label14->setObjectName(QStringLiteral("Label14"));
+    supply->addWidget(label14);
     stv_ = new QLabel(QStringLiteral("??"), this);
     stv_->setObjectName(QStringLiteral("STV"));
     supply->addWidget(stv_);
@@ -675,7 +683,7 @@ bool TFormRbz::CheckAccessIdentifier()
 
 void TFormRbz::IdentifierRefused()
 {
-    ShowError(QStringLiteral("Zły identyfikator dostępu do urządzenia !\r\r Dalsza komunikacja jest niemożliwa."));
+    ShowError(LoadStr(kBaseWrongIdText) + QStringLiteral("\r\r") + LoadStr(kBaseNoFurtherLinkText));
     FillDeviceGrid();
     FillBaseSettings();
     ShowAccessIdentifier();
@@ -699,16 +707,14 @@ void TFormRbz::ConnectionLost(int transfer)
     FillDeviceGrid();
     FillBaseSettings();
     ShowAccessIdentifier();
-    ShowError(transfer == 1
-                  ? QStringLiteral("Utracono połączenie z Kontrolerem Systemu Bezprzewodowego.\r\rOdczyt przerwany, dane bez zmian.")
-                  : QStringLiteral("Utracono połączenie z Kontrolerem Systemu Bezprzewodowego.\r\rZapis przerwany: "
-                                   "urządzenie mogło przyjąć część danych."));
+    ShowError(LoadStr(kBaseConnectionLostText) + QStringLiteral("\r\r") +
+              LoadStr(transfer == 1 ? kBaseReadAbortedText : kBaseWriteAbortedText));
 }
 
 bool TFormRbz::ConfirmReadOverEdits()
 {
     return ShowMessage(MsgKind::Confirmation,
-                       QStringLiteral("Dane zostały zmienione i nie zapisane do urządzenia.\r\rOdczytać dane z urządzenia?"),
+                       LoadStr(kBaseDataChangedText) + QStringLiteral("\r\r") + LoadStr(kBaseReadFromDeviceText),
                        MsgButtons::YesNo) == MsgResult::Yes;
 }
 
@@ -740,16 +746,16 @@ bool TFormRbz::Button3Click(WriteSender sender)
     if (ReadOnlyMode()) return false;
     if (!CheckUserMayRun(UserCommand::Write)) return false;
     if (link_.ReadRunning()) {
-        ShowError(QStringLiteral("Trwa odczyt danych z urządzenia.\r\rZapis niemożliwy."));
+        ShowError(LoadStr(kBaseReadRunningText) + QStringLiteral("\r\r") + LoadStr(kBaseWriteImpossibleText));
         return false;
     }
     if (link_.AccessId.isEmpty()) {
-        ShowError(QStringLiteral("Nie odczytano danych\r\rZapis niemożliwy."));
+        ShowError(LoadStr(kBaseNothingReadText) + QStringLiteral("\r\r") + LoadStr(kBaseWriteImpossibleText));
         return false;
     }
     if (link_.AccessId != IdentifierText(PanelDataCopy, IdentifierKind::RadioController) &&
         link_.AccessId != IdentifierText(PanelData, IdentifierKind::RadioController)) {
-        ShowError(QStringLiteral("Zły identyfikator dostępu do urządzenia !\r\rZapis niemożliwy."));
+        ShowError(LoadStr(kBaseWrongIdText) + QStringLiteral("\r\r") + LoadStr(kBaseWriteImpossibleText));
         return false;
     }
     if (link_.WrBlock != kBaseNoBlock) return false;
@@ -757,7 +763,7 @@ bool TFormRbz::Button3Click(WriteSender sender)
     link_.LastBlock = kBaseLastBlock;
     if (!RadioBaseLink::AnyBlockChanged()) {
         if (sender == WriteSender::Registration) return false;
-        if (ShowMessage(MsgKind::Confirmation, QStringLiteral("Nie zmieniono danych.\r\rZapisać wszystko?"),
+        if (ShowMessage(MsgKind::Confirmation, LoadStr(kBaseNothingChangedText) + QStringLiteral("\r\r") + LoadStr(kBaseWriteAllText),
                         MsgButtons::YesNo) != MsgResult::Yes)
             return false;
         link_.WriteChangedOnly = false;
@@ -772,11 +778,11 @@ void TFormRbz::BitBtn6Click()
     if (!RowHoldsDevice(row) || ReadOnlyMode()) return;
     if (!CheckUserMayRun(UserCommand::Write)) return;
     if (link_.TransferRunning()) {
-        ShowError(QStringLiteral("Trwa transmisja danych z urządzeniem.\r\rUsunięcie urządzenia niemożliwe."));
+        ShowError(LoadStr(kBaseTransferRunningText) + QStringLiteral("\r\r") + LoadStr(kBaseDeleteImpossibleText));
         return;
     }
     const QString name = NameFieldText(Names(), 0, row);
-    if (ShowMessage(MsgKind::Confirmation, QStringLiteral("Usunąć urządzenie%1: \"%2\"?").arg(row).arg(name),
+    if (ShowMessage(MsgKind::Confirmation, LoadStr(kBaseDeleteDeviceText) + QStringLiteral("%1: \"%2\"?").arg(row).arg(name),
                     MsgButtons::YesNo) != MsgResult::Yes)
         return;
     DeleteDevice(PanelData, Names(), row);

@@ -1,4 +1,6 @@
 #include "modules/radio_device_table.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include "comm/radio_base_link.h"
 #include "core/field_codecs.h"
@@ -30,18 +32,10 @@ int DigitAt(const QString& text, int i)
 
 QString RadioDeviceTypeName(int type)
 {
-    switch (type) {
-    case 0: return QStringLiteral("^");
-    case 1: return QStringLiteral("Pirelan (PIR)");
-    case 2: return QStringLiteral("Magrova (kontaktron)");
-    case 3: return QStringLiteral("Magreta (kontaktron)");
-    case 4: return QStringLiteral("Wendora (tester zasięgu)");
-    case 5: return QStringLiteral("Naldera (ekspander 4we./4wy.)");
-    case 6: return QStringLiteral("Sirvane (sygn. akustyczna)");
-    case 7: return QStringLiteral("Ropalin (Sterownik ~230V)");
-    case 10: return QStringLiteral("Tolvane (sygnalizator)");
-    default: return QStringLiteral("???");
-    }
+    if (type == 0) return QStringLiteral("^");
+    if (type >= 1 && type <= 7) return LoadStr(kDeviceTypeNameText + type);
+    if (type == 10) return LoadStr(kDeviceTypeNameText + 8);
+    return QStringLiteral("???");
 }
 
 int SlotsOfType(int type)
@@ -127,19 +121,19 @@ QString ConfigDrawnText(ConfigKind kind, uint8_t n)
     const QString cell = ConfigCellText(kind, n);
     n = NormalisedConfig(kind, n);
     switch (kind) {
-    case ConfigKind::Sensitivity: {
-        static const char* const levels[] = {"niska", "średnia", "wysoka"};
-        return cell + QStringLiteral(": czułość ") + QString::fromUtf8(levels[n & 0x7F]);
-    }
-    case ConfigKind::Mode: return cell + QStringLiteral(": tryb ") + cell;
+    case ConfigKind::Sensitivity:
+        return cell + LoadStr(kConfigSensitivityText) + LoadStr(kConfigLevelText + std::min(n & 0x7F, 2));
+    case ConfigKind::Mode: return cell + LoadStr(kConfigModeText) + cell;
     case ConfigKind::Sounder: {
         const int g = (n & 0x0F) / 4, h = n & 3;
-        return cell + QStringLiteral(": Dźwięk %1 - Czas %2min.").arg(g + 1).arg(h == 0 ? 1 : 3 * h);
+        return cell + QStringLiteral(": ") + LoadStr(kConfigSoundText) + QStringLiteral(" %1 - ").arg(g + 1) +
+               LoadStr(kConfigTimeText) + QStringLiteral(" %1").arg(h == 0 ? 1 : 3 * h) + LoadStr(kConfigMinutesText);
     }
     case ConfigKind::Signaller: {
         const int t = n & 3, s = (n / 4) & 3, o = (n / 16) & 1;
-        QString text = cell + (t == 0 ? QStringLiteral(":Czas1 min.") : QStringLiteral(":Czas %1min.").arg(3 * t));
-        text += QStringLiteral(" - Dźwięk %1").arg(s);
+        QString text = cell + u':' + LoadStr(kConfigTimeText) +
+                       (t == 0 ? QStringLiteral("1 ") : QStringLiteral(" %1").arg(3 * t)) + LoadStr(kConfigMinutesText);
+        text += QStringLiteral(" - ") + LoadStr(kConfigSoundText) + QStringLiteral(" %1").arg(s);
         if (o == 1) text += QStringLiteral(" +opt.");
         return text;
     }
@@ -319,10 +313,9 @@ QString DeviceCountLine(int a, int b, int c, int n, int p)
 {
     const int count = c > 0 ? c : b > 0 ? b : a;
     const int capacity = (c > 0 || p == 0) ? 150 : (b > 0 || p == 1) ? 300 : 450;
-    return QStringLiteral(" Wszystkie czujki w zasięgu: %1 / Czujki zalogowane: %2 / Zajętośc: %3% ")
-        .arg(count + n)
-        .arg(n)
-        .arg((count + n) * 100 / capacity);
+    return LoadStr(kDeviceCountInRangeText) + QString::number(count + n) + LoadStr(kDeviceCountLoggedText) +
+           QString::number(n) + LoadStr(kDeviceCountOccupancyText) + QString::number((count + n) * 100 / capacity) +
+           QStringLiteral("% ");
 }
 
 } // namespace zel

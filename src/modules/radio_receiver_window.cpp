@@ -1,4 +1,6 @@
 #include "modules/radio_receiver_window.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include "comm/link_control.h"
 #include "comm/link_port.h"
@@ -457,7 +459,7 @@ bool TFormRadio::LoadReceiverFile(const QString& path)
     RemoteTableType copy = RemoteTable;
     QString why;
     if (!ReadReceiverFile(path, copy, &why)) {
-        ShowError(QStringLiteral("Nie odczytano danych.\r") + why);
+        ShowError(LoadStr(kModuleDataNotReadText) + u'\r' + why);
         return false;
     }
     for (int n = 0; n < kReceiverFileRecords; ++n) {
@@ -469,7 +471,7 @@ bool TFormRadio::LoadReceiverFile(const QString& path)
         if (n > 0 && r.Serial != 0) names_.Update(r);
     }
     RemoteTable = copy;
-    ShowInfo(QStringLiteral("Odczytano plik danych."));
+    ShowInfo(LoadStr(kReceiverFileReadText));
     return true;
 }
 
@@ -477,10 +479,10 @@ bool TFormRadio::SaveReceiverFile(const QString& path)
 {
     QString why;
     if (!WriteReceiverFile(path, RemoteTable, &why)) {
-        ShowError(QStringLiteral("Nie zapisano danych.\r") + why);
+        ShowError(LoadStr(kReceiverNotSavedText) + u'\r' + why);
         return false;
     }
-    ShowInfo(QStringLiteral("Zapisano dane."));
+    ShowInfo(LoadStr(kReceiverSavedText));
     return true;
 }
 
@@ -497,7 +499,7 @@ void TFormRadio::BitBtnKasClick()
     const int n = RowToRecord(SG_PLT->Row());
     if (n <= 0) return;
     RemoteRecord& r = RemoteAt(n);
-    const QString text = QStringLiteral("Skasować wybrany pilot: \"") + r.Name + QStringLiteral("\"?");
+    const QString text = LoadStr(kReceiverDeleteRemoteText) + u'"' + r.Name + QStringLiteral("\"?");
     if (ShowMessage(MsgKind::Confirmation, text, MsgButtons::OkCancel) != MsgResult::Ok) return;
     DeleteRemote(r);
     FillRemoteGrid();

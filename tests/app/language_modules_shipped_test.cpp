@@ -14,6 +14,11 @@
 #include "core/editor_services.h"
 #include "modules/level_chart_window.h"
 #include "modules/new_device_dialog.h"
+#include "modules/level_chart_paint.h"
+#include "modules/radio_base_window.h"
+#include "modules/radio_device_table.h"
+#include "comm/radio_base_link.h"
+#include "core/globals.h"
 #include "editors/halk/halk_editor_window.h"
 
 #include <QAbstractButton>
@@ -71,18 +76,27 @@ struct Shipped {
     const char* gsmStrip;        // the GSM module window's status strip, built at run time
     const char* baseConnection;  // the radio base's connection line, built at run time
     const char* gsmEvent;        // a row heading of the GSM module's notification grid
+    const char* baseNothingRead; // a message box of the radio base window
+    const char* deviceHeading;   // a heading of the radio base's device grid
+    const char* deviceType;      // a device type name in that grid
+    const char* deviceState;     // a state text in that grid
+    const char* baseLabel;       // a label of the radio base window named in the module
+    const char* newDeviceSerial; // a field label of the new device dialog
+    const char* chartSpan;       // the end of the level chart's history status line
 };
 const Shipped kModules[] = {
     {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming", "Inputs", "&Read remotes",
      "Options", "Dialer options", "Notification options", "New device", "New device", "Open",
      "No port", "Modem on Com2", "Sensitivity", "Station 1 only", "Panel identifier:", "Alarm time:",
      "1: Alarm until reset", "Number of rings:", "Exit delay", "Name:", "Trevo - no connection ", "Not connected  ",
-     "Input 1 violated"},
+     "Input 1 violated", "No data have been read\r\rWriting is not possible.", "Detector type", "Magrova (reed contact)",
+     "Always active", "Event counter: ", "Serial number", ", on the chart: 1h 2min 30s"},
     {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану", "Входы", "Ч&тение пультов",
      "Опции", "Опции дозвонщика", "Опции оповещения", "Новое устройство", "Новое устройство", "Открыть",
      "Нет порта", "Модем на Com2", "Чувствительность", "Только станция 1", "Идентификатор прибора:",
      "Время тревоги:", "1: Тревога до сброса", "Количество звонков:", "Время на выход", "Название:", "Trevo - нет связи ",
-     "Нет соединения  ", "Вход 1 нарушен"},
+     "Нет соединения  ", "Вход 1 нарушен", "Данные не прочитаны\r\rЗапись невозможна.", "Тип извещателя",
+     "Magrova (геркон)", "Всегда акт.", "Счётчик событий: ", "Серийный номер", ", на графике: 1ч. 2мин. 30сек."},
 };
 
 QString PageTab(QWidget* form, const char* sheet)
@@ -267,6 +281,25 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         EXPECT_EQ(newDevice->text(), QString::fromUtf8(m.baseNewDevice));
         EXPECT_EQ(LabelText(dynamic_cast<QWidget*>(FormRbz), QStringLiteral("Label8")), QString::fromUtf8(m.baseConnection));
         EXPECT_EQ(FormNowaCz->windowTitle(), QString::fromUtf8(m.newDevice));
+        // Its message boxes, its device grid's headings, type names and
+        // states and the dialogs' labels built at run time.
+        auto* base = dynamic_cast<TFormRbz*>(FormRbz);
+        ASSERT_NE(base, nullptr);
+        messages->Clear();
+        EXPECT_FALSE(base->Button3Click(TFormRbz::WriteSender::User));
+        ASSERT_EQ(messages->Messages().size(), 1u);
+        EXPECT_EQ(messages->Messages()[0].text, QString::fromUtf8(m.baseNothingRead));
+        RegisterDevice(PanelData, std::span<uint8_t>(LcdData[0].data(), LcdData[0].size()), 1, 1234567, 2,
+                       QStringLiteral("Door"), 1, 1);
+        PanelData[DeviceRecordOffset(1) + 4] = 255;
+        base->FillDeviceGrid();
+        EXPECT_EQ(CellText(base, QStringLiteral("SG_cz"), 2, 0), QString::fromUtf8(m.deviceHeading));
+        EXPECT_EQ(CellText(base, QStringLiteral("SG_cz"), 2, 1), QString::fromUtf8(m.deviceType));
+        EXPECT_EQ(CellText(base, QStringLiteral("SG_cz"), 6, 1), QString::fromUtf8(m.deviceState));
+        EXPECT_EQ(LabelText(base, QStringLiteral("Label11")), QString::fromUtf8(m.baseLabel));
+        EXPECT_EQ(LabelText(FormNowaCz, QStringLiteral("Label3")), QString::fromUtf8(m.newDeviceSerial));
+        EXPECT_TRUE(LevelHistoryStatus(LevelSeriesHeader{}, 375, 10000).endsWith(QString::fromUtf8(m.chartSpan)))
+            << LevelHistoryStatus(LevelSeriesHeader{}, 375, 10000).toStdString();
         auto* open = FormLVLST->findChild<QAbstractButton*>(QStringLiteral("BitBtn2"));
         ASSERT_NE(open, nullptr);
         EXPECT_EQ(open->text(), QString::fromUtf8(m.chartOpen));

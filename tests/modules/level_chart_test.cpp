@@ -4,6 +4,7 @@
 // checked on its pixels.
 #include "modules/level_chart_paint.h"
 #include "modules/level_series.h"
+#include "core/string_table.h"
 
 #include "test_support.h"
 
@@ -231,3 +232,26 @@ TEST(LevelChart, TheLiveViewShiftsWhatIsDrawnAndDrawsTheNewestSamples)
 }
 
 } // namespace
+
+// The history status line: the series' stamp, then the span of the drawn
+// samples at the sampling interval, cut to whole seconds.
+TEST(LevelChart, TheHistoryStatusLineGivesTheStampAndTheDrawnSpan)
+{
+    LevelSeriesHeader header;
+    header.stamp = DateTimeToDays(QDateTime(QDate(2026, 3, 9), QTime(14, 5, 0)));
+    const QString stamp = ProgramLocale().toString(DaysToDateTime(header.stamp), QLocale::ShortFormat);
+    struct Case {
+        int samples, intervalMs;
+        const char* span;
+    };
+    const Case cases[] = {
+        {0, 12000, "0godz. 0min. 0sek."},
+        {125, 12000, "0godz. 25min. 0sek."},   // 1500 s
+        {3, 3300, "0godz. 0min. 9sek."},       // 9.9 s cut to 9
+        {7199, 36000, "71godz. 59min. 24sek."}, // a full series at the longest interval
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(LevelHistoryStatus(header, c.samples, c.intervalMs),
+                  stamp + QStringLiteral(", na wykresie: ") + QString::fromUtf8(c.span))
+            << c.samples << " x " << c.intervalMs;
+}

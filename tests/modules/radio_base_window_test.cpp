@@ -15,6 +15,7 @@
 #include "editors/common/field_binder.h"
 #include "editors/common/string_grid.h"
 #include "modules/level_chart_window.h"
+#include "core/string_table.h"
 #include "modules/new_device_dialog.h"
 #include "modules/radio_base_grids.h"
 #include "modules/radio_device_table.h"
@@ -446,6 +447,25 @@ TEST_F(RadioBaseWindowTest, TheChartGoesWithTheWindow)
     chart.FormShow();
     chart.Tabs()->setCurrentIndex(chart.Tabs()->count() - 1);
     chart.SamplingTick(false, false, {});
+    chart.hide();
+    FormLVLST = nullptr;
+}
+
+TEST_F(RadioBaseWindowTest, TheHistoryChartSaysUnderItWhatSpanItShows)
+{
+    TFormLVLST chart;
+    FormLVLST = &chart;
+    Put(1, 1001, 1);
+    for (int i = 0; i < 10; ++i) chart.AddLevelSample(0, 60, true, false);
+    chart.resize(700, 400);
+    chart.show();
+    chart.FormShow();
+    chart.Tabs()->setCurrentIndex(1);
+    chart.findChild<QWidget*>(QStringLiteral("PB"))->grab(); // paints the history
+    const QString stamp =
+        ProgramLocale().toString(DaysToDateTime(chart.Levels().Series(0).header.stamp), QLocale::ShortFormat);
+    // Ten samples at the 12 s sampling interval.
+    EXPECT_EQ(chart.StatusLine(), stamp + QStringLiteral(", na wykresie: 0godz. 2min. 0sek."));
     chart.hide();
     FormLVLST = nullptr;
 }
