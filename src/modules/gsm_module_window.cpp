@@ -202,6 +202,7 @@ void TFormTrevo::FormCreate()
     QFont f = st1_->font();
     f.setPixelSize(13);
     st1_->setFont(f);
+    ShowHintAtOnce(st1_);
     strip->addStretch(1);
     panel4_ = new QWidget(panel1);
     panel4_->setObjectName(QStringLiteral("Panel4"));
@@ -247,6 +248,7 @@ void TFormTrevo::FormCreate()
          [this, layout](QWidget* sheet) -> std::function<void()> {
              auto* page = new QWidget;
              notificationBinder_ = BuildDeclaredPage(page, GsmNotificationPageDecl(layout));
+             if (auto* phones = page->findChild<TStringGrid*>(QStringLiteral("ST_telPow"))) phones->SetHintsAtOnce(true);
              ScrolledSheet(sheet, page);
              return [this] { notificationBinder_->Fill(); };
          }},

@@ -26,6 +26,8 @@
 #include "platform/dialogs.h"
 #include "platform/precise_timer.h"
 
+#include <QApplication>
+#include <QFocusEvent>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -313,6 +315,7 @@ void TFormRbz::BuildControls()
             FormLVLST->FormShow();
         }
     });
+    sgCz_->installEventFilter(this);
     top->addWidget(sgCz_, 1);
 
     auto* io = new QHBoxLayout;
@@ -383,6 +386,16 @@ void TFormRbz::BuildControls()
 
 bool TFormRbz::eventFilter(QObject* watched, QEvent* event)
 {
+    if (sgCz_ && watched == sgCz_ && event->type() == QEvent::FocusOut) {
+        // Leaving the device table for another control of the window takes
+        // its current column back to the first one; its own cell editor and
+        // a switch to another window do not.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        QWidget* now = QApplication::focusWidget();
+        const bool inside = now && (now == sgCz_ || sgCz_->isAncestorOf(now));
+        if (!inside && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && sgCz_->Row() >= 1)
+            sgCz_->SelectCell(1, sgCz_->Row());
+    }
     if (sgWe_ && watched == sgWe_->viewport() && event->type() == QEvent::MouseButtonPress) {
         const GridCell cell = sgWe_->CellAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         if (cell.row == 0) {

@@ -17,7 +17,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QEnterEvent>
+#include <QMouseEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
@@ -363,6 +366,23 @@ TEST_F(GsmModuleWindowTest, HintsAndTheStripsPicturesAndDiagnosticTexts)
     EXPECT_EQ(Find<QWidget>("SpinEdit2")->toolTip(), QStringLiteral("Ilość prób powiadamiania"));
     EXPECT_EQ(Find<QWidget>("CheckBox24")->toolTip(), QStringLiteral("Wymagaj potwierdzenia"));
     EXPECT_EQ(Find<QWidget>("CheckBox30")->toolTip(), QStringLiteral("Wyślij SMS, gdy niepotwierdzone pow."));
+
+    // The hints show at the cursor as soon as the mouse comes over the
+    // control or the cell, not after the desktop's delay.
+    auto* spin = Find<QWidget>("SpinEdit2");
+    QEnterEvent enter(QPointF(3, 3), QPointF(3, 3), spin->mapToGlobal(QPointF(3, 3)));
+    QCoreApplication::sendEvent(spin, &enter);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Ilość prób powiadamiania"));
+    QToolTip::hideText();
+    window->ShowPage(QStringLiteral("TabSheet2"));
+    const QPoint cell = phones->visualRect(phones->model()->index(2, 5)).center();
+    QMouseEvent move(QEvent::MouseMove, QPointF(cell), phones->viewport()->mapToGlobal(QPointF(cell)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(phones->viewport(), &move);
+    EXPECT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QToolTip::text(), QStringLiteral("Wymagaj potwierdzenia"));
+    QToolTip::hideText();
 
     for (int i = 1; i <= 5; ++i) {
         auto* image = Find<QLabel>(QStringLiteral("Image%1").arg(i).toLatin1().constData());

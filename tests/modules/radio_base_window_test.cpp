@@ -117,6 +117,28 @@ struct RadioBaseWindowTest : ::testing::Test {
     }
 };
 
+// Leaving the device table for another control takes its current column
+// back to the first; its own cell editor does not.
+TEST_F(RadioBaseWindowTest, LeavingTheDeviceTableTakesItsColumnBackToTheFirst)
+{
+    Put(1, 1001, 1);
+    Put(2, 1002, 6);
+    Make();
+    Connect();
+    window->FillDeviceGrid();
+    QApplication::setActiveWindow(window);
+    TStringGrid* grid = Grid("SG_cz");
+    Type(grid, 7, 2, QStringLiteral("12"));
+    EXPECT_EQ(PanelData[RadioBaseMap::Filters + 1], 12);
+    EXPECT_EQ(grid->Col(), 7) << "the cell's editor took the focus and gave it back";
+    EXPECT_EQ(grid->Row(), 2);
+    auto* identifier = window->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+    ASSERT_NE(identifier, nullptr);
+    identifier->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(grid->Col(), 1);
+    EXPECT_EQ(grid->Row(), 2);
+}
+
 TEST_F(RadioBaseWindowTest, FillingAndPaintingLeaveTheImageAlone)
 {
     Put(1, 1001, 1);

@@ -117,7 +117,10 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
         break;
     }
     }
-    if (!c.hint.isEmpty()) w->setToolTip(c.hint);
+    if (!c.hint.isEmpty()) {
+        w->setToolTip(c.hint);
+        ShowHintAtOnce(w);
+    }
     w->setObjectName(c.name);
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
         if (c.maxLength > 0) e->setMaxLength(c.maxLength);

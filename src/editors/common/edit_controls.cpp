@@ -5,7 +5,10 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QEnterEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QToolTip>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -140,6 +143,36 @@ TUpDown::TUpDown(QWidget* parent) : QSpinBox(parent)
     lineEdit()->hide();
     setFocusPolicy(Qt::ClickFocus);
     setFixedWidth(18);
+}
+
+namespace {
+
+class HintAtOnce : public QObject {
+public:
+    explicit HintAtOnce(QWidget* control) : QObject(control), control_(control) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == control_ && !control_->toolTip().isEmpty()) {
+            if (e->type() == QEvent::Enter)
+                QToolTip::showText(static_cast<QEnterEvent*>(e)->globalPosition().toPoint(), control_->toolTip(), control_);
+            else if (e->type() == QEvent::MouseMove)
+                QToolTip::showText(static_cast<QMouseEvent*>(e)->globalPosition().toPoint(), control_->toolTip(), control_);
+        }
+        return false;
+    }
+
+private:
+    QWidget* control_;
+};
+
+} // namespace
+
+void ShowHintAtOnce(QWidget* control)
+{
+    control->setMouseTracking(true);
+    control->installEventFilter(new HintAtOnce(control));
 }
 
 } // namespace zel

@@ -79,5 +79,9 @@ QString EditValue(const QLineEdit* edit);
 // `allowed` says so; releasing it always shows '*' again.
 void MakeRevealButton(QAbstractButton* button, QLineEdit* edit, std::function<bool()> allowed);
 
+// The control's hint (its tool tip) shows at the cursor as soon as the mouse
+// comes onto it or moves over it, not after the desktop's hint delay.
+void ShowHintAtOnce(QWidget* control);
+
 
 } // namespace zel

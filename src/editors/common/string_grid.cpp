@@ -352,8 +352,17 @@ void TStringGrid::mouseMoveEvent(QMouseEvent* e)
     if (!(c == hovered_)) {
         QToolTip::hideText();
         hovered_ = c;
+        const QString hint = hintsAtOnce_ && c.col >= 0 ? handler_->CellHint(c.col, c.row) : QString();
+        if (!hint.isEmpty())
+            QToolTip::showText(e->globalPosition().toPoint(), hint, viewport(), visualRect(model()->index(c.row, c.col)));
     }
     QTableWidget::mouseMoveEvent(e);
+}
+
+void TStringGrid::SetHintsAtOnce(bool on)
+{
+    hintsAtOnce_ = on;
+    if (on) viewport()->setMouseTracking(true);
 }
 
 void TStringGrid::mouseReleaseEvent(QMouseEvent* e)

@@ -88,6 +88,9 @@ public:
     void FitToCells();
     // The user may drag a column's right edge in the heading row.
     void SetColumnSizing(bool on) { columnSizing_ = on; }
+    // A cell's hint shows at the cursor as soon as the mouse comes onto the
+    // cell, not after the desktop's hint delay.
+    void SetHintsAtOnce(bool on);
     // The Right arrow in a cell's editor leaves the cell for the next
     // column (not from the last one).
     void SetRightArrowLeavesEditor(bool on) { rightLeavesEditor_ = on; }
@@ -154,6 +157,7 @@ private:
 
     GridCell hovered_{-1, -1};
     bool columnSizing_ = false;
+    bool hintsAtOnce_ = false;
     bool rightLeavesEditor_ = false;
     int sizingCol_ = -1;
     int sizingStartX_ = 0;
