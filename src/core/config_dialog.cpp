@@ -132,6 +132,7 @@ void TFormKonf::BuildRsPage()
         });
     }
     auto* devLabel = new QLabel(QStringLiteral("Urządzenie:"), portBox);
+    devLabel->setObjectName(QStringLiteral("LabelDevice"));
     rsDevice_ = new QComboBox(portBox);
     rsDevice_->setObjectName(QStringLiteral("ComboBoxDevice"));
     rsDevice_->setEditable(true);
@@ -212,6 +213,7 @@ void TFormKonf::BuildModemPage()
         FillActivePage();
     });
     auto* devLabel = new QLabel(QStringLiteral("Urządzenie:"), page);
+    devLabel->setObjectName(QStringLiteral("LabelModemDevice"));
     modemDevice_ = new QComboBox(page);
     modemDevice_->setObjectName(QStringLiteral("ComboBoxModemDevice"));
     modemDevice_->setEditable(true);
@@ -247,6 +249,7 @@ void TFormKonf::BuildModemPage()
         });
     }
     auto* volLabel = new QLabel(QStringLiteral("Głośność:"), spkBox);
+    volLabel->setObjectName(QStringLiteral("LabelVolume"));
     volume_ = new QSpinBox(spkBox);
     volume_->setObjectName(QStringLiteral("SpinEditVolume"));
     volume_->setRange(1, 3);
@@ -264,13 +267,16 @@ void TFormKonf::BuildModemPage()
     answerManual_ = Radio(ansBox, QStringLiteral("RadioButtonManual"), QStringLiteral("&Ręczne"));
     al->addWidget(answerAfter_, 0, 0);
     al->addWidget(rings_, 0, 1);
-    al->addWidget(new QLabel(QStringLiteral("dzwonkach"), ansBox), 0, 2);
+    auto* ringsLabel = new QLabel(QStringLiteral("dzwonkach"), ansBox);
+    ringsLabel->setObjectName(QStringLiteral("LabelRings"));
+    al->addWidget(ringsLabel, 0, 2);
     al->addWidget(answerManual_, 1, 0);
     connect(answerAfter_, &QRadioButton::toggled, this, [this](bool on) { if (!filling_) ModemPortSettings.AutoAnswer = on; });
     connect(answerManual_, &QRadioButton::toggled, this, [this](bool on) { if (!filling_) ModemPortSettings.AutoAnswer = !on; });
     connect(rings_, &QSpinBox::valueChanged, this, [this](int v) { if (!filling_) ModemPortSettings.RingCount = uint16_t(v); });
 
     auto* ctlLabel = new QLabel(QStringLiteral("&Sterowanie"), page);
+    ctlLabel->setObjectName(QStringLiteral("LabelControl"));
     control_ = new QComboBox(page);
     control_->setObjectName(QStringLiteral("RadioGroupControl"));
     control_->addItems({QStringLiteral("Automatyczne"), QStringLiteral("Ręczne")});
@@ -304,6 +310,7 @@ void TFormKonf::BuildDataPage()
     page->setProperty("HelpContext", 9003);
 
     auto* label = new QLabel(QStringLiteral("Lokalizacja danych:"), page);
+    label->setObjectName(QStringLiteral("LabelDataPath"));
     dataPath_ = new DataPathEdit(this, page);
     dataPath_->setObjectName(QStringLiteral("EditDataPath"));
     label->setBuddy(dataPath_);

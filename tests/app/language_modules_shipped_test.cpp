@@ -5,6 +5,7 @@
 
 #include "app/app_startup.h"
 #include "app/main_window.h"
+#include "core/config_dialog.h"
 #include "core/edition.h"
 #include "core/language_module.h"
 #include "core/login_dialog.h"
@@ -83,6 +84,8 @@ struct Shipped {
     const char* baseLabel;       // a label of the radio base window named in the module
     const char* newDeviceSerial; // a field label of the new device dialog
     const char* chartSpan;       // the end of the level chart's history status line
+    const char* configRsTab;     // the RS-232 page of the configuration dialog
+    const char* configDevice;    // that page's device label
 };
 const Shipped kModules[] = {
     {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming", "Inputs", "&Read remotes",
@@ -90,13 +93,14 @@ const Shipped kModules[] = {
      "No port", "Modem on Com2", "Sensitivity", "Station 1 only", "Panel identifier:", "Alarm time:",
      "1: Alarm until reset", "Number of rings:", "Exit delay", "Name:", "Trevo - no connection ", "Not connected  ",
      "Input 1 violated", "No data have been read\r\rWriting is not possible.", "Detector type", "Magrova (reed contact)",
-     "Always active", "Event counter: ", "Serial number", ", on the chart: 1h 2min 30s"},
+     "Always active", "Event counter: ", "Serial number", ", on the chart: 1h 2min 30s", "    RS-232 port    ", "Device:"},
     {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану", "Входы", "Ч&тение пультов",
      "Опции", "Опции дозвонщика", "Опции оповещения", "Новое устройство", "Новое устройство", "Открыть",
      "Нет порта", "Модем на Com2", "Чувствительность", "Только станция 1", "Идентификатор прибора:",
      "Время тревоги:", "1: Тревога до сброса", "Количество звонков:", "Время на выход", "Название:", "Trevo - нет связи ",
      "Нет соединения  ", "Вход 1 нарушен", "Данные не прочитаны\r\rЗапись невозможна.", "Тип извещателя",
-     "Magrova (геркон)", "Всегда акт.", "Счётчик событий: ", "Серийный номер", ", на графике: 1ч. 2мин. 30сек."},
+     "Magrova (геркон)", "Всегда акт.", "Счётчик событий: ", "Серийный номер", ", на графике: 1ч. 2мин. 30сек.",
+     "    Порт RS-232    ", "Устройство:"},
 };
 
 QString PageTab(QWidget* form, const char* sheet)
@@ -303,6 +307,13 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         auto* open = FormLVLST->findChild<QAbstractButton*>(QStringLiteral("BitBtn2"));
         ASSERT_NE(open, nullptr);
         EXPECT_EQ(open->text(), QString::fromUtf8(m.chartOpen));
+        {
+            // The configuration dialog, made when it is asked for.
+            TFormKonf konf;
+            konf.show();
+            EXPECT_EQ(PageTab(&konf, "TabSheet1"), QString::fromUtf8(m.configRsTab));
+            EXPECT_EQ(LabelText(&konf, QStringLiteral("LabelDevice")), QString::fromUtf8(m.configDevice));
+        }
         CloseServiceWindow(FormRbz);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DestroyPermanentForms();

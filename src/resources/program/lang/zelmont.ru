@@ -615,6 +615,17 @@ GroupBoxAnswer	Ответ на звонок
 RadioButtonAfter	&После 
 RadioButtonManual	&Вручную
 BitBtnOK	&OK
+TabSheet1	    Порт RS-232    
+TabSheet2	       Модем      
+TabSheet3	       Данные        
+RadioGroup1	Порт
+LabelDevice	Устройство:
+LabelModemDevice	Устройство:
+LabelVolume	Громкость:
+LabelRings	звонков
+LabelControl	&Управление
+LabelDataPath	Расположение данных:
+RadioGroupControl.items	Автоматическое|Ручное
 
 [form FormOnLnOff]
 .caption	On-Line
