@@ -20,6 +20,9 @@
 #include "editors/halk/halk_editor_window.h"
 #include "editors/halk/halk_notification_fields.h"
 #include "editors/halk/halk_options_fields.h"
+#include "editors/halk/halk_printout.h"
+#include "editors/common/print_form_source.h"
+#include "core/language_module.h"
 #include "editors/halk/halk_versions.h"
 #include "editors/halk/lcd_keypad_protocol.h"
 
@@ -527,6 +530,55 @@ TEST_F(HalkPrintoutTest, TheInformationSectionHasTheRowsOfTheLongerMemo)
     EXPECT_EQ(FormDrukSG->SG->rowCount(), 15);
     EXPECT_EQ(FormDrukSG->SG->item(0, 1)->text(), U("krótko"));
     EXPECT_EQ(FormDrukSG->SG->item(14, 0)->text(), QStringLiteral("Uwagi:"));
+}
+
+// Every section built without the editor's window prints the cells it
+// prints with the window: the tab captions, the grids' headings, the radio
+// groups' items and the captions all come from the table of pages and the
+// pages' declarations, not from live widgets.
+TEST_F(HalkPrintoutTest, ASectionWithoutTheWindowPrintsWhatItPrintsWithIt)
+{
+    using Section = PrintSectionData (*)(const PrintFormSource&);
+    const std::pair<const char*, Section> sections[] = {
+        {"options", &HalkOptionsZonesSection}, {"inputs", &HalkInputsOutputsSection},
+        {"monitoring", &HalkMonitoringSection}, {"notification", &HalkNotificationSection},
+        {"lcd", &HalkLcdSection},
+    };
+    for (int type = 1; type <= 6; ++type) {
+        SCOPED_TRACE(type);
+        Open(type);
+        // The keypad a section without the window prints: the first.
+        editor->findChild<QTabBar*>(QStringLiteral("TCNrLcd"))->setCurrentIndex(0);
+        const WidgetPrintSource window(editor), none(nullptr);
+        for (const auto& [name, section] : sections) {
+            SCOPED_TRACE(name);
+            const PrintSectionData with = section(window), without = section(none);
+            EXPECT_EQ(without.caption, with.caption);
+            EXPECT_FALSE(without.caption.isEmpty());
+            for (size_t g = 0; g < with.grids.size(); ++g) {
+                EXPECT_EQ(without.grids[g].RowCount(), with.grids[g].RowCount()) << g;
+                EXPECT_EQ(without.grids[g].ColCount(), with.grids[g].ColCount()) << g;
+                if (without.grids[g].RowCount() != with.grids[g].RowCount() ||
+                    without.grids[g].ColCount() != with.grids[g].ColCount())
+                    continue;
+                for (int r = 0; r < with.grids[g].RowCount(); ++r)
+                    for (int c = 0; c < with.grids[g].ColCount(); ++c)
+                        EXPECT_EQ(without.grids[g].Cell(c, r), with.grids[g].Cell(c, r)) << g << ": " << c << "," << r;
+            }
+        }
+    }
+    // Named by the language module, as the window would be.
+    LanguageModule module;
+    QString why;
+    ASSERT_TRUE(module.Parse("[form FormDn]\nTabSheet14\tInput codes\nTabSheetTel\tNotification\n"
+                             "RGStacje.items\tboth|one|two\n",
+                             &why))
+        << why.toStdString();
+    SetProgramLanguageModule(module);
+    const WidgetPrintSource none(nullptr);
+    EXPECT_EQ(HalkMonitoringSection(none).grids[1].Cell(0, 0), QStringLiteral("Input codes"));
+    EXPECT_EQ(HalkNotificationSection(none).caption, QStringLiteral("Notification"));
+    SetProgramLanguageModule(LanguageModule());
 }
 
 TEST_F(HalkPrintoutTest, PrintingLeavesTheDataWhereThePagesWouldStoreTheirOwnForm)

@@ -18,11 +18,11 @@ TOutputsPage::TOutputsPage(const OutputLayout& layout, std::function<int()> last
 {
     setProperty("HelpContext", helpContext);
 
-    wy_ = new TStringGrid(8, layout_.count + 1, 1, 1, this);
+    const GridShape shape = OutputsGridDecl(layout_).controls.front().grid;
+    wy_ = new TStringGrid(shape.cols, shape.rows, shape.fixedCols, shape.fixedRows, this);
     wy_->setObjectName(QStringLiteral("SG_wy"));
-    wy_->SetColWidths({150, 200, 60, 35, 40, 35, 60, 150});
-    const QStringList headings = OutputsHeadings();
-    for (int c = 0; c < 8; ++c) wy_->SetCells(c, 0, headings[c]);
+    for (int c = 0; c < int(shape.colWidths.size()); ++c) wy_->setColumnWidth(c, shape.colWidths[size_t(c)]);
+    for (const GridText& t : shape.texts) wy_->SetCells(t.col, t.row, t.text);
     wy_->FitToCells();
     wy_->move(8, 30);
     auto* opcje = new QLabel(QStringLiteral("Opcje"), this);

@@ -123,6 +123,14 @@ QStringList OutputsHeadings()
             QStringLiteral("Pulsujące"),     QStringLiteral("Wyzwalanie")};
 }
 
+PageDecl OutputsGridDecl(const OutputLayout& l)
+{
+    GridShape shape{8, l.count + 1, 1, 1, {150, 200, 60, 35, 40, 35, 60, 150}};
+    const QStringList headings = OutputsHeadings();
+    for (int c = 0; c < 8; ++c) shape.texts.push_back({c, 0, headings[c]});
+    return {QStringLiteral("TabSheetWy"), 0, {{.kind = ControlKind::Grid, .name = QStringLiteral("SG_wy"), .grid = shape}}};
+}
+
 GridRows OutputsGrid(const OutputLayout& l, std::function<int()> lastFunction)
 {
     GridRows g{QStringLiteral("SG_wy"), {}, QStringLiteral("ListBox2")};

@@ -5,6 +5,7 @@
 // grid of the output in view. A function decides which settings apply and
 // how the output may be triggered (OutputTriggerModes). Widget-free.
 #include "editors/common/field_rows.h"
+#include "editors/common/page_decl.h"
 
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,9 @@ QStringList OutputsHeadings();
 
 // SG_wy; the function pick list ends at `lastFunction()`.
 GridRows OutputsGrid(const OutputLayout& l, std::function<int()> lastFunction);
+// SG_wy as the outputs page makes it (its columns, widths, one row per
+// output and the headings), declared on the page "TabSheetWy".
+PageDecl OutputsGridDecl(const OutputLayout& l);
 // SG_wzw for output `row()`, painted and toggled by the selected button `mode()`.
 GridRows TriggerGrid(const OutputLayout& l, std::function<int()> row, std::function<OutputTrigger()> mode);
 

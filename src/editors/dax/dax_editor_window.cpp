@@ -17,7 +17,6 @@
 #include "editors/dax/dax_monitoring_fields.h"
 #include "editors/dax/dax_names_fields.h"
 #include "editors/dax/dax_notification_fields.h"
-#include "core/edition.h"
 #include "editors/common/edit_controls.h"
 #include "editors/common/pager_dialog.h"
 #include "editors/common/string_grid.h"
@@ -163,9 +162,6 @@ void TFormDax::FormCreate()
     Help(this, "ChListBox", 635);
     Help(this, "ListBox2", 655);
     Help(this, "BitBtn7", 101);
-    if (auto* time = findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))) SetPanelEditMask(time, QStringLiteral("!99:99;1;_"));
-    if (auto* period = findChild<QLineEdit*>(QStringLiteral("ME_OMtest")))
-        SetPanelEditMask(period, DaxTestPeriodMask(EditionCode()));
     if (auto* import = findChild<QPushButton*>(QStringLiteral("BitBtn7")))
         connect(import, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
     if (auto* pager = findChild<QPushButton*>(QStringLiteral("BitBtn6")))
@@ -267,10 +263,7 @@ void TFormDax::PrintInfo() { ToPrintForm(DaxInfoSection(WidgetPrintSource(this))
 void TFormDax::PrintOptions() { ToPrintForm(DaxOptionsSection(WidgetPrintSource(this))); }
 void TFormDax::PrintInOut() { ToPrintForm(DaxInOutSection(WidgetPrintSource(this))); }
 void TFormDax::PrintMonitoring() { ToPrintForm(DaxMonitoringSection(WidgetPrintSource(this))); }
-void TFormDax::PrintNotification()
-{
-    ToPrintForm(DaxNotificationSection(WidgetPrintSource(this), WidgetPrintSource(FormPager)));
-}
+void TFormDax::PrintNotification() { ToPrintForm(DaxNotificationSection(WidgetPrintSource(this))); }
 
 TFormDax* CreateDaxEditor(QMdiArea* area)
 {

@@ -1,5 +1,6 @@
 #include "editors/dax/dax_monitoring_fields.h"
 
+#include "core/edition.h"
 #include "core/event_code_codecs.h"
 #include "core/field_codecs.h"
 #include "core/globals.h"
@@ -362,7 +363,8 @@ PageDecl DaxSystemCodesPageDecl()
                                         WriteBcdTime(f.Location(), t);
                                     },
                                     [] { return FieldRef::Param(czas_tlm).BytesChanged(2); }),
-                         {}, kRefillOnExit}});
+                         {}, kRefillOnExit},
+                 .editMask = QStringLiteral("!99:99;1;_")});
     c.push_back(Label("Label20", QStringLiteral("co:"), test));
     c.push_back({.kind = ControlKind::Edit,
                  .name = QStringLiteral("ME_OMtest"),
@@ -370,7 +372,8 @@ PageDecl DaxSystemCodesPageDecl()
                  .row = {{},
                          CustomText(DaxTestPeriodText, WriteDaxTestPeriod,
                                     [] { return FieldRef::Param(maxcz_tlm).BytesChanged(3); }),
-                         {}, kRefillOnExit}});
+                         {}, kRefillOnExit},
+                 .editMask = DaxTestPeriodMask(EditionCode())});
     c.push_back(Group("GroupBoxAC", QString(), 2, 1));
     c.push_back(Label("Label7", QStringLiteral("Opóźnienie zgłoszenia awarii zasilania AC:"), ac));
     c.push_back({.kind = ControlKind::SpinEdit, .name = QStringLiteral("SE_ACdel"), .group = ac,

@@ -155,7 +155,7 @@ PageDecl DaxNotificationPageDecl(std::function<bool()> textMode)
     };
     page.grids.push_back({QStringLiteral("SG_KomPg"), {{1, 1, 1, 2, m}}});
     c.push_back({.kind = ControlKind::CheckBox, .name = QStringLiteral("CB_txt"), .caption = QStringLiteral("Tekst"),
-                 .gridRow = 3});
+                 .gridRow = 3, .style = kChecked});
     c.push_back({.kind = ControlKind::Button, .name = QStringLiteral("BitBtn6"), .caption = QStringLiteral("Pager"),
                  .gridRow = 3, .gridColumn = 1});
     return page;

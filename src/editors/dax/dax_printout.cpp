@@ -11,6 +11,7 @@
 #include "editors/dax/dax_names_fields.h"
 #include "editors/dax/dax_notification_fields.h"
 #include "editors/common/pager_block.h"
+#include "editors/common/pager_fields.h"
 #include "core/edition.h"
 #include "editors/dax/dax_options_fields.h"
 #include "editors/dax/dax_outputs_fields.h"
@@ -239,11 +240,13 @@ PrintSectionData DaxMonitoringSection(const PrintFormSource& form)
     return b.Done();
 }
 
-PrintSectionData DaxNotificationSection(const PrintFormSource& form, const PrintFormSource& pager)
+PrintSectionData DaxNotificationSection(const PrintFormSource& form)
 {
     Builder b(form, form.Caption(Q("TabSheetTel")));
     PrintValues& v = b.values;
-    const bool textMode = form.ControlValue(Q("CB_txt")) > 0;
+    // The pager messages in the mode the page shows them (text mode, as the
+    // page is made, without the window).
+    const bool textMode = form.ControlValue(Q("CB_txt")) != 0;
     const Page page(DaxNotificationPageDecl([textMode] { return textMode; }));
 
     PrintGrid& phones = b.section.grids[0] = v.Grid(page.GridRowsOf("SG_tel"));
@@ -261,8 +264,9 @@ PrintSectionData DaxNotificationSection(const PrintFormSource& form, const Print
     const QString parameters = v.Value([] { return PagerBlockText(ee_spgr); });
     const int entry = parameters == kFieldPlaceholder ? 0 : PagerOperatorOf(parameters);
     const QString name = entry == 0 ? UserPagerName() : QString::fromUtf8(KnownPagerOperators()[size_t(entry - 1)].name);
-    b.Pair(c, 0, 0, pager.Caption(Q("StaticText1")), name);
-    b.Pair(c, 0, 1, pager.Caption(Q("StaticText2")), parameters);
+    const PageDecl pager = PagerDialogDecl();
+    b.Pair(c, 0, 0, DeclaredCaption(pager, Q("StaticText1"), QStringLiteral("FormPager")), name);
+    b.Pair(c, 0, 1, DeclaredCaption(pager, Q("StaticText2"), QStringLiteral("FormPager")), parameters);
     return b.Done();
 }
 

@@ -26,7 +26,7 @@ PrintSectionData DaxInOutSection(const PrintFormSource& editor);
 PrintSectionData DaxMonitoringSection(const PrintFormSource& editor);
 // The notification page's caption: phone numbers with their messages
 // spelled out, queues, pager messages, and the pager dialog's operator
-// and parameters.
-PrintSectionData DaxNotificationSection(const PrintFormSource& editor, const PrintFormSource& pagerDialog);
+// and parameters (its captions from its declaration).
+PrintSectionData DaxNotificationSection(const PrintFormSource& editor);
 
 } // namespace zel

@@ -12,6 +12,7 @@
 #include "core/users.h"
 #include "core/monitoring_import.h"
 #include "editors/halk/halk_event_codes_page.h"
+#include "editors/halk/halk_pages.h"
 #include "editors/halk/halk_inputs_page.h"
 #include "editors/halk/halk_notification_page.h"
 #include "editors/halk/halk_options_fields.h"
@@ -67,27 +68,27 @@ void TFormDn::FormCreate()
     systemCodes_ = new HalkSystemCodesPage;
     telim_ = new HalkTelimPage;
     const std::vector<EditorPageEntry> monitoring = {
-        {QStringLiteral("TabSheet13"), QStringLiteral("Stacje i opcje"), 0,
+        {QStringLiteral("TabSheet13"), HalkTabCaption("TabSheet13"), 0,
          [=, this](QWidget* sheet) -> std::function<void()> {
              scrolled(stations_)(sheet);
              return [this] { FillStationsPage(); };
          }},
-        {QStringLiteral("TabSheet14"), QStringLiteral("Kody  - wejścia"), 0,
+        {QStringLiteral("TabSheet14"), HalkTabCaption("TabSheet14"), 0,
          [=, this](QWidget* sheet) -> std::function<void()> {
              scrolled(inputCodes_, QSize(820, 200))(sheet);
              return [this] { FillInputCodesPage(); };
          }},
-        {QStringLiteral("TabSheet15"), QStringLiteral("Kody - strefy"), 0,
+        {QStringLiteral("TabSheet15"), HalkTabCaption("TabSheet15"), 0,
          [=, this](QWidget* sheet) -> std::function<void()> {
              scrolled(zoneCodes_, QSize(560, 400))(sheet);
              return [this] { FillZoneCodesPage(); };
          }},
-        {QStringLiteral("TabSheet16"), QStringLiteral("Kody - system"), 0,
+        {QStringLiteral("TabSheet16"), HalkTabCaption("TabSheet16"), 0,
          [=, this](QWidget* sheet) -> std::function<void()> {
              scrolled(systemCodes_)(sheet);
              return [this] { FillSystemCodesPage(); };
          }},
-        {QStringLiteral("TabSheetTelim"), QStringLiteral("Telim"), 0,
+        {QStringLiteral("TabSheetTelim"), HalkTabCaption("TabSheetTelim"), 0,
          [=, this](QWidget* sheet) -> std::function<void()> {
              scrolled(telim_)(sheet);
              return [this] { FillTelimPage(); };
@@ -95,52 +96,52 @@ void TFormDn::FormCreate()
     };
 
     const std::vector<EditorPageEntry> pages = {
-        InfoPage(QStringLiteral("TabSheetInfo"), QStringLiteral("Informacje"), 1005),
-        {QStringLiteral("TabSheetOpc"), QStringLiteral("Opcje"), 0,
+        InfoPage(QStringLiteral("TabSheetInfo"), HalkTabCaption("TabSheetInfo"), 1005),
+        {QStringLiteral("TabSheetOpc"), HalkTabCaption("TabSheetOpc"), 0,
          [this](QWidget* sheet) -> std::function<void()> {
              options_ = new HalkOptionsPage;
              ScrolledSheet(sheet, options_);
              return [this] { FillOptionsPage(); };
          }},
-        {QStringLiteral("TabSheetLCD"), QStringLiteral("Manipulatory LCD"), 1020,
+        {QStringLiteral("TabSheetLCD"), HalkTabCaption("TabSheetLCD"), 1020,
          [this](QWidget* sheet) -> std::function<void()> {
              lcd_ = new HalkLcdPage;
              ScrolledSheet(sheet, lcd_);
              return [this] { PageControl1Change(); };
          }},
-        {QStringLiteral("TabSheetWe"), QStringLiteral("Wejścia"), 0,
+        {QStringLiteral("TabSheetWe"), HalkTabCaption("TabSheetWe"), 0,
          [this](QWidget* sheet) -> std::function<void()> {
              inputs_ = new HalkInputsPage;
              inputs_->setMinimumSize(810, 380);
              ScrolledSheet(sheet, inputs_);
              return [this] { FillInputsPage(); };
          }},
-        {QStringLiteral("TabSheetStr"), QStringLiteral("Strefy"), 0,
+        {QStringLiteral("TabSheetStr"), HalkTabCaption("TabSheetStr"), 0,
          [this](QWidget* sheet) -> std::function<void()> {
              zones_ = new HalkZonesPage;
              zones_->setMinimumSize(800, 330);
              ScrolledSheet(sheet, zones_);
              return [this] { FillZonesPage(); };
          }},
-        {QStringLiteral("TabSheetWy"), QStringLiteral("Wyjścia"), 0,
+        {QStringLiteral("TabSheetWy"), HalkTabCaption("TabSheetWy"), 0,
          [this](QWidget* sheet) -> std::function<void()> {
              outputs_ = new HalkOutputsPage;
              outputs_->setMinimumSize(800, 330);
              ScrolledSheet(sheet, outputs_);
              return [this] { FillOutputsPage(); };
          }},
-        {QStringLiteral("TabSheetMon"), QStringLiteral("Monitoring"), 1060,
+        {QStringLiteral("TabSheetMon"), HalkTabCaption("TabSheetMon"), 1060,
          [this, monitoring](QWidget* sheet) -> std::function<void()> {
              pc2_ = MakePages(sheet, QStringLiteral("PageControl2"), monitoring, [this] { PageControl2Change(); });
              return [this] { PageControl2Change(); };
          }},
-        {QStringLiteral("TabSheetTel"), QStringLiteral("Powiadamianie"), 0,
+        {QStringLiteral("TabSheetTel"), HalkTabCaption("TabSheetTel"), 0,
          [this](QWidget* sheet) -> std::function<void()> {
              notification_ = new HalkNotificationPage;
              ScrolledSheet(sheet, notification_);
              return [this] { FillNotificationPage(); };
          }},
-        {QStringLiteral("TabSheetLCDtbl"), QStringLiteral("_LCD_"), 0,
+        {QStringLiteral("TabSheetLCDtbl"), HalkTabCaption("TabSheetLCDtbl"), 0,
          [this](QWidget* sheet) -> std::function<void()> {
              lcdRaw_ = new HalkLcdRawPage(sheet);
              auto* lay = new QVBoxLayout(sheet);

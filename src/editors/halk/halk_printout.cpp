@@ -10,6 +10,7 @@
 #include "editors/halk/halk_inputs_fields.h"
 #include "editors/halk/halk_notification_fields.h"
 #include "editors/halk/halk_options_fields.h"
+#include "editors/halk/halk_pages.h"
 #include "editors/halk/halk_outputs_fields.h"
 #include "editors/halk/halk_stations_fields.h"
 #include "editors/halk/halk_texts.h"
@@ -63,12 +64,21 @@ QString Slash(const QString& a, const QString& b) { return a + QStringLiteral(" 
 // The print form's own word for the option headings ("Opcje").
 QString OptionsWord() { return LoadStr(65073); }
 
+// The editor window as its declarations give it: the pages' captions,
+// items and grids, and the tabs of its table of pages; the window itself
+// (when it exists) for the user's choices.
+DeclaredPrintSource Declared(const PrintFormSource& window, std::vector<PageDecl> pages)
+{
+    return DeclaredPrintSource(window, QStringLiteral("FormDn"), std::move(pages), HalkPageTabs());
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
 
-PrintSectionData HalkOptionsZonesSection(const PrintFormSource& form)
+PrintSectionData HalkOptionsZonesSection(const PrintFormSource& window)
 {
+    const DeclaredPrintSource form = Declared(window, {HalkOptionsPageDecl(), HalkZonesPageDecl()});
     Builder b(form, Slash(LoadStr(65073), LoadStr(65275)));
     PrintValues& v = b.values;
     // The options page's captions come from its declaration.
@@ -150,8 +160,9 @@ PrintSectionData HalkOptionsZonesSection(const PrintFormSource& form)
 
 // ---------------------------------------------------------------------------
 
-PrintSectionData HalkInputsOutputsSection(const PrintFormSource& form)
+PrintSectionData HalkInputsOutputsSection(const PrintFormSource& window)
 {
+    const DeclaredPrintSource form = Declared(window, {HalkInputsPageDecl(), OutputsGridDecl(HalkOutputLayout())});
     Builder b(form, LoadStr(65140) + QStringLiteral(" /") + LoadStr(65112));
     PrintValues& v = b.values;
     b.section.grids[0] = v.Grid(HalkInputsGrid());
@@ -174,8 +185,10 @@ PrintSectionData HalkInputsOutputsSection(const PrintFormSource& form)
 
 // ---------------------------------------------------------------------------
 
-PrintSectionData HalkMonitoringSection(const PrintFormSource& form)
+PrintSectionData HalkMonitoringSection(const PrintFormSource& window)
 {
+    const DeclaredPrintSource form = Declared(window, {HalkStationsPageDecl(), HalkInputCodesPageDecl(),
+                                                       HalkZoneCodesPageDecl(), HalkSystemCodesPageDecl()});
     Builder b(form, LoadStr(65166));
     PrintValues& v = b.values;
     // The sub-pages' captions come from their declarations.
@@ -238,14 +251,16 @@ PrintSectionData HalkMonitoringSection(const PrintFormSource& form)
 
 // ---------------------------------------------------------------------------
 
-PrintSectionData HalkNotificationSection(const PrintFormSource& form)
+PrintSectionData HalkNotificationSection(const PrintFormSource& window)
 {
+    // The page's declaration, with the pager messages in the mode the page
+    // shows them (text mode, as the page is made, without the window); the
+    // captions come from it.
+    const bool textMode = window.ControlValue(Q("CB_txt")) != 0;
+    const PageDecl page = HalkNotificationPageDecl([textMode] { return textMode; });
+    const DeclaredPrintSource form = Declared(window, {page});
     Builder b(form, form.Caption(Q("TabSheetTel")));
     PrintValues& v = b.values;
-    // The page's declaration, with the pager messages in the mode the page
-    // shows them; the captions come from it.
-    const bool textMode = form.ControlValue(Q("CB_txt")) > 0;
-    const PageDecl page = HalkNotificationPageDecl([textMode] { return textMode; });
     const std::vector<ControlRow> rows = DeclaredRows(page);
     auto caption = [&page](const char* name) { return DeclaredCaption(page, Q(name), QStringLiteral("FormDn")); };
 
@@ -275,9 +290,12 @@ PrintSectionData HalkNotificationSection(const PrintFormSource& form)
 
 int HalkPrintedKeypad(const PrintFormSource& form) { return std::clamp(form.TabIndex(Q("TCNrLcd")) + 1, 1, 4); }
 
-PrintSectionData HalkLcdSection(const PrintFormSource& form)
+PrintSectionData HalkLcdSection(const PrintFormSource& window)
 {
-    const int keypad = HalkPrintedKeypad(form);
+    const int keypad = HalkPrintedKeypad(window);
+    const KeypadChoice printed = [keypad] { return keypad; };
+    const DeclaredPrintSource form =
+        Declared(window, {LcdOptionsPage(printed), LcdNamesPage(printed), LcdUsersPage(printed)});
     Builder b(form, form.Caption(Q("TabSheetLCD")), QStringLiteral(" (") + QString::number(keypad) + u')');
     PrintValues& v = b.values;
     const KeypadChoice choice = [keypad] { return keypad; };
@@ -320,8 +338,9 @@ PrintSectionData HalkLcdSection(const PrintFormSource& form)
 
 // ---------------------------------------------------------------------------
 
-PrintSectionData HalkInfoSection(const PrintFormSource& form)
+PrintSectionData HalkInfoSection(const PrintFormSource& window)
 {
+    const DeclaredPrintSource form = Declared(window, {});
     Builder b(form, form.Caption(Q("TabSheetInfo")));
     const QStringList labels = form.Lines(Q("Memo2"));
     const QStringList text = form.Lines(Q("Memo1"));

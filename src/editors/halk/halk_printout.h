@@ -2,8 +2,10 @@
 // The Halk printout pages: the six section builders of TFormDn. Each
 // computes one section of the grid print form from the open PanelData and
 // LcdData through the rows and codecs of the pages it is taken from (so
-// the printout shows what those pages show), with the captions and
-// headings of the editor's controls as the window has them. Building a
+// the printout shows what those pages show), with the captions, items and
+// grid headings of the pages' declarations and the tabs of the window's
+// table of pages (the language module's texts where it has them), so that
+// a section printed without the window names its rows too. Building a
 // section stores nothing: the data are byte for byte as they were.
 // Widget-free; the editor window hands itself over as a PrintFormSource.
 #include "core/print_section.h"

@@ -49,7 +49,8 @@ QStringList WidgetFreeUnits()
     QStringList units;
     units << QStringLiteral("editors/common/key_rules.h") << QStringLiteral("editors/dax/dax_family.h") << QStringLiteral("editors/dax/dax_family.cpp");
     units << QStringLiteral("editors/dax/dax_printout.h") << QStringLiteral("editors/dax/dax_printout.cpp");
-    for (const char* kit : {"field_rows", "page_decl", "lcd_image", "lcd_name_cells", "print_values", "shared_option_rows",
+    units << QStringLiteral("editors/halk/halk_pages.h") << QStringLiteral("editors/halk/halk_pages.cpp");
+    for (const char* kit : {"field_rows", "page_decl", "lcd_image", "lcd_name_cells", "print_values", "declared_print_source", "shared_option_rows",
                             "shared_input_rows", "shared_output_rows"})
         for (const char* ext : {".h", ".cpp"}) units << QStringLiteral("editors/common/") + QLatin1String(kit) + QLatin1String(ext);
     QDirIterator it(kSource + QStringLiteral("editors"), {QStringLiteral("*_fields.h"), QStringLiteral("*_fields.cpp")},

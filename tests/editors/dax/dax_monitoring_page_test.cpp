@@ -2,6 +2,7 @@
 // TFormDax, for types 98 and 100, with a definition file that moves the
 // second station bytes and zone B's alarm-reset code away from the bytes
 // that follow their first ones.
+#include "core/event_code_codecs.h"
 #include "core/field_codecs.h"
 #include "dax_editor_support.h"
 #include "editors/common/edit_controls.h"
@@ -174,9 +175,19 @@ TEST_F(DaxMonitoringTest, NotificationNumbersMessagesAndQueues)
     Find<QSpinBox>("SE_kol")->setValue(5);
     Find<QSpinBox>("SE_powt")->setValue(9);
     EXPECT_EQ(PanelData[ee_kol.a], 0x95);
+    // The pager messages start in text mode, as on the Halk page: letters
+    // are stored as their two-key digit codes.
+    auto* text = Find<QCheckBox>("CB_txt");
+    EXPECT_TRUE(text->isChecked());
+    TypeKeys(Grid("SG_KomPg"), 1, 1, QStringLiteral("AB"));
+    EXPECT_EQ(Grid("SG_KomPg")->Cells(1, 1), QStringLiteral("AB"));
+    EXPECT_EQ(PagerMessageText(PanelData, kom1.a, 40, 80), PagerTextToDigits(QStringLiteral("AB")));
+    // Unticked, the cells take the digits themselves.
+    text->click();
+    EXPECT_FALSE(text->isChecked());
     TypeKeys(Grid("SG_KomPg"), 1, 2, QStringLiteral("123#"));
     EXPECT_EQ(Grid("SG_KomPg")->Cells(1, 2), QStringLiteral("123#"));
-    EXPECT_NE(PanelData[kom2.a], 0);
+    EXPECT_EQ(PanelData[kom2.a], 0x21);
 }
 
 TEST_F(DaxMonitoringTest, ShowingTheSubPagesChangesNoByte)
