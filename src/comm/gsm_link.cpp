@@ -9,6 +9,8 @@
 #include "core/globals.h"
 #include "core/link_trace.h"
 #include "core/my_tools.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include <algorithm>
 
@@ -102,8 +104,7 @@ double CharMs()
 
 QString TransferGaveUpText(bool read)
 {
-    return read ? QStringLiteral("Moduł GSM nie odpowiada: odczyt przerwany.")
-                : QStringLiteral("Moduł GSM nie odpowiada: zapis przerwany.");
+    return LoadStr(read ? kGsmNoAnswerReadText : kGsmNoAnswerWriteText);
 }
 
 } // namespace
@@ -245,9 +246,8 @@ bool GsmLink::StartWrite()
 {
     if (!ModuleLoggedIn || WriteBlockIndex != -1 || ReadBlockIndex != -1 || ending_) return false;
     if (DataVersion != ModuleVersion) {
-        const QString data = DataVersion.isEmpty() ? QStringLiteral("nieznana") : DataVersion;
-        view_.TransferFailed(QStringLiteral("Dane są w wersji %1, a moduł ma wersję %2: zapis odrzucony.")
-                                 .arg(data, ModuleVersion));
+        const QString data = DataVersion.isEmpty() ? LoadStr(kGsmUnknownVersionText) : DataVersion;
+        view_.TransferFailed(LoadStr(kGsmVersionMismatchText).arg(data, ModuleVersion));
         return false;
     }
     CommState = csRsWrite;
@@ -291,8 +291,7 @@ void GsmLink::LinkOpened()
     ModuleVersion.clear();
     ModuleLoggedIn = false;
     CommState = csIdle;
-    if (Transferring()) FailTransfer(QStringLiteral("Połączenie z modułem GSM otwarto na nowo: %1 przerwany.")
-                                         .arg(ReadBlockIndex >= 0 ? QStringLiteral("odczyt") : QStringLiteral("zapis")));
+    if (Transferring()) FailTransfer(LoadStr(ReadBlockIndex >= 0 ? kGsmReopenedReadText : kGsmReopenedWriteText));
 }
 
 void GsmLink::FailTransfer(const QString& message)

@@ -113,4 +113,35 @@ constexpr int kConfigSoundText = 65445;
 constexpr int kConfigTimeText = 65446;
 constexpr int kConfigMinutesText = 65447;
 
+
+// The GSM module link's transfer messages.
+constexpr int kGsmNoAnswerReadText = 65450;
+constexpr int kGsmNoAnswerWriteText = 65451;
+constexpr int kGsmVersionMismatchText = 65452;
+constexpr int kGsmUnknownVersionText = 65453;
+constexpr int kGsmReopenedReadText = 65454;
+constexpr int kGsmReopenedWriteText = 65455;
+
+// The radio receiver's remote list: the notes and the channel offsets
+// (four-channel offsets 0..3, two-channel offsets 0..1).
+constexpr int kRemoteNewNoteText = 65460;
+constexpr int kRemoteDeletedNoteText = 65461;
+constexpr int kRemoteChangedNoteText = 65462;
+constexpr int kRemoteLowBatteryNoteText = 65463;
+constexpr int kFourChannelOffsetText = 65464; // + offset
+constexpr int kTwoChannelOffsetText = 65468; // + offset
+
+// The remote learning wizard's messages and channel items (four-channel
+// 0..3, two-channel 0..1).
+constexpr int kLearnPressText = 65470;
+constexpr int kLearnNoAnswerText = 65471;
+constexpr int kLearnPressAgainText = 65472;
+constexpr int kLearnNoCodeText = 65473;
+constexpr int kLearnCodesDifferText = 65474;
+constexpr int kLearnAlreadyListedText = 65475;
+constexpr int kLearnMemoryFullText = 65476;
+constexpr int kLearnStoredText = 65477;
+constexpr int kLearnFourChannelItemText = 65478; // + offset
+constexpr int kLearnTwoChannelItemText = 65482; // + offset
+
 } // namespace zel

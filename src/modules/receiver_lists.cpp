@@ -1,5 +1,8 @@
 #include "modules/receiver_lists.h"
 
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
+
 #include <algorithm>
 
 namespace zel {
@@ -31,10 +34,8 @@ RemoteRowTexts RemoteRowText(const RemoteRecord& r)
     t.channel = QString::number(r.Entry[0] >> 4);
     t.serial = Number5(r.Serial);
     if (!r.InSync) {
-        t.note = r.IsNew ? QStringLiteral("Nowy, do zapisania")
-                 : r.IsDeleted ? QStringLiteral("Skasowany, do zapisania")
-                               : QStringLiteral("Zmienione, do zapisania");
-        if (r.LowBattery) t.note += QStringLiteral(" UWAGA: słaba bateria!");
+        t.note = LoadStr(r.IsNew ? kRemoteNewNoteText : r.IsDeleted ? kRemoteDeletedNoteText : kRemoteChangedNoteText);
+        if (r.LowBattery) t.note += LoadStr(kRemoteLowBatteryNoteText);
     }
     if (t.name.isEmpty() || t.name == QStringLiteral(" - - -")) { // a deleted remote: only its note
         t.channel.clear();
@@ -48,15 +49,11 @@ QString ChannelOffsetText(int offset, bool fourChannel)
     const QString d = QString::number(offset) + QStringLiteral(": ");
     if (fourChannel) {
         switch (offset) {
-        case 0: return d + QStringLiteral("kanały 1..4");
-        case 1: return d + QStringLiteral("kanały 2..4");
-        case 2: return d + QStringLiteral("kanały 3 i 4");
-        case 3: return d + QStringLiteral("kanał 4");
+        case 0: case 1: case 2: case 3: return d + LoadStr(kFourChannelOffsetText + offset);
         default: break;
         }
     } else {
-        if (offset == 0) return d + QStringLiteral("kanały 1 i 2");
-        if (offset == 1) return d + QStringLiteral("kanał 2");
+        if (offset == 0 || offset == 1) return d + LoadStr(kTwoChannelOffsetText + offset);
     }
     return d + QStringLiteral("??????");
 }

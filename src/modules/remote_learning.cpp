@@ -1,5 +1,8 @@
 #include "modules/remote_learning.h"
 
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
+
 namespace zel {
 
 bool PressesMatch(const std::array<uint8_t, 6>& first, const std::array<uint8_t, 6>& second)
@@ -34,7 +37,7 @@ LearnResult CompareAndStore()
     const bool sameRemote = ((a.Entry[0] ^ b.Entry[0]) & 0x0F) == 0 && a.Entry[1] == b.Entry[1] &&
                             a.Entry[2] == b.Entry[2] && a.Entry[3] == b.Entry[3];
     if (!sameRemote || !PressesMatch(a.Entry, b.Entry)) {
-        result.message = QStringLiteral("Niezgodne kody pilota, spróbuj jeszcze raz.");
+        result.message = LoadStr(kLearnCodesDifferText);
         return result;
     }
     if (const int k = FindRemoteBySerial(a.Entry); k != 0) {
@@ -47,13 +50,13 @@ LearnResult CompareAndStore()
         r.InSync = false;
         result.outcome = LearnOutcome::AlreadyPresent;
         result.slot = k;
-        result.message = QStringLiteral("Pilot już obecny liście.");
+        result.message = LoadStr(kLearnAlreadyListedText);
         return result;
     }
     const int s = FirstFreeSlot();
     if (s == 0) {
         result.outcome = LearnOutcome::Full;
-        result.message = QStringLiteral("Pamięć pilotów pełna. Nie można wpisać nowego.");
+        result.message = LoadStr(kLearnMemoryFullText);
         return result;
     }
     RemoteRecord& r = RemoteTable[size_t(s)];
@@ -67,7 +70,7 @@ LearnResult CompareAndStore()
     ComputeSerial(r);
     result.outcome = LearnOutcome::Stored;
     result.slot = s;
-    result.message = QStringLiteral("Pilot wczytany.");
+    result.message = LoadStr(kLearnStoredText);
     return result;
 }
 

@@ -4,6 +4,8 @@
 #include "modules/radio_receiver_window.h"
 #include "modules/remote_learning.h"
 #include "platform/sounds.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -68,9 +70,9 @@ TFormNewPlt::TFormNewPlt(QWidget* parent) : QDialog(parent)
 
 void TFormNewPlt::SetChannelItems(bool fourChannel)
 {
-    const QStringList texts = fourChannel ? QStringList{QStringLiteral("od 1 do 4"), QStringLiteral("od 2 do 4"),
-                                                        QStringLiteral("3 i 4"), QStringLiteral("tylko 4")}
-                                          : QStringList{QStringLiteral(" 1 i 2"), QStringLiteral("tylko 2")};
+    QStringList texts;
+    for (int i = 0; i < (fourChannel ? 4 : 2); ++i)
+        texts << LoadStr((fourChannel ? kLearnFourChannelItemText : kLearnTwoChannelItemText) + i);
     for (QAbstractButton* b : items_->buttons()) {
         items_->removeButton(b);
         delete b;
@@ -110,7 +112,7 @@ void TFormNewPlt::FormShow()
         repliesAtRequest_ = receiver_->Link().RepliesSeen();
         receiver_->Link().ReadNewRequest(timerTag_);
     }
-    Memo1->append(QStringLiteral("Nacisnij przycisk pilota"));
+    Memo1->append(LoadStr(kLearnPressText));
     Timer1->start();
     Timer1Timer();
     NewSlot = -1;
@@ -131,7 +133,7 @@ void TFormNewPlt::Timer1Timer()
         repliesAtRequest_ = seen;
         if (silentTicks_ >= kLearnSilentTicks) {
             Timer1->stop();
-            Memo1->append(QStringLiteral("Odbiornik nie odpowiada."));
+            Memo1->append(LoadStr(kLearnNoAnswerText));
             Ding();
             NewSlot = -1;
             BitBtnNext->setEnabled(true);
@@ -145,7 +147,7 @@ void TFormNewPlt::Timer1Timer()
     case 2:
         LearnStep = 3;
         request();
-        Memo1->append(QStringLiteral("Nacisnij jeszcze raz"));
+        Memo1->append(LoadStr(kLearnPressAgainText));
         Ding();
         break;
     case 3: request(); break;
@@ -171,7 +173,7 @@ void TFormNewPlt::Timer1Timer()
     }
     case 6:
         Timer1->stop();
-        Memo1->append(QStringLiteral("Brak kodu pilota, spróbuj jeszcze raz."));
+        Memo1->append(LoadStr(kLearnNoCodeText));
         Ding();
         NewSlot = -1;
         BitBtnNext->setEnabled(true);

@@ -18,6 +18,9 @@
 #include "modules/level_chart_paint.h"
 #include "modules/radio_base_window.h"
 #include "modules/radio_device_table.h"
+#include "modules/gsm_module_window.h"
+#include "modules/receiver_lists.h"
+#include "modules/remote_learning.h"
 #include "comm/radio_base_link.h"
 #include "core/globals.h"
 #include "editors/halk/halk_editor_window.h"
@@ -84,6 +87,10 @@ struct Shipped {
     const char* baseLabel;       // a label of the radio base window named in the module
     const char* newDeviceSerial; // a field label of the new device dialog
     const char* chartSpan;       // the end of the level chart's history status line
+    const char* gsmRefused;      // a transfer message of the GSM module's link
+    const char* remoteNote;      // a note in the receiver's remote list
+    const char* channelOffset;   // a channel offset in that list
+    const char* learnNoMatch;    // a message of the remote learning wizard
     const char* configRsTab;     // the RS-232 page of the configuration dialog
     const char* configDevice;    // that page's device label
 };
@@ -93,13 +100,17 @@ const Shipped kModules[] = {
      "No port", "Modem on Com2", "Sensitivity", "Station 1 only", "Panel identifier:", "Alarm time:",
      "1: Alarm until reset", "Number of rings:", "Exit delay", "Name:", "Trevo - no connection ", "Not connected  ",
      "Input 1 violated", "No data have been read\r\rWriting is not possible.", "Detector type", "Magrova (reed contact)",
-     "Always active", "Event counter: ", "Serial number", ", on the chart: 1h 2min 30s", "    RS-232 port    ", "Device:"},
+     "Always active", "Event counter: ", "Serial number", ", on the chart: 1h 2min 30s",
+     "The data's version is 1.0 and the module's is 2.0: writing refused.",
+     "New, to be written WARNING: low battery!", "0: channels 1..4", "The remote's codes do not match, try again.", "    RS-232 port    ", "Device:"},
     {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану", "Входы", "Ч&тение пультов",
      "Опции", "Опции дозвонщика", "Опции оповещения", "Новое устройство", "Новое устройство", "Открыть",
      "Нет порта", "Модем на Com2", "Чувствительность", "Только станция 1", "Идентификатор прибора:",
      "Время тревоги:", "1: Тревога до сброса", "Количество звонков:", "Время на выход", "Название:", "Trevo - нет связи ",
      "Нет соединения  ", "Вход 1 нарушен", "Данные не прочитаны\r\rЗапись невозможна.", "Тип извещателя",
      "Magrova (геркон)", "Всегда акт.", "Счётчик событий: ", "Серийный номер", ", на графике: 1ч. 2мин. 30сек.",
+     "Версия данных 1.0, а версия модуля 2.0: запись отклонена.", "Новый, для записи ВНИМАНИЕ: слабая батарея!",
+     "0: каналы 1..4", "Коды пульта не совпадают, попробуйте ещё раз.",
      "    Порт RS-232    ", "Устройство:"},
 };
 
@@ -278,6 +289,17 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         EXPECT_EQ(pin->title(), QString::fromUtf8(m.gsmOptions));
         EXPECT_EQ(LabelText(dynamic_cast<QWidget*>(FormTrevo), QStringLiteral("ST1")), QString::fromUtf8(m.gsmStrip));
         EXPECT_EQ(CellText(dynamic_cast<QWidget*>(FormTrevo), QStringLiteral("SG_pow"), 0, 1), QString::fromUtf8(m.gsmEvent));
+        // A write its link refuses: the data are of another version.
+        auto* gsm = dynamic_cast<TFormTrevo*>(FormTrevo);
+        ASSERT_NE(gsm, nullptr);
+        gsm->Link().ModuleLoggedIn = true;
+        gsm->Link().ModuleVersion = QStringLiteral("2.0");
+        gsm->Link().DataVersion = QStringLiteral("1.0");
+        messages->Clear();
+        EXPECT_FALSE(gsm->Link().StartWrite());
+        ASSERT_EQ(messages->Messages().size(), 1u);
+        EXPECT_EQ(messages->Messages()[0].text, QString::fromUtf8(m.gsmRefused));
+        messages->Clear();
         FormTrevo->CloseWindow();
         ASSERT_TRUE(Radiobaza1Click());
         auto* newDevice = dynamic_cast<QWidget*>(FormRbz)->findChild<QAbstractButton*>(QStringLiteral("BitBtn5"));
@@ -315,6 +337,15 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
             EXPECT_EQ(LabelText(&konf, QStringLiteral("LabelDevice")), QString::fromUtf8(m.configDevice));
         }
         CloseServiceWindow(FormRbz);
+        // The receiver's remote list and the remote learning wizard.
+        RemoteRecord remote;
+        remote.Name = QStringLiteral("Gate");
+        remote.Listed = true;
+        remote.IsNew = true;
+        remote.LowBattery = true;
+        EXPECT_EQ(RemoteRowText(remote).note, QString::fromUtf8(m.remoteNote));
+        EXPECT_EQ(ChannelOffsetText(0, true), QString::fromUtf8(m.channelOffset));
+        EXPECT_EQ(CompareAndStore().message, QString::fromUtf8(m.learnNoMatch));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DestroyPermanentForms();
         main = nullptr;
