@@ -93,6 +93,8 @@ struct Shipped {
     const char* learnNoMatch;    // a message of the remote learning wizard
     const char* configRsTab;     // the RS-232 page of the configuration dialog
     const char* configDevice;    // that page's device label
+    const char* remotesHeading;  // a heading of the receiver's remote list
+    const char* channelHeading;  // a heading of the receiver's channel grid
 };
 const Shipped kModules[] = {
     {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming", "Inputs", "&Read remotes",
@@ -102,7 +104,8 @@ const Shipped kModules[] = {
      "Input 1 violated", "No data have been read\r\rWriting is not possible.", "Detector type", "Magrova (reed contact)",
      "Always active", "Event counter: ", "Serial number", ", on the chart: 1h 2min 30s",
      "The data's version is 1.0 and the module's is 2.0: writing refused.",
-     "New, to be written WARNING: low battery!", "0: channels 1..4", "The remote's codes do not match, try again.", "    RS-232 port    ", "Device:"},
+     "New, to be written WARNING: low battery!", "0: channels 1..4", "The remote's codes do not match, try again.", "    RS-232 port    ", "Device:",
+     "Serial no.", "Time"},
     {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану", "Входы", "Ч&тение пультов",
      "Опции", "Опции дозвонщика", "Опции оповещения", "Новое устройство", "Новое устройство", "Открыть",
      "Нет порта", "Модем на Com2", "Чувствительность", "Только станция 1", "Идентификатор прибора:",
@@ -111,7 +114,7 @@ const Shipped kModules[] = {
      "Magrova (геркон)", "Всегда акт.", "Счётчик событий: ", "Серийный номер", ", на графике: 1ч. 2мин. 30сек.",
      "Версия данных 1.0, а версия модуля 2.0: запись отклонена.", "Новый, для записи ВНИМАНИЕ: слабая батарея!",
      "0: каналы 1..4", "Коды пульта не совпадают, попробуйте ещё раз.",
-     "    Порт RS-232    ", "Устройство:"},
+     "    Порт RS-232    ", "Устройство:", "Серийный №", "Время"},
 };
 
 QString PageTab(QWidget* form, const char* sheet)
@@ -257,6 +260,8 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         auto* read = receiver->findChild<QAbstractButton*>(QStringLiteral("BitBtnOdczyt"));
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->text(), QString::fromUtf8(m.readRemotes));
+        EXPECT_EQ(CellText(receiver, QStringLiteral("SG_PLT"), 3, 0), QString::fromUtf8(m.remotesHeading));
+        EXPECT_EQ(CellText(receiver, QStringLiteral("SG_kan"), 1, 0), QString::fromUtf8(m.channelHeading));
         CloseServiceWindow(FormRadio);
 
         // The Zol and Dax editors, the GSM module and the radio base with

@@ -847,6 +847,8 @@ TabSheet16	Коды - система
 [form FormRadio]
 GroupBox1	Каналы приёмника
 BitBtnOdsw	&Чтение времён
+SG_PLT.headings	|Название|Каналы|Серийный №|Примечания
+SG_kan.headings	№|Время|Режим
 BitBtnTzap	&Запись времён
 BitBtnOdczyt	Ч&тение пультов
 BitBtnZapis	З&апись пультов
