@@ -3,6 +3,7 @@
 #include "core/event_code_codecs.h"
 #include "core/field_codecs.h"
 #include "core/globals.h"
+#include "editors/common/phone_message_texts.h"
 #include "core/my_tools.h"
 
 #include <array>
@@ -22,33 +23,15 @@ const std::array<const ParamDef*, 2> kMessages = {&kom1, &kom2};
 FieldRef StrKom(int row) { return FieldRef::Param(str_kom, row - 1); }
 FieldRef Message(int m) { return FieldRef::Param(*kMessages[size_t(m - 1)]); }
 
-QString Synthesiser() { return QStringLiteral("Syntezer"); }
-QString PagerWord() { return QStringLiteral("pager kom."); }
-
 bool IsDigit09(QChar c) { return c >= u'0' && c <= u'9'; }
 
 } // namespace
 
-int DaxPhoneMessage(uint8_t b)
-{
-    if (b & 0x08) return 1;
-    if (b & 0x04) return 2;
-    return 0;
-}
+int DaxPhoneMessage(uint8_t b) { return PhoneMessageOf(b, 2); }
 
-QString DaxPhoneMessageText(int number)
-{
-    if (number < 1 || number > 2) return QStringLiteral("0: ") + Synthesiser();
-    return QString::number(number) + QStringLiteral(": ") + PagerWord() + u' ' + QString::number(number);
-}
+QString DaxPhoneMessageText(int number) { return PhoneMessageTextOf(number, 2); }
 
-QString DaxPhoneMessagePrintText(const QString& cellText)
-{
-    const uint32_t n = NumberValue(cellText);
-    if (n == 0) return QStringLiteral("0: ") + Synthesiser();
-    if (n <= 2) return QString::number(n) + QStringLiteral(": ") + PagerWord() + QString::number(n);
-    return cellText;
-}
+QString DaxPhoneMessagePrintText(const QString& cellText) { return PhoneMessagePrintTextOf(cellText, 2); }
 
 QString DaxPagerMessageText(int message, bool textMode, bool copy)
 {

@@ -3,6 +3,7 @@
 #include "core/event_code_codecs.h"
 #include "core/field_codecs.h"
 #include "core/globals.h"
+#include "editors/common/phone_message_texts.h"
 #include "core/my_tools.h"
 #include "editors/halk/halk_versions.h"
 
@@ -22,16 +23,13 @@ const std::array<const ParamDef*, 4> kMessages = {&kom1, &kom2, &kom3, &kom4};
 FieldRef Message(int m) { return FieldRef::Param(*kMessages[size_t(m - 1)]); }
 FieldRef StrKom(int row) { return FieldRef::Param(str_kom, row - 1); }
 
-QString SynthesiserWord() { return QStringLiteral("Syntezer"); }
-QString PagerMessageWord() { return QStringLiteral("pager kom."); }
 
 QString ZoneLetter(int col) { return u' ' + QString(QChar(u'A' + col)); }
 
 QString MessageHint()
 {
-    QStringList lines{QStringLiteral("0: ") + SynthesiserWord()};
-    for (int n = 1; n <= 4; ++n)
-        lines << QString::number(n) + QStringLiteral(": ") + PagerMessageWord() + u' ' + QString::number(n);
+    QStringList lines;
+    for (int n = 0; n <= 4; ++n) lines << PhoneMessageTextOf(n, 4);
     return lines.join(u'\n');
 }
 
@@ -39,28 +37,11 @@ bool IsDigit09(QChar c) { return c >= u'0' && c <= u'9'; }
 
 } // namespace
 
-int PhoneMessageNumber(uint8_t b)
-{
-    if (b & 0x08) return 1;
-    if (b & 0x04) return 2;
-    if (b & 0x02) return 3;
-    if (b & 0x01) return 4;
-    return 0;
-}
+int PhoneMessageNumber(uint8_t b) { return PhoneMessageOf(b, 4); }
 
-QString PhoneMessageText(int number)
-{
-    if (number < 1 || number > 4) return QStringLiteral("0: ") + SynthesiserWord();
-    return QString::number(number) + QStringLiteral(": ") + PagerMessageWord() + u' ' + QString::number(number);
-}
+QString PhoneMessageText(int number) { return PhoneMessageTextOf(number, 4); }
 
-QString PhoneMessagePrintText(const QString& cellText)
-{
-    const uint32_t n = NumberValue(cellText);
-    if (n == 0) return QStringLiteral("0: ") + SynthesiserWord();
-    if (n <= 4) return QString::number(n) + QStringLiteral(": ") + PagerMessageWord() + QString::number(n);
-    return cellText;
-}
+QString PhoneMessagePrintText(const QString& cellText) { return PhoneMessagePrintTextOf(cellText, 4); }
 
 uint8_t WithPhoneMessage(uint8_t b, int number)
 {
