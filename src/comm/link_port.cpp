@@ -13,6 +13,7 @@ bool MemoryLinkPort::SerialSend(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || bytes.size() > 32767) return false;
     sent_.push_back(bytes);
+    awaited = 0;
     return true;
 }
 

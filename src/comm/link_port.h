@@ -36,6 +36,12 @@ public:
     // earlier request).
     virtual bool LastRequestWritten() const { return true; }
 
+    // The engine can act only when count more bytes than the ring holds
+    // have come (the rest of a reply whose length it knows; 0: no such
+    // count): the port then takes the last of them the moment it arrives
+    // instead of gathering a stream. A request sent (SerialSend) ends it.
+    virtual void RxAwait(int count) { (void)count; }
+
     uint16_t RxAvailable() const { return Ring().RxAvailable(); }
     bool RxRead(uint8_t* destination, int n) { return Ring().RxRead(destination, n); }
     bool RxRead(QByteArray& destination, int n) { return Ring().RxRead(destination, n); }
@@ -64,6 +70,9 @@ public:
     // Requests are written at once unless a test says the last one is not yet.
     bool LastRequestWritten() const override { return !requestPending; }
     bool requestPending = false;
+    // The last RxAwait (cleared by SerialSend, as the program's port does).
+    void RxAwait(int count) override { awaited = count; }
+    int awaited = 0;
 
     // Appends the bytes to the ring, then runs OnReceive (when set).
     void Feed(const QByteArray& bytes);

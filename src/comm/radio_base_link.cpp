@@ -218,7 +218,11 @@ void RadioBaseLink::ReceiveBaseFrame()
         TraceLine(QStringLiteral("Bad Header"));
         return;
     }
-    if (port_->RxAvailable() < length + 3) return; // completes with a later event
+    if (port_->RxAvailable() < length + 3) {
+        // Completes with a later event: its last byte is taken as it comes.
+        port_->RxAwait(length + 3 - port_->RxAvailable());
+        return;
+    }
     QByteArray frame;
     if (!port_->RxRead(frame, length + 3)) return;
     if (BaseFrameChecksum(frame.left(length + 2)) != uint8_t(frame[length + 2])) {

@@ -105,6 +105,12 @@ std::chrono::nanoseconds RxGatherTime(int bitsPerSecond, double bitsPerChar)
     return std::clamp(two, least, most);
 }
 
+std::chrono::nanoseconds RxRestTime(int awaited, std::chrono::nanoseconds gather, std::chrono::nanoseconds perChar)
+{
+    if (awaited <= 0) return gather;
+    return std::clamp(perChar * (awaited - 1), std::chrono::nanoseconds(0), gather);
+}
+
 LineControl& TtyLineControl()
 {
     static TtyLines lines;
@@ -357,10 +363,49 @@ void TComm64::TakeInput(bool woken)
         // A line that goes on is rested on: what comes meanwhile is taken
         // at the end of the gathering time, in one read. A quiet line wakes
         // the thread at its next byte.
-        if (got > 0) rxGather_->start(GatherMs(*h));
+        if (got > 0) RestAfterBatch(*h, got);
         else rxWatch_.setEnabled(true);
     }
     if (mask) DispatchCommEvents(mask);
+}
+
+void TComm64::RestAfterBatch(const PortHandle& h, int got)
+{
+    awaited_ = std::max(0, awaited_ - got);
+    Rest(h);
+}
+
+void TComm64::Rest(const PortHandle& h)
+{
+    if (awaited_ == 0) {
+        rxGather_->start(GatherMs(h));
+        return;
+    }
+    const int bps = kBps[baud_];
+    const auto perChar = std::chrono::nanoseconds(
+        bps > 0 ? int64_t(BitsPerCharacter(parity_, stopbits_, databits_) * 1e9 / bps) : 0);
+    // Whole milliseconds, rounded down: a rest that ends early only reads
+    // fewer bytes.
+    const auto rest = RxRestTime(awaited_, std::chrono::nanoseconds(h.gatherNs.load(std::memory_order_relaxed)), perChar);
+    const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(rest).count());
+    if (ms > 0) rxGather_->start(ms);
+    else rxWatch_.setEnabled(true);
+}
+
+void TComm64::AwaitInput(int count)
+{
+    const auto h = Handle();
+    if (!h || !h->open || !h->queued || h->input.ended) {
+        awaited_ = 0;
+        return;
+    }
+    awaited_ = std::max(0, count - int(h->input.count));
+    // A rest under way is cut to the new need; a watched line wakes at its
+    // next byte anyway, and a full queue waits for the handler.
+    if (awaited_ > 0 && rxGather_->isActive()) {
+        rxGather_->stop();
+        Rest(*h);
+    }
 }
 
 void TComm64::ResumeInput()
@@ -394,6 +439,7 @@ void TComm64::NotifyLineChange()
 bool TComm64::Open()
 {
     Close();
+    awaited_ = 0;
     lastError_.clear();
     unsupported_.clear();
     if (DeviceName.trimmed().isEmpty()) {
@@ -490,6 +536,7 @@ void TComm64::Close()
     }
     if (!h) return;
     rxGather_->stop();
+    awaited_ = 0;
     rxWatch_.setSocket(-1); // (disables it) before the device is closed
     waitThread_.reset();
     // The input still waiting is purged while the port is still open.
@@ -703,6 +750,7 @@ void TComm64::PurgeInput()
     const auto h = Handle();
     if (!h || !h->open) return;
     ::tcflush(h->fd, TCIFLUSH);
+    awaited_ = 0;
     if (!h->queued) return;
     h->input.head = h->input.count = 0;
     if (std::exchange(h->input.full, false)) ResumeInput();

@@ -61,6 +61,14 @@ double BitsPerCharacter(TParity parity, TStopbits stopbits, TDatabits databits);
 // taken at once).
 std::chrono::nanoseconds RxGatherTime(int bitsPerSecond, double bitsPerChar);
 
+// How long the main thread rests after a batch while the handler still needs
+// `awaited` bytes before it can act (AwaitInput; 0 = no count known): the
+// gathering time, but no longer than until the next-to-last of them is due
+// (perChar: one character on the wire), so that the last one is not left
+// waiting for the end of a rest. Zero: no rest, the device is watched and
+// the next byte taken the moment it comes.
+std::chrono::nanoseconds RxRestTime(int awaited, std::chrono::nanoseconds gather, std::chrono::nanoseconds perChar);
+
 // Modem lines of an open device. The standard one uses the tty ioctls; a
 // pseudo-terminal refuses them (no modem-status lines at all).
 class LineControl {
@@ -144,6 +152,14 @@ public:
     // been closed when this runs.
     std::function<void(TComm64&)> OnDeviceLost;
 
+    // The handler can act only when count more bytes than the input queue
+    // holds have come (a reply of known length): the rests between batches
+    // are shortened so that the last of them is taken as it comes
+    // (RxRestTime). Counted down by the bytes read; 0 clears it (a plain
+    // stream, gathered as always). Open, Close and PurgeInput clear it.
+    void AwaitInput(int count);
+    int AwaitedInput() const { return awaited_; }
+
     // Event mask of the last dispatched line event.
     uint32_t Tag = 0;
     void DispatchCommEvents(uint32_t mask);
@@ -171,6 +187,10 @@ private:
     // queue without room stops both until the handler takes bytes.
     void TakeInput(bool woken);
     void ResumeInput();
+    // After a batch of got bytes: the rest before the next read (RxRestTime
+    // of what is still awaited), or the watch on the device.
+    void RestAfterBatch(const PortHandle& h, int got);
+    void Rest(const PortHandle& h);
     // Any thread: the line event goes to the main thread's queue as one
     // event object that the main thread alone reads and deletes.
     void PostEvent(uint64_t generation, uint32_t mask);
@@ -191,6 +211,7 @@ private:
     QSocketNotifier rxWatch_{QSocketNotifier::Read, this};
     QTimer* rxGather_ = nullptr;
     uint64_t generation_ = 0;
+    int awaited_ = 0; // AwaitInput: bytes still to come before the handler can act
     uint64_t dispatchedEvents_ = 0;
     // Counts the events posted; the posting thread's increment (release) and
     // the main thread's read of it (acquire) order the event's filling

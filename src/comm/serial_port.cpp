@@ -101,6 +101,7 @@ TSerialPort::~TSerialPort()
 bool TSerialPort::SerialSend(const QByteArray& bytes)
 {
     if (bytes.isEmpty() || bytes.size() > kMaxRequest) return false;
+    comm_.AwaitInput(0); // what the engine waited for is no longer the point
     {
         std::lock_guard<std::mutex> lock(mutex_);
         std::copy(bytes.begin(), bytes.end(), txBuffer_.begin() + 1);

@@ -58,6 +58,7 @@ public:
     ReceiveRing& Ring() override { return ring_; }
     bool PortIsOpen() const override { return comm_.IsOpen(); }
     bool LastRequestWritten() const override { return writtenSeq_ >= sendSeq_; }
+    void RxAwait(int count) override { comm_.AwaitInput(count); }
 
     TComm64& Comm() { return comm_; }
     bool CtsOn = true;

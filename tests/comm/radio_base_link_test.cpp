@@ -127,6 +127,25 @@ TEST_F(RadioBaseLinkTest, ReadBlocksGoToTheImageTheNamesAndTheirCopies)
     EXPECT_EQ(host.ended, 1);
 }
 
+TEST_F(RadioBaseLinkTest, AFrameInPartAsksThePortForItsRest)
+{
+    Connect();
+    ASSERT_TRUE(link.ReadRunning());
+    const QByteArray reply = BuildBaseFrame(0x00, QByteArray(1, char(0)) + QByteArray(8, '\x11'));
+    ASSERT_EQ(reply.size(), 14);
+    port.Feed(reply.left(5));
+    link.ReceiveBaseFrame();
+    EXPECT_EQ(port.awaited, 9) << "the header tells the frame's length";
+    port.Feed(reply.mid(5, 8));
+    link.ReceiveBaseFrame();
+    EXPECT_EQ(port.awaited, 1);
+    port.Feed(reply.right(1));
+    link.ReceiveBaseFrame();
+    EXPECT_EQ(PanelData[0], 0x11) << "the whole frame is taken";
+    EXPECT_EQ(LastBlockAsked(), 1);
+    EXPECT_EQ(port.awaited, 0) << "the next request ends the count";
+}
+
 TEST_F(RadioBaseLinkTest, OnlyTheBlockAskedForIsTaken)
 {
     Connect();

@@ -5,6 +5,8 @@
 #include "line_control_double.h"
 #include "serial_test_support.h"
 
+#include <QSocketNotifier>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
@@ -227,6 +229,73 @@ TEST(TComm64, BytesThatComeWhileTheLineRestsAreToldInOneEvent)
     ASSERT_TRUE(WaitFor([&] { return events.size() >= 2; }));
     EXPECT_EQ(events, (QList<QByteArray>{"a", "bcdefghijk"}));
     EXPECT_EQ(c.DispatchedEvents(), 2u);
+}
+
+TEST(TComm64, RestsEndBeforeTheLastAwaitedByteIsDue)
+{
+    using std::chrono::nanoseconds;
+    const nanoseconds gather = std::chrono::microseconds(2083), perChar = std::chrono::microseconds(1042);
+    const struct {
+        int awaited;
+        nanoseconds rest;
+    } cases[] = {
+        {0, gather},            // no count known: a stream is gathered
+        {-3, gather},
+        {1, nanoseconds(0)},    // the last byte: no rest, the device is watched
+        {2, perChar},           // until the next-to-last is due
+        {3, gather},            // further away than the gathering time
+        {300, gather},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RxRestTime(c.awaited, gather, perChar), c.rest) << c.awaited;
+    EXPECT_EQ(RxRestTime(2, gather, std::chrono::milliseconds(5)), gather) << "never longer than the gathering time";
+}
+
+TEST(TComm64, AReplyOfKnownLengthIsTakenAtItsLastByte)
+{
+    // The far end sends a reply of three bytes one at a time, each after
+    // the handler has taken the one before. A handler that says it needs
+    // two more after the first is not kept waiting for the end of a rest:
+    // the rest after the first ends when the second is due, and for the
+    // third the device is watched, so that it is taken the moment it comes.
+    // Without the count every byte waits out the gathering time.
+    struct Seen {
+        QByteArray bytes;
+        bool resting;
+        int restMs;
+        bool watched;
+        bool operator==(const Seen&) const = default;
+    };
+    for (const bool counted : {true, false}) {
+        SCOPED_TRACE(counted ? "the handler says what it needs" : "a plain stream");
+        PtyPair pty;
+        TComm64 c;
+        c.DeviceName = pty.SlavePath();
+        ASSERT_TRUE(c.SetBaudRate(cbr1200)); // 8.3 ms a character, gathers for 17 ms
+        auto* rest = c.findChild<QTimer*>(QStringLiteral("RxGather"));
+        auto* watch = c.findChild<QSocketNotifier*>();
+        ASSERT_TRUE(rest && watch);
+        QList<Seen> seen;
+        c.OnRxCharSignal = [&](TComm64& comm, int count) {
+            QByteArray b(count, '\0');
+            b.truncate(std::max(0, comm.ReadBlock(reinterpret_cast<uint8_t*>(b.data()), count)));
+            if (counted && seen.isEmpty()) comm.AwaitInput(2);
+            seen.append({b, rest->isActive(), rest->interval(), watch->isEnabled()});
+            if (seen.size() < 3) pty.Write(QByteArray(1, char('a' + seen.size())));
+        };
+        ASSERT_TRUE(c.Open());
+        pty.Write("a");
+        ASSERT_TRUE(WaitFor([&] { return seen.size() >= 3; }));
+        const QList<Seen> expected = counted ? QList<Seen>{{"a", true, 8, false}, {"b", false, 8, true}, {"c", true, 17, false}}
+                                             : QList<Seen>{{"a", true, 17, false}, {"b", true, 17, false}, {"c", true, 17, false}};
+        ASSERT_EQ(seen.size(), expected.size());
+        for (int i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(seen[i].bytes, expected[i].bytes) << i;
+            EXPECT_EQ(seen[i].resting, expected[i].resting) << i;
+            if (seen[i].resting) { EXPECT_EQ(seen[i].restMs, expected[i].restMs) << i; }
+            EXPECT_EQ(seen[i].watched, expected[i].watched) << i;
+        }
+        EXPECT_EQ(c.AwaitedInput(), 0) << "the count ends with the bytes it asked for";
+    }
 }
 
 TEST(TComm64, AReadBeyondWhatWasToldGoesOnFromTheDeviceInOrder)

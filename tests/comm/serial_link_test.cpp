@@ -686,6 +686,18 @@ TEST_F(TimeOut, LcdTransfersRepeatThroughTheEditorsLinkAndTheWizardStopsTheCount
     EXPECT_EQ(Resends(), 0);
 }
 
+TEST_F(SerialLink, TheBytesAnEngineAwaitsReachThePortAndItsNextRequestEndsThem)
+{
+    OpenOnPty();
+    port->RxAwait(9);
+    EXPECT_EQ(port->Comm().AwaitedInput(), 9);
+    port->SerialSend(QByteArrayLiteral("x"));
+    EXPECT_EQ(port->Comm().AwaitedInput(), 0) << "a stale count would keep the port from gathering";
+    port->RxAwait(4);
+    port->ClosePort();
+    EXPECT_EQ(port->Comm().AwaitedInput(), 0);
+}
+
 TEST_F(SerialLink, RadioBaseLevelStreamGoesToTheModulesChartAndIndicatorsToTheHost)
 {
     OpenOnPty();
