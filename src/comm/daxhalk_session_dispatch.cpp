@@ -87,6 +87,8 @@ bool HandleOk(LinkPort& link, int at)
             StopLinkTimeout();
             if (state == csSessionWrite) ModemWriteReply();
             else ModemReadReply();
+        } else {
+            link.RxAwait(kReplyHeaderBytes + WindowBytes(h.Wb()) - waiting); // its last byte is taken as it comes
         }
         return true;
     }

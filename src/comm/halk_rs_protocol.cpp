@@ -413,7 +413,10 @@ void ReceiveRsReadReply()
         return;
     }
     link->RxSkip(f.header);
-    if (link->RxAvailable() < kRsReadReplySize) return;
+    if (link->RxAvailable() < kRsReadReplySize) {
+        link->RxAwait(kRsReadReplySize - link->RxAvailable()); // its last byte is taken as it comes
+        return;
+    }
     QByteArray reply;
     link->RxRead(reply, kRsReadReplySize);
     const int b = uint8_t(reply[7]) - '0';
@@ -505,7 +508,10 @@ void ReceiveRsWriteReply()
         return;
     }
     link->RxSkip(f.header);
-    if (link->RxAvailable() < kRsAckSize) return;
+    if (link->RxAvailable() < kRsAckSize) {
+        link->RxAwait(kRsAckSize - link->RxAvailable());
+        return;
+    }
     QByteArray ack;
     link->RxRead(ack, kRsAckSize);
     TraceFrame(QStringLiteral("Rx: "), ack, {}, FrameForm::Text);

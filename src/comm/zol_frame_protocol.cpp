@@ -126,7 +126,12 @@ void EndSession(const QString& text, bool failed = false)
 bool TakeReply(uint8_t* b, int n)
 {
     LinkPort* link = ActiveLink();
-    return link && link->RxAvailable() >= n && link->RxRead(b, n);
+    if (!link) return false;
+    if (link->RxAvailable() < n) {
+        link->RxAwait(n - link->RxAvailable()); // its last byte is taken as it comes
+        return false;
+    }
+    return link->RxRead(b, n);
 }
 
 // After a read or a write of the data: new codes are proposed when the

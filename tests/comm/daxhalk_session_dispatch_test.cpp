@@ -97,6 +97,7 @@ TEST_F(SessionDispatch, AReplyIsTakenOnceItsLastByteIsInWithOrWithoutTrailingByt
     const QByteArray whole = Reply("OK", 'u', 3, 0, data).chopped(3);
     link.Feed(whole.left(100));
     EXPECT_EQ(Sent(), 1) << "half a reply waits";
+    EXPECT_EQ(link.awaited, whole.size() - 100) << "the port is told how much of the reply is still to come";
     link.Feed(whole.mid(100)); // no byte follows the reply
     ASSERT_EQ(Sent(), 2);
     EXPECT_EQ(FirstReadData, data);

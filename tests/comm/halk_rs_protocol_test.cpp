@@ -72,8 +72,10 @@ TEST_F(HalkRsProtocol, ReadTakesTheBlocksAndKeepsTheIdentifiersUntilTheEnd)
     Reply(QByteArray("\x55") + reply.left(100));
     Reply(reply.mid(100, 150));
     EXPECT_EQ(SentCount(), 1) << "incomplete: nothing taken yet";
+    EXPECT_EQ(link.awaited, reply.size() - 250) << "the port is told how much of the reply is still to come";
     Reply(reply.mid(250));
     EXPECT_EQ(Sent(), RsReadRequestFrame(1));
+    EXPECT_EQ(link.awaited, 0) << "the next request ends the count";
     EXPECT_EQ(LinkIndicators.G1Tag, 266);
     EXPECT_EQ(PanelDataCopy[216], 0xA1);
     EXPECT_EQ(PanelData[216], 0x11) << "kept until the read has matched the panel";

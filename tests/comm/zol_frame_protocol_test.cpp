@@ -202,6 +202,19 @@ TEST_F(ZolEngine, RepliesAreActedOnOnlyInTheirOwnStates)
     EXPECT_EQ(ZolKeypad.Countdown, kZolOfflineTicks);
 }
 
+TEST_F(ZolEngine, AReplyInPartAsksThePortForItsRest)
+{
+    CommState = csSessionRead;
+    ZolReadBlock = 4;
+    const QByteArray reply = device.OnBytes(ZolReadRequestFrame(9, 4));
+    ASSERT_EQ(reply.size(), kZolReadReplySize);
+    link.Ring().Append(reply.left(10));
+    ZolReadReply();
+    EXPECT_EQ(link.RxAvailable(), 10) << "nothing taken yet";
+    EXPECT_EQ(link.awaited, kZolReadReplySize - 10) << "the port is told how much of the reply is still to come";
+    link.DropInput();
+}
+
 TEST_F(ZolEngine, ABlockThatKeepsFailingEndsTheSessionWithAMessage)
 {
     struct Case { const char* fault; bool write; int requests; int warnings; } cases[] = {
