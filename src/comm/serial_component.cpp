@@ -330,13 +330,21 @@ TComm64::TComm64(QObject* owner) : QObject(owner)
         rxWatch_.setEnabled(false);
         TakeInput(true);
     });
-    rxGather_ = NewPreciseTimer(this, QStringLiteral("RxGather"), 2, true);
-    connect(rxGather_, &QTimer::timeout, this, [this] { TakeInput(false); });
+}
+
+void TComm64::timerEvent(QTimerEvent* e)
+{
+    if (e->timerId() != rxGather_.timerId()) {
+        QObject::timerEvent(e);
+        return;
+    }
+    rxGather_.stop(); // one rest
+    TakeInput(false);
 }
 
 void TComm64::TakeInput(bool woken)
 {
-    const auto h = Handle();
+    const auto h = OwnHandle();
     if (!h || !h->open || !h->queued || h->input.ended) return;
     const int got = ReadIntoQueue(*h);
     bool gone = got < 0;
@@ -357,7 +365,7 @@ void TComm64::TakeInput(bool woken)
         // A line that goes on is rested on: what comes meanwhile is taken
         // at the end of the gathering time, in one read. A quiet line wakes
         // the thread at its next byte.
-        if (got > 0) rxGather_->start(GatherMs(*h));
+        if (got > 0) StartPrecise(rxGather_, GatherMs(*h), this);
         else rxWatch_.setEnabled(true);
     }
     if (mask) DispatchCommEvents(mask);
@@ -367,7 +375,7 @@ void TComm64::ResumeInput()
 {
     const auto h = Handle();
     if (!h || !h->open || !h->queued || h->input.ended) return;
-    if (!rxGather_->isActive() && !rxWatch_.isEnabled()) rxWatch_.setEnabled(true);
+    if (!rxGather_.isActive() && !rxWatch_.isEnabled()) rxWatch_.setEnabled(true);
 }
 
 TComm64::~TComm64() { Close(); }
@@ -489,7 +497,7 @@ void TComm64::Close()
         h = handle_;
     }
     if (!h) return;
-    rxGather_->stop();
+    rxGather_.stop();
     rxWatch_.setSocket(-1); // (disables it) before the device is closed
     waitThread_.reset();
     // The input still waiting is purged while the port is still open.
@@ -750,7 +758,7 @@ int TComm64::ReadBlock(uint8_t* buffer, int count)
 
 void TComm64::DispatchCommEvents(uint32_t mask)
 {
-    const auto h = Handle();
+    const auto h = OwnHandle();
     int errors = 0;
     int waiting = 0;
     if (h && h->open) {
@@ -780,7 +788,7 @@ void TComm64::DispatchCommEvents(uint32_t mask)
         else PurgeInput(); // nobody reads: the queue does not fill
         // A handler that took only part of the bytes hears of the rest in an
         // event of its own, as of bytes that wait in a device.
-        if (h && h->queued && IsOpen()) {
+        if (h && h->queued && h->open.load()) {
             const size_t left = h->input.count;
             if (left > 0 && left < size_t(waiting)) PostEvent(generation_, kEvRxChar);
         }
