@@ -3,6 +3,7 @@
 #include "comm/engines.h"
 #include "comm/link_control.h"
 #include "comm/link_host.h"
+#include "comm/panel_read_image.h"
 #include "comm/serial_port.h"
 #include "core/deferred_messages.h"
 #include "core/globals.h"
@@ -37,6 +38,9 @@ inline constexpr int kWholeRingStop = 128;
 inline constexpr int kAdrManUnitStart = 15 * kUnitBytes;
 
 TransferBounds g_bounds(kReadFailureLimit); // failures since the last agreed window
+// The configuration units of the running read: the data set takes them when
+// the last one is in.
+PanelReadImage g_read;
 
 bool IsEventUnit(int nb) { return nb >= kFirstEventUnit && nb <= kLastEventUnit; }
 
@@ -100,6 +104,7 @@ void StartDataRead()
     EventStopUnit = kDataStopUnit;
     NewestStoredEvent = -1;
     g_bounds.Restart();
+    g_read.Begin();
 }
 
 void StartEventRead()
@@ -168,12 +173,11 @@ void FinishEventRead()
 void FinishDataRead()
 {
     CommState = csSessionIdle;
+    g_read.Apply();
     PendingInfoMessage = QStringLiteral("Odczytano dane centrali.");
     SessionClearMemo();
     SessionLog(PendingInfoMessage);
     UnsavedRead = true;
-    // The last windows are shown too (the refresh after each window stops
-    // short of them).
     RefreshShell();
     ShowDeferredMessage();
     if (!IsIdentifierAllowed(IdentifierText(PanelData, IdentifierKind::Panel), IdentifierKind::Panel)) {
@@ -223,10 +227,8 @@ void StoreConfigurationData(const QByteArray& data)
 {
     const int first = ReadUnit * kUnitBytes;
     const int end = std::min(int(LastUnit + 1) * kUnitBytes, kPanelDataSize);
-    for (int i = 0; i < data.size() && first + i < end; ++i) {
-        PanelData[size_t(first + i)] = uint8_t(data[i]);
-        PanelDataCopy[size_t(first + i)] = uint8_t(data[i]);
-    }
+    const int n = std::min(int(data.size()), end - first);
+    if (n > 0) g_read.Store(first, reinterpret_cast<const uint8_t*>(data.constData()), n);
 }
 
 void ReadReply()
@@ -300,7 +302,6 @@ void ReadReply()
         return;
     }
     SendModemReadRequest(255, 15);
-    if (ReadUnit < 48) RefreshShell();
 }
 
 } // namespace
@@ -355,6 +356,7 @@ void ResetReadSession()
     NewestStoredEvent = -1;
     ModemRawEventRing.fill(0);
     g_bounds.Restart();
+    g_read.Begin();
 }
 
 } // namespace zel

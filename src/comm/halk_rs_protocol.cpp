@@ -3,6 +3,7 @@
 #include "comm/link_control.h"
 #include "comm/link_host.h"
 #include "comm/link_port.h"
+#include "comm/panel_read_image.h"
 #include "comm/serial_port.h"
 #include "core/call_in_choice.h"
 #include "core/config.h"
@@ -183,8 +184,6 @@ MaskedRanges ReplySecrets(int block)
     return {{kRsDataAt, kRsBlockSize}}; // a block we cannot place: nothing of it is shown
 }
 
-int LastConfigBlock() { return PanelType < 6 ? 2 : 3; }
-
 // ---------------------------------------------------------------- read
 
 void ReadFailed(const QString& error)
@@ -219,41 +218,60 @@ void WriteVersionCheck(const QByteArray& data)
     ShowDeferredMessage();
 }
 
+// The configuration blocks of the running read, and the version its block 0
+// gave: the data set takes them when the last block is in.
+PanelReadImage g_read;
+int g_readVersion = 0;
+
+int LastReadBlock() { return g_readVersion < 6 ? 2 : 3; }
+
 void StoreConfigBlock(int b, const QByteArray& data)
 {
-    // The identifiers in PanelData keep the open file's values until the
-    // read has matched the panel with the data directory.
-    const auto kept = [](int p) {
-        for (const ParamDef* d : {&has_cent, &has_komp})
-            if (d->a != kParamUndefined && p >= d->a && p < d->a + 3) return true;
-        return false;
-    };
-    for (int j = 0; j < kRsBlockSize; ++j) {
-        const int p = kRsBlockSize * b + j;
-        PanelDataCopy[size_t(p)] = uint8_t(data[j]);
-        if (!kept(p)) PanelData[size_t(p)] = uint8_t(data[j]);
-    }
-    Refresh();
+    g_read.Store(kRsBlockSize * b, reinterpret_cast<const uint8_t*>(data.constData()), kRsBlockSize);
     RestartLinkTimeout();
 
     if (b == 0) {
-        const int version = int(HexValue(QString::fromLatin1(reinterpret_cast<const char*>(PanelData.data() + 4), 2)));
-        if (version != PanelType) DetachDataSetFromFile();
-        if (!LoadPanelDefinition(uint16_t(version))) {
-            // Reported by the definition's own message; nothing more is read.
+        g_readVersion = int(HexValue(QString::fromLatin1(data.mid(4, 2))));
+        if (!PanelDefinitionAvailable(uint16_t(g_readVersion))) {
+            // Reported as a load of the definition reports it; nothing more is read.
             StopLinkTimeout();
-            CommState = csIdle;
+            g_read.Begin();
+            ReportMissingPanelDefinition(uint16_t(g_readVersion));
             return;
         }
     }
-    if (b == 2) HalkRevisionByte = PanelType > 3 && _rev_date.a + 1 < kPanelDataSize ? PanelData[_rev_date.a + 1] : 0;
-
-    if (b < LastConfigBlock()) {
+    if (b < LastReadBlock()) {
         SendRsReadRequest(b + 1);
         LinkIndicators.G1Tag = kRsReadReplySize * (b + 1);
         return;
     }
     BeginEnding(Ending::Read);
+}
+
+// The whole read into the data set: the panel's version and its definition,
+// the blocks into PanelDataCopy and PanelData (the identifiers in PanelData
+// keep the open file's values until the read has matched the panel with the
+// data directory). False when the version's definition cannot be loaded:
+// the data set and its dictionary stay as they were.
+bool TakeReadImage()
+{
+    const uint8_t previous = PanelType;
+    const int cent = has_cent.a, komp = has_komp.a;
+    const auto kept = [cent, komp](int p) {
+        for (int at : {cent, komp})
+            if (at != kParamUndefined && p >= at && p < at + 3) return true;
+        return false;
+    };
+    if (!LoadPanelDefinition(uint16_t(g_readVersion))) {
+        g_read.Begin();
+        LoadPanelDefinition(previous);
+        return false;
+    }
+    if (PanelType != previous) DetachDataSetFromFile();
+    g_read.Apply(kept);
+    HalkRevisionByte = PanelType > 3 && _rev_date.a + 1 < kPanelDataSize ? PanelData[_rev_date.a + 1] : 0;
+    Refresh();
+    return true;
 }
 
 void StoreEventBlock(int b, const QByteArray& data)
@@ -334,6 +352,7 @@ void MatchDataDirectory()
 void FinishRead()
 {
     if (CommState != csRsRead) return; // cancelled during the pause
+    if (!TakeReadImage()) return;
     CommState = csIdle;
     UnsavedRead = true;
     MatchDataDirectory();
@@ -386,6 +405,7 @@ void SendRsReadRequest(int block)
             Fail(PortClosedText(RsPortSettings));
             return;
         }
+        if (RsReadBlock == 0) g_read.Begin();
         LinkIndicators.G1Tag = 0;
         LinkIndicators.G1Max = 4 * kRsReadReplySize;
         LinkIndicators.G1Progress = 0;
@@ -551,6 +571,8 @@ void ResetHalkRsProtocol()
 {
     RsReadBlock = RsReadErrors = RsWriteBlock = RsWriteErrors = 0;
     RsWriteStage = false;
+    g_read.Begin();
+    g_readVersion = 0;
     RawEventRing.fill(0);
     HalkRevisionByte = 0;
     g_ending = Ending::None;

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTableWidget>
@@ -375,6 +376,13 @@ void TKeypadWindow::showEvent(QShowEvent* event)
     if (event->spontaneous()) return; // a window restored, not shown anew
     ledPhase_ = 0;
     FormShow();
+}
+
+void TKeypadWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    for (QFrame* panel : {PanelWe, PanelStr, PanelWy})
+        if (panel) panel->setVisible(panel->geometry().right() < width());
 }
 
 void TKeypadWindow::hideEvent(QHideEvent* event)

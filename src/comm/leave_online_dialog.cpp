@@ -2,7 +2,6 @@
 
 #include "comm/halk_keypad_window.h"
 #include "comm/halk_rs_online.h"
-#include "comm/online_dialogs.h"
 #include "core/string_table.h"
 #include "platform/precise_timer.h"
 

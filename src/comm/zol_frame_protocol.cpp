@@ -4,6 +4,7 @@
 #include "comm/link_control.h"
 #include "comm/link_host.h"
 #include "comm/link_port.h"
+#include "comm/panel_read_image.h"
 #include "comm/serial_port.h"
 #include "core/deferred_messages.h"
 #include "core/format_profile.h"
@@ -50,6 +51,8 @@ uint16_t g_writeBlock = 0;
 int g_writeFailures = 0;
 // Failures of the current block in a row, read or write.
 int g_failuresInRow = 0;
+// The data blocks of the running read.
+PanelReadImage g_read;
 
 const QByteArray* ScrambleRow()
 {
@@ -316,6 +319,7 @@ void SendZolReadRequest(int unit)
 {
     if (CommState != csSessionRead && CommState != csSessionOnline) return;
     if (unit == 0) {
+        g_read.Begin();
         g_newestStored = -1;
         ZolReadBlock = 0;
         SetGauge(kDataReadScale);
@@ -388,10 +392,8 @@ void ZolReadReply()
     SessionAppend(QStringLiteral("OK."));
 
     if (nb < kZolFirstEventBlock) {
-        const int at = nb * kZolBlockSize;
-        std::copy(data, data + kZolBlockSize, PanelData.begin() + at);
-        std::copy(data, data + kZolBlockSize, PanelDataCopy.begin() + at);
-        RefreshEditors();
+        // Gathered: the data set takes the blocks when the last one is in.
+        g_read.Store(nb * kZolBlockSize, data, kZolBlockSize);
         SetGaugeTag(nb * kZolBlockSize);
     } else {
         StoreEventBlock(nb, data);
@@ -399,6 +401,8 @@ void ZolReadReply()
     }
 
     if (nb == 15) {
+        g_read.Apply();
+        RefreshEditors();
         EndSession(QStringLiteral("Odczytano dane centrali."));
         UnsavedRead = true;
         ShowDeferredMessage();
@@ -646,6 +650,7 @@ void ResetZolProtocol()
     g_writeBlock = 0;
     g_writeFailures = 0;
     g_failuresInRow = 0;
+    g_read.Begin();
 }
 
 } // namespace zel

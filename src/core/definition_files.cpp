@@ -10,6 +10,7 @@
 #include "platform/private_files.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace zel {
 
@@ -160,15 +161,38 @@ bool LoadPanelDefinition(uint16_t type)
         ok = false;
         break;
     }
-    if (ok) {
-        PanelType = uint8_t(type);
-    } else {
-        CommState = csIdle;
-        PendingErrorMessage = QStringLiteral("Nie znaleziono pliku definicji centrali wersji ") + HexText(type);
-        ShowDeferredMessage();
-    }
+    if (ok) PanelType = uint8_t(type);
+    else ReportMissingPanelDefinition(type);
     if (ShellHost* shell = Shell()) shell->DefinitionLoaded();
     return ok;
+}
+
+bool PanelDefinitionAvailable(uint16_t type)
+{
+    switch (type) {
+    case 1:
+    case 2:
+    case 3:
+    case 80:
+    case 98:
+    case 100:
+        return QFileInfo(ProgramFolder() + u'/' + DefinitionFileName(type)).isFile();
+    case 4:
+    case 5:
+    case 6:
+    case 225:
+    case 244:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void ReportMissingPanelDefinition(uint16_t type)
+{
+    CommState = csIdle;
+    PendingErrorMessage = QStringLiteral("Nie znaleziono pliku definicji centrali wersji ") + HexText(type);
+    ShowDeferredMessage();
 }
 
 bool GenerateParamSource(const QString& listingFile)

@@ -16,6 +16,12 @@ namespace zel {
 // centrali wersji " + HexText(type) is raised at once.
 bool LoadPanelDefinition(uint16_t type);
 
+// Whether LoadPanelDefinition can take the type: a built-in table, or a
+// definition file present in the program's folder. Changes nothing.
+bool PanelDefinitionAvailable(uint16_t type);
+// What LoadPanelDefinition raises for a type without a definition.
+void ReportMissingPanelDefinition(uint16_t type);
+
 // Resets every dictionary entry to 1023, then sets the locations that the
 // file names. False when the file cannot be opened or read, or a location
 // does not fit 16 bits (the locations set so far stay).

@@ -373,6 +373,28 @@ TEST_F(DaxHalkSessions, APanelThatNeverAnswersEndsWithItsMessage)
     EXPECT_FALSE(messages->Texts().contains(QStringLiteral("Odczytano dane centrali.")));
 }
 
+// A panel that falls silent in the middle of a read: the units it gave are
+// not the data set's, which stays as it was with its unwritten edits.
+TEST_F(DaxHalkSessions, AReadCutMidWayLeavesTheDataSetAsItWas)
+{
+    Start(kDax, true);
+    // The identifiers (which the panel checks) stay; the rest differs from the panel.
+    for (int i = 256; i < kPanelDataSize; ++i) PanelData[size_t(i)] = PanelDataCopy[size_t(i)] = uint8_t(0x3C ^ i);
+    PanelData[300] ^= 0xFF;
+    const auto dataBefore = PanelData;
+    const auto copyBefore = PanelDataCopy;
+    test::ManualLinkClock clock;
+    main->ToolButtonRdClick();
+    ASSERT_TRUE(WaitFor([&] { return TraceCount(QStringLiteral("ODCZYT - odczytano: ")) >= 3; })) << TraceTail();
+    Sim(QStringLiteral("silence on"));
+    for (int i = 0; i < 8 && CommState == csSessionRead; ++i) ASSERT_TRUE(clock.ExpireOnceWritten()) << i;
+    ASSERT_TRUE(Shown(QStringLiteral("Centrala alarmowa nie odpowiada."))) << TraceTail();
+    EXPECT_TRUE(PanelData == dataBefore) << "nothing of the cut read in the data set";
+    EXPECT_TRUE(PanelDataCopy == copyBefore);
+    EXPECT_FALSE(UnsavedRead);
+    EXPECT_FALSE(messages->Texts().contains(QStringLiteral("Odczytano dane centrali.")));
+}
+
 TEST_F(DaxHalkSessions, APanelThatAlwaysFailsEndsWithAMessageAndNeverReportsSuccess)
 {
     Start(kDax, true);

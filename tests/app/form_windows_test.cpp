@@ -410,12 +410,29 @@ TEST_F(DefaultSizeTest, TheKeypadsShowTheirWholeTitle)
         EXPECT_GE(w->width(), 200) << "the keypad's body shows whole";
     }
     EXPECT_GT(halk.width(), 204) << "a 16-letter zone name and the clock need more than the body's width";
+    // The narrow view widened for its title shows no edge of the detail
+    // panels; the wide view shows them whole.
+    const auto detailsShown = [](TKeypadWindow& k) {
+        return !k.PanelWe->isHidden() && !k.PanelStr->isHidden() && !k.PanelWy->isHidden();
+    };
+    const auto noDetailShown = [](TKeypadWindow& k) {
+        return k.PanelWe->isHidden() && k.PanelStr->isHidden() && k.PanelWy->isHidden();
+    };
+    halk.show();
+    dax.show();
+    EXPECT_TRUE(noDetailShown(halk));
     // The wide view and back keep the title whole.
     halk.Button2Click();
     EXPECT_GE(halk.width(), 711);
+    EXPECT_TRUE(detailsShown(halk));
     halk.Button2Click();
     EXPECT_GE(halk.width(), fm.horizontalAdvance(halk.windowTitle()) + 3 * bar);
     EXPECT_LT(halk.width(), 711);
+    EXPECT_TRUE(noDetailShown(halk));
+    dax.Button2Click();
+    EXPECT_TRUE(detailsShown(dax));
+    dax.Button2Click();
+    EXPECT_TRUE(noDetailShown(dax));
     LcdData[0].fill(0);
     DataFileName.clear();
     ZolKeypad.Caption.clear();

@@ -21,6 +21,7 @@
 #include "comm/trouble_list_dialog.h"
 #include "core/id_list_dialog.h"
 #include "core/link_trace.h"
+#include "core/param_dictionary.h"
 #include "editors/halk/halk_editor_window.h"
 #include "events/event_files.h"
 #include "events/event_list_window.h"
@@ -311,6 +312,47 @@ TEST_F(HalkRsSession, ElevenRefusalsEndTheRead)
     EXPECT_FALSE(UnsavedRead);
 }
 
+// A read that gives up after block 0 took nothing: the open data file, its
+// version and dictionary, the image and its unwritten edits stay as they
+// were, whether the panel is of the data set's version or another. The next
+// read that completes takes the panel's image whole.
+struct HalkRsSessionCut : HalkRsSession, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(HalkRsSessionCut, AReadThatGivesUpAfterItsFirstBlockLeavesTheDataSetAsItWas)
+{
+    const QString version = QLatin1String(GetParam());
+    Boot({QStringLiteral("--version"), version});
+    for (int i = 16; i < kPanelDataSize; ++i) PanelData[size_t(i)] = PanelDataCopy[size_t(i)] = uint8_t(0x5A ^ i);
+    InfoText[1] = 'Q';
+    SaveDialogReturns(data + QStringLiteral("obiekt.c"));
+    ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    ASSERT_EQ(DataFileName, QStringLiteral("obiekt.C06"));
+    PanelData[40] ^= 0xFF; // an edit not yet written
+    const QByteArray copyBefore = Image(PanelDataCopy), dataBefore = Image(PanelData);
+    const int revisionAt = _rev_date.a;
+    messages->Clear();
+    Sim(QStringLiteral("ng 2 11")); // block 0 comes, block 1 is refused to the end
+    ToolButtonRdClick();
+    ASSERT_TRUE(Shown(QStringLiteral("Błędy transmisji (TX) - odczyt przerwano."))) << qPrintable(messages->Texts());
+    EXPECT_EQ(Lines(QStringLiteral("Tx: [01]RD.PCF0")), 1) << "block 0 was read";
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_EQ(Image(PanelDataCopy), copyBefore);
+    EXPECT_EQ(Image(PanelData), dataBefore);
+    EXPECT_EQ(PanelType, 6);
+    EXPECT_EQ(_rev_date.a, revisionAt) << "the dictionary is the data set's";
+    EXPECT_EQ(DataFileName, QStringLiteral("obiekt.C06"));
+    EXPECT_EQ(InfoText[1], 'Q');
+    EXPECT_FALSE(UnsavedRead);
+    EXPECT_FALSE(messages->Texts().contains(QLatin1String("Odczytano")));
+
+    messages->Clear();
+    ASSERT_TRUE(ReadPanel()) << qPrintable(messages->Texts());
+    const int blocks = version.toInt() < 6 ? 3 : 4;
+    EXPECT_EQ(Image(PanelDataCopy).left(256 * blocks), SimMemory().left(256 * blocks));
+    EXPECT_EQ(PanelType, version.toInt());
+}
+INSTANTIATE_TEST_SUITE_P(SameAndOtherVersion, HalkRsSessionCut, ::testing::Values("06", "04"));
+
 TEST_F(HalkRsSession, SilentPanelEndsAfterFiveRepetitions)
 {
     Boot({QStringLiteral("--version"), QStringLiteral("06"), QStringLiteral("--silence"), QStringLiteral("on")});
@@ -390,16 +432,22 @@ struct HalkRsSessionKilled : HalkRsSession {
 TEST_F(HalkRsSessionKilled, ReadEndsWithThePortsMessageAndTakesNothingOfTheCutBlock)
 {
     Boot({QStringLiteral("--version"), QStringLiteral("06")});
+    // The data set in memory differs from the panel in every block, block 0
+    // (which comes whole before the cut) too.
+    for (int i = 16; i < kPanelDataSize; ++i) PanelData[size_t(i)] = PanelDataCopy[size_t(i)] = uint8_t(0xA5 ^ i);
+    PanelData[40] ^= 0xFF; // an edit not yet written
     const QByteArray copyBefore = Image(PanelDataCopy);
     const QByteArray dataBefore = Image(PanelData);
+    const uint8_t typeBefore = PanelType;
     KillDuring(&ToolButtonRdClick, '1');
     EXPECT_EQ(CommState, csIdle);
     EXPECT_EQ(RsPortSettings.Open, 0);
     EXPECT_FALSE(PortOpen(CommLink::Rs));
     EXPECT_FALSE(TmrRsTout().isActive()) << "no time-out is left to repeat the request";
     EXPECT_FALSE(RsTransferEnding());
-    EXPECT_EQ(Image(PanelDataCopy).mid(256), copyBefore.mid(256)) << "blocks 1 to 3 are as they were";
-    EXPECT_EQ(Image(PanelData).mid(256), dataBefore.mid(256));
+    EXPECT_EQ(Image(PanelDataCopy), copyBefore) << "the data set is as it was, block 0 too";
+    EXPECT_EQ(Image(PanelData), dataBefore) << "the unwritten edit is kept";
+    EXPECT_EQ(PanelType, typeBefore);
     EXPECT_FALSE(UnsavedRead) << "the read did not complete";
     EXPECT_FALSE(messages->Texts().contains(QLatin1String("Odczytano")));
     EXPECT_EQ(Lines(QStringLiteral("Rs Timeout, cnt=")), 0);

@@ -267,6 +267,35 @@ TEST_F(ZolSessionTest, APanelThatAlwaysFailsEndsTheSessionWithAMessage)
     EXPECT_NE(PanelDataCopy[7], PanelData[7]) << "nothing counts as written";
 }
 
+// A panel that falls silent in the middle of a read: the blocks it gave are
+// not the data set's, which stays as it was with its unwritten edits.
+TEST_F(ZolSessionTest, AReadCutMidWayLeavesTheDataSetAsItWas)
+{
+    for (int i = 0; i < kPanelDataSize; ++i) PanelData[size_t(i)] = PanelDataCopy[size_t(i)] = uint8_t(0x3C ^ i);
+    PanelData[40] ^= 0xFF;
+    const auto dataBefore = PanelData;
+    const auto copyBefore = PanelDataCopy;
+    ManualLinkClock clock;
+    ToolButtonRdClick();
+    ASSERT_TRUE(WaitFor([] { return Blocks("ODCZYT OK, NB=").size() >= 3; }, 40000));
+    Sim(QStringLiteral("silence on"));
+    for (int i = 0; i < 8 && CommState == csSessionRead; ++i) ASSERT_TRUE(clock.ExpireOnceWritten()) << i;
+    ASSERT_TRUE(Shown(QStringLiteral("Centrala alarmowa nie odpowiada.")));
+    EXPECT_LT(Blocks("ODCZYT OK, NB=").size(), 15) << "the read was cut";
+    EXPECT_TRUE(PanelData == dataBefore) << "nothing of the cut read in the data set";
+    EXPECT_TRUE(PanelDataCopy == copyBefore);
+    EXPECT_FALSE(UnsavedRead);
+    EXPECT_FALSE(messages->Texts().contains(kRead));
+
+    // A read that completes takes the panel's blocks whole.
+    Sim(QStringLiteral("silence off"));
+    CommState = csSessionIdle;
+    messages->Clear();
+    ToolButtonRdClick();
+    ASSERT_TRUE(Shown(kRead, 1, 60000)) << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_EQ(Image(0, 448), Memory(0, 448));
+}
+
 TEST_F(ZolSessionTest, APanelThatNeverAnswersEndsWithTheTimeOutsMessage)
 {
     Sim(QStringLiteral("silence on"));

@@ -102,8 +102,7 @@ TEST_F(SessionDispatch, AReplyIsTakenOnceItsLastByteIsInWithOrWithoutTrailingByt
     EXPECT_EQ(FirstReadData, data);
     link.Feed(Reply("OK", 'u', 3, 0, data)); // the confirming read, with its end mark
     ASSERT_EQ(Sent(), 3);
-    EXPECT_EQ(Last().nb, 8);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()), 128), data);
+    EXPECT_EQ(Last().nb, 8) << "the window is taken: the next one is asked";
 }
 
 TEST_F(SessionDispatch, AnEndRequestThePanelKeepsRefusingEndsAsAnUnansweredOne)

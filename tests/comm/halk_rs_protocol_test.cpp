@@ -75,17 +75,20 @@ TEST_F(HalkRsProtocol, ReadTakesTheBlocksAndKeepsTheIdentifiersUntilTheEnd)
     Reply(reply.mid(250));
     EXPECT_EQ(Sent(), RsReadRequestFrame(1));
     EXPECT_EQ(LinkIndicators.G1Tag, 266);
-    EXPECT_EQ(PanelDataCopy[216], 0xA1);
-    EXPECT_EQ(PanelData[216], 0x11) << "kept until the read has matched the panel";
-    EXPECT_EQ(PanelData[8], 0x12);
-    EXPECT_GE(host.refreshes, 1);
+    EXPECT_EQ(PanelDataCopy[216], 0) << "gathered: the data set takes the read when it is whole";
+    EXPECT_EQ(PanelData[8], 0);
 
     for (int b = 1; b < 4; ++b) Reply(RsReadReply(char('0' + b), Block(uint8_t(b))));
     EXPECT_EQ(SentCount(), 4) << "blocks 0 to 3 of a version-6 panel";
     EXPECT_EQ(LinkIndicators.G1Progress, LinkIndicators.G1Max) << "the gauge full during the pause";
     EXPECT_TRUE(RsTransferEnding());
+    EXPECT_EQ(PanelData[300], 0) << "nothing lands before the pause ends";
+    const int refreshes = host.refreshes;
     ASSERT_TRUE(WaitFor([] { return CommState == csIdle; }));
-    EXPECT_EQ(PanelData[216], 0xA1);
+    EXPECT_GT(host.refreshes, refreshes) << "the editors show what was read";
+    EXPECT_EQ(PanelDataCopy[216], 0xA1);
+    EXPECT_EQ(PanelData[8], 0x12);
+    EXPECT_EQ(PanelData[216], 0xA1) << "the identifiers read, once the read has matched the panel";
     EXPECT_EQ(PanelData[300], 1);
     EXPECT_EQ(PanelData[1000], 3);
     EXPECT_TRUE(UnsavedRead);
@@ -102,13 +105,15 @@ TEST_F(HalkRsProtocol, AVersionFivePanelHasThreeBlocksAndItsVersionBecomesTheTyp
     DataFileName = QStringLiteral("inny.C06");
     StartRead();
     Reply(RsReadReply('0', Block0("05")));
-    EXPECT_EQ(PanelType, 5);
-    EXPECT_TRUE(DataFileName.isEmpty()) << "the data belong to another version now";
+    EXPECT_EQ(PanelType, 6) << "the data set's version until the read is whole";
+    EXPECT_EQ(DataFileName, QStringLiteral("inny.C06"));
     Reply(RsReadReply('1', Block(1)));
     Reply(RsReadReply('2', Block(2)));
     EXPECT_EQ(SentCount(), 3);
     EXPECT_TRUE(RsTransferEnding());
     ASSERT_TRUE(WaitFor([] { return !RsTransferEnding(); }));
+    EXPECT_EQ(PanelType, 5);
+    EXPECT_TRUE(DataFileName.isEmpty()) << "the data belong to another version now";
 
     // A version without definition ends the read at block 0.
     ClearTrace();
@@ -149,8 +154,12 @@ TEST_F(HalkRsProtocol, StrayRefusedAndCorruptedRepliesNeverLandInTheImage)
     EXPECT_EQ(SentCount(), 5);
     EXPECT_EQ(Sent(), RsReadRequestFrame(1));
     Reply(RsReadReply('1', Block(0x11)));
-    EXPECT_EQ(PanelData[300], 0x11);
     EXPECT_EQ(RsReadErrors, 0) << "the count restarts with the good reply";
+    EXPECT_EQ(Sent(), RsReadRequestFrame(2));
+    for (int b = 2; b < 4; ++b) Reply(RsReadReply(char('0' + b), Block(uint8_t(b))));
+    ASSERT_TRUE(WaitFor([] { return CommState == csIdle; }));
+    EXPECT_EQ(PanelData[300], 0x11) << "the good reply of block 1, none of the bad ones";
+    EXPECT_EQ(PanelData[512], 2);
 }
 
 TEST_F(HalkRsProtocol, TheEleventhBadReplyOfABlockEndsTheRead)
