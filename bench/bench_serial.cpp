@@ -17,10 +17,13 @@
 //    write. The pipelined echo above hides that pause; here it counts.
 //  - receive CPU: the program's CPU time per received byte (all its threads)
 //    while the device streams, at 1200, 4800 (8N1 and the panels' 8E1), 9600
-//    and 115200 baud, beside a plain C loop on the same pseudo-terminal at
-//    the same line rate that gathers the bytes as the port does
-//    (RxGatherTime: it sleeps that long after bytes came, then reads what
-//    came meanwhile); the limit is 1.5 times the loop at every speed.
+//    and 115200 baud, beside a plain C loop at the same line rate that
+//    gathers the bytes as the port does (RxGatherTime: it sleeps that long
+//    after bytes came, then reads what came meanwhile). The loop runs in a
+//    process of its own on a simulator of its own at the same time as the
+//    program's stream, so that each run is a pair measured under the same
+//    conditions; the score is the median of the pairs' ratios, and the
+//    limit 1.5 at every speed.
 #include "comm/link_control.h"
 #include "comm/link_host.h"
 #include "comm/serial_port.h"
@@ -41,13 +44,16 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <functional>
 #include <cstdio>
-#include <thread>
+#include <cstring>
+#include <csignal>
+#include <string>
 #include <vector>
 
 namespace {
@@ -349,27 +355,98 @@ struct StreamCost {
 // with the same gathering as the port (RxGatherTime of the
 // line): after bytes came it sleeps for the gathering time and reads what
 // came meanwhile; only a read of nothing waits in poll() for the next byte.
-StreamCost PlainLoopCost(const QString& slave, int speed, double bitsPerChar, int total)
+// It runs in a process of its own (forked: only system calls and memory
+// made before the fork) on a simulator of its own, which it starts, at the
+// same time as the program's stream, so that both see the same moment of
+// the machine; its CPU time is its process's own (not the simulator's).
+// The cost comes back through a pipe.
+struct PlainLoop {
+    pid_t pid = -1;
+    int resultFd = -1;
+};
+
+// The child's simulator: started with its output on a pipe, its slave path
+// read from its "PTY " line into slave; its pid, or -1.
+pid_t StartChildSim(char* const* argv, char* slave, size_t slaveSize)
 {
-    const int fd = ::open(QFile::encodeName(slave).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {};
+    int out[2], in[2];
+    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) return -1;
+    const pid_t sim = ::fork();
+    if (sim < 0) return -1;
+    if (sim == 0) {
+        ::dup2(out[1], STDOUT_FILENO);
+        ::dup2(in[0], STDIN_FILENO); // kept open by the parent: no end of input
+        ::execv(argv[0], argv);
+        ::_exit(127);
+    }
+    ::close(out[1]);
+    ::close(in[0]);
+    char line[1024];
+    size_t have = 0;
+    for (;;) {
+        pollfd p{out[0], POLLIN, 0};
+        if (::poll(&p, 1, 5000) <= 0) break;
+        const ssize_t r = ::read(out[0], line + have, sizeof line - 1 - have);
+        if (r <= 0) break;
+        have += size_t(r);
+        line[have] = 0;
+        if (const char* at = std::strstr(line, "PTY ")) {
+            if (const char* end = std::strchr(at, '\n')) {
+                const size_t n = std::min(size_t(end - at - 4), slaveSize - 1);
+                std::memcpy(slave, at + 4, n);
+                slave[n] = 0;
+                return sim;
+            }
+        }
+        if (have == sizeof line - 1) break;
+    }
+    ::kill(sim, SIGTERM);
+    ::waitpid(sim, nullptr, 0);
+    return -1;
+}
+
+PlainLoop StartPlainLoop(const QStringList& simArgs, int speed, double bitsPerChar, int total)
+{
     static const speed_t kSpeeds[] = {B110, B300, B1200, B2400, B4800, B9600, B19200, B38400, B57600, B115200};
-    termios t{};
-    ::tcgetattr(fd, &t);
-    ::cfmakeraw(&t);
-    t.c_cflag |= CLOCAL | CREAD;
-    ::cfsetispeed(&t, kSpeeds[speed]);
-    ::cfsetospeed(&t, kSpeeds[speed]);
-    ::tcsetattr(fd, TCSANOW, &t);
+    std::vector<QByteArray> args{QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/zelmont_sim"))};
+    for (const QString& a : simArgs) args.push_back(a.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     const auto gather = RxGatherTime(BaudRateBps(speed), bitsPerChar);
     const timespec rest{time_t(gather.count() / 1000000000), long(gather.count() % 1000000000)};
+    std::vector<char> chunk(kStreamChunk, '\x55');
+    std::vector<char> buf(4096);
+    char slave[256] = {0};
+    int pipeFds[2];
+    if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return {};
+    }
+    if (pid > 0) {
+        ::close(pipeFds[1]);
+        return {pid, pipeFds[0]};
+    }
+    // The child.
     StreamCost cost;
-    std::thread loop([&] {
+    const pid_t sim = StartChildSim(argv.data(), slave, sizeof slave);
+    const int fd = sim < 0 ? -1 : ::open(slave, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        termios t{};
+        ::tcgetattr(fd, &t);
+        ::cfmakeraw(&t);
+        t.c_cflag |= CLOCAL | CREAD;
+        ::cfsetispeed(&t, kSpeeds[speed]);
+        ::cfsetospeed(&t, kSpeeds[speed]);
+        ::tcsetattr(fd, TCSANOW, &t);
         // Let the simulator see the line settings before the first bytes.
         ::usleep(50000);
         const double cpu0 = CpuSeconds();
-        std::vector<char> chunk(kStreamChunk, '\x55');
-        std::vector<char> buf(4096);
         int sent = 0, received = 0, reads = 0;
         bool resting = false;
         while (received < total) {
@@ -403,9 +480,27 @@ StreamCost PlainLoopCost(const QString& slave, int speed, double bitsPerChar, in
             cost.cpuPerByte = (CpuSeconds() - cpu0) / received;
             cost.wakesPerByte = double(reads) / received;
         }
-    });
-    loop.join();
-    ::close(fd);
+        ::close(fd);
+    }
+    if (sim > 0) {
+        ::kill(sim, SIGTERM);
+        ::waitpid(sim, nullptr, 0);
+    }
+    [[maybe_unused]] const ssize_t w = ::write(pipeFds[1], &cost, sizeof cost);
+    ::_exit(0);
+}
+
+// The plain loop's cost once its process ended (a failed one when it did
+// not say).
+StreamCost FinishPlainLoop(const PlainLoop& loop)
+{
+    StreamCost cost;
+    if (loop.pid < 0) return cost;
+    StreamCost got;
+    if (::read(loop.resultFd, &got, sizeof got) == ssize_t(sizeof got)) cost = got;
+    ::close(loop.resultFd);
+    int status = 0;
+    ::waitpid(loop.pid, &status, 0);
     return cost;
 }
 
@@ -447,24 +542,29 @@ void BM_ReceiveCpuPerByte(benchmark::State& state)
     const double bits = BitsPerCharacter(TParity(parity), sb1_0, da8);
     QStringList line;
     if (parity == 2) line << QStringLiteral("--line") << QStringLiteral("%1,8E1").arg(baud);
+    // The program streams through this device while the plain loop streams
+    // through one of the same kind that it starts for itself.
     Sim sim(line);
     if (sim.Slave().isEmpty()) {
         state.SkipWithError("simulator did not start");
         return;
     }
-    // CPU time on a shared machine varies from run to run, and with the
-    // load of the moment (other processes only ever add to it: cache misses,
-    // contention): the two are measured in turns, and each is scored by its
-    // cheapest run, the one least disturbed; the plain loop's best is a real
-    // plain loop's cost, never a slowed one.
+    const QStringList plainSimArgs = QStringList{QStringLiteral("--device"), QStringLiteral("echo"),
+                                                 QStringLiteral("--group"), QStringLiteral("0")} +
+                                     line;
+    // CPU time on a shared machine varies from one second to the next (the
+    // cost of a wake-up with the load and the idle states of the moment,
+    // twofold and more): the program and the plain loop run at the same
+    // time, each run a pair measured under the same conditions, and the
+    // ratio is the median of the pairs' ratios.
     std::vector<StreamCost> plain, program;
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
-        plain.push_back(PlainLoopCost(sim.Slave(), speed, bits, total));
         for (int r = 0; r < runs; ++r) {
+            const PlainLoop loop = StartPlainLoop(plainSimArgs, speed, bits, total);
             program.push_back(ProgramCost(sim.Slave(), speed, parity, total));
-            plain.push_back(PlainLoopCost(sim.Slave(), speed, bits, total));
+            plain.push_back(FinishPlainLoop(loop));
         }
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
     }
@@ -473,19 +573,25 @@ void BM_ReceiveCpuPerByte(benchmark::State& state)
         state.SkipWithError("a stream did not complete");
         return;
     }
-    const auto median = [](const std::vector<StreamCost>& v, double StreamCost::*field) {
+    const auto middle = [](std::vector<double> x) {
+        std::sort(x.begin(), x.end());
+        const size_t n = x.size();
+        return n % 2 ? x[n / 2] : (x[n / 2 - 1] + x[n / 2]) / 2;
+    };
+    const auto median = [&](const std::vector<StreamCost>& v, double StreamCost::*field) {
         std::vector<double> x;
         for (const auto& c : v) x.push_back(c.*field);
-        std::sort(x.begin(), x.end());
-        return x[x.size() / 2];
+        return middle(x);
     };
-    const double p = median(plain, &StreamCost::cpuPerByte), q = median(program, &StreamCost::cpuPerByte);
     const auto best = [](const std::vector<StreamCost>& v) {
         double b = v.front().cpuPerByte;
         for (const auto& c : v) b = std::min(b, c.cpuPerByte);
         return b;
     };
-    const double ratio = best(program) / best(plain);
+    std::vector<double> pairs;
+    for (size_t i = 0; i < program.size(); ++i) pairs.push_back(program[i].cpuPerByte / plain[i].cpuPerByte);
+    const double ratio = middle(pairs);
+    const double p = median(plain, &StreamCost::cpuPerByte), q = median(program, &StreamCost::cpuPerByte);
     const double gatherMs = RxGatherTime(baud, bits).count() / 1e6;
     state.counters["bytes_per_run"] = total;
     state.counters["runs"] = runs;
@@ -496,23 +602,33 @@ void BM_ReceiveCpuPerByte(benchmark::State& state)
     state.counters["program_events_per_byte"] = median(program, &StreamCost::wakesPerByte);
     state.counters["ratio_to_plain_loop"] = ratio;
     state.counters["ratio_of_medians"] = q / p;
-    std::printf("receive CPU per byte at %d %s (gathering %.2f ms; medians of %d runs): program %.3f us "
-                "(%.3f receive events a byte), plain loop %.3f us (%.3f reads a byte), ratio %.2f "
-                "(best runs: program %.3f us, plain loop %.3f us; of the medians %.2f)\n",
-                baud, parity == 2 ? "8E1" : "8N1", gatherMs, runs, q * 1e6,
-                median(program, &StreamCost::wakesPerByte), p * 1e6, median(plain, &StreamCost::wakesPerByte), ratio,
-                best(program) * 1e6, best(plain) * 1e6, q / p);
+    state.counters["ratio_of_best_runs"] = best(program) / best(plain);
+    std::printf("receive CPU per byte at %d %s (gathering %.2f ms; %d runs side by side): ratio %.2f (median of "
+                "the runs' ratios); medians: program %.3f us (%.3f receive events a byte), plain loop %.3f us "
+                "(%.3f reads a byte), of the medians %.2f; best runs: program %.3f us, plain loop %.3f us, %.2f\n",
+                baud, parity == 2 ? "8E1" : "8N1", gatherMs, runs, ratio, q * 1e6,
+                median(program, &StreamCost::wakesPerByte), p * 1e6, median(plain, &StreamCost::wakesPerByte), q / p,
+                best(program) * 1e6, best(plain) * 1e6, best(program) / best(plain));
+    // Every run, so that the spread is seen.
+    std::string each;
+    for (size_t i = 0; i < program.size(); ++i) {
+        char one[64];
+        std::snprintf(one, sizeof one, " %.2f/%.2f=%.2f", program[i].cpuPerByte * 1e6, plain[i].cpuPerByte * 1e6,
+                      pairs[i]);
+        each += one;
+    }
+    std::printf("  each run, program/plain loop us a byte:%s\n", each.c_str());
     std::fflush(stdout);
     if (ratio > 1.5) state.SkipWithError("more than 1.5 times the CPU of a plain loop with the same gathering");
 }
 // About 8 s of wire time a stream at the slow speeds, 3 s at 115200; the
-// last argument is the number of runs of the program (the plain loop runs once
-// more).
+// last argument is the number of runs (each a pair: the program and the
+// plain loop at the same time).
 BENCHMARK(BM_ReceiveCpuPerByte)
-    ->Args({2, 0, 1024, 3})  // 1200 8N1
-    ->Args({4, 0, 4096, 3})  // 4800 8N1
-    ->Args({4, 2, 4096, 3})  // 4800 8E1, the Halk RS-232 line
-    ->Args({5, 0, 8192, 3})  // 9600 8N1
+    ->Args({2, 0, 1024, 5})  // 1200 8N1
+    ->Args({4, 0, 4096, 5})  // 4800 8N1
+    ->Args({4, 2, 4096, 5})  // 4800 8E1, the Halk RS-232 line
+    ->Args({5, 0, 8192, 5})  // 9600 8N1
     ->Args({9, 0, 32768, 5}) // 115200 8N1
     ->UseManualTime()
     ->Iterations(1)

@@ -6,7 +6,9 @@ pkgs=(cmake ninja-build g++ make pkg-config ccache
       qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
       libgtest-dev libgmock-dev libbenchmark-dev
       xvfb xauth poppler-utils fonts-dejavu-core
-      qt6-translations-l10n)
+      qt6-translations-l10n
+      # the profilers of the benchmarks' measurements (callgrind, perf, strace -c)
+      valgrind linux-perf strace)
 missing=()
 for p in "${pkgs[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -336,13 +336,21 @@ TComm64::TComm64(QObject* owner) : QObject(owner)
         rxWatch_.setEnabled(false);
         TakeInput(true);
     });
-    rxGather_ = NewPreciseTimer(this, QStringLiteral("RxGather"), 2, true);
-    connect(rxGather_, &QTimer::timeout, this, [this] { TakeInput(false); });
+}
+
+void TComm64::timerEvent(QTimerEvent* e)
+{
+    if (e->timerId() != rxGather_.timerId()) {
+        QObject::timerEvent(e);
+        return;
+    }
+    rxGather_.stop(); // one rest
+    TakeInput(false);
 }
 
 void TComm64::TakeInput(bool woken)
 {
-    const auto h = Handle();
+    const auto h = OwnHandle();
     if (!h || !h->open || !h->queued || h->input.ended) return;
     const int got = ReadIntoQueue(*h);
     bool gone = got < 0;
@@ -378,7 +386,7 @@ void TComm64::RestAfterBatch(const PortHandle& h, int got)
 void TComm64::Rest(const PortHandle& h)
 {
     if (awaited_ == 0) {
-        rxGather_->start(GatherMs(h));
+        StartPrecise(rxGather_, GatherMs(h), this);
         return;
     }
     const int bps = kBps[baud_];
@@ -388,7 +396,7 @@ void TComm64::Rest(const PortHandle& h)
     // fewer bytes.
     const auto rest = RxRestTime(awaited_, std::chrono::nanoseconds(h.gatherNs.load(std::memory_order_relaxed)), perChar);
     const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(rest).count());
-    if (ms > 0) rxGather_->start(ms);
+    if (ms > 0) StartPrecise(rxGather_, ms, this);
     else rxWatch_.setEnabled(true);
 }
 
@@ -402,8 +410,8 @@ void TComm64::AwaitInput(int count)
     awaited_ = std::max(0, count - int(h->input.count));
     // A rest under way is cut to the new need; a watched line wakes at its
     // next byte anyway, and a full queue waits for the handler.
-    if (awaited_ > 0 && rxGather_->isActive()) {
-        rxGather_->stop();
+    if (awaited_ > 0 && rxGather_.isActive()) {
+        rxGather_.stop();
         Rest(*h);
     }
 }
@@ -412,7 +420,7 @@ void TComm64::ResumeInput()
 {
     const auto h = Handle();
     if (!h || !h->open || !h->queued || h->input.ended) return;
-    if (!rxGather_->isActive() && !rxWatch_.isEnabled()) rxWatch_.setEnabled(true);
+    if (!rxGather_.isActive() && !rxWatch_.isEnabled()) rxWatch_.setEnabled(true);
 }
 
 TComm64::~TComm64() { Close(); }
@@ -535,7 +543,7 @@ void TComm64::Close()
         h = handle_;
     }
     if (!h) return;
-    rxGather_->stop();
+    rxGather_.stop();
     awaited_ = 0;
     rxWatch_.setSocket(-1); // (disables it) before the device is closed
     waitThread_.reset();
@@ -798,7 +806,7 @@ int TComm64::ReadBlock(uint8_t* buffer, int count)
 
 void TComm64::DispatchCommEvents(uint32_t mask)
 {
-    const auto h = Handle();
+    const auto h = OwnHandle();
     int errors = 0;
     int waiting = 0;
     if (h && h->open) {
@@ -828,7 +836,7 @@ void TComm64::DispatchCommEvents(uint32_t mask)
         else PurgeInput(); // nobody reads: the queue does not fill
         // A handler that took only part of the bytes hears of the rest in an
         // event of its own, as of bytes that wait in a device.
-        if (h && h->queued && IsOpen()) {
+        if (h && h->queued && h->open.load()) {
             const size_t left = h->input.count;
             if (left > 0 && left < size_t(waiting)) PostEvent(generation_, kEvRxChar);
         }

@@ -7,6 +7,7 @@
 // them in its event loop and gathers a stream (RxGatherTime). Modem lines
 // (CTS, DTR, RTS ...) go through a LineControl, so that a pseudo-terminal,
 // which has none, and a test double can stand in for a real port.
+#include <QBasicTimer>
 #include <QEvent>
 #include <QObject>
 #include <QSocketNotifier>
@@ -20,7 +21,6 @@
 #include <optional>
 #include <thread>
 
-class QTimer;
 
 namespace zel {
 
@@ -176,6 +176,8 @@ public:
 protected:
     // The line events the thread posted (PostEvent), on the main thread.
     void customEvent(QEvent* e) override;
+    // The end of a gathering rest (rxGather_).
+    void timerEvent(QTimerEvent* e) override;
 
 private:
     bool ApplySetting(int which);
@@ -195,6 +197,9 @@ private:
     // event object that the main thread alone reads and deletes.
     void PostEvent(uint64_t generation, uint32_t mask);
     std::shared_ptr<PortHandle> Handle() const;
+    // The main thread's own copy, without the lock: only the main thread
+    // changes handle_ (Open, Close), so its own read races with nothing.
+    std::shared_ptr<PortHandle> OwnHandle() const { return handle_; }
     LineControl& Lines() const { return lines_ ? *lines_ : TtyLineControl(); }
 
     TBaudRate baud_ = cbr2400;
@@ -209,7 +214,7 @@ private:
     std::shared_ptr<PortHandle> handle_;
     std::unique_ptr<TC32Thread> waitThread_;
     QSocketNotifier rxWatch_{QSocketNotifier::Read, this};
-    QTimer* rxGather_ = nullptr;
+    QBasicTimer rxGather_; // single rests, restarted for every batch
     uint64_t generation_ = 0;
     int awaited_ = 0; // AwaitInput: bytes still to come before the handler can act
     uint64_t dispatchedEvents_ = 0;

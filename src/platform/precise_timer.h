@@ -4,6 +4,7 @@
 // 500 ms pause ends 25 ms early and a 10 s keep-alive anywhere from 9.5 s to
 // 10.5 s; the timers made here are precise: never early, and late only by
 // the time the event loop takes to come round.
+#include <QBasicTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -17,6 +18,15 @@ namespace zel {
 QTimer* NewPreciseTimer(QObject* parent, const QString& name, int intervalMs, bool singleShot = false);
 // Makes an existing timer precise (a running timer takes it at its next start).
 void MakePrecise(QTimer& timer);
+
+// Starts (or restarts) an object's own precise timer: the object's
+// timerEvent gets it. For a rest taken again and again at a stream's pace,
+// where a QTimer's stop, restart and signal cost more than the work it
+// wakes for.
+inline void StartPrecise(QBasicTimer& timer, int intervalMs, QObject* receiver)
+{
+    timer.start(intervalMs, Qt::PreciseTimer, receiver);
+}
 
 // A one-off precise call after ms (a functor or a member of the context),
 // dropped when the context goes first.
