@@ -377,6 +377,12 @@ void TComm64::TakeInput(bool woken)
     if (mask) DispatchCommEvents(mask);
 }
 
+void TComm64::StartRest(int ms)
+{
+    restMs_ = ms;
+    StartPrecise(rxGather_, ms, this);
+}
+
 void TComm64::RestAfterBatch(const PortHandle& h, int got)
 {
     awaited_ = std::max(0, awaited_ - got);
@@ -386,7 +392,7 @@ void TComm64::RestAfterBatch(const PortHandle& h, int got)
 void TComm64::Rest(const PortHandle& h)
 {
     if (awaited_ == 0) {
-        StartPrecise(rxGather_, GatherMs(h), this);
+        StartRest(GatherMs(h));
         return;
     }
     const int bps = kBps[baud_];
@@ -396,7 +402,7 @@ void TComm64::Rest(const PortHandle& h)
     // fewer bytes.
     const auto rest = RxRestTime(awaited_, std::chrono::nanoseconds(h.gatherNs.load(std::memory_order_relaxed)), perChar);
     const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(rest).count());
-    if (ms > 0) StartPrecise(rxGather_, ms, this);
+    if (ms > 0) StartRest(ms);
     else rxWatch_.setEnabled(true);
 }
 

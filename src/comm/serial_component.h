@@ -159,6 +159,11 @@ public:
     // stream, gathered as always). Open, Close and PurgeInput clear it.
     void AwaitInput(int count);
     int AwaitedInput() const { return awaited_; }
+    // The receive side's state now: resting on the gathering timer (for how
+    // long it was started), or watching the device for its next byte.
+    bool RxResting() const { return rxGather_.isActive(); }
+    int RxRestMs() const { return restMs_; }
+    bool RxWatching() const { return rxWatch_.isEnabled(); }
 
     // Event mask of the last dispatched line event.
     uint32_t Tag = 0;
@@ -189,6 +194,8 @@ private:
     // queue without room stops both until the handler takes bytes.
     void TakeInput(bool woken);
     void ResumeInput();
+    // A rest of ms on the gathering timer.
+    void StartRest(int ms);
     // After a batch of got bytes: the rest before the next read (RxRestTime
     // of what is still awaited), or the watch on the device.
     void RestAfterBatch(const PortHandle& h, int got);
@@ -217,6 +224,7 @@ private:
     QBasicTimer rxGather_; // single rests, restarted for every batch
     uint64_t generation_ = 0;
     int awaited_ = 0; // AwaitInput: bytes still to come before the handler can act
+    int restMs_ = 0;  // the last rest's length
     uint64_t dispatchedEvents_ = 0;
     // Counts the events posted; the posting thread's increment (release) and
     // the main thread's read of it (acquire) order the event's filling

@@ -271,15 +271,12 @@ TEST(TComm64, AReplyOfKnownLengthIsTakenAtItsLastByte)
         TComm64 c;
         c.DeviceName = pty.SlavePath();
         ASSERT_TRUE(c.SetBaudRate(cbr1200)); // 8.3 ms a character, gathers for 17 ms
-        auto* rest = c.findChild<QTimer*>(QStringLiteral("RxGather"));
-        auto* watch = c.findChild<QSocketNotifier*>();
-        ASSERT_TRUE(rest && watch);
         QList<Seen> seen;
         c.OnRxCharSignal = [&](TComm64& comm, int count) {
             QByteArray b(count, '\0');
             b.truncate(std::max(0, comm.ReadBlock(reinterpret_cast<uint8_t*>(b.data()), count)));
             if (counted && seen.isEmpty()) comm.AwaitInput(2);
-            seen.append({b, rest->isActive(), rest->interval(), watch->isEnabled()});
+            seen.append({b, comm.RxResting(), comm.RxRestMs(), comm.RxWatching()});
             if (seen.size() < 3) pty.Write(QByteArray(1, char('a' + seen.size())));
         };
         ASSERT_TRUE(c.Open());
