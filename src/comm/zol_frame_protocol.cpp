@@ -1,5 +1,6 @@
 #include "comm/zol_frame_protocol.h"
 
+#include "comm/daxhalk_frames.h"
 #include "comm/engines.h"
 #include "comm/link_control.h"
 #include "comm/link_host.h"
@@ -15,7 +16,7 @@
 #include "platform/dialogs.h"
 
 #include <QRandomGenerator>
-#include <QThread>
+#include <functional>
 #include <algorithm>
 
 namespace zel {
@@ -32,7 +33,6 @@ constexpr uint8_t kAskAgain = 255;      // write reply: send the block again
 constexpr int kNoStopBlock = 255;       // a data read has no stop block
 constexpr int kEventEndBlock = 64;      // one past the event memory
 constexpr int kEventMemorySize = 1024;
-constexpr int kEndPauseMs = 500;
 constexpr int kDataReadScale = 15 * kZolBlockSize;
 constexpr int kEventReadScale = 33 * kZolBlockSize;
 constexpr int kEventClearScale = 512;
@@ -112,17 +112,25 @@ void RefreshEditors()
     if (LinkHost* host = TheLinkHost()) host->RefreshAfterLoad();
 }
 
-// The gauge full, the pause the panel is given, the session idle again and
-// the result (an information or an error text) in the session log.
-void EndSession(const QString& text, bool failed = false)
+// The gauge full and the pause the panel is given, with the window live (no
+// reply is taken and no time-out runs meanwhile); then the session idle
+// again, the result (an information or an error text) in the session log,
+// and `then`. An operation that ended otherwise during the pause (the
+// session closed) reports nothing.
+void EndSession(const QString& text, bool failed, std::function<void()> then)
 {
     LinkIndicators.G1Progress = LinkIndicators.G1Max;
     LinkStatus();
-    QThread::msleep(kEndPauseMs);
-    CommState = csSessionIdle;
-    (failed ? PendingErrorMessage : PendingInfoMessage) = text;
-    SessionClearMemo();
-    SessionLog(text);
+    StopLinkTimeout();
+    const uint8_t state = CommState;
+    AfterSessionPause([text, failed, state, then = std::move(then)] {
+        if (CommState != state) return;
+        CommState = csSessionIdle;
+        (failed ? PendingErrorMessage : PendingInfoMessage) = text;
+        SessionClearMemo();
+        SessionLog(text);
+        then();
+    });
 }
 
 // Takes a reply of n bytes at the read index; false while fewer are there.
@@ -213,8 +221,7 @@ void EndEventRead()
         // it, nor of an earlier read, goes into the event file.
         EndSession(QStringLiteral("Nie odnaleziono końca listy zdarzeń w pamięci centrali.") + u'\r' +
                        QStringLiteral("Lista zdarzeń nie została zmieniona."),
-                   true);
-        ShowDeferredMessage();
+                   true, [] { ShowDeferredMessage(); });
         return;
     }
     bool stored = true;
@@ -224,9 +231,10 @@ void EndEventRead()
         LoadEventFile(EventFileName);
         if (LinkHost* host = TheLinkHost()) host->EventListChanged();
     }
-    if (stored) EndSession(done);
-    else EndSession(done + u'\r' + QStringLiteral("Nie zapisano zdarzeń w pliku ") + EventFileName + u'.', true);
-    ShowDeferredMessage();
+    if (stored) EndSession(done, false, [] { ShowDeferredMessage(); });
+    else
+        EndSession(done + u'\r' + QStringLiteral("Nie zapisano zdarzeń w pliku ") + EventFileName + u'.', true,
+                   [] { ShowDeferredMessage(); });
 }
 
 // ---- session dispatch ----------------------------------------------------------
@@ -370,6 +378,7 @@ void ZolReadReply()
 {
     uint8_t b[kZolReadReplySize];
     if (!TakeReply(b, kZolReadReplySize)) return;
+    if (SessionPauseRunning()) return; // the read has ended: nothing more is its
     const bool online = CommState == csSessionOnline;
     // A late reply after its session ended changes nothing.
     if (CommState != csSessionRead && !online) return;
@@ -406,12 +415,13 @@ void ZolReadReply()
     }
 
     if (nb == 15) {
-        g_read.Apply();
-        RefreshEditors();
-        EndSession(QStringLiteral("Odczytano dane centrali."));
-        UnsavedRead = true;
-        ShowDeferredMessage();
-        ProposeCodesWhenRefused();
+        EndSession(QStringLiteral("Odczytano dane centrali."), false, [] {
+            g_read.Apply();
+            RefreshEditors();
+            UnsavedRead = true;
+            ShowDeferredMessage();
+            ProposeCodesWhenRefused();
+        });
         return;
     }
     int next = nb == 13 ? 15 : nb + 1;
@@ -508,7 +518,7 @@ void ZolWriteReply()
     uint8_t b[kZolWriteReplySize];
     if (!TakeReply(b, kZolWriteReplySize)) return;
     // A late reply after its session ended changes nothing.
-    if (CommState != csSessionWrite) return;
+    if (CommState != csSessionWrite || SessionPauseRunning()) return;
 
     ScrambleFrameZol(b, kZolWriteReplySize, 4, 3);
     if (XorCheck(b, kZolWriteReplySize, 1, 4) != b[5]) {
@@ -553,11 +563,13 @@ void ZolWriteReply()
         SendZolWriteRequest(g_writeBlock);
         return;
     }
-    EndSession(QStringLiteral("Zapisano dane do centrali."));
-    // Clearing the event memory neither reads nor writes the panel's data:
-    // a later data write must not take the image's copy for the panel's.
-    if (!clearing) UnsavedRead = true;
-    ShowDeferredMessage();
+    EndSession(QStringLiteral("Zapisano dane do centrali."), false, [clearing] {
+        // Clearing the event memory neither reads nor writes the panel's
+        // data: a later data write must not take the image's copy for the
+        // panel's.
+        if (!clearing) UnsavedRead = true;
+        ShowDeferredMessage();
+    });
     ProposeCodesWhenRefused();
 }
 
@@ -609,7 +621,9 @@ void ZolSessionDispatch()
     if (SessionReply(*link, "ng", r)) {
         StopLinkTimeout();
         TakeSessionReply(*link, r);
-        if (CommState == csSessionRead) {
+        if (SessionPauseRunning()) {
+            // The operation has ended: a refusal now asks for nothing again.
+        } else if (CommState == csSessionRead) {
             ZolReadRetry();
         } else if (CommState == csSessionWrite) {
             ZolWriteRetry();

@@ -263,6 +263,35 @@ TEST_F(ZolEngine, AFailedBlockIsAskedAgainAndItsCountStartsAgainAfterAGoodOne)
     EXPECT_EQ(Image(0, 448), PanelMemory(0, 448));
 }
 
+// The pause at the end of a read keeps the program live: queued work runs,
+// a repeated reply is taken for nothing, and the data set takes the read
+// when the pause is over.
+TEST_F(ZolEngine, TheEndPauseKeepsTheProgramLiveAndTakesNoReply)
+{
+    PanelData.fill(0x5A);
+    CommState = csSessionRead;
+    SendZolReadRequest(0);
+    Answer();
+    ASSERT_TRUE(SessionPauseRunning()) << "the pause runs on the event loop";
+    EXPECT_EQ(CommState, csSessionRead);
+    EXPECT_TRUE(PendingInfoMessage.isEmpty());
+    EXPECT_FALSE(TmrRsTout().isActive()) << "nothing is awaited during the pause";
+    EXPECT_EQ(Image(0, 32), QByteArray(32, '\x5A'));
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    const size_t sent = link.Sent().size();
+    link.Feed(device.OnBytes(link.Sent().back())); // block 15 answered again
+    EXPECT_EQ(link.RxAvailable(), 0);
+    EXPECT_EQ(link.Sent().size(), sent) << "nothing asked again";
+    ASSERT_TRUE(test::WaitFor([] { return !SessionPauseRunning(); }));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(CommState, csSessionIdle);
+    EXPECT_EQ(PendingInfoMessage, QStringLiteral("Odczytano dane centrali."));
+    EXPECT_EQ(test::TraceCount(QStringLiteral("ODCZYT OK, NB=15")), 1) << "the repeated reply was not taken";
+    EXPECT_EQ(Image(0, 448), PanelMemory(0, 448));
+    EXPECT_TRUE(UnsavedRead);
+}
+
 TEST_F(ZolEngine, AnEventMemoryWithoutEndMarkerMergesNothing)
 {
     EventFileName = QStringLiteral("Dom.E50");

@@ -2,6 +2,7 @@
 // The Zol panel simulator played in-process behind a memory link: every
 // request the program's Zol engines send is answered by the simulated panel
 // when the test runs the exchange.
+#include "comm/daxhalk_frames.h"
 #include "comm/engines.h"
 #include "comm/link_control.h"
 #include "comm/link_port.h"
@@ -11,6 +12,7 @@
 #include "core/param_dictionary.h"
 #include "events/event_files.h"
 #include "serial_test_support.h"
+#include "test_support.h"
 #include "sim/sim_profile.h"
 #include "sim/zol_frame_device.h"
 
@@ -63,8 +65,15 @@ protected:
         return answer;
     }
     // Every request the engine sends is answered by the panel (through
-    // `alter` when set) until the engine sends no more.
+    // `alter` when set) until the engine sends no more; then the end pause
+    // of the operation runs out.
     void Run()
+    {
+        Answer();
+        EXPECT_TRUE(WaitFor([] { return !SessionPauseRunning(); }));
+    }
+    // The same without waiting for the end pause.
+    void Answer()
     {
         for (int guard = 0; handled < link.Sent().size() && guard < 500; ++guard) {
             QByteArray reply = device.OnBytes(link.Sent()[handled++]);
