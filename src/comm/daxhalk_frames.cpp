@@ -30,6 +30,7 @@ inline constexpr int kKeyTableSize = 128;
 struct PauseState {
     QTimer* timer = nullptr;
     std::function<void()> finish;
+    uint8_t state = 0; // CommState when the pause began
 };
 PauseState& Pause()
 {
@@ -218,10 +219,13 @@ void AfterSessionPause(std::function<void()> finish)
         QObject::connect(p.timer, &QTimer::timeout, [] {
             auto f = std::move(Pause().finish);
             Pause().finish = nullptr;
-            if (f) f();
+            // An operation that ended otherwise meanwhile (the line dropped,
+            // the session closed) is not finished: it reports nothing.
+            if (f && CommState == Pause().state) f();
         });
     }
     p.finish = std::move(finish);
+    p.state = CommState;
     p.timer->start(kSessionEndPauseMs);
 }
 

@@ -124,7 +124,8 @@ bool TakeReply(int dataBytes, QByteArray* out, uint8_t* error = nullptr);
 
 // The end of a session operation: the prescribed 500 ms pause (the window
 // stays live) and then the finish. While the pause runs no reply is taken
-// for the session that ends.
+// for the session that ends. When CommState has changed by the end of the
+// pause (the line dropped, the session closed), the finish does not run.
 void AfterSessionPause(std::function<void()> finish);
 bool SessionPauseRunning();
 inline constexpr int kSessionEndPauseMs = 500;

@@ -116,15 +116,13 @@ void RefreshEditors()
 // reply is taken and no time-out runs meanwhile); then the session idle
 // again, the result (an information or an error text) in the session log,
 // and `then`. An operation that ended otherwise during the pause (the
-// session closed) reports nothing.
+// session closed) reports nothing (AfterSessionPause).
 void EndSession(const QString& text, bool failed, std::function<void()> then)
 {
     LinkIndicators.G1Progress = LinkIndicators.G1Max;
     LinkStatus();
     StopLinkTimeout();
-    const uint8_t state = CommState;
-    AfterSessionPause([text, failed, state, then = std::move(then)] {
-        if (CommState != state) return;
+    AfterSessionPause([text, failed, then = std::move(then)] {
         CommState = csSessionIdle;
         (failed ? PendingErrorMessage : PendingInfoMessage) = text;
         SessionClearMemo();

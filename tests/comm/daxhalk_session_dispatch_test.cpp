@@ -106,6 +106,26 @@ TEST_F(SessionDispatch, AReplyIsTakenOnceItsLastByteIsInWithOrWithoutTrailingByt
     EXPECT_EQ(Last().nb, 8) << "the window is taken: the next one is asked";
 }
 
+// A read whole, its end pause running, and the line drops: nothing of the
+// read is taken and nothing reports it, and the session stays ended.
+TEST_F(SessionDispatch, ASessionThatEndsDuringTheEndPauseFinishesNothing)
+{
+    PanelData.fill(0x11);
+    PanelDataCopy.fill(0x11);
+    CommState = csSessionRead;
+    SendModemReadRequest(0, 3);
+    for (int i = 0; i < 40 && !SessionPauseRunning(); ++i)
+        link.Feed(Reply("OK", 'u', Last().wb, Last().nb, QByteArray(16 << Last().wb, '\x3C')));
+    ASSERT_TRUE(SessionPauseRunning()) << "the read is whole";
+    CommState = csLinkOpen; // the session is over
+    ASSERT_TRUE(test::WaitFor([] { return !SessionPauseRunning(); }));
+    EXPECT_EQ(CommState, csLinkOpen);
+    EXPECT_TRUE(PendingInfoMessage.isEmpty());
+    EXPECT_EQ(PanelData[0], 0x11);
+    EXPECT_EQ(PanelDataCopy[100], 0x11);
+    EXPECT_FALSE(UnsavedRead);
+}
+
 TEST_F(SessionDispatch, AnEndRequestThePanelKeepsRefusingEndsAsAnUnansweredOne)
 {
     CommState = csSessionWrite;
