@@ -20,10 +20,6 @@ public:
     // n bytes of the panel's image from `at` (what lies outside the image is
     // dropped).
     void Store(int at, const uint8_t* data, int n);
-    bool Holds(int at) const { return at >= 0 && at < kPanelDataSize && got_[size_t(at)]; }
-    // A gathered byte (0 where nothing was gathered).
-    uint8_t At(int at) const { return Holds(at) ? bytes_[size_t(at)] : 0; }
-    bool Empty() const { return got_.none(); }
     // The gathered bytes into PanelDataCopy and PanelData; where keepInData
     // says so, PanelData keeps its own byte. Nothing stays gathered.
     void Apply(const std::function<bool(int)>& keepInData = {});

@@ -387,6 +387,16 @@ FieldCodecPtr ByteNumber(FieldRef field) { return NumberBits(std::move(field), 0
 
 FieldCodecPtr BcdNumber(FieldRef field) { return std::make_shared<BcdNumberCodec>(std::move(field)); }
 
+FieldCodecPtr BcdTime(FieldRef field)
+{
+    return CustomText([field] { return BcdTimeText(field.Location()); },
+                      [field](const QString& t) {
+                          field.Location(1); // the minutes' byte lies in the image too
+                          WriteBcdTime(field.Location(), t);
+                      },
+                      [field] { return field.BytesChanged(2); });
+}
+
 FieldCodecPtr PhoneNumber(FieldRef field, std::function<bool()> escaped)
 {
     return std::make_shared<PhoneNumberCodec>(std::move(field), std::move(escaped));

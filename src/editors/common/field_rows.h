@@ -192,6 +192,8 @@ FieldCodecPtr DecodedChoice(FieldRef field, uint8_t mask, std::function<int(uint
 // A byte that holds two decimal digits as BCD, shown and typed as a decimal
 // number (25 is stored as 0x25).
 FieldCodecPtr BcdNumber(FieldRef field);
+// A time of day "HH:MM" in two BCD bytes from the field (hours first).
+FieldCodecPtr BcdTime(FieldRef field);
 // A telephone number of 8 bytes, low nibble first; `escaped` says whether
 // the open version escapes the special keys.
 FieldCodecPtr PhoneNumber(FieldRef field, std::function<bool()> escaped);

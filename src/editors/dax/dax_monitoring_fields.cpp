@@ -356,13 +356,7 @@ PageDecl DaxSystemCodesPageDecl()
                  .name = QStringLiteral("MaskEdit1"),
                  .group = test,
                  .row = {{},
-                         CustomText([] { return BcdTimeText(FieldRef::Param(czas_tlm).Location()); },
-                                    [](const QString& t) {
-                                        const FieldRef f = FieldRef::Param(czas_tlm);
-                                        f.Location(1);
-                                        WriteBcdTime(f.Location(), t);
-                                    },
-                                    [] { return FieldRef::Param(czas_tlm).BytesChanged(2); }),
+                         BcdTime(FieldRef::Param(czas_tlm)),
                          {}, kRefillOnExit},
                  .editMask = QStringLiteral("!99:99;1;_")});
     c.push_back(Label("Label20", QStringLiteral("co:"), test));

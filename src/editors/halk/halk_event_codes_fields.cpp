@@ -294,13 +294,7 @@ PageDecl HalkSystemCodesPageDecl()
                  .name = QStringLiteral("MaskEdit1"),
                  .group = test,
                  .row = {{},
-                         CustomText([] { return BcdTimeText(FieldRef::Param(czas_tlm).Location()); },
-                                    [](const QString& t) {
-                                        const FieldRef f = FieldRef::Param(czas_tlm);
-                                        f.Location(1);
-                                        WriteBcdTime(f.Location(), t);
-                                    },
-                                    [] { return FieldRef::Param(czas_tlm).BytesChanged(2); }),
+                         BcdTime(FieldRef::Param(czas_tlm)),
                          {}, kFillStores | kRefillOnExit},
                  .editMask = QStringLiteral("!99:99;1;_")});
     c.push_back(Label("", QStringLiteral("co:"), test));

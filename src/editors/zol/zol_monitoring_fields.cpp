@@ -214,13 +214,7 @@ PageDecl ZolMonitoringPageDecl()
                  .name = QStringLiteral("ME_TMtest"),
                  .group = tests,
                  .row = {{},
-                         CustomText([] { return BcdTimeText(FieldRef::Param(CzasTMO).Location()); },
-                                    [](const QString& t) {
-                                        const FieldRef f = FieldRef::Param(CzasTMO);
-                                        f.Location(1);
-                                        WriteBcdTime(f.Location(), t);
-                                    },
-                                    [] { return FieldRef::Param(CzasTMO).BytesChanged(2); }),
+                         BcdTime(FieldRef::Param(CzasTMO)),
                          {}, kRefillOnExit}});
     c.push_back(Label("Label9", QStringLiteral("co:"), tests));
     c.push_back({.kind = ControlKind::Edit,
