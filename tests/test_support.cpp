@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "core/string_table.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
@@ -232,5 +234,16 @@ HelpPages::~HelpPages()
     HelpFile.clear();
     qunsetenv("ZELMONT_PROGRAM_DIR");
 }
+
+StringOverride::StringOverride(int id, const QString& text)
+{
+    QHash<int, QString> t;
+    for (int n = 64048; n <= 65535; ++n)
+        if (!LoadStr(n).isEmpty()) t.insert(n, LoadStr(n));
+    t.insert(id, text);
+    ReplaceStringTable(t);
+}
+
+StringOverride::~StringOverride() { LoadBuiltInStringTable(nullptr); }
 
 } // namespace zel::test

@@ -145,4 +145,14 @@ private:
     bool ready_ = false;
 };
 
+// Replaces one string of the program's string table while it lives; the
+// built-in table is back afterwards.
+class StringOverride {
+public:
+    StringOverride(int id, const QString& text);
+    ~StringOverride();
+    StringOverride(const StringOverride&) = delete;
+    StringOverride& operator=(const StringOverride&) = delete;
+};
+
 } // namespace zel::test

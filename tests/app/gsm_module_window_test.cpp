@@ -1,6 +1,8 @@
 // The GSM module window without a module: the rights of the code edits and
 // transfers, the gates that follow the data's version while no module is
 // connected, filling a page that leaves the image as it is, the title strip.
+#include "test_support.h"
+
 #include "app/comm_commands.h"
 #include "app/panel_commands.h"
 #include "core/globals.h"
@@ -30,19 +32,6 @@
 namespace zel {
 namespace {
 
-// Replaces one string of the table for the life of the object.
-class StringOverride {
-public:
-    StringOverride(int id, const QString& text)
-    {
-        QHash<int, QString> t;
-        for (int n = 64048; n <= 65535; ++n)
-            if (!LoadStr(n).isEmpty()) t.insert(n, LoadStr(n));
-        t.insert(id, text);
-        ReplaceStringTable(t);
-    }
-    ~StringOverride() { LoadBuiltInStringTable(nullptr); }
-};
 
 class GsmModuleWindowTest : public test::ProgramFixture {
 protected:
@@ -347,7 +336,7 @@ TEST_F(GsmModuleWindowTest, PresetTestPeriodsInTheNorwegianEditionOrWithTheHidde
     EXPECT_TRUE(presets->isHidden());
 
     // The "NO" edition shows the list from 1.08 on.
-    const StringOverride edition(65272, QStringLiteral("NO"));
+    const test::StringOverride edition(65272, QStringLiteral("NO"));
     DataOfVersion(QStringLiteral("1.08"));
     EXPECT_FALSE(presets->isHidden());
     DataOfVersion(QStringLiteral("1.07"));

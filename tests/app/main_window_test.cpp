@@ -41,19 +41,6 @@
 namespace zel {
 namespace {
 
-// Replaces one string of the table for the life of the object.
-class StringOverride {
-public:
-    StringOverride(int id, const QString& text)
-    {
-        QHash<int, QString> t;
-        for (int n = 64048; n <= 65535; ++n)
-            if (!LoadStr(n).isEmpty()) t.insert(n, LoadStr(n));
-        t.insert(id, text);
-        ReplaceStringTable(t);
-    }
-    ~StringOverride() { LoadBuiltInStringTable(nullptr); }
-};
 
 class MainWindowTest : public ::testing::Test {
 protected:
@@ -271,7 +258,7 @@ TEST_F(MainWindowTest, ServiceSwitchShowsTheServiceToolbar)
 
 TEST_F(MainWindowTest, EditionChangesNewItemsAndFamilyNames)
 {
-    StringOverride edition(65272, QStringLiteral("ENV"));
+    test::StringOverride edition(65272, QStringLiteral("ENV"));
     TForm1& w = Make();
     EXPECT_EQ(w.Zol1->text(), QStringLiteral("Lantoz"));
     EXPECT_EQ(w.DaxV4plus1->text(), QStringLiteral("Lantad"));
@@ -420,7 +407,7 @@ TEST_F(MainWindowTest, AcceptedClosingEndsTheLinksAndStoresPlacementAndConfigura
 
 TEST_F(MainWindowTest, GeEditionAsksWithTheResourceTextAlone)
 {
-    StringOverride edition(65272, QStringLiteral("GE"));
+    test::StringOverride edition(65272, QStringLiteral("GE"));
     TForm1& w = Make();
     test::MessageRecorder rec(MsgResult::No);
     EXPECT_FALSE(w.FormClose());

@@ -5,6 +5,7 @@
 // edits and the write of the changed blocks, registration and deletion of
 // devices, the live level stream and its stop, faulty replies recovered, a
 // lost link in the middle of a read.
+#include "grid_typing.h"
 #include "program_fixture.h"
 
 #include "app/panel_commands.h"
@@ -103,20 +104,7 @@ struct RadioBaseSessionTest : ProgramFixture {
     }
     QString Trace() const { return TraceLines().join(u'\n'); }
     // The user types the text into a cell of the grid and leaves it with Enter.
-    static void TypeCell(TStringGrid* g, int c, int r, const QString& text)
-    {
-        g->setFocus();
-        ASSERT_TRUE(g->SelectCell(c, r)) << c << "," << r;
-        QTest::keyClick(g, Qt::Key_F2);
-        QLineEdit* e = g->CellEditor();
-        ASSERT_TRUE(e) << "no editor on " << c << "," << r;
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        e->setCursorPosition(0);
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
-        QApplication::processEvents();
-    }
+    static void TypeCell(TStringGrid* g, int c, int r, const QString& text) { test::TypeIntoGridCell(g, c, r, text); }
     template <size_t N>
     static QString Name(const std::array<uint8_t, N>& table, int slot)
     {

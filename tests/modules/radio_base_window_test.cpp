@@ -2,6 +2,7 @@
 // filling and painting leave the image alone, the chart goes with the
 // window, registration takes the serial that matched and says when the
 // table is full, and no write starts beside a running read.
+#include "grid_typing.h"
 #include "modules/radio_base_window.h"
 
 #include "comm/link_client.h"
@@ -91,20 +92,7 @@ struct RadioBaseWindowTest : ::testing::Test {
         return g;
     }
     // The user types the text into the cell's editor and leaves it with Enter.
-    static void Type(TStringGrid* g, int c, int r, const QString& text)
-    {
-        g->setFocus();
-        ASSERT_TRUE(g->SelectCell(c, r)) << c << "," << r;
-        QTest::keyClick(g, Qt::Key_F2);
-        QLineEdit* e = g->CellEditor();
-        ASSERT_TRUE(e) << "no editor on " << c << "," << r;
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        e->setCursorPosition(0);
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
-        QApplication::processEvents();
-    }
+    static void Type(TStringGrid* g, int c, int r, const QString& text) { test::TypeIntoGridCell(g, c, r, text); }
     // The edit mask the cell's editor opens with (empty: no editor).
     static QString MaskOf(TStringGrid* g, int c, int r)
     {

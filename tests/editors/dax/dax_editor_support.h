@@ -4,6 +4,7 @@
 // definition file that moves the zone-B words away from the bytes after
 // the zone-A words (so that a page reaching them by arithmetic fails), and
 // the user's moves on grids and controls.
+#include "grid_typing.h"
 #include "core/definition_files.h"
 #include "core/editor_services.h"
 #include "core/globals.h"
@@ -164,29 +165,13 @@ protected:
         return w;
     }
     TStringGrid* Grid(const char* name) const { return Find<TStringGrid>(name); }
-    static void Select(TStringGrid* g, int c, int r)
-    {
-        g->setFocus();
-        ASSERT_TRUE(g->SelectCell(c, r)) << c << "," << r;
-    }
+    static void Select(TStringGrid* g, int c, int r) { test::SelectGridCell(g, c, r); }
     static void Key(TStringGrid* g, int c, int r, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         Select(g, c, r);
         QTest::keyClick(g, key, mods);
     }
-    static void Type(TStringGrid* g, int c, int r, const QString& text)
-    {
-        Select(g, c, r);
-        QTest::keyClick(g, Qt::Key_F2);
-        QLineEdit* e = g->CellEditor();
-        ASSERT_TRUE(e) << "no editor on " << c << "," << r;
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        e->setCursorPosition(0);
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
-        QApplication::processEvents();
-    }
+    static void Type(TStringGrid* g, int c, int r, const QString& text) { test::TypeIntoGridCell(g, c, r, text); }
     static void Pick(TStringGrid* g, int c, int r, QListWidget* list, int index)
     {
         Key(g, c, r, Qt::Key_Menu);

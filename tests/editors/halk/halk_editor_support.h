@@ -2,6 +2,7 @@
 // The Halk editor in a plain MDI area (no main window), as the tests of its
 // pages drive it: a fixture that opens it on a page, and the user's moves
 // on grids and controls.
+#include "grid_typing.h"
 #include "core/editor_services.h"
 #include "editors/common/field_binder.h"
 #include "core/globals.h"
@@ -103,11 +104,7 @@ protected:
     TStringGrid* Grid(const char* name) const { return Find<TStringGrid>(name); }
 
     // The user's moves on a grid cell.
-    static void Select(TStringGrid* g, int c, int r)
-    {
-        g->setFocus();
-        ASSERT_TRUE(g->SelectCell(c, r)) << c << "," << r;
-    }
+    static void Select(TStringGrid* g, int c, int r) { test::SelectGridCell(g, c, r); }
     static void Key(TStringGrid* g, int c, int r, Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
         Select(g, c, r);
@@ -115,19 +112,7 @@ protected:
     }
     // Types the text into the cell's editor (replacing what it opens with)
     // and leaves the cell with Enter.
-    static void Type(TStringGrid* g, int c, int r, const QString& text)
-    {
-        Select(g, c, r);
-        QTest::keyClick(g, Qt::Key_F2);
-        QLineEdit* e = g->CellEditor();
-        ASSERT_TRUE(e) << "no editor on " << c << "," << r;
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        e->setCursorPosition(0);
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
-        QApplication::processEvents();
-    }
+    static void Type(TStringGrid* g, int c, int r, const QString& text) { test::TypeIntoGridCell(g, c, r, text); }
     // Opens the cell's pick list from the keyboard and accepts line `index`.
     static void Pick(TStringGrid* g, int c, int r, QListWidget* list, int index)
     {

@@ -2,6 +2,7 @@
 // The Zol editor in a plain MDI area (no main window), as the tests of its
 // pages drive it: a fixture that opens it for a ZolVersion on a page, and
 // the user's moves on grids and controls.
+#include "grid_typing.h"
 #include "core/data_files.h"
 #include "core/definition_files.h"
 #include "core/editor_services.h"
@@ -100,24 +101,8 @@ protected:
         return w;
     }
     TStringGrid* Grid(const char* name) const { return Find<TStringGrid>(name); }
-    static void Select(TStringGrid* g, int c, int r)
-    {
-        g->setFocus();
-        ASSERT_TRUE(g->SelectCell(c, r)) << c << "," << r;
-    }
-    static void Type(TStringGrid* g, int c, int r, const QString& text)
-    {
-        Select(g, c, r);
-        QTest::keyClick(g, Qt::Key_F2);
-        QLineEdit* e = g->CellEditor();
-        ASSERT_TRUE(e) << "no editor on " << c << "," << r;
-        e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        e->setCursorPosition(0);
-        QTest::keyClicks(e, text);
-        QTest::keyClick(e, Qt::Key_Return);
-        QApplication::processEvents();
-    }
+    static void Select(TStringGrid* g, int c, int r) { test::SelectGridCell(g, c, r); }
+    static void Type(TStringGrid* g, int c, int r, const QString& text) { test::TypeIntoGridCell(g, c, r, text); }
     static bool Marked(const TStringGrid* g, int c, int r) { return g->CellColor(c, r) == ChangedColor; }
     static bool Marked(const QWidget* w) { return FieldBinder::MarkColour(w) == ChangedColor; }
 

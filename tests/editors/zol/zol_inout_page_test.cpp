@@ -1,6 +1,8 @@
 // The inputs and outputs page of the Zol editor, through the real TFormZol:
 // the input grid's typed values and option bits, the output times, types
 // and option boxes, for ZolVersion 7, 8 and 9.
+#include "test_support.h"
+
 #include "core/string_table.h"
 #include "core/value_texts.h"
 #include "editors/zol/zol_inout_fields.h"
@@ -185,26 +187,13 @@ TEST_F(ZolInOutPageTest, TheOptionsHeadingStandsOverTheOptionColumns)
 
 namespace {
 
-// Replaces one string of the table while it lives.
-class StringOverride {
-public:
-    StringOverride(int id, const QString& text)
-    {
-        QHash<int, QString> t;
-        for (int n = 64048; n <= 65535; ++n)
-            if (!LoadStr(n).isEmpty()) t.insert(n, LoadStr(n));
-        t.insert(id, text);
-        ReplaceStringTable(t);
-    }
-    ~StringOverride() { LoadBuiltInStringTable(nullptr); }
-};
 
 } // namespace
 
 TEST_F(ZolInOutPageTest, TheEditionNamesTwoOptionColumnsAndTheTestPeriodsDays)
 {
     {
-        const StringOverride edition(65272, QStringLiteral("EN"));
+        const test::StringOverride edition(65272, QStringLiteral("EN"));
         OpenInOut(8);
         EXPECT_EQ(Grid("SG_WeZol")->Cells(7, 0), QStringLiteral("AE"));
         EXPECT_EQ(Grid("SG_WeZol")->Cells(8, 0), QStringLiteral("BE"));
@@ -212,7 +201,7 @@ TEST_F(ZolInOutPageTest, TheEditionNamesTwoOptionColumnsAndTheTestPeriodsDays)
         CloseEditor();
     }
     {
-        const StringOverride edition(65272, QStringLiteral("GE"));
+        const test::StringOverride edition(65272, QStringLiteral("GE"));
         Open(QStringLiteral("TabSheet4"));
         EXPECT_EQ(Find<QLineEdit>("ME_OMtest")->displayText().left(8), QStringLiteral("00 tage "));
         CloseEditor();
