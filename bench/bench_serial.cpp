@@ -21,9 +21,11 @@
 //    gathers the bytes as the port does (RxGatherTime: it sleeps that long
 //    after bytes came, then reads what came meanwhile). The loop runs in a
 //    process of its own on a simulator of its own at the same time as the
-//    program's stream, so that each run is a pair measured under the same
-//    conditions; the score is the median of the pairs' ratios, and the
-//    limit 1.5 at every speed.
+//    program's stream, both on one processor (the simulators on the
+//    others), so that each run is a pair measured under the same
+//    conditions; both simulators are started alike, so that nothing of the
+//    bench's own is in the program's event loop. The score is the median of
+//    the pairs' ratios, and the limit 1.5 at every speed.
 #include "comm/link_control.h"
 #include "comm/link_host.h"
 #include "comm/serial_port.h"
@@ -43,6 +45,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -365,59 +368,106 @@ struct PlainLoop {
     int resultFd = -1;
 };
 
-// The child's simulator: started with its output on a pipe, its slave path
-// read from its "PTY " line into slave; its pid, or -1.
-pid_t StartChildSim(char* const* argv, char* slave, size_t slaveSize)
-{
-    int out[2], in[2];
-    if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(in, O_CLOEXEC) != 0) return -1;
-    const pid_t sim = ::fork();
-    if (sim < 0) return -1;
-    if (sim == 0) {
-        ::dup2(out[1], STDOUT_FILENO);
-        ::dup2(in[0], STDIN_FILENO); // kept open by the parent: no end of input
-        ::execv(argv[0], argv);
-        ::_exit(127);
+// The processors the simulators run on when the streams are held to one
+// processor of their own (nullptr: any).
+const cpu_set_t* g_simCpus = nullptr;
+
+// A simulator started with a plain fork and exec, its output on a pipe and
+// its slave path read from its "PTY " line: nothing of it is watched by an
+// event loop (a QProcess keeps its pipes and its process handle in the
+// event loop's poll set, which would be counted as the program's receive
+// cost). Stopped and its pipes closed when it goes. Made in the plain loop's
+// process too (only system calls and memory made before the fork).
+class PlainSim {
+public:
+    explicit PlainSim(const QStringList& simArgs)
+    {
+        std::vector<QByteArray> args{
+            QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/zelmont_sim"))};
+        for (const QString& a : simArgs) args.push_back(a.toLocal8Bit());
+        argv_ = std::move(args);
     }
-    ::close(out[1]);
-    ::close(in[0]);
-    char line[1024];
-    size_t have = 0;
-    for (;;) {
-        pollfd p{out[0], POLLIN, 0};
-        if (::poll(&p, 1, 5000) <= 0) break;
-        const ssize_t r = ::read(out[0], line + have, sizeof line - 1 - have);
-        if (r <= 0) break;
-        have += size_t(r);
-        line[have] = 0;
-        if (const char* at = std::strstr(line, "PTY ")) {
-            if (const char* end = std::strchr(at, '\n')) {
-                const size_t n = std::min(size_t(end - at - 4), slaveSize - 1);
-                std::memcpy(slave, at + 4, n);
-                slave[n] = 0;
-                return sim;
-            }
+    PlainSim(const PlainSim&) = delete;
+    PlainSim& operator=(const PlainSim&) = delete;
+    ~PlainSim() { Stop(); }
+    // Starts it: false when it did not start or gave no slave path.
+    bool Start()
+    {
+        std::vector<char*> argv;
+        for (QByteArray& a : argv_) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        int out[2], in[2];
+        if (::pipe2(out, O_CLOEXEC) != 0) return false;
+        if (::pipe2(in, O_CLOEXEC) != 0) {
+            ::close(out[0]);
+            ::close(out[1]);
+            return false;
         }
-        if (have == sizeof line - 1) break;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            if (g_simCpus) ::sched_setaffinity(0, sizeof *g_simCpus, g_simCpus);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::dup2(in[0], STDIN_FILENO); // kept open here: no end of input
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(out[1]);
+        ::close(in[0]);
+        outFd_ = out[0];
+        inFd_ = in[1];
+        if (pid_ < 0) return false;
+        char line[1024];
+        size_t have = 0;
+        for (;;) {
+            pollfd p{outFd_, POLLIN, 0};
+            if (::poll(&p, 1, 5000) <= 0) break;
+            const ssize_t r = ::read(outFd_, line + have, sizeof line - 1 - have);
+            if (r <= 0) break;
+            have += size_t(r);
+            line[have] = 0;
+            if (const char* at = std::strstr(line, "PTY ")) {
+                if (const char* end = std::strchr(at, '\n')) {
+                    const size_t n = std::min(size_t(end - at - 4), sizeof slave_ - 1);
+                    std::memcpy(slave_, at + 4, n);
+                    slave_[n] = 0;
+                    return true;
+                }
+            }
+            if (have == sizeof line - 1) break;
+        }
+        Stop();
+        return false;
     }
-    ::kill(sim, SIGTERM);
-    ::waitpid(sim, nullptr, 0);
-    return -1;
-}
+    const char* Slave() const { return slave_; }
+    void Stop()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        pid_ = -1;
+        for (int* fd : {&outFd_, &inFd_}) {
+            if (*fd >= 0) ::close(*fd);
+            *fd = -1;
+        }
+        slave_[0] = 0;
+    }
+
+private:
+    std::vector<QByteArray> argv_;
+    pid_t pid_ = -1;
+    int outFd_ = -1, inFd_ = -1;
+    char slave_[256] = {0};
+};
 
 PlainLoop StartPlainLoop(const QStringList& simArgs, int speed, double bitsPerChar, int total)
 {
     static const speed_t kSpeeds[] = {B110, B300, B1200, B2400, B4800, B9600, B19200, B38400, B57600, B115200};
-    std::vector<QByteArray> args{QFile::encodeName(QCoreApplication::applicationDirPath() + QStringLiteral("/zelmont_sim"))};
-    for (const QString& a : simArgs) args.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    PlainSim sim(simArgs);
     const auto gather = RxGatherTime(BaudRateBps(speed), bitsPerChar);
     const timespec rest{time_t(gather.count() / 1000000000), long(gather.count() % 1000000000)};
     std::vector<char> chunk(kStreamChunk, '\x55');
     std::vector<char> buf(4096);
-    char slave[256] = {0};
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return {};
     std::fflush(stdout);
@@ -434,8 +484,7 @@ PlainLoop StartPlainLoop(const QStringList& simArgs, int speed, double bitsPerCh
     }
     // The child.
     StreamCost cost;
-    const pid_t sim = StartChildSim(argv.data(), slave, sizeof slave);
-    const int fd = sim < 0 ? -1 : ::open(slave, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = sim.Start() ? ::open(sim.Slave(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC) : -1;
     if (fd >= 0) {
         termios t{};
         ::tcgetattr(fd, &t);
@@ -482,10 +531,7 @@ PlainLoop StartPlainLoop(const QStringList& simArgs, int speed, double bitsPerCh
         }
         ::close(fd);
     }
-    if (sim > 0) {
-        ::kill(sim, SIGTERM);
-        ::waitpid(sim, nullptr, 0);
-    }
+    sim.Stop(); // (the child ends without running destructors)
     [[maybe_unused]] const ssize_t w = ::write(pipeFds[1], &cost, sizeof cost);
     ::_exit(0);
 }
@@ -543,30 +589,56 @@ void BM_ReceiveCpuPerByte(benchmark::State& state)
     QStringList line;
     if (parity == 2) line << QStringLiteral("--line") << QStringLiteral("%1,8E1").arg(baud);
     // The program streams through this device while the plain loop streams
-    // through one of the same kind that it starts for itself.
-    Sim sim(line);
-    if (sim.Slave().isEmpty()) {
+    // through one of the same kind that it starts for itself; both are
+    // started alike, unwatched.
+    const QStringList simArgs = QStringList{QStringLiteral("--device"), QStringLiteral("echo"),
+                                            QStringLiteral("--group"), QStringLiteral("0")} +
+                                line;
+    PlainSim sim(simArgs);
+    if (!sim.Start()) {
         state.SkipWithError("simulator did not start");
         return;
     }
-    const QStringList plainSimArgs = QStringList{QStringLiteral("--device"), QStringLiteral("echo"),
-                                                 QStringLiteral("--group"), QStringLiteral("0")} +
-                                     line;
+    const QString slave = QString::fromLocal8Bit(sim.Slave());
     // CPU time on a shared machine varies from one second to the next (the
     // cost of a wake-up with the load and the idle states of the moment,
     // twofold and more): the program and the plain loop run at the same
     // time, each run a pair measured under the same conditions, and the
     // ratio is the median of the pairs' ratios.
     std::vector<StreamCost> plain, program;
+    // Both streams on one processor and the simulators on the others: run
+    // on processors of their own, the two sides of a pair saw different
+    // conditions (one's wake-ups cost twice the other's at times), so that
+    // the pairs' ratios spread from 0.7 to 2.5; on one processor they differ
+    // by what each does. Not on a machine of two processors or fewer.
+    cpu_set_t all, one, others;
+    CPU_ZERO(&all);
+    ::sched_getaffinity(0, sizeof all, &all);
+    int pick = -1;
+    for (int c = 0; c < CPU_SETSIZE; ++c)
+        if (CPU_ISSET(c, &all)) pick = c;
+    CPU_ZERO(&one);
+    CPU_SET(pick, &one);
+    others = all;
+    CPU_CLR(pick, &others);
+    const bool pinned = CPU_COUNT(&all) > 2;
+    if (pinned) {
+        ::sched_setaffinity(0, sizeof one, &one);
+        g_simCpus = &others;
+    }
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
         for (int r = 0; r < runs; ++r) {
-            const PlainLoop loop = StartPlainLoop(plainSimArgs, speed, bits, total);
-            program.push_back(ProgramCost(sim.Slave(), speed, parity, total));
+            const PlainLoop loop = StartPlainLoop(simArgs, speed, bits, total);
+            program.push_back(ProgramCost(slave, speed, parity, total));
             plain.push_back(FinishPlainLoop(loop));
         }
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
+    }
+    if (pinned) {
+        ::sched_setaffinity(0, sizeof all, &all);
+        g_simCpus = nullptr;
     }
     const auto failed = [](const StreamCost& c) { return c.cpuPerByte <= 0; };
     if (std::any_of(plain.begin(), plain.end(), failed) || std::any_of(program.begin(), program.end(), failed)) {

@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <cmath>
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -99,10 +100,12 @@ double BitsPerCharacter(TParity parity, TStopbits stopbits, TDatabits databits)
 
 std::chrono::nanoseconds RxGatherTime(int bitsPerSecond, double bitsPerChar)
 {
-    constexpr std::chrono::nanoseconds least = std::chrono::milliseconds(2), most = std::chrono::milliseconds(20);
+    constexpr std::chrono::milliseconds least(2), most(20);
     if (bitsPerSecond <= 0 || bitsPerChar <= 0) return least;
-    const auto two = std::chrono::nanoseconds(int64_t(2.0 * bitsPerChar * 1e9 / bitsPerSecond + 0.5));
-    return std::clamp(two, least, most);
+    // Whole milliseconds (the event loop's timers count in them), rounded
+    // up: never less than the two characters.
+    const auto two = std::chrono::milliseconds(int64_t(std::ceil(2.0 * bitsPerChar * 1e3 / bitsPerSecond - 1e-9)));
+    return std::clamp<std::chrono::milliseconds>(two, least, most);
 }
 
 std::chrono::nanoseconds RxRestTime(int awaited, std::chrono::nanoseconds gather, std::chrono::nanoseconds perChar)
@@ -317,12 +320,11 @@ int ReadIntoQueue(PortHandle& h)
     }
 }
 
-// The gathering time in whole milliseconds (the event loop's timers count
-// in them), to the nearest, at least one.
+// The gathering time in milliseconds (RxGatherTime gives whole ones).
 int GatherMs(const PortHandle& h)
 {
     const int64_t ns = h.gatherNs.load(std::memory_order_relaxed);
-    return int(std::max<int64_t>(1, (ns + 500000) / 1000000));
+    return int(std::max<int64_t>(1, ns / 1000000));
 }
 
 } // namespace
@@ -372,15 +374,25 @@ void TComm64::TakeInput(bool woken)
         // at the end of the gathering time, in one read. A quiet line wakes
         // the thread at its next byte.
         if (got > 0) RestAfterBatch(*h, got);
-        else rxWatch_.setEnabled(true);
+        else Watch();
     }
     if (mask) DispatchCommEvents(mask);
 }
 
 void TComm64::StartRest(int ms)
 {
+    // A new rest for every batch, started before the handler runs: a
+    // handler that waits in a loop of its own (a message) still has the
+    // line taken and its end seen meanwhile, which the timer of the event
+    // being handled would not do.
     restMs_ = ms;
     StartPrecise(rxGather_, ms, this);
+}
+
+void TComm64::Watch()
+{
+    rxGather_.stop();
+    rxWatch_.setEnabled(true);
 }
 
 void TComm64::RestAfterBatch(const PortHandle& h, int got)
@@ -403,7 +415,7 @@ void TComm64::Rest(const PortHandle& h)
     const auto rest = RxRestTime(awaited_, std::chrono::nanoseconds(h.gatherNs.load(std::memory_order_relaxed)), perChar);
     const int ms = int(std::chrono::duration_cast<std::chrono::milliseconds>(rest).count());
     if (ms > 0) StartRest(ms);
-    else rxWatch_.setEnabled(true);
+    else Watch();
 }
 
 void TComm64::AwaitInput(int count)
@@ -831,9 +843,11 @@ void TComm64::DispatchCommEvents(uint32_t mask)
             waiting = 0;
         }
     }
-    const uint32_t monitored = PlatformEventMask(MonitorEvents);
-    if (errors & (kCeFrame | kCeRxParity | kCeOverrun)) mask |= kEvErr & monitored;
-    if (errors & kCeBreak) mask |= kEvBreak & monitored;
+    if (errors) {
+        const uint32_t monitored = PlatformEventMask(MonitorEvents);
+        if (errors & (kCeFrame | kCeRxParity | kCeOverrun)) mask |= kEvErr & monitored;
+        if (errors & kCeBreak) mask |= kEvBreak & monitored;
+    }
     const bool hungUp = (mask & kEvHangUp) != 0;
     mask &= ~kEvHangUp;
 

@@ -54,11 +54,11 @@ double BitsPerCharacter(TParity parity, TStopbits stopbits, TDatabits databits);
 
 // How long the main thread gathers the bytes of a line that streams before
 // it takes them and tells the handler: two characters at the
-// line's speed and frame, so that every wake-up takes at least two bytes;
-// not under 2 ms, so that a fast line is not woken for every few bytes, and
-// not over 20 ms, so that the last byte of a reply on a slow line is taken
-// at most that long after it came (the first byte after a quiet line is
-// taken at once).
+// line's speed and frame, rounded up to whole milliseconds, so that every
+// wake-up takes at least two bytes; not under 2 ms, so that a fast line is
+// not woken for every few bytes, and not over 20 ms, so that the last byte
+// of a reply on a slow line is taken at most that long after it came (the
+// first byte after a quiet line is taken at once).
 std::chrono::nanoseconds RxGatherTime(int bitsPerSecond, double bitsPerChar);
 
 // How long the main thread rests after a batch while the handler still needs
@@ -196,6 +196,8 @@ private:
     void ResumeInput();
     // A rest of ms on the gathering timer.
     void StartRest(int ms);
+    // No rest: the device is watched for its next byte.
+    void Watch();
     // After a batch of got bytes: the rest before the next read (RxRestTime
     // of what is still awaited), or the watch on the device.
     void RestAfterBatch(const PortHandle& h, int got);

@@ -418,7 +418,10 @@ void ComputeLinkIndicators()
     g.G3Progress = ring.RxAvailable();
 
     const int s = CommState;
-    g.G1Text = OperationText(s, writeRequested);
+    // The texts are shared copies of the made ones: taken again only when
+    // another one is shown.
+    const QString& operation = OperationText(s, writeRequested);
+    if (g.G1Text.constData() != operation.constData()) g.G1Text = operation;
     if (s == 0 || s == 5 || s == 8 || s == 9) {
         g.G1Tag = -1;
         g.G1Progress = 0;
@@ -436,11 +439,13 @@ void ComputeLinkIndicators()
     }
 
     if (modemOpen) {
-        g.StatusPortText = PortText(true, ModemPortSettings);
+        const QString& port = PortText(true, ModemPortSettings);
+        if (g.StatusPortText.constData() != port.constData()) g.StatusPortText = port;
         g.G2Background = QColor(0, 128, 0);
         g.G2Pie = QColor(255, 255, 0);
     } else {
-        g.StatusPortText = PortText(false, RsPortSettings);
+        const QString& port = PortText(false, RsPortSettings);
+        if (g.StatusPortText.constData() != port.constData()) g.StatusPortText = port;
         if (RsPortSettings.Open) {
             g.G2Background = RsPortSettings.Speed == 3 ? QColor(0, 0, 128) : QColor(0, 128, 0);
             g.G2Pie = (PanelType >= 4 && PanelType <= 73 && !SerialPort->CtsOn) ? QColor(255, 128, 64)

@@ -5,6 +5,7 @@
 #include "line_control_double.h"
 #include "serial_test_support.h"
 
+#include <QEventLoop>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -229,6 +230,63 @@ TEST(TComm64, BytesThatComeWhileTheLineRestsAreToldInOneEvent)
     ASSERT_TRUE(WaitFor([&] { return events.size() >= 2; }));
     EXPECT_EQ(events, (QList<QByteArray>{"a", "bcdefghijk"}));
     EXPECT_EQ(c.DispatchedEvents(), 2u);
+}
+
+TEST(TComm64, GathersTwoCharactersInWholeMillisecondsWithinItsBounds)
+{
+    const struct {
+        int bps;
+        double bits;
+        int ms;
+    } cases[] = {
+        {1200, 10, 17},   // 16.7 ms, rounded up
+        {2400, 10, 9},    // 8.3 ms
+        {4800, 10, 5},    // 4.2 ms: 4 would be less than two characters
+        {4800, 11, 5},    // the panels' 8E1: 4.6 ms
+        {9600, 10, 3},    // 2.1 ms
+        {10000, 10, 2},   // exactly 2 ms: not rounded further
+        {19200, 10, 2},   // 1 ms: never under 2 ms
+        {115200, 10, 2},
+        {300, 10, 20},    // 67 ms: never over 20 ms
+        {0, 10, 2},       // no speed known
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RxGatherTime(c.bps, c.bits), std::chrono::milliseconds(c.ms)) << c.bps << " bps, " << c.bits << " bits";
+}
+
+TEST(TComm64, AHandlerThatWaitsInALoopOfItsOwnStillHasTheLineTaken)
+{
+    // A handler that shows a message from a batch taken at the end of a
+    // rest waits in a loop of its own; the bytes that come meanwhile are
+    // taken and told then (in a handler call of their own), not only after
+    // it returns.
+    PtyPair pty;
+    TComm64 c;
+    c.DeviceName = pty.SlavePath();
+    ASSERT_TRUE(c.SetBaudRate(cbr1200));
+    QList<QByteArray> events;
+    bool waiting = false, toldWhileWaiting = false;
+    c.OnRxCharSignal = [&](TComm64& comm, int count) {
+        QByteArray b(count, '\0');
+        b.truncate(std::max(0, comm.ReadBlock(reinterpret_cast<uint8_t*>(b.data()), count)));
+        events.append(b);
+        if (waiting) toldWhileWaiting = true;
+        if (events.size() == 1) {
+            pty.Write("b"); // taken at the end of the rest that follows
+        } else if (events.size() == 2) {
+            pty.Write("c");
+            waiting = true;
+            QEventLoop loop;
+            QTimer::singleShot(300, &loop, &QEventLoop::quit);
+            loop.exec();
+            waiting = false;
+        }
+    };
+    ASSERT_TRUE(c.Open());
+    pty.Write("a");
+    ASSERT_TRUE(WaitFor([&] { return events.size() >= 3; }));
+    EXPECT_EQ(events, (QList<QByteArray>{"a", "b", "c"}));
+    EXPECT_TRUE(toldWhileWaiting);
 }
 
 TEST(TComm64, RestsEndBeforeTheLastAwaitedByteIsDue)
