@@ -3,6 +3,9 @@
 #include "core/my_tools.h"
 #include "core/range_error.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace zel {
 
 bool IsFrameStartByte(uint8_t b)
@@ -106,15 +109,16 @@ void ReceiveRing::SetIndices(uint16_t head, uint16_t tail)
 
 int ReceiveRing::Append(const uint8_t* bytes, int n)
 {
-    int dropped = 0;
-    for (int i = 0; i < n; ++i) {
-        if (RxAvailable() >= RingSize - 1) {
-            ++dropped;
-            continue;
-        }
-        ring_[head_] = bytes[i];
-        head_ = RxRingIndex(head_, 1);
-    }
+    if (n <= 0) return 0;
+    // The bytes that fit (one place always stays free) are copied in at
+    // most two pieces; the rest are dropped.
+    const int room = int(RingSize) - 1 - int(RxAvailable());
+    const int taken = std::min(n, room);
+    const int first = std::min(taken, int(RingSize) - int(head_));
+    std::memcpy(ring_.data() + head_, bytes, size_t(first));
+    std::memcpy(ring_.data(), bytes + first, size_t(taken - first));
+    head_ = RxRingIndex(head_, taken);
+    const int dropped = n - taken;
     dropped_ += dropped;
     return dropped;
 }

@@ -113,6 +113,15 @@ TEST(ReceiveRing, NeverOverrunsAndCountsDrops)
     r.RxSkip(1);
     EXPECT_EQ(r.Append(B({'c', 'd'})), 1);
     EXPECT_EQ(r.RxPeekAt(511), 'c');
+
+    // A batch that runs past the end of the ring goes on at its start, in order.
+    ReceiveRing w;
+    w.SetIndices(500, 500);
+    QByteArray batch;
+    for (int i = 0; i < 20; ++i) batch.append(char(i));
+    EXPECT_EQ(w.Append(batch), 0);
+    EXPECT_EQ(w.RxHead(), 8);
+    for (int k = 1; k <= 20; ++k) EXPECT_EQ(w.RxPeekAt(k), k - 1) << k;
 }
 
 TEST(ReceiveRing, ReadIndexMovesOnlyWithinTheUnreadBytes)
