@@ -594,6 +594,38 @@ void BM_ReceiveCpuPerByte(benchmark::State& state)
     const QStringList simArgs = QStringList{QStringLiteral("--device"), QStringLiteral("echo"),
                                             QStringLiteral("--group"), QStringLiteral("0")} +
                                 line;
+    // Both streams on one processor and the simulators on the others: run
+    // on processors of their own, the two sides of a pair saw different
+    // conditions (one's wake-ups cost twice the other's at times), so that
+    // the pairs' ratios spread from 0.7 to 2.5; on one processor they differ
+    // by what each does. Not on a machine of two processors or fewer. Held
+    // before the first simulator starts; given back when the bench ends.
+    struct Processors {
+        cpu_set_t all, one, others;
+        bool pinned = false;
+        Processors()
+        {
+            CPU_ZERO(&all);
+            ::sched_getaffinity(0, sizeof all, &all);
+            int pick = -1;
+            for (int c = 0; c < CPU_SETSIZE; ++c)
+                if (CPU_ISSET(c, &all)) pick = c;
+            pinned = CPU_COUNT(&all) > 2;
+            if (!pinned) return;
+            CPU_ZERO(&one);
+            CPU_SET(pick, &one);
+            others = all;
+            CPU_CLR(pick, &others);
+            ::sched_setaffinity(0, sizeof one, &one);
+            g_simCpus = &others;
+        }
+        ~Processors()
+        {
+            if (!pinned) return;
+            ::sched_setaffinity(0, sizeof all, &all);
+            g_simCpus = nullptr;
+        }
+    } processors;
     PlainSim sim(simArgs);
     if (!sim.Start()) {
         state.SkipWithError("simulator did not start");
@@ -606,26 +638,6 @@ void BM_ReceiveCpuPerByte(benchmark::State& state)
     // time, each run a pair measured under the same conditions, and the
     // ratio is the median of the pairs' ratios.
     std::vector<StreamCost> plain, program;
-    // Both streams on one processor and the simulators on the others: run
-    // on processors of their own, the two sides of a pair saw different
-    // conditions (one's wake-ups cost twice the other's at times), so that
-    // the pairs' ratios spread from 0.7 to 2.5; on one processor they differ
-    // by what each does. Not on a machine of two processors or fewer.
-    cpu_set_t all, one, others;
-    CPU_ZERO(&all);
-    ::sched_getaffinity(0, sizeof all, &all);
-    int pick = -1;
-    for (int c = 0; c < CPU_SETSIZE; ++c)
-        if (CPU_ISSET(c, &all)) pick = c;
-    CPU_ZERO(&one);
-    CPU_SET(pick, &one);
-    others = all;
-    CPU_CLR(pick, &others);
-    const bool pinned = CPU_COUNT(&all) > 2;
-    if (pinned) {
-        ::sched_setaffinity(0, sizeof one, &one);
-        g_simCpus = &others;
-    }
     for (auto _ : state) {
         QElapsedTimer t;
         t.start();
@@ -635,10 +647,6 @@ void BM_ReceiveCpuPerByte(benchmark::State& state)
             plain.push_back(FinishPlainLoop(loop));
         }
         state.SetIterationTime(t.nsecsElapsed() / 1e9);
-    }
-    if (pinned) {
-        ::sched_setaffinity(0, sizeof all, &all);
-        g_simCpus = nullptr;
     }
     const auto failed = [](const StreamCost& c) { return c.cpuPerByte <= 0; };
     if (std::any_of(plain.begin(), plain.end(), failed) || std::any_of(program.begin(), program.end(), failed)) {
