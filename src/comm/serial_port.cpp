@@ -438,14 +438,12 @@ void ComputeLinkIndicators()
         else if (v <= g.G1Tag) g.G1Progress = v;
     }
 
+    const QString& port = PortText(modemOpen, modemOpen ? ModemPortSettings : RsPortSettings);
+    if (g.StatusPortText.constData() != port.constData()) g.StatusPortText = port;
     if (modemOpen) {
-        const QString& port = PortText(true, ModemPortSettings);
-        if (g.StatusPortText.constData() != port.constData()) g.StatusPortText = port;
         g.G2Background = QColor(0, 128, 0);
         g.G2Pie = QColor(255, 255, 0);
     } else {
-        const QString& port = PortText(false, RsPortSettings);
-        if (g.StatusPortText.constData() != port.constData()) g.StatusPortText = port;
         if (RsPortSettings.Open) {
             g.G2Background = RsPortSettings.Speed == 3 ? QColor(0, 0, 128) : QColor(0, 128, 0);
             g.G2Pie = (PanelType >= 4 && PanelType <= 73 && !SerialPort->CtsOn) ? QColor(255, 128, 64)
