@@ -9,10 +9,11 @@
 // changed-only write of two lone units sends, for each, a write, a commit
 // and a verify read of that unit, then the end request, and a Halk write
 // first reads unit 15 twice. Each exchange counts the request's bytes and
-// the reply bytes the program must have before it acts: a read reply and
-// the byte after it (the dispatch waits for more than the reply), a verify
-// reply whole, the header of an acknowledgement. At the line's character
-// frame, plus the pauses the link prescribes: 50 ms before every request,
+// the reply bytes the program must have before it acts: a read reply's
+// header and data (not its end mark), a verify reply whole, the header of
+// an acknowledgement. At the line's character frame, each byte handed over
+// at its own time (the simulator moves no bytes in groups here, as a native
+// port), plus the pauses the link prescribes: 50 ms before every request,
 // 300 ms more in the modem states unless the connection is local, and the
 // 500 ms pause that ends a read or a write. The simulator's own request log
 // is only compared with that list: a program that asks more fails the
@@ -111,10 +112,10 @@ struct Exchanges {
 
 QString Logged(const char* op, int wb, int nb) { return QStringLiteral("%1:%2:%3").arg(QLatin1String(op)).arg(wb).arg(nb); }
 
-// A read reply is taken once more bytes wait than its header and data.
+// A read reply is taken once its header and data are in.
 Exchange ReadExchange(int wb, int nb)
 {
-    return {Logged("u", wb, nb), kRequestOverhead, kReplyHeaderBytes + WindowBytes(wb) + 1};
+    return {Logged("u", wb, nb), kRequestOverhead, kReplyHeaderBytes + WindowBytes(wb)};
 }
 
 // A full read: units 0 to the last in windows of up to eight units that
@@ -196,8 +197,13 @@ void BM_DaxHalkSession(benchmark::State& state, Case c)
 {
     QTemporaryDir data;
     DataDirectory = data.path() + u'/';
+    // Every byte handed over at its own time on the wire, as a native port
+    // gives it: the reference counts a reply's awaited bytes as seen when
+    // the last of them is on the wire, which a device that moves bytes in
+    // groups (the simulator's default, as a USB adapter does) puts off to
+    // the end of its group, the bytes after them included.
     Sim sim({QStringLiteral("--device"), QLatin1String(c.device), QStringLiteral("--type"), QString::number(c.type),
-             QStringLiteral("--line"), QLatin1String(c.line)});
+             QStringLiteral("--line"), QLatin1String(c.line), QStringLiteral("--group"), QStringLiteral("0")});
     if (sim.Slave().isEmpty()) {
         state.SkipWithError("simulator did not start");
         return;

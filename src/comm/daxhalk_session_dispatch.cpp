@@ -171,7 +171,17 @@ void HandleSessionReply()
     }
     if (BytesFrom(*link, ok) >= kReplyHeaderBytes && HandleOk(*link, ok)) return;
     const int ng = link->RxFindOffset(kTagNg);
-    if (BytesFrom(*link, ng) >= kReplyHeaderBytes) HandleNg(*link, ng);
+    if (BytesFrom(*link, ng) >= kReplyHeaderBytes) {
+        HandleNg(*link, ng);
+        return;
+    }
+    // A reply whose header is still coming (an acknowledgement is no more
+    // than that): the header's last byte is taken as it comes.
+    int first = -1;
+    for (const int at : {st, ok, ng})
+        if (at >= 0 && (first < 0 || at < first)) first = at;
+    if (first >= 0 && BytesFrom(*link, first) < kReplyHeaderBytes)
+        link->RxAwait(kReplyHeaderBytes - BytesFrom(*link, first));
 }
 
 } // namespace zel

@@ -95,7 +95,9 @@ TEST_F(SessionDispatch, AReplyIsTakenOnceItsLastByteIsInWithOrWithoutTrailingByt
     SendModemReadRequest(0, 3);
     const QByteArray data(128, '\x3C');
     const QByteArray whole = Reply("OK", 'u', 3, 0, data).chopped(3);
-    link.Feed(whole.left(100));
+    link.Feed(whole.left(5));
+    EXPECT_EQ(link.awaited, kReplyHeaderBytes - 5) << "the port is told how much of the header is still to come";
+    link.Feed(whole.mid(5, 95));
     EXPECT_EQ(Sent(), 1) << "half a reply waits";
     EXPECT_EQ(link.awaited, whole.size() - 100) << "the port is told how much of the reply is still to come";
     link.Feed(whole.mid(100)); // no byte follows the reply
