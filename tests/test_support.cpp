@@ -20,6 +20,8 @@
 #include <QEvent>
 #include <QThread>
 #include <QTimer>
+#include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -245,5 +247,16 @@ StringOverride::StringOverride(int id, const QString& text)
 }
 
 StringOverride::~StringOverride() { LoadBuiltInStringTable(nullptr); }
+
+void SleepToClockPhase(int millisecond)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    const long target = long(millisecond) * 1000000L;
+    timespec at = now;
+    at.tv_nsec = target;
+    if (now.tv_nsec >= target) ++at.tv_sec;
+    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {}
+}
 
 } // namespace zel::test

@@ -73,6 +73,13 @@ int PdfPages(const QString& path);
 // looks, so the main window's idle work runs in it as in the program.
 bool WaitFor(const std::function<bool()>& condition, int limitMs = 8000);
 
+// Sleeps until the monotonic clock (the one Qt's timers run on) stands at
+// the millisecond of its second. A pause started there is one a coarse
+// timer ends early: Qt rounds a coarse timer's time to a nearby preferred
+// fraction of a second (the full and the half second first), by up to 5 %
+// of its interval, so that 500 ms started at .510 end at .000, 10 ms early.
+void SleepToClockPhase(int millisecond);
+
 // Count of trace lines that begin with the text.
 int TraceCount(const QString& prefix);
 bool TraceHas(const QString& part);

@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/link_trace.h"
 #include "platform/dialogs.h"
+#include "platform/precise_timer.h"
 
 #include <algorithm>
 
@@ -80,6 +81,8 @@ QString ChannelModeText(const RemoteRecord& settings, int channel)
 
 ReceiverLink::ReceiverLink(ReceiverView& view, QObject* parent) : QObject(parent), view_(view)
 {
+    MakePrecise(t1_);
+    MakePrecise(endPause_);
     t1_.setInterval(kReceiverPollMs);
     QObject::connect(&t1_, &QTimer::timeout, this, [this] { T1Timer(); });
     endPause_.setSingleShot(true);

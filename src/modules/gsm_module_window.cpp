@@ -16,6 +16,7 @@
 #include "modules/gsm_page_fields.h"
 #include "platform/dialogs.h"
 #include "core/my_tools.h"
+#include "platform/precise_timer.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -159,11 +160,15 @@ TFormTrevo::TFormTrevo(QWidget* parent) : TEditorWindow(QStringLiteral("FormTrev
     ApplyLanguageTexts();
     FormTrevo = this;
     RegisterLinkClient(this);
+    timer1_.setObjectName(QStringLiteral("Timer1"));
+    MakePrecise(timer1_);
     timer1_.setInterval(kGsmTickMs);
     connect(&timer1_, &QTimer::timeout, this, [this] {
         ShowTickDiagnostics();
         link_.Tick();
     });
+    endPause_.setObjectName(QStringLiteral("EndPause"));
+    MakePrecise(endPause_);
     endPause_.setSingleShot(true);
     endPause_.setInterval(kGsmTickMs);
     connect(&endPause_, &QTimer::timeout, this, [this] { link_.EndOfTransferPause(); });

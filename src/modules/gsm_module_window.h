@@ -104,8 +104,10 @@ private:
 
     GsmLink link_;
     mutable GsmLayout layout_;
-    QTimer timer1_;
-    QTimer endPause_;
+    // Precise (the link's time-outs and its end pause): a coarse timer may
+    // end a 500 ms pause 25 ms early.
+    QTimer timer1_{this};
+    QTimer endPause_{this};
     QTabWidget* pages_ = nullptr;
     FieldBinder* mainBinder_ = nullptr;
     FieldBinder* smallBinder_ = nullptr;

@@ -8,6 +8,7 @@
 #include "modules/radio_device_table.h"
 #include "platform/dialogs.h"
 #include "platform/sounds.h"
+#include "platform/precise_timer.h"
 
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -83,9 +84,7 @@ TFormNowaCz::TFormNowaCz(QWidget* parent) : QDialog(parent)
     connect(next, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     connect(cancel, &QPushButton::clicked, this, &TFormNowaCz::BitBtn3Click);
     connect(edit3_, &QLineEdit::textChanged, this, &TFormNowaCz::Edit3Change);
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(500);
+    timer1_ = NewPreciseTimer(this, QStringLiteral("Timer1"), 500);
     connect(timer1_, &QTimer::timeout, this, &TFormNowaCz::Timer1Timer);
 }
 

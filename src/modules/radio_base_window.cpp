@@ -146,13 +146,9 @@ TFormRbz::TFormRbz(QWidget* parent) : QWidget(parent), link_(nullptr, this)
     setObjectName(QStringLiteral("FormRbz"));
     setWindowTitle(LoadStr(kBaseCaptionText));
     BuildControls();
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(200);
+    timer1_ = NewPreciseTimer(this, QStringLiteral("Timer1"), 200);
     connect(timer1_, &QTimer::timeout, this, &TFormRbz::Timer1Timer);
-    timer2_ = new QTimer(this);
-    timer2_->setObjectName(QStringLiteral("Timer2"));
-    timer2_->setInterval(12000);
+    timer2_ = NewPreciseTimer(this, QStringLiteral("Timer2"), 12000);
     connect(timer2_, &QTimer::timeout, this, &TFormRbz::Timer2Timer);
     timer1_->start();
     timer2_->start();

@@ -13,6 +13,7 @@
 #include "platform/dialogs.h"
 #include "platform/folders.h"
 #include "platform/private_files.h"
+#include "platform/precise_timer.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -263,8 +264,7 @@ TFormRadio::TFormRadio(QWidget* parent) : QWidget(parent), link_(std::make_uniqu
     connect(BitBtnKas, &QPushButton::clicked, this, [this] { BitBtnKasClick(); });
     connect(BitBtnNew, &QPushButton::clicked, this, [this] { BitBtnNewClick(); });
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(700);
+    Timer1 = NewPreciseTimer(this, QStringLiteral("Timer1"), 700);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
     FormRadio = this;

@@ -6,6 +6,7 @@
 #include "platform/sounds.h"
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
+#include "platform/precise_timer.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -60,8 +61,7 @@ TFormNewPlt::TFormNewPlt(QWidget* parent) : QDialog(parent)
     Label3->hide();
     SetChannelItems(true);
 
-    Timer1 = new QTimer(this);
-    Timer1->setInterval(500);
+    Timer1 = NewPreciseTimer(this, QStringLiteral("Timer1"), 500);
     connect(Timer1, &QTimer::timeout, this, &TFormNewPlt::Timer1Timer);
     connect(BitBtnNext, &QPushButton::clicked, this, &TFormNewPlt::BitBtnNextClick);
     connect(BitBtn1, &QPushButton::clicked, this, &TFormNewPlt::BitBtn1Click);

@@ -27,6 +27,8 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace zel {
@@ -99,6 +101,35 @@ TEST_F(GsmModuleWindowTest, GatesFollowTheDataVersionWhileNoModuleIsConnected)
     EXPECT_TRUE(Find<QWidget>("CheckBox19")->isEnabled()) << "from 1.05";
     EXPECT_FALSE(Find<QWidget>("CheckBox16")->isVisible()) << "up to 1.01 only";
     EXPECT_FALSE(Find<QWidget>("Edit5")->isVisible()) << "from 1.09 only";
+}
+
+// The module's tick (it counts the link's time-outs and steps the speed
+// search) and the pause that ends a transfer last their 500 ms on the
+// monotonic clock: never less, though a coarse timer started at .510 of a
+// second ends at .000.
+TEST_F(GsmModuleWindowTest, TheTickAndTheEndPauseLastTheirFiveHundredMilliseconds)
+{
+    constexpr qint64 kPeriodNs = qint64(kGsmTickMs) * 1000000;
+    for (const char* name : {"Timer1", "EndPause"}) {
+        auto* timer = window->findChild<QTimer*>(QString::fromLatin1(name));
+        ASSERT_TRUE(timer) << name;
+        const bool wasRunning = timer->isActive();
+        timer->stop();
+        QElapsedTimer clock;
+        qint64 firedNs = -1;
+        const auto fired = QObject::connect(timer, &QTimer::timeout, [&] {
+            if (firedNs < 0) firedNs = clock.nsecsElapsed();
+        });
+        test::SleepToClockPhase(510);
+        clock.start();
+        timer->start();
+        EXPECT_TRUE(test::WaitFor([&] { return firedNs >= 0; }, 3000)) << name;
+        QObject::disconnect(fired);
+        timer->stop();
+        if (wasRunning) timer->start();
+        EXPECT_GE(firedNs, kPeriodNs) << name << " ended early: " << firedNs / 1e6 << " ms";
+        EXPECT_LT(firedNs, kPeriodNs + qint64(250) * 1000000) << name;
+    }
 }
 
 TEST_F(GsmModuleWindowTest, FillingAPageLeavesTheImageAsItIs)

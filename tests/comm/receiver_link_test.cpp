@@ -166,7 +166,9 @@ TEST_F(ReceiverLinkTest, RequestLayouts)
     } numbers[] = {{0, 0}, {8, 1}, {14, 2}, {2042, 340}, {2048, 341}, {0xFFFF, 10922}};
     for (const auto& n : numbers) {
         EXPECT_EQ(EntryNumber(n.address), n.number) << n.address;
-        if (n.number <= 341) EXPECT_EQ(EntryAddress(n.number), n.address);
+        if (n.number <= 341) {
+            EXPECT_EQ(EntryAddress(n.number), n.address);
+        }
     }
 }
 
@@ -305,15 +307,20 @@ TEST_F(ReceiverLinkTest, ReadEndsAtTheFirstEmptyEntryNotAtAZeroSerial)
     EXPECT_EQ(TmrRsTout().interval(), 200);
     std::vector<std::array<uint8_t, 6>> entries = {{20, 15, 10, 5, 0x09, 0}, Remote(11, 1), Remote(0, 0x0102),
                                                    Remote(33, 3, 1)};
+    Serve(entries, int(entries.size()));
+    ASSERT_FALSE(engine->TransferDone);
+    // The empty entry that ends the read comes where a coarse timer's 100 ms
+    // would end early (Qt rounds it to the tenth of a second).
+    test::SleepToClockPhase(503);
+    QElapsedTimer pause;
+    pause.start();
     Serve(entries);
     EXPECT_TRUE(engine->TransferDone);
     // The full gauge stays in view 100 ms before the end text and idle.
     EXPECT_EQ(LinkIndicators.G1Progress, LinkIndicators.G1Max);
     EXPECT_TRUE(shell->shown.isEmpty()) << "no end text before the pause";
-    QElapsedTimer pause;
-    pause.start();
     ASSERT_TRUE(WaitForTheEnd());
-    EXPECT_GE(pause.elapsed(), kReceiverEndPauseMs - 10);
+    EXPECT_GE(pause.nsecsElapsed(), qint64(kReceiverEndPauseMs) * 1000000) << "the pause ended early";
     EXPECT_EQ(CommState, csIdle);
     EXPECT_EQ(RemoteTable[2].Serial, 0u);
     EXPECT_EQ(RemoteTable[2].Entry[5], 0x02) << "the remote with a zero serial is kept";

@@ -28,17 +28,6 @@ QString LastEngineCall()
     return {};
 }
 
-void SleepToClockPhase(int millisecond)
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    const long target = long(millisecond) * 1000000L;
-    timespec at = now;
-    at.tv_nsec = target;
-    if (now.tv_nsec >= target) ++at.tv_sec;
-    while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {}
-}
-
 void SerialFixture::SetUp()
 {
     ResetGlobals();

@@ -131,12 +131,6 @@ struct DeferredCapture : TestShellHost {
     }
 };
 
-// Sleeps until the monotonic clock (the one Qt's timers run on) stands at
-// the millisecond of its second. A pause started there is one a coarse
-// timer ends early: Qt rounds a coarse timer's time to a nearby preferred
-// fraction of a second (the full and the half second first), by up to 5 %
-// of its interval, so that 500 ms started at .510 end at .000, 10 ms early.
-void SleepToClockPhase(int millisecond);
 
 // Fresh state for every serial test, the program's serial link, and the
 // stand-ins bound above it.
