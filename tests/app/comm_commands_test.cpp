@@ -192,7 +192,9 @@ TEST_F(CommCommandsTest, ProtocolChoiceAndStateTable)
         }
         EXPECT_EQ(Calls(), std::string(c.calls));
         EXPECT_EQ(CommState, c.after);
-        if (*c.calls) EXPECT_EQ(WriteRequested, c.writeRequested);
+        if (*c.calls) {
+            EXPECT_EQ(WriteRequested, c.writeRequested);
+        }
         messages->Clear();
         if (Showing(FormEV)) {
             ++shownEventLists;
@@ -417,7 +419,9 @@ TEST_F(CommCommandsTest, OnLineChoosesTheKeypadOfTheFamily)
         ToolButtonOnLnClick();
         EXPECT_TRUE(Showing(keypad)) << t;
         for (QWidget* w : {static_cast<QWidget*>(zol.get()), static_cast<QWidget*>(dax.get()), static_cast<QWidget*>(halk.get())})
-            if (w != keypad) EXPECT_FALSE(Showing(w)) << t;
+            if (w != keypad) {
+                EXPECT_FALSE(Showing(w)) << t;
+            }
         keypad->hide();
     }
 }

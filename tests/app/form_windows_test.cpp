@@ -204,7 +204,9 @@ TEST_F(DefaultSizeTest, TheUsersDialogsRightsStandBelowTheirGroupsTitle)
     EXPECT_FALSE(shown.first()->geometry().intersects(title));
     for (int i = 0; i < shown.size(); ++i) {
         EXPECT_TRUE(group->rect().contains(shown[i]->geometry())) << i;
-        if (i > 0) EXPECT_FALSE(shown[i]->geometry().intersects(shown[i - 1]->geometry())) << i;
+        if (i > 0) {
+            EXPECT_FALSE(shown[i]->geometry().intersects(shown[i - 1]->geometry())) << i;
+        }
     }
     FormProgUser->hide();
 }

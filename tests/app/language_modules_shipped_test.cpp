@@ -398,9 +398,10 @@ TEST_F(LanguageModulesTest, EveryStringAndEveryFormTextOfAModuleIsTheProgramsOwn
                 {"items", &f->items}, {"headings", &f->headings}, {"rowheadings", &f->rowHeadings}};
             for (const auto& [kind, hash] : lists)
                 for (auto l = hash->cbegin(); l != hash->cend(); ++l)
-                    if (QObject* o = FindFormControl(form, l.key()))
+                    if (QObject* o = FindFormControl(form, l.key())) {
                         EXPECT_LE(l.value().size(), FormListCapacity(o, QLatin1String(kind)))
                             << form->objectName().toStdString() << ": " << l.key().toStdString() << "." << kind;
+                    }
         }
     };
     main = CreatePermanentForms();

@@ -161,7 +161,9 @@ TEST_F(MainWindowTest, ToolbarGaugesAndStatusPanelsExistWithTheirHints)
     for (const auto& [name, hint] : buttons) {
         auto* b = w.findChild<QToolButton*>(QString::fromLatin1(name));
         ASSERT_NE(b, nullptr) << name;
-        if (hint) EXPECT_EQ(b->toolTip(), QString::fromUtf8(hint)) << name;
+        if (hint) {
+            EXPECT_EQ(b->toolTip(), QString::fromUtf8(hint)) << name;
+        }
     }
     EXPECT_FALSE(w.ToolButtonCancel->isEnabled());
     EXPECT_TRUE(w.ToolButtonModem->isCheckable());

@@ -280,7 +280,9 @@ TEST_F(SerialLink, DispatchTable)
             EXPECT_EQ(test::LastEngineCall(), QString());
             EXPECT_TRUE(editors.calls.isEmpty());
         }
-        if (c.state == 15) EXPECT_EQ(ModemProc.ModemState, msCarrier) << "the handshake waits for the header";
+        if (c.state == 15) {
+            EXPECT_EQ(ModemProc.ModemState, msCarrier) << "the handshake waits for the header";
+        }
         port->DropInput();
     }
 
@@ -397,9 +399,10 @@ TEST_F(SerialLink, EachClientGetsItsBytesInItsFraming)
             ASSERT_TRUE(WaitFor([&] { return port->Ring().Unread() == c.left; })) << port->Ring().Unread().toHex().constData();
             EXPECT_TRUE(client.received.isEmpty());
         }
-        if (c.framing == LinkFraming::BaseFrames)
+        if (c.framing == LinkFraming::BaseFrames) {
             EXPECT_FALSE(TraceLines().filter(QRegularExpression(QStringLiteral("^Rx: FF FF"))).isEmpty())
                 << "the radio base's bytes are traced: " << qPrintable(TraceLines().join(u'|'));
+        }
     }
     port->DropInput();
 }

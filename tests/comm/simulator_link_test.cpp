@@ -111,7 +111,9 @@ TEST_F(SimulatorLink, RoundTripAtSeveralLineSettings)
         ASSERT_EQ(RsPortSettings.Open, 1) << qPrintable(TraceLines().join(u'\n'));
         EXPECT_EQ(sim.Command(QStringLiteral("settings"), QStringLiteral("SETTINGS ")),
                   QStringLiteral("SETTINGS ") + QLatin1String(c.simSees));
-        if (c.traced) EXPECT_TRUE(test::TraceHas(QString::fromUtf8(c.traced))) << c.simSees << qPrintable(TraceLines().join(u"\n"));
+        if (c.traced) {
+            EXPECT_TRUE(test::TraceHas(QString::fromUtf8(c.traced))) << c.simSees << qPrintable(TraceLines().join(u"\n"));
+        }
         const QByteArray f = Frame(++seed);
         Send(f);
         ASSERT_TRUE(WaitFor([&] { return !good.isEmpty(); })) << c.simSees;

@@ -251,7 +251,7 @@ TEST_F(EventFilesTest, FailedWriteKeepsTheStoredEvents)
 
 TEST_F(EventFilesTest, LoadSkipsUnnamedDataSetAndMissingFile)
 {
-    for (const QString name : {QStringLiteral("tmp.ev"), QStringLiteral("xtmp.e5")}) {
+    for (const QString& name : {QStringLiteral("tmp.ev"), QStringLiteral("xtmp.e5")}) {
         ASSERT_TRUE(MergeEventsIntoFile(name, PanelLog(1, 3).bytes));
         EventList.push_back(Rec(1));
         EXPECT_TRUE(LoadEventFile(name));

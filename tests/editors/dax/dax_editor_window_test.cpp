@@ -195,7 +195,9 @@ TEST_F(DaxEditorWindowTest, InputsGridStoresEachColumnAtItsParameter)
             if (c.typed) Type(grid, c.col, c.row, QString::fromLatin1(c.typed));
             else Key(grid, c.col, c.row, Qt::Key_Space);
             EXPECT_EQ(PanelData[c.param->a + c.offset], c.expected) << type << " " << c.col << "," << c.row;
-            if (c.shown) EXPECT_EQ(grid->Cells(c.col, c.row), U(c.shown)) << c.col << "," << c.row;
+            if (c.shown) {
+                EXPECT_EQ(grid->Cells(c.col, c.row), U(c.shown)) << c.col << "," << c.row;
+            }
             EXPECT_TRUE(Marked(grid, c.col, c.row)) << c.col << "," << c.row;
         }
         EXPECT_EQ(grid->Cells(5, 3), ReactionTypeText(19, true));

@@ -86,7 +86,7 @@ TEST_F(DaxFamilyTest, SharedRowsTakeTheFamilysCodingsAndGates)
     // gated below it.
     PanelType = 6;
     const PanelFamilyTraits halkLike{DaxOptionBit, [] { return false; }, [] { return PanelType >= 4; },
-                                     [] { return PanelType >= 4; }, [] { return PanelType >= 4; }};
+                                     [] { return PanelType >= 4; }, [] { return PanelType >= 4; }, {}};
     const std::vector<ControlRow> halk = ClockAndCodeRows(halkLike);
     Text(Row(halk, "Edit4")).Write(QStringLiteral("47"));
     EXPECT_EQ(PanelData[40], 0x47);

@@ -78,7 +78,9 @@ TEST_F(ZolOptionsPageTest, EditsStoreTheirBytesForEachVersion)
         EXPECT_EQ(ParamByte(*c.param, c.index), c.expected);
         EXPECT_TRUE(Marked(Find<QWidget>(c.control)) || qstrncmp(c.control, "Edit", 4) == 0);
         form->PageControl1Change();
-        if (c.shownAfterFill) EXPECT_EQ(Shown(c.control), QString::fromLatin1(c.shownAfterFill));
+        if (c.shownAfterFill) {
+            EXPECT_EQ(Shown(c.control), QString::fromLatin1(c.shownAfterFill));
+        }
         // Taken as the reference: unmarked.
         PanelDataCopy = PanelData;
         form->PageControl1Change();
