@@ -10,7 +10,8 @@
 //    a transfer;
 //  - wire_s: the characters of the requests and replies at the line's frame
 //    (a read: 11 + 39 a block; a write: 43 + 7);
-//  - ratio: elapsed / (wire + delays); the limit is 1.03.
+//  - ratio: elapsed / (wire + delays); the limit is 1.03, and a ratio
+//    under 1 fails as a reference that counts more than the link must do.
 #include "comm/gsm_link.h"
 #include "comm/link_client.h"
 #include "comm/link_host.h"
@@ -20,6 +21,7 @@
 #include "core/format_profile.h"
 #include "core/globals.h"
 #include "core/shell_host.h"
+#include "platform/precise_timer.h"
 #include "bench_hosts.h"
 #include "bench_main.h"
 #include "line_frame.h"
@@ -37,7 +39,7 @@ namespace {
 using namespace zel;
 
 // The module window's part, without a window: Timer1 and the end pause as
-// Qt timers, a transfer's end quits the loop.
+// the window's precise timers, a transfer's end quits the loop.
 struct BenchWindow : GsmLinkClock, GsmLinkView, LinkClient {
     QTimer tick, pause;
     GsmLink link{*this, *this};
@@ -47,6 +49,8 @@ struct BenchWindow : GsmLinkClock, GsmLinkView, LinkClient {
 
     BenchWindow()
     {
+        MakePrecise(tick);
+        MakePrecise(pause);
         tick.setInterval(kGsmTickMs);
         pause.setSingleShot(true);
         pause.setInterval(kGsmTickMs);
@@ -155,6 +159,7 @@ void BM_GsmTransferThroughSimulator(benchmark::State& state)
     state.counters["ratio"] = ratio;
     if (!complete) state.SkipWithError("the transfer did not complete");
     else if (ratio > 1.03) state.SkipWithError("more than 1.03 times the wire time and the prescribed delays");
+    else if (ratio < 1.0) state.SkipWithError("faster than the wire and the prescribed delays");
 
     w.link.Shutdown();
     UnregisterLinkClient(&w);
