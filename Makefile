@@ -9,8 +9,10 @@ export CCACHE_NOHASHDIR ?= 1
 
 all: build
 
+# DESKTOP_FONTS=1 also installs the desktop's font packages (the suite holds
+# with them and without them).
 deps:
-	@bash scripts/install-deps.sh
+	@bash scripts/install-deps.sh $(if $(DESKTOP_FONTS),--desktop-fonts)
 
 configure: deps
 	@if [ ! -f $(BUILD)/build.ninja ]; then \

@@ -9,6 +9,12 @@ pkgs=(cmake ninja-build g++ make pkg-config ccache
       qt6-translations-l10n
       # the profilers of the benchmarks' measurements (callgrind, perf, strace -c)
       valgrind linux-perf strace)
+# With --desktop-fonts also the font packages a desktop or an image tool
+# brings along (the system's fixed font is then Noto Sans Mono, whose rows
+# are taller than DejaVu's): the suite is run with them as well as without.
+if [ "${1:-}" = "--desktop-fonts" ]; then
+  pkgs+=(fonts-noto-mono fonts-urw-base35)
+fi
 missing=()
 for p in "${pkgs[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
