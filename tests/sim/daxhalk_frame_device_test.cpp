@@ -575,6 +575,11 @@ TEST(DaxHalkCommands, OptionsAndBadInput)
     EXPECT_EQ(Command(d, QStringLiteral("type 100")), QStringLiteral("ERROR type does not fit the family"));
     EXPECT_EQ(Command(d, QStringLiteral("type 2")), QStringLiteral("OK type"));
     EXPECT_EQ(Command(d, QStringLiteral("peek 0 6")), QStringLiteral("PEEK ") + QString::fromLatin1(QByteArray("VER.02").toHex().toUpper()));
+    // An identifier shows its stored bytes and the form the editor takes.
+    ASSERT_EQ(Command(d, QStringLiteral("panel-id 417C25")), QStringLiteral("OK panel-id"));
+    EXPECT_EQ(Command(d, QStringLiteral("panel-id")), QStringLiteral("PANEL-ID 417C25 typed 14C752"));
+    ASSERT_EQ(Command(d, QStringLiteral("computer-id A0B1C2")), QStringLiteral("OK computer-id"));
+    EXPECT_EQ(Command(d, QStringLiteral("computer-id")), QStringLiteral("COMPUTER-ID A0B1C2 typed 0A1B2C"));
     EXPECT_EQ(Command(d, QStringLiteral("poke 1020 0102")), QStringLiteral("OK poke"));
     EXPECT_EQ(Command(d, QStringLiteral("peek 1020 4")), QStringLiteral("PEEK 01020000"));
     for (const char* bad : {"poke 1023 0102", "poke 0 0", "peek 1020 5", "input 17 on", "output 1 maybe", "zone 5 arm",

@@ -416,7 +416,13 @@ QString DaxHalkFrameDevice::Command(const QStringList& w, QByteArray* send)
             (panel_.*set)(id);
             return ok;
         }
-        return QString(c.toUpper() + u' ' + Hex((panel_.*get)()));
+        const QByteArray stored = (panel_.*get)();
+        if (bytes != 3) return QString(c.toUpper() + u' ' + Hex(stored));
+        // The program's editor takes an identifier in its typed form: the
+        // two digits of every stored byte the other way round.
+        QByteArray typed = stored;
+        for (char& b : typed) b = char(((uint8_t(b) & 0x0F) << 4) | (uint8_t(b) >> 4));
+        return QString(c.toUpper() + u' ' + Hex(stored) + QStringLiteral(" typed ") + Hex(typed));
     };
     int n = 0, v = 0;
     bool on = false;
@@ -628,8 +634,10 @@ QString DaxHalkFrameDevice::Help() const
                "    type N              the panel type (the image's version header follows)\n"
                "    header              send the call header now\n"
                "    header-every MS     the call header's repetition in state handshake\n"
-               "    panel-id [HEX6]     PANEL-ID hex, or set it\n"
-               "    computer-id [HEX6]  COMPUTER-ID hex (the computer password), or set it\n"
+               "    panel-id [HEX6]     PANEL-ID hex typed HEX, or set it (stored form); \"typed\" is\n"
+               "                        the form the program's editor takes (each byte's digits\n"
+               "                        the other way round)\n"
+               "    computer-id [HEX6]  COMPUTER-ID hex typed HEX (the computer password), or set it\n"
                "    adr-man [HEX4]      ADR-MAN hex, or set it\n"
                "    peek ADDR N         PEEK hex: N image bytes\n"
                "    poke ADDR HEX       write bytes into the image\n"

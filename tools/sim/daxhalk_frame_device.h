@@ -79,8 +79,9 @@
 //   type N                the panel type (the image's version header follows)
 //   header                sends the call header now
 //   header-every MS
-//   panel-id [HEX6]       PANEL-ID hex;  computer-id [HEX6] (the computer
-//   password)             COMPUTER-ID hex;  adr-man [HEX4]  ADR-MAN hex
+//   panel-id [HEX6]       PANEL-ID hex typed HEX;  computer-id [HEX6] (the
+//   computer password)    COMPUTER-ID hex typed HEX (typed: the form the
+//                         editor takes);  adr-man [HEX4]  ADR-MAN hex
 //   peek ADDR N           PEEK hex (image bytes);  poke ADDR HEX
 //   events                EVENTS count=N newest=OFFSET|-1
 //   events clear | events dump PATH | events load PATH (1024 bytes)
