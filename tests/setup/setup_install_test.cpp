@@ -25,7 +25,10 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -399,6 +402,23 @@ TEST_F(SetupTest, AnOldProgramThatCannotBeReplacedStopsBeforeAnyFile)
     EXPECT_EQ(ReadAll(target + QStringLiteral("/zelmont")), QByteArray("program 1"));
 }
 
+// The memo's lines that do not stand in its middle: each block centred,
+// and a line that fits laid out with its middle at the middle of the memo.
+QStringList LinesNotCentred(QTextEdit* memo)
+{
+    QStringList out;
+    QTextDocument* doc = memo->document();
+    const qreal width = doc->textWidth() - 2 * doc->documentMargin();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.text().trimmed().isEmpty()) continue;
+        bool centred = b.blockFormat().alignment() & Qt::AlignHCenter;
+        if (centred && width > 0 && b.layout() && b.layout()->lineCount() == 1)
+            centred = std::abs(b.layout()->lineAt(0).naturalTextRect().center().x() - width / 2) < 3;
+        if (!centred) out << b.text();
+    }
+    return out;
+}
+
 // Clicks a button of a dialog once the dialog shows (its modal loop runs).
 class ClickOnShow : public QObject {
 public:
@@ -432,7 +452,7 @@ private:
 };
 
 // A failed installation: the outcome's lines with the file that failed and
-// why before "Setup failed.", and only Exit left.
+// why before "Setup failed.", all centred, and only Exit left.
 TEST_F(SetupTest, TheWindowSaysWhichFileFailedAndWhy)
 {
     MapPayload payload(FullRelease("1"));
@@ -453,6 +473,7 @@ TEST_F(SetupTest, TheWindowSaysWhichFileFailedAndWhy)
                                                  QString::fromLocal8Bit(std::strerror(EACCES))))
         << lines[lines.size() - 2].toStdString();
     EXPECT_EQ(lines.last(), QStringLiteral("Setup failed."));
+    EXPECT_EQ(LinesNotCentred(form.M1), QStringList());
     EXPECT_EQ(form.BtnKoniec->text(), QStringLiteral("Exit"));
     EXPECT_TRUE(FilesBelow(target).isEmpty());
 }
@@ -485,12 +506,14 @@ TEST_F(SetupTest, TheWindowInstallsOnlyAfterTheLicenceIsAccepted)
         AcceptOnShow accept(form.FormLicencjaE);
         ClickOnShow no(form.Form3, form.Form3->BitBtn2);
         form.RG1English->click();
+        EXPECT_EQ(LinesNotCentred(form.M1), QStringList()) << "the first message centred";
         form.BtnDalejClick();
         form.FormLicencjaE->removeEventFilter(&accept);
         form.Form3->removeEventFilter(&no);
     }
     EXPECT_EQ(form.LastResult().status, SetupStatus::Installed);
     EXPECT_TRUE(form.M1->toPlainText().contains(QStringLiteral("ZELMONT installed successfully.")));
+    EXPECT_EQ(LinesNotCentred(form.M1), QStringList()) << "the final message centred";
     EXPECT_TRUE(ReadAll(target + QStringLiteral("/lang/zelmont.lng")).contains("EN"));
     EXPECT_FALSE(form.BtnOK->isHidden());
     EXPECT_TRUE(form.BtnKoniec->isHidden());
