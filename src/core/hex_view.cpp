@@ -15,9 +15,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zel {
 
@@ -75,8 +78,8 @@ public:
         frozen_->horizontalHeader()->setFont(horizontalHeader()->font());
         frozen_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
         frozen_->verticalHeader()->hide();
-        frozen_->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
         frozen_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        FollowRowHeight(frozen_->verticalHeader());
         frozen_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         frozen_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         for (int c = 0; c < columnCount(); ++c) {
@@ -92,9 +95,22 @@ public:
                 UpdateFrozenGeometry();
             }
         });
+        connect(verticalHeader(), &QHeaderView::sectionResized, this,
+                [this](int row, int, int size) { frozen_->setRowHeight(row, size); });
         setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
         frozen_->show();
         UpdateFrozenGeometry();
+    }
+    // Rows 18 pixels high, or as high as a cell's text in the grid's font
+    // needs when that is more; the fixed columns take the same rows.
+    void FitRowHeight()
+    {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const int needed = itemDelegate()->sizeHint(option, model()->index(0, 0)).height();
+        rowHeight_ = std::max(kRowHeight, needed);
+        FollowRowHeight(verticalHeader());
+        if (frozen_) FollowRowHeight(frozen_->verticalHeader());
     }
     int FrozenWidth() const
     {
@@ -126,15 +142,27 @@ protected:
     }
 
 private:
+    static constexpr int kRowHeight = 18;
+
+    // A header takes the row height as it is: its own least section size
+    // (which it takes from its font) would otherwise raise it.
+    void FollowRowHeight(QHeaderView* rows) const
+    {
+        rows->setMinimumSectionSize(rowHeight_);
+        rows->setDefaultSectionSize(rowHeight_);
+    }
     void UpdateFrozenGeometry()
     {
         if (!frozen_) return;
+        const int titleHeight = horizontalHeader()->height();
+        if (frozen_->horizontalHeader()->height() != titleHeight) frozen_->horizontalHeader()->setFixedHeight(titleHeight);
         frozen_->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), FrozenWidth(),
-                             viewport()->height() + horizontalHeader()->height());
+                             viewport()->height() + titleHeight);
     }
 
     QTableView* frozen_ = nullptr;
     int frozenCount_ = 0;
+    int rowHeight_ = kRowHeight;
 };
 
 } // namespace
@@ -150,7 +178,6 @@ TFormTbl::TFormTbl(QWidget* parent) : QWidget(parent)
     grid_ = grid;
     grid_->setObjectName(QStringLiteral("SG1"));
     grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(18);
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -182,6 +209,7 @@ TFormTbl::TFormTbl(QWidget* parent) : QWidget(parent)
         }
     }
 
+    grid->FitRowHeight();
     grid->FreezeColumns(kFirstByteCol);
 
     editor_ = new QLineEdit(grid_->viewport());
@@ -242,7 +270,7 @@ void TFormTbl::FillRow(int row)
 void TFormTbl::SG1TopLeftChanged()
 {
     int top = grid_->rowAt(0);
-    int count = grid_->viewport()->height() / 18 + 1;
+    int count = grid_->viewport()->height() / std::max(1, grid_->rowHeight(0)) + 1;
     if (top < 0 || !isVisible()) {
         top = 0;
         count = kImageRows;

@@ -5,16 +5,29 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
+
+#include <cmath>
 #include <cstring>
 
 namespace zel {
 
 namespace {
 const QDateTime kEpoch(QDate(1899, 12, 30), QTime(0, 0));
+constexpr double kMsPerDay = 86400000.0;
+// The first day of the year 1 and the first day after 9999, as day counts.
+const double kFirstDay = double(kEpoch.date().daysTo(QDate(1, 1, 1)));
+const double kEndDay = double(kEpoch.date().daysTo(QDate(10000, 1, 1)));
 } // namespace
 
-double DateTimeToDays(const QDateTime& t) { return double(kEpoch.msecsTo(t)) / 86400000.0; }
-QDateTime DaysToDateTime(double days) { return kEpoch.addMSecs(qint64(days * 86400000.0 + 0.5)); }
+double DateTimeToDays(const QDateTime& t) { return double(kEpoch.msecsTo(t)) / kMsPerDay; }
+
+bool LevelStampHoldable(double days) { return std::isfinite(days) && days >= kFirstDay && days < kEndDay; }
+
+QDateTime DaysToDateTime(double days)
+{
+    if (!LevelStampHoldable(days)) return {};
+    return kEpoch.addMSecs(std::llround(days * kMsPerDay));
+}
 
 void LevelSeriesHeader::Write(uint8_t* out) const
 {
@@ -88,26 +101,36 @@ bool LevelSeriesSet::LoadLevelFile(const QString& path, int* interval)
     if (!f.open(QIODevice::ReadOnly)) return false;
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) return false;
-    ClearLevelSeries();
+    // Read into a set of its own: a refused file leaves the series shown.
+    std::array<LevelSeriesList, kLevelSeries> loaded;
+    int loadedInterval = -1;
     const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
     qsizetype at = 0;
     while (bytes.size() - at >= LevelSeriesHeader::kSize) {
         const LevelSeriesHeader h = LevelSeriesHeader::Read(p + at);
         at += LevelSeriesHeader::kSize;
         if (h.series >= kLevelSeries || h.count > kMaxSeriesItems) break;
-        LevelSeriesList& s = series_[h.series];
+        // A block that brings no sample (it counts none, or the file ends
+        // after its header) ends the loading and joins nothing: a header
+        // alone could not be saved so that it opens again.
+        const qsizetype n = std::min<qsizetype>(std::max(h.count, 0), bytes.size() - at);
+        if (n == 0) break;
+        if (!LevelStampHoldable(h.stamp)) return false;
+        LevelSeriesList& s = loaded[h.series];
         s = {};
         s.present = true;
         s.header = h;
         // Only an interval the sampling timer can take is applied.
-        if (h.series < kLiveSeries && h.interval >= 1 && h.interval <= 360 && interval) *interval = h.interval;
-        if (h.count <= 0) break;
-        const qsizetype n = std::min<qsizetype>(h.count, bytes.size() - at);
+        if (h.series < kLiveSeries && h.interval >= 1 && h.interval <= 360) loadedInterval = h.interval;
         s.samples.assign(p + at, p + at + n);
         while (s.Items() > kMaxSeriesItems) s.samples.erase(s.samples.begin());
+        // The count of what was read, as a save writes it.
+        s.header.count = int32_t(s.samples.size());
         at += n;
         if (n < h.count) break; // the file ends early
     }
+    series_ = loaded;
+    if (interval && loadedInterval > 0) *interval = loadedInterval;
     return true;
 }
 

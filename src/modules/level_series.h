@@ -28,6 +28,9 @@ struct LevelSeriesHeader {
 };
 
 double DateTimeToDays(const QDateTime& t);
+// True for a stamp the chart can show: a finite day count of the years 1 to
+// 9999. DaysToDateTime gives an invalid date-time for any other.
+bool LevelStampHoldable(double days);
 QDateTime DaysToDateTime(double days);
 
 struct LevelSeriesList {
@@ -45,9 +48,13 @@ public:
     void ClearSeries(int series);
     const LevelSeriesList& Series(int i) const { return series_[i]; }
     bool SaveLevelFile(const QString& path) const;
-    // False when the file cannot be opened or read; a damaged file keeps
-    // the blocks before the damage. *interval: the last valid interval of
-    // series 0..49 (1..360 tenths), untouched when none.
+    // False when the file cannot be opened or read, or when a series it
+    // holds carries a stamp the chart cannot show: then the series stay as
+    // they were. A damaged file keeps the blocks before the damage; a block
+    // that brings no sample ends the loading and joins nothing (a file
+    // saved from what was loaded opens as the same series). *interval: the
+    // last valid interval of series 0..49 (1..360 tenths), untouched when
+    // none or when the file is refused.
     bool LoadLevelFile(const QString& path, int* interval);
 
 private:

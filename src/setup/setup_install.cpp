@@ -11,8 +11,14 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
-
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zel::setup {
 
@@ -111,6 +117,10 @@ QString CleanTarget(const QString& target)
 
 namespace {
 
+QString g_placeFault; // tests: the target-relative path whose putting in place fails
+
+QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 // The user's data file of a list line: its place in the data folder ("dane"
 // stands for the data folder itself).
 QString DataRelative(const QString& relativePath)
@@ -122,10 +132,6 @@ QString DataRelative(const QString& relativePath)
 
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString* why)
 {
-    if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        *why = QStringLiteral("cannot create the folder of %1").arg(path);
-        return false;
-    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
         *why = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
@@ -134,21 +140,177 @@ bool WriteWhole(const QString& path, const QByteArray& bytes, QString* why)
     return true;
 }
 
-// Moves a staged file over its place (the old one replaced at once).
-bool MoveInto(const QString& staged, const QString& dest, QString* why)
+bool SameFile(const QString& a, const QString& b)
 {
-    if (!QDir().mkpath(QFileInfo(dest).absolutePath()) ||
-        std::rename(QFile::encodeName(staged).constData(), QFile::encodeName(dest).constData()) != 0) {
-        *why = QStringLiteral("cannot put %1 in place").arg(dest);
-        return false;
-    }
-    return true;
+    struct stat sa, sb;
+    return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 && ::lstat(QFile::encodeName(b).constData(), &sb) == 0 &&
+           sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-} // namespace
+int Rename(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0 ? 0 : errno;
+}
 
-bool UnpackFileList(const QString& target, const Payload& payload, const QString& dataFolder, InstallResult* result,
-                    const std::function<void(int, int)>& progress)
+// Putting the files in place as one step. The files are first written into
+// a private unpacking folder inside the target folder; every file that a new
+// one replaces, and every file removed, is kept there too until the end, so
+// that a failure at any later file puts back what was there before: the
+// older installation as it was, file for file.
+class Placement {
+public:
+    explicit Placement(const QString& target) : target_(target) {}
+    ~Placement()
+    {
+        // Files that could not be put back stay where they were kept.
+        if (staging_ && !lost_.isEmpty()) staging_->setAutoRemove(false);
+    }
+
+    bool Open()
+    {
+        staging_.emplace(target_ + QStringLiteral("/.setup-XXXXXX"));
+        return staging_->isValid();
+    }
+    QString StagedPath(const QString& name) const { return staging_->filePath(name); }
+
+    // The staged file becomes dest (a file of the target folder); the file
+    // it replaces is kept.
+    bool Put(const QString& staged, const QString& dest, QString* why)
+    {
+        if (!MakeFolderOf(dest, why) || !Keep(dest, false, why)) return false;
+        const int error = Faulted(dest) ? EACCES : Rename(staged, dest);
+        if (error != 0) {
+            *why = ErrnoText(error);
+            return false;
+        }
+        steps_.push_back({Step::Placed, dest, {}});
+        return true;
+    }
+    // A new file outside the target folder (the user's data folder, maybe
+    // in another file system): written there, removed again on a roll back.
+    bool Create(const QString& dest, const QByteArray& bytes, QString* why)
+    {
+        if (!MakeFolderOf(dest, why)) return false;
+        if (Faulted(dest)) {
+            *why = ErrnoText(EACCES);
+            return false;
+        }
+        QSaveFile f(dest);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+            *why = f.errorString();
+            return false;
+        }
+        steps_.push_back({Step::Placed, dest, {}});
+        return true;
+    }
+    // A file of the target folder removed (kept; nothing when there is none).
+    bool Remove(const QString& path, QString* why) { return Keep(path, true, why); }
+    // A file of the target folder renamed over another one (which is kept).
+    bool RenameOver(const QString& from, const QString& to, QString* why)
+    {
+        if (!Keep(to, true, why)) return false;
+        const int error = Faulted(to) ? EACCES : Rename(from, to);
+        if (error != 0) {
+            *why = ErrnoText(error);
+            return false;
+        }
+        steps_.push_back({Step::Moved, to, from});
+        return true;
+    }
+
+    // Undoes every step, the newest first. The files that could not be put
+    // back, each with the place it is kept in.
+    QStringList RollBack()
+    {
+        for (auto it = steps_.rbegin(); it != steps_.rend(); ++it) {
+            bool ok = true;
+            switch (it->kind) {
+            case Step::Placed: ok = ::unlink(QFile::encodeName(it->path).constData()) == 0 || errno == ENOENT; break;
+            case Step::Moved: ok = Rename(it->path, it->other) == 0; break;
+            case Step::Kept:
+                // Kept as a second name of the same file: it never left.
+                ok = SameFile(it->other, it->path) || Rename(it->other, it->path) == 0;
+                if (!ok) lost_ << QStringLiteral("%1 (kept as %2)").arg(it->path, it->other);
+                break;
+            case Step::Folder: QDir().rmdir(it->path); break;
+            }
+            if (!ok && it->kind != Step::Kept) lost_ << it->path;
+        }
+        steps_.clear();
+        return lost_;
+    }
+
+private:
+    struct Step {
+        enum Kind { Placed, Moved, Kept, Folder } kind;
+        QString path;  // the file (or folder) in its place
+        QString other; // Kept: where the old file is kept; Moved: the name it had
+    };
+
+    bool Faulted(const QString& path) const
+    {
+        return !g_placeFault.isEmpty() && (path == target_ + u'/' + g_placeFault || path == g_placeFault);
+    }
+    // The folders of a file's path, those missing made (and noted).
+    bool MakeFolderOf(const QString& path, QString* why)
+    {
+        QStringList missing;
+        for (QString dir = QFileInfo(path).absolutePath(); !QFileInfo::exists(dir); dir = QFileInfo(dir).absolutePath())
+            missing.prepend(dir);
+        for (const QString& dir : missing) {
+            if (!QDir().mkdir(dir)) {
+                *why = QStringLiteral("cannot create the folder %1").arg(dir);
+                return false;
+            }
+            steps_.push_back({Step::Folder, dir, {}});
+        }
+        return true;
+    }
+    // The file now at path, kept in the unpacking folder: as a second name
+    // of it (the file stays in its place until the new one replaces it at
+    // once), or moved there when it is to go or the file system has no such
+    // names.
+    bool Keep(const QString& path, bool move, QString* why)
+    {
+        struct stat st;
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return true; // nothing there
+        const QString kept = staging_->filePath(QStringLiteral("old-%1").arg(kept_++));
+        int error = 0;
+        if (move || ::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0)
+            error = Rename(path, kept);
+        if (error != 0) {
+            *why = ErrnoText(error);
+            return false;
+        }
+        steps_.push_back({Step::Kept, path, kept});
+        return true;
+    }
+
+    QString target_;
+    std::optional<QTemporaryDir> staging_;
+    std::vector<Step> steps_;
+    QStringList lost_;
+    int kept_ = 0;
+};
+
+// A failure while putting the files in place: everything done is put back;
+// the detail says what failed, why, and what could not be put back.
+void RollBack(Placement& placement, InstallResult* result, const QString& what, const QString& why)
+{
+    result->written.clear();
+    const QStringList lost = placement.RollBack();
+    result->detail = QStringLiteral("cannot %1: %2; ").arg(what, why);
+    if (lost.isEmpty())
+        result->detail += QStringLiteral("the older files are back as they were");
+    else
+        result->detail += QStringLiteral("not put back: %1").arg(lost.join(QStringLiteral(", ")));
+}
+
+// Unpacking into the placement: the list read, every file written into the
+// unpacking folder, then all put in place. False (the placement rolled back)
+// when any of it fails.
+bool UnpackInto(Placement& placement, const QString& target, const Payload& payload, const QString& dataFolder,
+                InstallResult* result, const std::function<void(int, int)>& progress)
 {
     const std::optional<QByteArray> listText = payload.Read(QStringLiteral("FILE_LST"));
     FileList list;
@@ -164,8 +326,7 @@ bool UnpackFileList(const QString& target, const Payload& payload, const QString
     result->version = list.version;
 
     // 1. Every file into a private folder inside the target folder.
-    QTemporaryDir staging(target + QStringLiteral("/.setup-XXXXXX"));
-    if (!staging.isValid()) {
+    if (!placement.Open()) {
         result->detail = QStringLiteral("cannot write into %1").arg(target);
         return false;
     }
@@ -200,7 +361,7 @@ bool UnpackFileList(const QString& target, const Payload& payload, const QString
             s.replaced = FindNoCase(target, rel);
             s.shown = rel;
         }
-        s.staged = staging.filePath(QString::number(files.size()));
+        s.staged = placement.StagedPath(QString::number(files.size()));
         if (!WriteWhole(s.staged, *bytes, &why)) {
             result->detail = why;
             return false;
@@ -220,44 +381,43 @@ bool UnpackFileList(const QString& target, const Payload& payload, const QString
     });
     for (const Staged& s : files) {
         if (s.userData) {
-            // In another file system: written again beside its place.
-            QFile in(s.staged);
-            if (!in.open(QIODevice::ReadOnly) || QFileInfo::exists(s.dest) || !WriteWhole(s.dest, in.readAll(), &why)) {
-                if (!QFileInfo::exists(s.dest)) {
-                    result->detail = why.isEmpty() ? QStringLiteral("cannot write %1").arg(s.dest) : why;
-                    return false;
-                }
+            // The user's file made meanwhile stays; else the new one is
+            // written again beside its place (another file system, maybe).
+            if (QFileInfo::exists(s.dest)) {
                 result->keptUserFiles << s.dest;
                 continue;
             }
-        } else if (!MoveInto(s.staged, s.dest, &why)) {
-            result->detail = why;
-            return false;
-        } else if (s.replaced != s.dest && QFileInfo::exists(s.replaced)) {
-            QFile::remove(s.replaced);
+            QFile in(s.staged);
+            if (!in.open(QIODevice::ReadOnly)) {
+                RollBack(placement, result, QStringLiteral("read the unpacked %1").arg(s.shown), in.errorString());
+                return false;
+            }
+            if (!placement.Create(s.dest, in.readAll(), &why)) {
+                RollBack(placement, result, QStringLiteral("write %1").arg(s.shown), why);
+                return false;
+            }
+        } else {
+            if (!placement.Put(s.staged, s.dest, &why) ||
+                (s.replaced != s.dest && !placement.Remove(s.replaced, &why))) {
+                RollBack(placement, result, QStringLiteral("put %1 in place").arg(s.shown), why);
+                return false;
+            }
         }
         result->written << s.shown;
     }
     return true;
 }
 
-namespace {
-
-bool RemoveNoCase(const QString& folder, const QString& rel)
-{
-    const QString path = FindNoCase(folder, rel);
-    return !QFileInfo::exists(path) || QFile::remove(path);
-}
-
-bool RenameNoCase(const QString& folder, const QString& from, const QString& to)
-{
-    const QString source = FindNoCase(folder, from);
-    if (!QFileInfo::exists(source)) return false;
-    return std::rename(QFile::encodeName(source).constData(),
-                       QFile::encodeName(folder + u'/' + to).constData()) == 0;
-}
-
 } // namespace
+
+void SetPlaceFaultForTests(const QString& path) { g_placeFault = path; }
+
+bool UnpackFileList(const QString& target, const Payload& payload, const QString& dataFolder, InstallResult* result,
+                    const std::function<void(int, int)>& progress)
+{
+    Placement placement(target);
+    return UnpackInto(placement, target, payload, dataFolder, result, progress);
+}
 
 InstallResult Install(const InstallRequest& request, const Payload& payload,
                       const std::function<void(int, int)>& progress)
@@ -272,9 +432,11 @@ InstallResult Install(const InstallRequest& request, const Payload& payload,
         result.detail = program;
         return result;
     }
-    // 7. The files; a failed unpack ends the installation there.
+    // 7. The files; a failed unpack ends the installation there, with the
+    // older files as they were. The steps after it are undone with them.
     const QString dataFolder = request.dataFolder.isEmpty() ? ServiceDataFolder() : request.dataFolder;
-    if (!UnpackFileList(target, payload, dataFolder, &result, progress)) {
+    Placement placement(target);
+    if (!UnpackInto(placement, target, payload, dataFolder, &result, progress)) {
         result.status = SetupStatus::UnpackFailed;
         return result;
     }
@@ -283,10 +445,15 @@ InstallResult Install(const InstallRequest& request, const Payload& payload,
     const bool russian = request.language == SetupLanguage::Russian;
     const QString chosen = russian ? QStringLiteral("zelmont.ru") : QStringLiteral("zelmont.en");
     const QString other = russian ? QStringLiteral("zelmont.en") : QStringLiteral("zelmont.ru");
-    if (!RemoveNoCase(lang, QString::fromLatin1(kActiveModule)) || !RemoveNoCase(lang, other) ||
-        !RenameNoCase(lang, chosen, QString::fromLatin1(kActiveModule))) {
+    const QString active = lang + u'/' + QString::fromLatin1(kActiveModule);
+    const QString source = FindNoCase(lang, chosen);
+    QString why;
+    if (!QFileInfo::exists(source)) why = QStringLiteral("no such file");
+    if (!why.isEmpty() || !placement.Remove(FindNoCase(lang, QString::fromLatin1(kActiveModule)), &why) ||
+        !placement.Remove(FindNoCase(lang, other), &why) || !placement.RenameOver(source, active, &why)) {
         result.status = SetupStatus::LanguageFilesFailed;
-        result.detail = lang + u'/' + chosen;
+        RollBack(placement, &result, QStringLiteral("make %1 the active module %2").arg(lang + u'/' + chosen, active),
+                 why);
         return result;
     }
     // 9. The per-user value that makes the service program load it, named
@@ -295,10 +462,12 @@ InstallResult Install(const InstallRequest& request, const Payload& payload,
     Registry::UseProgramBaseName(QString::fromLatin1(kProgramFile));
     SelectLanguageModule(programPath, QString::fromLatin1(kActiveModule));
     const bool selected = QFileInfo(SelectedLanguageModule(programPath)).fileName() == QLatin1String(kActiveModule);
+    const QString settings = Registry::FilePath();
     Registry::UseProgramBaseName(QString());
     if (!selected) {
         result.status = SetupStatus::RegistryFailed;
-        result.detail = Registry::FilePath();
+        RollBack(placement, &result, QStringLiteral("write the language value into %1").arg(settings),
+                 QStringLiteral("the value does not read back"));
         return result;
     }
     result.status = SetupStatus::Installed;

@@ -9,8 +9,12 @@
 //   and a list with such a line writes nothing;
 // - every file is first written into a private folder inside the target
 //   folder; only when all are written are they moved into place (the program
-//   itself last), so a failed unpack leaves the old program as it was, and
-//   nothing after a failed step is done;
+//   itself last). Putting them in place, the language files and the language
+//   value are one step: each file replaced or removed is kept in that folder
+//   until the end, and a failure at any later file or step puts every one
+//   back, so a failed installation leaves the older one as it was, file for
+//   file, and says which file failed and why; nothing after a failed step is
+//   done;
 // - the monitoring-code files (".prd") and whatever the list puts in "dane"
 //   are the user's data: they go to the data folder the service program's
 //   configuration names (its default when none), and only where no file of
@@ -99,6 +103,11 @@ InstallResult Install(const InstallRequest& request, const Payload& payload,
 // Unpacking alone: every file of the list written (see above).
 bool UnpackFileList(const QString& target, const Payload& payload, const QString& dataFolder, InstallResult* result,
                     const std::function<void(int done, int count)>& progress = {});
+
+// Tests: putting the file at this path (relative to the target folder, or
+// full for a file of the data folder) in place fails as a refused rename
+// would; an empty path ends it.
+void SetPlaceFaultForTests(const QString& path);
 
 // The lines the message memo shows for an outcome.
 QStringList OutcomeLines(SetupStatus status);

@@ -30,6 +30,21 @@ QString LicenceText()
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
+namespace {
+
+// The message memo's lines, each centred (a new text or an appended one
+// would otherwise stand at the left).
+void ShowCentred(QTextEdit* memo, const QStringList& lines, bool append = false)
+{
+    if (append) memo->append(lines.join(u'\n'));
+    else memo->setPlainText(lines.join(u'\n'));
+    memo->selectAll();
+    memo->setAlignment(Qt::AlignCenter);
+    memo->moveCursor(QTextCursor::Start);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- licence
 
 TFormLicencjaE::TFormLicencjaE(QWidget* parent) : QDialog(parent)
@@ -216,14 +231,9 @@ TForm2::TForm2(const Payload& payload, QWidget* parent) : QWidget(parent), paylo
 void TForm2::RG1Click()
 {
     // The same English texts for both languages.
-    M1->setPlainText(QStringList{QStringLiteral(" "), QStringLiteral("This will install service software"),
-                                 QStringLiteral("of security system control panels"),
-                                 QStringLiteral("Dravo Zol, Dax, Halk"), QStringLiteral("ZELMONT"), QStringLiteral(" "),
-                                 QStringLiteral("version ") + version_}
-                         .join(u'\n'));
-    M1->selectAll();
-    M1->setAlignment(Qt::AlignCenter);
-    M1->moveCursor(QTextCursor::Start);
+    ShowCentred(M1, {QStringLiteral(" "), QStringLiteral("This will install service software"),
+                     QStringLiteral("of security system control panels"), QStringLiteral("Dravo Zol, Dax, Halk"),
+                     QStringLiteral("ZELMONT"), QStringLiteral(" "), QStringLiteral("version ") + version_});
     RG1->setTitle(QStringLiteral("Language version:"));
     GroupBox1->setTitle(QStringLiteral("Target folder:"));
     Button1->setText(QStringLiteral("Browse..."));
@@ -261,9 +271,8 @@ void TForm2::BtnDalejClick()
         return;
     }
     // 5.-10. The files, the language, the value.
-    M1->setPlainText(QStringList{QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
-                                 QStringLiteral("Copy files to target folder...")}
-                         .join(u'\n'));
+    ShowCentred(M1, {QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" "),
+                     QStringLiteral("Copy files to target folder...")});
     G1->setValue(0);
     G1->show();
     InstallRequest request;
@@ -278,7 +287,7 @@ void TForm2::BtnDalejClick()
     G1->hide();
     QStringList lines = OutcomeLines(result_.status);
     if (result_.status == SetupStatus::Installed) {
-        M1->setPlainText(lines.join(u'\n'));
+        ShowCentred(M1, lines);
         Form3->programPath = target + u'/' + QString::fromLatin1(kProgramFile);
         Form3->workingFolder = target;
         Form3->exec();
@@ -289,8 +298,7 @@ void TForm2::BtnDalejClick()
         return;
     }
     if (!result_.detail.isEmpty()) lines.insert(lines.size() - 1, result_.detail);
-    if (result_.status == SetupStatus::OldProgramLocked) M1->setPlainText(lines.join(u'\n'));
-    else M1->append(lines.join(u'\n'));
+    ShowCentred(M1, lines, result_.status != SetupStatus::OldProgramLocked);
     BtnDalej->setEnabled(false);
     Button1->setEnabled(false);
     BtnKoniec->setText(QStringLiteral("Exit"));

@@ -23,6 +23,7 @@
 #include "test_support.h"
 
 #include <QDir>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QImage>
@@ -199,7 +200,10 @@ TEST_F(ReceiverSessionTest, TheRemoteGridShowsItsOrderAndFitsAColumnToItsTexts)
     EXPECT_FALSE(radio->SortByNumber || radio->SortByName) << "by serial";
     EXPECT_TRUE(arrowIn(3));
     EXPECT_FALSE(arrowIn(0));
-    EXPECT_TRUE(QFontInfo(grid->font()).fixedPitch()) << "the remotes in a fixed-pitch font";
+    // The remotes in the desktop's fixed font (which Qt may not flag as
+    // fixed-pitch: Noto Sans Mono is not).
+    EXPECT_EQ(QFontInfo(grid->font()).family(), QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family())
+        << "the remotes in a fixed-pitch font";
 
     // A double click on a heading: the names' column as wide as its
     // widest name, the serials' column at least as wide as its heading.

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QTableView>
 #include <QScrollBar>
+#include <QHeaderView>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -119,7 +120,9 @@ TEST_F(HexViewTest, OffsetAndNameColumnsStayWhenTheViewScrollsSideways)
     EXPECT_EQ(fixed->columnViewportPosition(0), 0);
     EXPECT_EQ(fixed->columnViewportPosition(1), grid->columnWidth(0));
     for (int c = 2; c < TFormTbl::kCols; ++c) EXPECT_TRUE(fixed->isColumnHidden(c)) << c;
-    const QModelIndex name = fixed->indexAt(QPoint(grid->columnWidth(0) + 5, 5 + 18 * 3));
+    // The name beside the bytes of offset 0018 (grid row 3), at their height.
+    const int y = grid->rowViewportPosition(3) + grid->rowHeight(3) / 2;
+    const QModelIndex name = fixed->indexAt(QPoint(grid->columnWidth(0) + 5, y));
     EXPECT_EQ(name.column(), 1);
     EXPECT_EQ(name.data().toString(), QStringLiteral("we_strefy0"));
     // The title of the name column (the selected byte's address) is the same.
@@ -134,6 +137,63 @@ TEST_F(HexViewTest, OffsetAndNameColumnsStayWhenTheViewScrollsSideways)
     // A byte cell chosen at the left is brought out from under the fixed columns.
     grid->setCurrentCell(grid->rowAt(0) + 1, 2);
     EXPECT_GE(grid->visualRect(grid->model()->index(grid->rowAt(0) + 1, 2)).left(), fixed->width());
+}
+
+// Under any font the fixed columns keep the grid's rows and title: the
+// offset and the name beside a row's bytes are that row's, all the way down
+// and after scrolling, and the title over the names is the selected byte's
+// address. The rows are as high as the font needs.
+TEST_F(HexViewTest, TheFixedColumnsKeepTheGridsRowsAndTitleUnderAnyFont)
+{
+    PanelType = 100;
+    BuildDaxParamTable();
+    ServiceMode = true;
+    LoggedUser = 1;
+    area->resize(900, 700);
+    area->show();
+    ShowHexView(*area); // as the service toolbar opens it: at full size in the main window
+    ASSERT_TRUE(FormTbl);
+    QTableWidget* grid = FormTbl->Grid();
+    auto* fixed = grid->findChild<QTableView*>(QStringLiteral("SG1Fixed"));
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_GE(grid->rowHeight(0), QFontMetrics(grid->font()).height()) << "a row holds a line of its font";
+    EXPECT_EQ(fixed->horizontalHeader()->height(), grid->horizontalHeader()->height());
+    EXPECT_EQ(fixed->viewport()->mapTo(grid, QPoint(0, 0)).y(), grid->viewport()->mapTo(grid, QPoint(0, 0)).y());
+
+    // Every row shown: the offset beside the bytes is the row's own.
+    const auto labelsFollowTheRows = [&] {
+        const int top = grid->rowAt(0);
+        const int bottom = grid->rowAt(grid->viewport()->height() - 1);
+        ASSERT_GE(top, 0);
+        ASSERT_GT(bottom, top + 10);
+        for (int r = top; r <= bottom; ++r) {
+            EXPECT_EQ(fixed->rowViewportPosition(r), grid->rowViewportPosition(r)) << r;
+            EXPECT_EQ(fixed->rowHeight(r), grid->rowHeight(r)) << r;
+            const int y = grid->rowViewportPosition(r) + grid->rowHeight(r) - 2;
+            EXPECT_EQ(fixed->indexAt(QPoint(5, y)).data().toString(), FormTbl->CellText(0, r + 1)) << r;
+        }
+    };
+    labelsFollowTheRows();
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    labelsFollowTheRows();
+    grid->scrollToTop();
+
+    // A click on the byte that stands beside "0078", then an edit: the
+    // title over the names names that byte, as the name beside it does.
+    int row = -1;
+    for (int r = grid->rowAt(0); r <= grid->rowAt(grid->viewport()->height() - 1); ++r)
+        if (fixed->model()->index(r, 0).data().toString() == QStringLiteral("0078")) row = r;
+    ASSERT_GE(row, 0);
+    const QRect label = fixed->visualRect(fixed->model()->index(row, 0));
+    const QPoint at(grid->columnViewportPosition(3) + 3, label.center().y());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::keyClick(grid, Qt::Key_5); // typing on the grid opens the cell's editor
+    QTest::keyClicks(FormTbl->CellEditor(), QStringLiteral("A"));
+    QTest::keyClick(FormTbl->CellEditor(), Qt::Key_Return);
+    EXPECT_EQ(PanelData[0x79], 0x5A);
+    EXPECT_EQ(fixed->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("79"));
+    EXPECT_EQ(fixed->indexAt(QPoint(grid->columnWidth(0) + 5, label.center().y())).data().toString(),
+              FormTbl->CellText(1, 0x78 / 8 + 1));
 }
 
 TEST_F(HexViewTest, EditingWritesTheImageAtTheRightOffset)

@@ -3,8 +3,10 @@
 // carry), the file name, the colours, and the chart drawn offscreen and
 // checked on its pixels.
 #include "modules/level_chart_paint.h"
+#include "modules/level_chart_window.h"
 #include "modules/level_series.h"
 #include "core/string_table.h"
+#include "platform/dialogs.h"
 
 #include "test_support.h"
 
@@ -12,6 +14,11 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
 
 using namespace zel;
 
@@ -89,6 +96,220 @@ TEST(LevelSeries, FilesRoundTripAndADamagedFileKeepsWhatCameBefore)
     EXPECT_FALSE(none.Series(48).present);
     EXPECT_EQ(interval, 77);
     EXPECT_FALSE(none.LoadLevelFile(dir.filePath(QStringLiteral("missing.log")), nullptr));
+}
+
+// One block of a level file as it is stored: the header's 24 bytes
+// (reserved bytes as given), then the samples.
+QByteArray Block(int series, int32_t count, double stamp, uint16_t interval, const QByteArray& samples,
+                 char reserved = 0)
+{
+    QByteArray b(LevelSeriesHeader::kSize, reserved);
+    b[0] = char(series);
+    std::memcpy(b.data() + 4, &count, 4);
+    std::memcpy(b.data() + 8, &stamp, 8);
+    std::memcpy(b.data() + 16, &interval, 2);
+    return b + samples;
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The first difference between two sets of series, empty when they are equal
+// (stamps compared bit for bit).
+std::string Difference(const LevelSeriesSet& a, const LevelSeriesSet& b)
+{
+    for (int i = 0; i < kLevelSeries; ++i) {
+        const LevelSeriesList& x = a.Series(i);
+        const LevelSeriesList& y = b.Series(i);
+        const std::string at = "series " + std::to_string(i) + ": ";
+        if (x.present != y.present) return at + "present " + std::to_string(x.present) + " / " + std::to_string(y.present);
+        if (!x.present) continue;
+        if (x.header.series != y.header.series || x.header.count != y.header.count || x.header.interval != y.header.interval)
+            return at + "header " + std::to_string(x.header.count) + " / " + std::to_string(y.header.count);
+        if (std::memcmp(&x.header.stamp, &y.header.stamp, sizeof(double)) != 0) return at + "stamp";
+        if (x.samples != y.samples) return at + "samples " + std::to_string(x.samples.size()) + " / " + std::to_string(y.samples.size());
+    }
+    return {};
+}
+
+double DayOf(const QDateTime& t) { return DateTimeToDays(t); }
+
+// A level file whose stamp is not a date the chart can show is refused as a
+// file that cannot be read, and the series shown stay as they were; the
+// first and last days of the years 1 to 9999 open.
+TEST(LevelSeries, AStampTheChartCannotShowRefusesTheFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("stamp.log"));
+    const double inf = std::numeric_limits<double>::infinity();
+    const double refused[] = {std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::quiet_NaN(),
+                              inf, -inf, 1e100, -1e100, 1e15, -1e15,
+                              DayOf(QDateTime(QDate(10000, 1, 1), QTime(0, 0))),
+                              DayOf(QDateTime(QDate(1, 1, 1), QTime(0, 0))) - 1e-6};
+    for (double stamp : refused) {
+        SCOPED_TRACE(stamp);
+        EXPECT_FALSE(LevelStampHoldable(stamp));
+        EXPECT_FALSE(DaysToDateTime(stamp).isValid());
+        LevelSeriesSet set;
+        set.AddLevelSample(7, 44, true, false, kNow, 120);
+        set.AddLevelSample(7, 45, true, false, kNow, 120);
+        const LevelSeriesSet before = set;
+        // The bad stamp in the second block: the first is not kept either.
+        WriteFile(path, Block(0, 3, DayOf(kNow), 50, "\x10\x20\x30") + Block(48, 2, stamp, 50, "\x05\x06"));
+        int interval = 77;
+        EXPECT_FALSE(set.LoadLevelFile(path, &interval));
+        EXPECT_EQ(Difference(set, before), "") << "the series shown stay";
+        EXPECT_EQ(interval, 77);
+    }
+    // A bad stamp past where the loading ends (after a block that counts no
+    // samples) is not read.
+    LevelSeriesSet set;
+    WriteFile(path, Block(0, 1, DayOf(kNow), 50, "\x10") + Block(1, 0, 0, 50, {}) +
+                        Block(2, 1, std::numeric_limits<double>::quiet_NaN(), 50, "\x10"));
+    EXPECT_TRUE(set.LoadLevelFile(path, nullptr));
+    EXPECT_TRUE(set.Series(0).present);
+    EXPECT_FALSE(set.Series(2).present);
+
+    for (const QDateTime& t : {QDateTime(QDate(1, 1, 1), QTime(0, 0)), QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)),
+                               QDateTime(QDate(1899, 12, 30), QTime(0, 0)), kNow}) {
+        SCOPED_TRACE(t.toString(Qt::ISODate).toStdString());
+        WriteFile(path, Block(3, 2, DayOf(t), 120, "\x40\x41"));
+        LevelSeriesSet ok;
+        ASSERT_TRUE(ok.LoadLevelFile(path, nullptr));
+        EXPECT_EQ(DaysToDateTime(ok.Series(3).header.stamp), t);
+    }
+}
+
+// The window refuses such a file with the file's message.
+TEST(LevelSeries, TheChartRefusesAFileWithABadStampWithItsMessage)
+{
+    test::ResetSharedState();
+    {
+        test::MessageRecorder messages;
+        TFormLVLST chart;
+        chart.AddLevelSample(0, 60, true, false);
+        chart.AddLevelSample(0, 61, true, false);
+        const LevelSeriesSet before = chart.Levels();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("nan.log"));
+        WriteFile(path, Block(0, 2, std::numeric_limits<double>::quiet_NaN(), 120, "\x10\x20"));
+        EXPECT_FALSE(chart.LoadFile(path));
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages().back().kind, MsgKind::Error);
+        EXPECT_EQ(messages.Messages().back().text, QStringLiteral("Nie odczytano danych."));
+        EXPECT_EQ(Difference(chart.Levels(), before), "");
+    }
+    test::ResetSharedState();
+}
+
+// What opens, saved and opened again, is the same: the cases a fuzzed file
+// found, then mutations of a valid file (a byte changed, a stamp, count or
+// series field rewritten, a block repeated, the file cut), each refused or
+// round-tripped.
+TEST(LevelSeries, WhatOpensSavesAndOpensAgainAsTheSame)
+{
+    QTemporaryDir dir;
+    const QString in = dir.filePath(QStringLiteral("in.log"));
+    const QString out = dir.filePath(QStringLiteral("out.log"));
+    const QString again = dir.filePath(QStringLiteral("again.log"));
+    const double day = DayOf(kNow);
+    // Checks one file: refused with the series left as they were, or equal
+    // after a save and an open; the saved bytes are saved the same again.
+    const auto roundTrip = [&](const QByteArray& file) -> std::string {
+        WriteFile(in, file);
+        LevelSeriesSet opened;
+        opened.AddLevelSample(5, 33, true, false, kNow, 120); // what was shown before
+        const LevelSeriesSet before = opened;
+        if (!opened.LoadLevelFile(in, nullptr)) {
+            const std::string d = Difference(opened, before);
+            return d.empty() ? std::string() : "refused but changed: " + d;
+        }
+        for (int i = 0; i < kLevelSeries; ++i)
+            if (opened.Series(i).present && !DaysToDateTime(opened.Series(i).header.stamp).isValid())
+                return "an unshowable stamp opened in series " + std::to_string(i);
+        if (!opened.SaveLevelFile(out)) return "not saved";
+        LevelSeriesSet reopened;
+        if (!reopened.LoadLevelFile(out, nullptr)) return "its own save refused";
+        const std::string d = Difference(opened, reopened);
+        if (!d.empty()) return "differs after a save: " + d;
+        if (!reopened.SaveLevelFile(again) || ReadFile(again) != ReadFile(out)) return "saved differently again";
+        return {};
+    };
+
+    const QByteArray valid = Block(0, 4, day, 120, "\x10\x20\x8A\x7F") + Block(3, 2, day - 0.5, 120, "\x40\x41") +
+                             Block(48, 3, day, 120, "\x30\x31\x7F") + Block(49, 3, day, 120, "\x32\x33\x34") +
+                             Block(50, 5, day - 1, 0, "\x01\x82\x03\x04\x05");
+    const QByteArray full(kMaxSeriesItems, '\x22');
+    const struct {
+        const char* what;
+        QByteArray file;
+    } cases[] = {
+        {"a valid file", valid},
+        {"a higher series before a lower one that counts no samples",
+         Block(10, 2, day, 120, "\x01\x02") + Block(5, 0, day, 120, {})},
+        {"a negative count", Block(2, 1, day, 120, "\x01") + Block(1, -7, day, 90, {})},
+        {"a file that ends before its samples", Block(4, 50, day, 120, "\x01\x02\x03")},
+        {"a file that ends after a header", Block(9, 2, day, 120, "\x01\x02") + Block(2, 3, day, 120, {})},
+        {"a series given twice", Block(4, 2, day, 120, "\x01\x02") + Block(4, 1, day + 1, 60, "\x03")},
+        {"a block of 7200 samples", Block(6, kMaxSeriesItems, day, 120, full)},
+        {"reserved bytes set", Block(7, 1, day, 120, "\x01", '\xAA')},
+        {"a live series with an interval", Block(50, 2, day, 999, "\x81\x02")},
+        {"a series above 50", Block(51, 1, day, 120, "\x01")},
+        {"a short tail after a block", Block(8, 1, day, 120, "\x01") + QByteArray(10, '\x00')},
+        {"a stamp of NaN", Block(0, 1, std::numeric_limits<double>::quiet_NaN(), 120, "\x01")},
+        {"a stamp of 1e100", Block(0, 1, 1e100, 120, "\x01")},
+    };
+    for (const auto& c : cases) EXPECT_EQ(roundTrip(c.file), "") << c.what;
+
+    // Mutations of the valid file with a fixed seed: any that fails is
+    // printed as hex, to be kept above as a case.
+    std::mt19937 random(20240506);
+    const auto pick = [&](int n) { return int(random() % uint32_t(n)); };
+    const double stamps[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                             1e100, -1e100, 3e6, -7e5, 0.0, -0.0, day, 2958465.9999};
+    const int32_t counts[] = {0, -1, 1, 2, 7199, 7200, 7201, INT32_MAX, INT32_MIN};
+    int failures = 0;
+    for (int round = 0; round < 400 && failures < 5; ++round) {
+        QByteArray file = valid;
+        for (int m = 1 + pick(3); m > 0; --m) {
+            const int block = pick(5) * LevelSeriesHeader::kSize; // near a header, not always on one
+            switch (pick(6)) {
+            case 0: file[pick(int(file.size()))] = char(pick(256)); break;
+            case 1:
+                if (block + 16 <= file.size()) {
+                    const double st = stamps[pick(std::size(stamps))];
+                    std::memcpy(file.data() + block + 8, &st, 8);
+                }
+                break;
+            case 2:
+                if (block + 8 <= file.size()) {
+                    const int32_t n = counts[pick(std::size(counts))];
+                    std::memcpy(file.data() + block + 4, &n, 4);
+                }
+                break;
+            case 3:
+                if (block < file.size()) file[block] = char(pick(60));
+                break;
+            case 4: file += file.left(LevelSeriesHeader::kSize + pick(8)); break;
+            case 5: file.truncate(pick(int(file.size()) + 1)); break;
+            }
+        }
+        const std::string why = roundTrip(file);
+        if (!why.empty()) {
+            ++failures;
+            ADD_FAILURE() << why << "\n" << file.toHex().toStdString();
+        }
+    }
 }
 
 TEST(LevelSeries, FileNamesAndColours)

@@ -18,14 +18,21 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <unistd.h>
 
@@ -268,6 +275,122 @@ TEST_F(SetupTest, AFailedUnpackLeavesTheOldProgramWorking)
     EXPECT_EQ(OutcomeLines(r.status), QStringList({"Errors encountered during unpacking files.", "Setup failed."}));
 }
 
+// Every file below the folders, with its bytes and its permissions.
+QMap<QString, QByteArray> Snapshot(const QStringList& folders)
+{
+    QMap<QString, QByteArray> files;
+    for (const QString& folder : folders)
+        for (const QString& rel : FilesBelow(folder)) {
+            const QString path = folder + u'/' + rel;
+            files.insert(path, ReadAll(path) + "|mode " + QByteArray::number(int(QFile::permissions(path)), 16));
+        }
+    return files;
+}
+
+// A release as the installer carries it: templates and definition
+// files first, the help of each language, the modules, the profile and the
+// program.
+std::vector<std::pair<QString, QByteArray>> FullRelease(const QByteArray& mark)
+{
+    auto files = Release(mark);
+    const std::vector<std::pair<QString, QByteArray>> more = {
+        {QStringLiteral("halkv2.wzr"), "template v2 " + mark},  {QStringLiteral("halk2.dfc"), "definitions " + mark},
+        {QStringLiteral("zol50.dfc"), "zol definitions " + mark}, {QStringLiteral("help/Zelmont/1000.html"), "pl " + mark},
+        {QStringLiteral("help/Zelmont/1001.html"), "pl " + mark}, {QStringLiteral("help/Zelmonte/1000.html"), "en " + mark}};
+    files.insert(files.begin() + 1, more.begin(), more.end());
+    files[1 + int(more.size()) + 2].second = "<html>pl " + mark + "</html>";
+    return files;
+}
+
+// A file that cannot be put in place, early or late, fails the installation
+// and leaves every file of the older one as it was, byte for byte, with its
+// permissions: what was replaced before it is put back, what was new is
+// removed, the language step after it does not run. Over no installation it
+// leaves no file. The message names the file and the reason.
+TEST_F(SetupTest, AFileThatCannotBePutInPlaceLeavesTheOlderInstallationAsItWas)
+{
+    struct Case {
+        const char* file; // relative to the target folder; "data:" names the user's data folder
+        SetupStatus status;
+    };
+    const Case cases[] = {{"halkv2.wzr", SetupStatus::UnpackFailed},
+                          {"help/ru/Zelmonte/1000.html", SetupStatus::UnpackFailed},
+                          {"help/Zelmonte/1000.html", SetupStatus::UnpackFailed},
+                          {"data:Halk - kody monitorowania.prd", SetupStatus::UnpackFailed},
+                          {"zelmont", SetupStatus::UnpackFailed},
+                          {"lang/zelmont.lng", SetupStatus::LanguageFilesFailed}};
+    const auto faultPath = [&](const char* file) {
+        const QString f = QString::fromUtf8(file);
+        return f.startsWith(QLatin1String("data:")) ? data + u'/' + f.mid(5) : f;
+    };
+    for (bool over : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + (over ? " over an older installation" : " into an empty folder"));
+            QDir(target).removeRecursively();
+            QDir(data).removeRecursively();
+            QDir().mkpath(target);
+            QDir().mkpath(data);
+            SelectLanguageModule(target + QStringLiteral("/zelmont"), QString());
+            if (over) {
+                ASSERT_EQ(Run(MapPayload(FullRelease("1"))).status, SetupStatus::Installed);
+                // An older file in other letters, which the new one replaces,
+                // a file of the older installation alone, one read-only.
+                QFile::rename(target + QStringLiteral("/zelmont.profile"), target + QStringLiteral("/ZELMONT.PROFILE"));
+                QFile own(target + QStringLiteral("/help/Zelmont/notes.txt"));
+                ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+                own.write("older only");
+                own.close();
+                QFile::setPermissions(target + QStringLiteral("/halk2.dfc"), QFile::ReadOwner | QFile::ReadGroup);
+                // The user's codes, removed since: the new ones will be written.
+                QFile::remove(data + QStringLiteral("/Halk - kody monitorowania.prd"));
+            }
+            const QMap<QString, QByteArray> before = Snapshot({target, data});
+            const QString value = LanguageValue();
+
+            SetPlaceFaultForTests(faultPath(c.file));
+            const InstallResult r = Run(MapPayload(FullRelease("2")), SetupLanguage::English);
+            SetPlaceFaultForTests(QString());
+            EXPECT_EQ(r.status, c.status) << r.detail.toStdString();
+            EXPECT_EQ(Snapshot({target, data}), before) << "every file as it was";
+            EXPECT_EQ(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).filter(QStringLiteral(".setup")),
+                      QStringList()) << "no unpacking folder";
+            if (!over) {
+                EXPECT_TRUE(QDir(target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty()) << "no folder made";
+            }
+            EXPECT_EQ(LanguageValue(), value);
+            EXPECT_TRUE(r.written.isEmpty());
+            const QString file = QString::fromUtf8(c.file).section(u':', -1);
+            EXPECT_TRUE(r.detail.contains(file) && r.detail.contains(QString::fromLocal8Bit(std::strerror(EACCES))) &&
+                        r.detail.contains(QStringLiteral("back as they were")))
+                << r.detail.toStdString();
+        }
+    }
+    // With nothing in the way the same installation goes through.
+    const InstallResult r = Run(MapPayload(FullRelease("2")), SetupLanguage::English);
+    ASSERT_EQ(r.status, SetupStatus::Installed) << r.detail.toStdString();
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/help/Zelmont/1000.html")), QByteArray("pl 2"));
+}
+
+// The same with the file system's own refusal: one help folder read-only for
+// the user who installs.
+TEST_F(SetupTest, AReadOnlyHelpFolderLeavesTheOlderInstallationAsItWas)
+{
+    if (geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
+    ASSERT_EQ(Run(MapPayload(FullRelease("1"))).status, SetupStatus::Installed);
+    const QMap<QString, QByteArray> before = Snapshot({target, data});
+    const QString value = LanguageValue();
+    const QString locked = target + QStringLiteral("/help/ru/Zelmonte");
+    ASSERT_TRUE(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner));
+    const InstallResult r = Run(MapPayload(FullRelease("2")), SetupLanguage::English);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(r.status, SetupStatus::UnpackFailed);
+    EXPECT_EQ(Snapshot({target, data}), before) << "every file as it was";
+    EXPECT_EQ(LanguageValue(), value);
+    EXPECT_TRUE(r.detail.contains(QStringLiteral("help/ru/Zelmonte/1000.html")) &&
+                r.detail.contains(QString::fromLocal8Bit(std::strerror(EACCES))))
+        << r.detail.toStdString();
+}
+
 TEST_F(SetupTest, AnOldProgramThatCannotBeReplacedStopsBeforeAnyFile)
 {
     if (geteuid() == 0) GTEST_SKIP() << "root may write into any folder";
@@ -277,6 +400,23 @@ TEST_F(SetupTest, AnOldProgramThatCannotBeReplacedStopsBeforeAnyFile)
     QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(r.status, SetupStatus::OldProgramLocked);
     EXPECT_EQ(ReadAll(target + QStringLiteral("/zelmont")), QByteArray("program 1"));
+}
+
+// The memo's lines that do not stand in its middle: each block centred,
+// and a line that fits laid out with its middle at the middle of the memo.
+QStringList LinesNotCentred(QTextEdit* memo)
+{
+    QStringList out;
+    QTextDocument* doc = memo->document();
+    const qreal width = doc->textWidth() - 2 * doc->documentMargin();
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+        if (b.text().trimmed().isEmpty()) continue;
+        bool centred = b.blockFormat().alignment() & Qt::AlignHCenter;
+        if (centred && width > 0 && b.layout() && b.layout()->lineCount() == 1)
+            centred = std::abs(b.layout()->lineAt(0).naturalTextRect().center().x() - width / 2) < 3;
+        if (!centred) out << b.text();
+    }
+    return out;
 }
 
 // Clicks a button of a dialog once the dialog shows (its modal loop runs).
@@ -293,12 +433,58 @@ private:
     QAbstractButton* button_;
 };
 
+// Accepts the licence ("I accept", then Next) once its window shows.
+class AcceptOnShow : public QObject {
+public:
+    explicit AcceptOnShow(TFormLicencjaE* licence) : licence_(licence) { licence->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show)
+            QMetaObject::invokeMethod(licence_, [this] {
+                licence_->RadioButton1->click();
+                licence_->BtnNext->click();
+            }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    TFormLicencjaE* licence_;
+};
+
+// A failed installation: the outcome's lines with the file that failed and
+// why before "Setup failed.", all centred, and only Exit left.
+TEST_F(SetupTest, TheWindowSaysWhichFileFailedAndWhy)
+{
+    MapPayload payload(FullRelease("1"));
+    TForm2 form(payload);
+    form.dataFolder = data;
+    form.Edit1->setText(target);
+    form.show(); // the memo laid out at its width
+    AcceptOnShow accept(form.FormLicencjaE);
+    SetPlaceFaultForTests(QStringLiteral("zelmont"));
+    form.BtnDalejClick();
+    SetPlaceFaultForTests(QString());
+    form.FormLicencjaE->removeEventFilter(&accept);
+    EXPECT_EQ(form.LastResult().status, SetupStatus::UnpackFailed);
+    QStringList lines = form.M1->toPlainText().split(u'\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.mid(lines.size() - 3, 1), QStringList({QStringLiteral("Errors encountered during unpacking files.")}));
+    EXPECT_TRUE(lines[lines.size() - 2].contains(QStringLiteral("cannot put zelmont in place: ") +
+                                                 QString::fromLocal8Bit(std::strerror(EACCES))))
+        << lines[lines.size() - 2].toStdString();
+    EXPECT_EQ(lines.last(), QStringLiteral("Setup failed."));
+    EXPECT_EQ(LinesNotCentred(form.M1), QStringList());
+    EXPECT_EQ(form.BtnKoniec->text(), QStringLiteral("Exit"));
+    EXPECT_TRUE(FilesBelow(target).isEmpty());
+}
+
 TEST_F(SetupTest, TheWindowInstallsOnlyAfterTheLicenceIsAccepted)
 {
     MapPayload payload(Release("1"));
     TForm2 form(payload);
     form.dataFolder = data;
     form.Edit1->setText(target);
+    form.show(); // the memo laid out at its width
     EXPECT_TRUE(form.M1->toPlainText().contains(QStringLiteral("version 1.00.27")));
     // The licence's Next is open exactly while "I accept" is chosen.
     form.FormLicencjaE->RadioButton1->click();
@@ -317,28 +503,17 @@ TEST_F(SetupTest, TheWindowInstallsOnlyAfterTheLicenceIsAccepted)
     }
     {
         // Accepted ("I accept", then Next); the shortcut question answered No.
-        struct Accept : QObject {
-            TFormLicencjaE* l;
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (e->type() == QEvent::Show)
-                    QMetaObject::invokeMethod(l, [this] {
-                        l->RadioButton1->click();
-                        l->BtnNext->click();
-                    }, Qt::QueuedConnection);
-                return false;
-            }
-        } accept;
-        accept.l = form.FormLicencjaE;
-        form.FormLicencjaE->installEventFilter(&accept);
+        AcceptOnShow accept(form.FormLicencjaE);
         ClickOnShow no(form.Form3, form.Form3->BitBtn2);
         form.RG1English->click();
+        EXPECT_EQ(LinesNotCentred(form.M1), QStringList()) << "the first message centred";
         form.BtnDalejClick();
         form.FormLicencjaE->removeEventFilter(&accept);
         form.Form3->removeEventFilter(&no);
     }
     EXPECT_EQ(form.LastResult().status, SetupStatus::Installed);
     EXPECT_TRUE(form.M1->toPlainText().contains(QStringLiteral("ZELMONT installed successfully.")));
+    EXPECT_EQ(LinesNotCentred(form.M1), QStringList()) << "the final message centred";
     EXPECT_TRUE(ReadAll(target + QStringLiteral("/lang/zelmont.lng")).contains("EN"));
     EXPECT_FALSE(form.BtnOK->isHidden());
     EXPECT_TRUE(form.BtnKoniec->isHidden());
