@@ -9,11 +9,14 @@
 // Where this link is stricter than the module's own protocol:
 // - a reply carries no address, so it is taken only for the request on the
 //   line: a reply that comes before that request was written (or sooner
-//   than the wire can carry it), or a reply to an earlier sending of a
-//   block that was sent again, is dropped, never stored as the next block
-//   or counted as its acknowledgement. After a block was sent twice and
-//   answered once, the next block waits for the other answer (at most a
-//   tick); a read's answer that comes later still is known by its data;
+//   than the wire can carry it) answers an earlier sending and is dropped,
+//   never stored as the next block or counted as its acknowledgement. The
+//   next block goes out as soon as an answer is taken. When a sending was
+//   left unanswered (an answer lost, or late) and one more answer comes in
+//   the pause after the last block, a late answer may have been taken for
+//   a later block: the transfer goes back to the block after the one that
+//   was sent again (at most kGsmBlockRepeats times, then it ends with a
+//   message);
 // - a block that stays unanswered is sent again at most kGsmBlockRepeats
 //   times; then the transfer ends with a message and CommState is idle;
 // - a "$" whose line end does not come within the longest frame is dropped,
@@ -176,29 +179,27 @@ private:
     void SendBlockWrite(int block);
     void FinishTransfer(bool read);
     void FailTransfer(const QString& message);
-    // The reply (of replyChars on the wire, with its data for a read)
-    // answers the block request on the line (of requestChars).
-    bool ReplyIsForRequestOnLine(int requestChars, int replyChars, const QByteArray* data);
-    // A frame that answers nothing came (a bad check, too short): it was
-    // the answer of one sending.
+    // The reply (of replyChars on the wire) answers the block request on
+    // the line (of requestChars).
+    bool ReplyIsForRequestOnLine(int requestChars, int replyChars);
+    // A frame that is not taken came (a bad check, too short, an answer of
+    // an earlier sending): it was the answer of one sending.
     void NoteSpentFrame();
-    // The next block goes out, or waits while answers of earlier sendings
-    // may still come (until they have, or the next tick).
-    void SendNextBlock();
+    // An answer came in the pause after the last block.
+    void AnswerAfterLastBlock();
     void StartTransferCounters();
+    int TransferBlock() const { return ReadBlockIndex >= 0 ? ReadBlockIndex : WriteBlockIndex; }
     LinkPort* Port() const;
 
     GsmLinkClock& clock_;
     GsmLinkView& view_;
-    // Sendings of the block on the line not answered by any frame yet;
-    // answers of an earlier block's sendings that may still come (the next
-    // block waits for them); after a wait cut short by the tick, a reply
-    // equal to the previous block is taken once for its late answer.
+    // Sendings of the transfer not answered by any frame yet (an answer
+    // lost on the way stays counted); the first block whose answer may
+    // have been a late one of an earlier sending (-1: none), and how often
+    // the transfer went back to it.
     int unanswered_ = 0;
-    int stale_ = 0;
-    bool holding_ = false;
-    bool suspect_ = false;
-    QByteArray lastData_;
+    int recheckFrom_ = -1;
+    int rechecks_ = 0;
     int repeats_ = 0;
     QElapsedTimer sentAt_;
     bool ending_ = false; // the end-of-transfer pause runs

@@ -3,13 +3,15 @@
 // module simulator on a pseudo-terminal at a speed of its own (the speed
 // search must find it), identify, login, a full read compared with the
 // module's memory, an edit landing at its offset, a write compared with the
-// memory; corrupted, split, late and duplicated replies; a refused login, a
-// silent module; the smaller module the same way.
+// memory; corrupted, split, late and duplicated replies; a lost reply timed
+// on the module's side; a refused login, a silent module; the smaller module
+// the same way.
 #include "app/main_window.h"
 #include "app/comm_commands.h"
 #include "app/file_commands.h"
 #include "app/panel_commands.h"
 #include "comm/gsm_link.h"
+#include "comm/serial_port.h"
 #include "core/config.h"
 #include "core/editor_services.h"
 #include "core/format_profile.h"
@@ -24,6 +26,8 @@
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace zel {
 namespace {
@@ -79,6 +83,24 @@ protected:
         ASSERT_TRUE(edit);
         Type(edit, code);
         ASSERT_EQ(Image(756, 6), code.toLatin1());
+    }
+
+    // The requests the module heard, oldest first: code, block (-1: none)
+    // and when, in milliseconds on the monotonic clock.
+    struct Heard {
+        QString code;
+        int block;
+        double ms;
+    };
+    std::vector<Heard> HeardRequests()
+    {
+        std::vector<Heard> r;
+        const QStringList words = sim->Command(QStringLiteral("heard"), QStringLiteral("HEARD")).split(u' ', Qt::SkipEmptyParts);
+        for (const QString& w : words.mid(1)) {
+            const QString request = w.section(u'@', 0, 0);
+            r.push_back({request.left(2), request.size() > 3 ? request.mid(3).toInt(nullptr, 16) / 16 : -1, w.section(u'@', 1).toDouble()});
+        }
+        return r;
     }
 
     TFormTrevo* window = nullptr;
@@ -242,6 +264,38 @@ TEST_F(GsmModuleTest, ReadSurvivesCorruptedSplitLateDuplicatedLostAndShortReplie
     const QString trace = TraceLines().join(u'\n');
     EXPECT_TRUE(trace.contains(QStringLiteral("Rx bad CRC"))) << "the corrupted reply was seen and dropped";
     EXPECT_TRUE(trace.contains(QStringLiteral("odrzucona"))) << "the short reply was refused";
+}
+
+// A reply lost on the way costs its block's repeat and nothing more: the
+// next block is asked as soon as the repeat's reply is in, and no block is
+// asked twice for looking like the one before (blocks 22 to 35 of the
+// module hold the same bytes).
+TEST_F(GsmModuleTest, ALostReplyCostsOnlyItsRepeatAndTheNextBlockGoesAtOnce)
+{
+    Start({});
+    ASSERT_EQ(sim->Command(QStringLiteral("lose 32"), QStringLiteral("OK")), QStringLiteral("OK lose"));
+    messages->QueueAnswer(MsgResult::Yes);
+    TypeCode(QStringLiteral("246810"));
+    ASSERT_TRUE(WaitForRead(64)) << qPrintable(Tail());
+    EXPECT_EQ(Image(0, 1024), ModuleMemory());
+    const std::vector<Heard> heard = HeardRequests();
+    std::map<int, int> asked;
+    int repeat = -1, next = -1;
+    for (int i = 0; i < int(heard.size()); ++i) {
+        if (heard[size_t(i)].code != QLatin1String("03")) continue;
+        const int block = heard[size_t(i)].block;
+        ++asked[block];
+        if (block == 32) repeat = i;
+        if (block == 33 && next < 0) next = i;
+    }
+    for (int block = 0; block < 64; ++block) EXPECT_EQ(asked[block], block == 32 ? 2 : 1) << "block " << block;
+    ASSERT_TRUE(repeat >= 0 && next > repeat);
+    // From the repeat heard to the next request heard: the reply of 39
+    // characters, the serial link's 50 ms before a request, the request of
+    // 11 characters; and room for a loaded machine, well below a tick.
+    const double charMs = 10000.0 / BaudRateOf(RsPortSettings.Speed);
+    const double gap = heard[size_t(next)].ms - heard[size_t(repeat)].ms;
+    EXPECT_LT(gap, (39 + 11) * charMs + TSerialPort::kSendDelayMs + 250) << "ms from block 32 asked again to block 33";
 }
 
 TEST_F(GsmModuleTest, RefusedLoginNeverReadsAndSilenceStepsTheSpeed)
