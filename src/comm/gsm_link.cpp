@@ -234,6 +234,8 @@ void GsmLink::StartTransferCounters()
     recheckFrom_ = -1;
     rechecks_ = 0;
     repeats_ = 0;
+    returnTicks_ = 0;
+    transferVersion_ = ModuleVersion;
 }
 
 bool GsmLink::StartRead()
@@ -343,15 +345,25 @@ void GsmLink::Tick()
 {
     view_.Ticked();
     // The speed search, while the RS-232 link is open: a new speed on every
-    // fourth silent tick.
+    // fourth silent tick. Not while a transfer waits: its module answered
+    // at the speed in use.
     if (RsPortSettings.Open) {
-        if (++SilentTicks >= kGsmSpeedStepTicks) {
+        if (Transferring()) {
+            SilentTicks = 0;
+        } else if (++SilentTicks >= kGsmSpeedStepTicks) {
             if (GsmModuleBaud == 4) GsmModuleBaud = 5;
             else if (GsmModuleBaud == 5) GsmModuleBaud = 6;
             else if (GsmModuleBaud == 6) GsmModuleBaud = 4;
             SilentTicks = 0;
             OpenLink(RsPortSettings, false);
         }
+    }
+    // A transfer waits for its module to be identified and logged in again,
+    // for a while.
+    if (Transferring() && !ModuleLoggedIn) {
+        if (++returnTicks_ > kGsmReturnTicks) FailTransfer(TransferGaveUpText(ReadBlockIndex >= 0));
+    } else {
+        returnTicks_ = 0;
     }
     if (ModuleVersion.isEmpty()) {
         SendIdentify();
@@ -365,11 +377,16 @@ void GsmLink::Tick()
             ModuleIdentity.clear();
         }
         SendLogin();
-    } else if (ReadBlockIndex >= 0 || WriteBlockIndex >= 0) {
-        const bool read = ReadBlockIndex >= 0;
+    } else if (Transferring()) {
         if (++repeats_ > kGsmBlockRepeats) {
-            FailTransfer(TransferGaveUpText(read));
-        } else if (read) {
+            // The module went silent: it is identified and logged in again,
+            // and the transfer goes on at this block.
+            TraceLine(QStringLiteral("Time out: moduł milczy, blok %1 czeka na ponowne zalogowanie").arg(TransferBlock()));
+            repeats_ = 0;
+            ModuleVersion.clear();
+            ModuleLoggedIn = false;
+            SendIdentify();
+        } else if (ReadBlockIndex >= 0) {
             SendBlockRead(ReadBlockIndex);
         } else {
             SendBlockWrite(WriteBlockIndex);
@@ -455,7 +472,9 @@ void GsmLink::HandleGsmReply(const QByteArray& payload)
     case kGsmVersionReply:
         ModuleVersion = QString::fromLatin1(payload.mid(1, 4));
         if (payload.size() == 50) ModuleIdentity = QString::fromLatin1(payload.mid(1, 49));
-        GsmLastBlock = GsmLastBlockFor(ModuleVersion);
+        // Another module than the one a waiting transfer ran with.
+        if (Transferring() && ModuleVersion != transferVersion_) FailTransfer(TransferGaveUpText(ReadBlockIndex >= 0));
+        if (!Transferring()) GsmLastBlock = GsmLastBlockFor(ModuleVersion);
         view_.ApplyModuleVersion(ModuleVersion);
         if (TimerTag < 5) TimerTag = 5;
         view_.ShowModuleStatus();
@@ -465,6 +484,7 @@ void GsmLink::HandleGsmReply(const QByteArray& payload)
         if (!ModuleLoggedIn) {
             ModuleLoggedIn = true;
             view_.ShowModuleStatus();
+            // A transfer that waited for the login goes on at the next tick.
             if (!Transferring() && !ending_ && view_.MayReadAfterLogin()) StartRead();
         }
         TimerTag = 10;
@@ -477,6 +497,11 @@ void GsmLink::HandleGsmReply(const QByteArray& payload)
         if (ReadBlockIndex < 0) return;
         if (ending_) {
             AnswerAfterLastBlock();
+            return;
+        }
+        if (!ModuleLoggedIn) {
+            TraceLine(QStringLiteral("Rx RD: moduł nie jest zalogowany, odpowiedź pominięta"));
+            NoteSpentFrame();
             return;
         }
         if (!ReplyIsForRequestOnLine(10, 2 * 17 + 5)) {
@@ -504,6 +529,11 @@ void GsmLink::HandleGsmReply(const QByteArray& payload)
         if (WriteBlockIndex < 0) return;
         if (ending_) {
             AnswerAfterLastBlock();
+            return;
+        }
+        if (!ModuleLoggedIn) {
+            TraceLine(QStringLiteral("Rx WR: moduł nie jest zalogowany, potwierdzenie pominięte"));
+            NoteSpentFrame();
             return;
         }
         if (!ReplyIsForRequestOnLine(2 * 19 + 5, 7)) {

@@ -18,15 +18,21 @@
 //   was sent again (at most kGsmBlockRepeats times, then it ends with a
 //   message);
 // - a block that stays unanswered is sent again at most kGsmBlockRepeats
-//   times; then the transfer ends with a message and CommState is idle;
+//   times; then the module, silent at the speed it answered at, is
+//   identified and logged in again and the transfer goes on at that block.
+//   It ends with a message and CommState idle when the module has not
+//   logged in again within kGsmReturnTicks ticks, or comes back with
+//   another version. No speed search runs while a transfer waits;
+// - data replies and acknowledgements are not taken while the module is
+//   not logged in;
 // - a "$" whose line end does not come within the longest frame is dropped,
 //   and a reply shorter than its code needs is refused;
 // - only a login-accepted reply logs the module in (a status reply does not);
 // - the login, every block that carries the communication code, the service
 //   password, the SIM PIN or the programming code, go to the trace with
 //   those bytes masked;
-// - a reopening of the link (the speed search, the main window) ends a
-//   transfer that runs, with a message, instead of resuming it later;
+// - a reopening of the link by the main window (or a data file opened) ends
+//   a transfer that runs, with a message, instead of resuming it later;
 // - the speed moves on every fourth silent tick (2 s).
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -89,6 +95,8 @@ const std::vector<GsmSecretRange>& GsmSecretBytes(bool smallModule);
 inline constexpr int kGsmTickMs = 500;
 inline constexpr int kGsmBlockRepeats = 5;
 inline constexpr int kGsmSpeedStepTicks = 4;
+// Ticks a transfer waits for its module to be identified and logged in again.
+inline constexpr int kGsmReturnTicks = 10;
 
 // The window's 500 ms Timer1 and the pause at the end of a transfer.
 class GsmLinkClock {
@@ -201,6 +209,10 @@ private:
     int recheckFrom_ = -1;
     int rechecks_ = 0;
     int repeats_ = 0;
+    // Ticks the transfer has waited for the module to log in again, and
+    // the module version it runs with.
+    int returnTicks_ = 0;
+    QString transferVersion_;
     QElapsedTimer sentAt_;
     bool ending_ = false; // the end-of-transfer pause runs
     bool endingRead_ = false;

@@ -4,8 +4,8 @@
 // search must find it), identify, login, a full read compared with the
 // module's memory, an edit landing at its offset, a write compared with the
 // memory; corrupted, split, late and duplicated replies; a lost reply timed
-// on the module's side; a refused login, a silent module; the smaller module
-// the same way.
+// on the module's side, a module away for three seconds in a write; a
+// refused login, a silent module; the smaller module the same way.
 #include "app/main_window.h"
 #include "app/comm_commands.h"
 #include "app/file_commands.h"
@@ -101,6 +101,11 @@ protected:
             r.push_back({request.left(2), request.size() > 3 ? request.mid(3).toInt(nullptr, 16) / 16 : -1, w.section(u'@', 1).toDouble()});
         }
         return r;
+    }
+
+    bool WaitForTransferEnd(int ms = 60000)
+    {
+        return test::WaitFor([&] { return !window->Link().Transferring() && CommState == csIdle; }, ms);
     }
 
     TFormTrevo* window = nullptr;
@@ -296,6 +301,36 @@ TEST_F(GsmModuleTest, ALostReplyCostsOnlyItsRepeatAndTheNextBlockGoesAtOnce)
     const double charMs = 10000.0 / BaudRateOf(RsPortSettings.Speed);
     const double gap = heard[size_t(next)].ms - heard[size_t(repeat)].ms;
     EXPECT_LT(gap, (39 + 11) * charMs + TSerialPort::kSendDelayMs + 250) << "ms from block 32 asked again to block 33";
+}
+
+// Three seconds of silence in the middle of a write: the module is
+// identified and logged in again and the write goes on at its block; the
+// speed is not searched meanwhile.
+TEST_F(GsmModuleTest, AWriteGoesOnAtItsBlockWhenTheModuleIsBackFromThreeSecondsOfSilence)
+{
+    Start({});
+    messages->QueueAnswer(MsgResult::Yes);
+    TypeCode(QStringLiteral("246810"));
+    ASSERT_TRUE(WaitForRead(64)) << qPrintable(Tail());
+    const int baud = GsmModuleBaud;
+    // Edits in blocks the write reaches after the silence (36 and 47).
+    auto* centre = window->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+    auto* hs = window->findChild<QLineEdit*>(QStringLiteral("EditHS"));
+    ASSERT_TRUE(centre && hs);
+    Type(centre, QStringLiteral("48222"));
+    Type(hs, QStringLiteral("9876"));
+    ASSERT_NE(ModuleMemory(), Image(0, 1024));
+    messages->Clear();
+    ToolButtonWRClick();
+    ASSERT_TRUE(test::WaitFor([&] { return window->Link().WriteBlockIndex >= 16; }, 20000)) << qPrintable(Tail());
+    ASSERT_EQ(sim->Command(QStringLiteral("away 3000"), QStringLiteral("OK")), QStringLiteral("OK away"));
+    ASSERT_TRUE(WaitForTransferEnd()) << qPrintable(Tail());
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+    EXPECT_EQ(ModuleMemory(), Image(0, 1024)) << "the module holds the whole image";
+    EXPECT_EQ(PanelData, PanelDataCopy);
+    EXPECT_EQ(window->Link().DataVersion, QStringLiteral("4.05"));
+    EXPECT_EQ(GsmModuleBaud, baud) << "no speed search while the write waited for its module";
+    EXPECT_TRUE(TraceLines().join(u'\n').contains(QStringLiteral("moduł milczy")));
 }
 
 TEST_F(GsmModuleTest, RefusedLoginNeverReadsAndSilenceStepsTheSpeed)

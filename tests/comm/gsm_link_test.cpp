@@ -3,8 +3,9 @@
 // one, garbage, a bad check, a "$" without its line end, a short reply), and
 // the mends: only a login-accepted reply logs in, a reply that comes before
 // its request was written is not taken, a write refused on another version;
-// the next block asked as soon as an answer is taken, and a late answer
-// that sends the blocks behind it again.
+// the next block asked as soon as an answer is taken, a late answer that
+// sends the blocks behind it again, and a silent module logged in again
+// with its transfer going on at its block.
 #include "comm/gsm_link.h"
 #include "comm/link_port.h"
 #include "core/config.h"
@@ -128,7 +129,7 @@ TEST_F(GsmLinkTest, ReceivePassTakesGoodFramesAndDropsTheRest)
     EXPECT_FALSE(link.ModuleLoggedIn);
 }
 
-TEST_F(GsmLinkTest, WriteOfAnotherVersionIsRefusedAndUnansweredBlocksGiveUp)
+TEST_F(GsmLinkTest, WriteOfAnotherVersionIsRefused)
 {
     Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
     view.mayRead = false;
@@ -138,12 +139,6 @@ TEST_F(GsmLinkTest, WriteOfAnotherVersionIsRefusedAndUnansweredBlocksGiveUp)
     EXPECT_FALSE(link.StartWrite());
     ASSERT_EQ(view.failures.size(), 1);
     EXPECT_TRUE(view.failures[0].contains(QStringLiteral("4.09")) && view.failures[0].contains(QStringLiteral("4.05")));
-    // A read whose block is never answered ends after its repeats.
-    ASSERT_TRUE(link.StartRead());
-    for (int i = 0; i <= kGsmBlockRepeats; ++i) link.Tick();
-    EXPECT_EQ(link.ReadBlockIndex, -1);
-    EXPECT_EQ(CommState, csIdle);
-    EXPECT_EQ(view.failures.size(), 2);
 }
 
 // Block requests of the sent frames, as "R0010" / "W0010"; other frames as
@@ -205,6 +200,64 @@ TEST_F(GsmLinkTest, ALateAnswerTakenForALaterBlockSendsTheBlocksBehindTheRepeate
     EXPECT_EQ(CommState, csIdle);
     QByteArray expected = QByteArray(16, 'A') + QByteArray(16, 'B') + QByteArray(16, 'C') + QByteArray(16, 'D') + QByteArray(16, 'E');
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()), 80), expected);
+}
+
+TEST_F(GsmLinkTest, ASilentModuleIsLoggedInAgainAndTheTransferGoesOnAtItsBlock)
+{
+    const uint8_t open = RsPortSettings.Open;
+    const int baud = GsmModuleBaud;
+    GsmModuleBaud = 5;
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
+    view.mayRead = false;
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    link.DataVersion = QStringLiteral("4.05");
+    ASSERT_TRUE(link.StartWrite());
+    Feed(GsmFrame(QByteArray::fromHex("84")));
+    Feed(GsmFrame(QByteArray::fromHex("84")));
+    ASSERT_EQ(link.WriteBlockIndex, 2);
+    port.ClearSent();
+    // Block 2 unanswered: its repeats, then the module is identified again;
+    // the speed stays, though the link is open.
+    RsPortSettings.Open = 1;
+    for (int i = 0; i < kGsmBlockRepeats + 3; ++i) link.Tick();
+    RsPortSettings.Open = open;
+    EXPECT_EQ(GsmModuleBaud, 5);
+    EXPECT_EQ(Requests(port.Sent()), QStringList({"W0020", "W0020", "W0020", "W0020", "W0020", "I", "I", "I"}));
+    EXPECT_FALSE(link.ModuleLoggedIn);
+    EXPECT_EQ(link.WriteBlockIndex, 2);
+    EXPECT_EQ(CommState, csRsWrite);
+    EXPECT_TRUE(view.failures.isEmpty());
+    port.ClearSent();
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
+    link.Tick();
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    EXPECT_EQ(link.WriteBlockIndex, 2) << "no read starts over the waiting write";
+    link.Tick();
+    EXPECT_EQ(Requests(port.Sent()), QStringList({"L", "W0020"}));
+    for (int block = 2; block <= 63; ++block) Feed(GsmFrame(QByteArray::fromHex("84")));
+    link.EndOfTransferPause();
+    EXPECT_EQ(view.done, 1);
+    EXPECT_TRUE(view.failures.isEmpty());
+
+    // A module that does not come back: the transfer ends with its message.
+    ASSERT_TRUE(link.StartWrite());
+    for (int i = 0; i < kGsmBlockRepeats + 1 + kGsmReturnTicks; ++i) link.Tick();
+    EXPECT_EQ(link.WriteBlockIndex, 0) << "still waiting at its block";
+    EXPECT_TRUE(view.failures.isEmpty());
+    link.Tick();
+    EXPECT_EQ(link.WriteBlockIndex, -1);
+    EXPECT_EQ(CommState, csIdle);
+    ASSERT_EQ(view.failures.size(), 1);
+    // Nor one that comes back with another version.
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
+    link.Tick();
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    ASSERT_TRUE(link.StartWrite());
+    for (int i = 0; i < kGsmBlockRepeats + 1; ++i) link.Tick();
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.09"));
+    EXPECT_EQ(link.WriteBlockIndex, -1);
+    EXPECT_EQ(view.failures.size(), 2);
+    GsmModuleBaud = baud;
 }
 
 TEST_F(GsmLinkTest, ARepeatedAcknowledgementNeverMarksAnUnsentBlockWritten)
