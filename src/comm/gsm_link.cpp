@@ -481,13 +481,20 @@ void GsmLink::HandleGsmReply(const QByteArray& payload)
         break;
     case kGsmLoginAccepted:
     case kGsmLoginAcceptedToo:
+        // Before the question: while it is open the status polls keep the
+        // module logged in.
+        TimerTag = 10;
         if (!ModuleLoggedIn) {
             ModuleLoggedIn = true;
             view_.ShowModuleStatus();
             // A transfer that waited for the login goes on at the next tick.
-            if (!Transferring() && !ending_ && view_.MayReadAfterLogin()) StartRead();
+            if (!Transferring() && !ending_ && !asking_) {
+                asking_ = true;
+                const bool read = view_.MayReadAfterLogin();
+                asking_ = false;
+                if (read) StartRead();
+            }
         }
-        TimerTag = 10;
         break;
     case kGsmLoginRefused:
         ModuleLoggedIn = false;

@@ -28,6 +28,8 @@
 // - a "$" whose line end does not come within the longest frame is dropped,
 //   and a reply shorter than its code needs is refused;
 // - only a login-accepted reply logs the module in (a status reply does not);
+// - the module is asked about a read at most once a login: a login accepted
+//   while the question is open asks nothing more;
 // - the login, every block that carries the communication code, the service
 //   password, the SIM PIN or the programming code, go to the trace with
 //   those bytes masked;
@@ -213,6 +215,7 @@ private:
     // the module version it runs with.
     int returnTicks_ = 0;
     QString transferVersion_;
+    bool asking_ = false; // the question after a login is open
     QElapsedTimer sentAt_;
     bool ending_ = false; // the end-of-transfer pause runs
     bool endingRead_ = false;

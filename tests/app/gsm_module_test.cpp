@@ -4,8 +4,9 @@
 // search must find it), identify, login, a full read compared with the
 // module's memory, an edit landing at its offset, a write compared with the
 // memory; corrupted, split, late and duplicated replies; a lost reply timed
-// on the module's side, a module away for three seconds in a write; a
-// refused login, a silent module; the smaller module the same way.
+// on the module's side, a module away for three seconds in a write, the
+// user slow to answer the question after the login; a refused login, a
+// silent module; the smaller module the same way.
 #include "app/main_window.h"
 #include "app/comm_commands.h"
 #include "app/file_commands.h"
@@ -22,6 +23,7 @@
 #include "program_fixture.h"
 #include "test_support.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
@@ -331,6 +333,30 @@ TEST_F(GsmModuleTest, AWriteGoesOnAtItsBlockWhenTheModuleIsBackFromThreeSecondsO
     EXPECT_EQ(window->Link().DataVersion, QStringLiteral("4.05"));
     EXPECT_EQ(GsmModuleBaud, baud) << "no speed search while the write waited for its module";
     EXPECT_TRUE(TraceLines().join(u'\n').contains(QStringLiteral("moduł milczy")));
+}
+
+// The user takes his time over the question after the login, while the
+// link runs on: one question, one read.
+TEST_F(GsmModuleTest, OneQuestionALoginAndOneReadWhileTheUserTakesHisTimeToAnswer)
+{
+    Start({});
+    int questions = 0;
+    messages->WhileShown([&](const MessageRequest& r) {
+        if (!r.text.contains(QStringLiteral("Odczytać"))) return;
+        ++questions;
+        QElapsedTimer shown;
+        shown.start();
+        test::WaitFor([&] { return shown.elapsed() >= 3000 && !window->Link().Transferring() && CommState == csIdle; }, 30000);
+    });
+    messages->QueueAnswer(MsgResult::Yes);
+    messages->QueueAnswer(MsgResult::Yes);
+    TypeCode(QStringLiteral("246810"));
+    ASSERT_TRUE(WaitForRead(64)) << qPrintable(Tail());
+    messages->WhileShown({});
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(sim->Command(QStringLiteral("state"), QStringLiteral("STATE")).contains(QStringLiteral(" reads=64 ")))
+        << "the 64 blocks read once";
+    EXPECT_TRUE(window->Link().ModuleLoggedIn);
 }
 
 TEST_F(GsmModuleTest, RefusedLoginNeverReadsAndSilenceStepsTheSpeed)
