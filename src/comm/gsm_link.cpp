@@ -254,9 +254,10 @@ bool GsmLink::StartRead()
 bool GsmLink::StartWrite()
 {
     if (!ModuleLoggedIn || WriteBlockIndex != -1 || ReadBlockIndex != -1 || ending_) return false;
-    if (DataVersion != ModuleVersion) {
-        const QString data = DataVersion.isEmpty() ? LoadStr(kGsmUnknownVersionText) : DataVersion;
-        view_.TransferFailed(LoadStr(kGsmVersionMismatchText).arg(data, ModuleVersion));
+    // Data of another module version do not fit its layout; data without
+    // a version (a new data set) take the module's when written.
+    if (!DataVersion.isEmpty() && DataVersion != ModuleVersion) {
+        view_.TransferFailed(LoadStr(kGsmVersionMismatchText).arg(DataVersion, ModuleVersion));
         return false;
     }
     CommState = csRsWrite;

@@ -166,8 +166,9 @@ public:
 
     // The transfer entry points (BBrdClick, BBwrClick, BitBtn3Click). Start
     // returns false when nothing starts (not logged in, a transfer runs, or
-    // a write whose data version does not fit the module; that one after
-    // the message).
+    // a write of data of another known version than the module's; that one
+    // after the message). Data without a version are written to the module
+    // and take its version.
     bool StartRead();
     bool StartWrite();
     void Cancel();

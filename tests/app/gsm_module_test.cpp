@@ -5,8 +5,8 @@
 // module's memory, an edit landing at its offset, a write compared with the
 // memory; corrupted, split, late and duplicated replies; a lost reply timed
 // on the module's side, a module away for three seconds in a write, the
-// user slow to answer the question after the login; a refused login, a
-// silent module; the smaller module the same way.
+// user slow to answer the question after the login, a new data set
+// written; a refused login, a silent module; the smaller module the same way.
 #include "app/main_window.h"
 #include "app/comm_commands.h"
 #include "app/file_commands.h"
@@ -357,6 +357,27 @@ TEST_F(GsmModuleTest, OneQuestionALoginAndOneReadWhileTheUserTakesHisTimeToAnswe
     EXPECT_TRUE(sim->Command(QStringLiteral("state"), QStringLiteral("STATE")).contains(QStringLiteral(" reads=64 ")))
         << "the 64 blocks read once";
     EXPECT_TRUE(window->Link().ModuleLoggedIn);
+}
+
+// A new data set (no version) is written to the module the user declined
+// to read, and takes the module's version.
+TEST_F(GsmModuleTest, ANewDataSetIsWrittenToTheModuleAndTakesItsVersion)
+{
+    Start({});
+    TypeCode(QStringLiteral("246810")); // the question after the login: no
+    ASSERT_TRUE(test::WaitFor([&] { return window->Link().ModuleLoggedIn && !messages->Messages().empty(); }, 20000))
+        << qPrintable(Tail());
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Odczytać"))) << qPrintable(messages->Texts());
+    EXPECT_EQ(window->Link().ReadBlockIndex, -1);
+    EXPECT_TRUE(window->Link().DataVersion.isEmpty());
+    const QByteArray image = Image(0, 1024);
+    messages->Clear();
+    ToolButtonWRClick();
+    EXPECT_TRUE(window->Link().Transferring()) << qPrintable(messages->Texts());
+    ASSERT_TRUE(WaitForTransferEnd()) << qPrintable(Tail());
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+    EXPECT_EQ(window->Link().DataVersion, QStringLiteral("4.05"));
+    EXPECT_EQ(ModuleMemory(), image);
 }
 
 TEST_F(GsmModuleTest, RefusedLoginNeverReadsAndSilenceStepsTheSpeed)

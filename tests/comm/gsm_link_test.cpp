@@ -2,10 +2,10 @@
 // protocol, the check byte, the receive pass over the ring (split, two in
 // one, garbage, a bad check, a "$" without its line end, a short reply), and
 // the mends: only a login-accepted reply logs in, a reply that comes before
-// its request was written is not taken, a write refused on another version;
-// the next block asked as soon as an answer is taken, a late answer that
-// sends the blocks behind it again, and a silent module logged in again
-// with its transfer going on at its block.
+// its request was written is not taken, a write refused only on another
+// known version; the next block asked as soon as an answer is taken, a late
+// answer that sends the blocks behind it again, and a silent module logged
+// in again with its transfer going on at its block.
 #include "comm/gsm_link.h"
 #include "comm/link_port.h"
 #include "core/config.h"
@@ -129,7 +129,7 @@ TEST_F(GsmLinkTest, ReceivePassTakesGoodFramesAndDropsTheRest)
     EXPECT_FALSE(link.ModuleLoggedIn);
 }
 
-TEST_F(GsmLinkTest, WriteOfAnotherVersionIsRefused)
+TEST_F(GsmLinkTest, OnlyDataOfAnotherKnownVersionAreRefusedAWrite)
 {
     Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
     view.mayRead = false;
@@ -139,6 +139,14 @@ TEST_F(GsmLinkTest, WriteOfAnotherVersionIsRefused)
     EXPECT_FALSE(link.StartWrite());
     ASSERT_EQ(view.failures.size(), 1);
     EXPECT_TRUE(view.failures[0].contains(QStringLiteral("4.09")) && view.failures[0].contains(QStringLiteral("4.05")));
+    // A new data set has no version: it is written, and takes the module's.
+    link.DataVersion.clear();
+    ASSERT_TRUE(link.StartWrite());
+    for (int block = 0; block <= link.GsmLastBlock; ++block) Feed(GsmFrame(QByteArray::fromHex("84")));
+    link.EndOfTransferPause();
+    EXPECT_EQ(view.done, 1);
+    EXPECT_EQ(link.DataVersion, QStringLiteral("4.05"));
+    EXPECT_EQ(view.failures.size(), 1);
 }
 
 // Block requests of the sent frames, as "R0010" / "W0010"; other frames as
