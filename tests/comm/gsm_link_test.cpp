@@ -210,6 +210,21 @@ TEST_F(GsmLinkTest, ALateAnswerTakenForALaterBlockSendsTheBlocksBehindTheRepeate
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()), 80), expected);
 }
 
+TEST_F(GsmLinkTest, ATransferEndedInItsEndPauseReportsNoSuccessAfterwards)
+{
+    Feed(GsmFrame(QByteArray::fromHex("80") + "1.05"));
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    for (int block = 0; block <= 4; ++block) Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A')));
+    ASSERT_TRUE(clock.pause);
+    link.LinkOpened(); // the main window opened the link anew
+    EXPECT_EQ(view.failures.size(), 1);
+    EXPECT_FALSE(clock.pause);
+    link.EndOfTransferPause(); // a pause that had already fired
+    EXPECT_EQ(view.done, 0);
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_EQ(link.ReadBlockIndex, -1);
+}
+
 TEST_F(GsmLinkTest, ASilentModuleIsLoggedInAgainAndTheTransferGoesOnAtItsBlock)
 {
     const uint8_t open = RsPortSettings.Open;
