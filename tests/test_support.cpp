@@ -152,6 +152,7 @@ MessageRecorder::MessageRecorder(MsgResult answer) : answer_(answer)
 {
     SetMessageHook([this](const MessageRequest& r) {
         messages_.push_back(r);
+        if (whileShown_) whileShown_(r);
         if (!queue_.empty()) {
             const MsgResult a = queue_.front();
             queue_.erase(queue_.begin());

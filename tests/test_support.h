@@ -23,6 +23,9 @@ public:
     explicit MessageRecorder(MsgResult answer = MsgResult::Ok);
     ~MessageRecorder();
     void QueueAnswer(MsgResult r) { queue_.push_back(r); }
+    // Runs while a box stands, before it is answered: as the user reads a
+    // modal box, the program's events go on (run the event loop in it).
+    void WhileShown(std::function<void(const MessageRequest&)> f) { whileShown_ = std::move(f); }
     const std::vector<MessageRequest>& Messages() const { return messages_; }
     QString Texts() const; // all texts, one a line
     void Clear() { messages_.clear(); }
@@ -31,6 +34,7 @@ private:
     MsgResult answer_;
     std::vector<MsgResult> queue_;
     std::vector<MessageRequest> messages_;
+    std::function<void(const MessageRequest&)> whileShown_;
 };
 
 // The core's shared state back to a fresh start (globals, configuration,

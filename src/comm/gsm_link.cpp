@@ -171,62 +171,71 @@ void GsmLink::SendBlockWrite(int block)
     clock_.StartTick();
 }
 
-bool GsmLink::ReplyIsForRequestOnLine(int requestChars, int replyChars, const QByteArray* data)
+bool GsmLink::ReplyIsForRequestOnLine(int requestChars, int replyChars)
 {
-    // Bytes complete before the request was written answer an earlier one.
-    if (LinkPort* port = Port(); port && !port->LastRequestWritten()) return false;
-    // Nor can the answer be complete before the request and the reply have
+    // Bytes complete before the request was written answer an earlier one;
+    // nor can the answer be complete before the request and the reply have
     // passed the wire.
     const double wire = RsPortSettings.Open ? CharMs() * (requestChars + replyChars) : 0.0;
-    if (wire > 0 && sentAt_.isValid() && double(sentAt_.elapsed()) < wire) return false;
-    // The answer of an earlier sending of the block taken last.
-    if (stale_ > 0) {
-        if (--stale_ == 0 && holding_) SendNextBlock();
+    LinkPort* port = Port();
+    if ((port && !port->LastRequestWritten()) || (wire > 0 && sentAt_.isValid() && double(sentAt_.elapsed()) < wire)) {
+        NoteSpentFrame();
         return false;
     }
-    if (suspect_ && data && *data == lastData_) {
-        suspect_ = false;
-        return false;
-    }
-    suspect_ = false;
     if (unanswered_ > 0) --unanswered_;
-    stale_ = unanswered_;
-    unanswered_ = 0;
+    // A sending still unanswered may bring its answer later, and a later
+    // block could take it for its own: those blocks are checked at the end.
+    if (unanswered_ > 0 && recheckFrom_ < 0 && TransferBlock() < GsmLastBlock) recheckFrom_ = TransferBlock() + 1;
     repeats_ = 0;
-    if (data) lastData_ = *data;
     return true;
 }
 
 void GsmLink::NoteSpentFrame()
 {
     if (!Transferring()) return;
-    if (stale_ > 0) {
-        if (--stale_ == 0 && holding_) SendNextBlock();
-    } else if (unanswered_ > 0) {
-        --unanswered_;
-    }
+    if (ending_) AnswerAfterLastBlock();
+    else if (unanswered_ > 0) --unanswered_;
 }
 
-void GsmLink::SendNextBlock()
+void GsmLink::AnswerAfterLastBlock()
 {
-    if (stale_ > 0) {
-        holding_ = true;
-        clock_.StartTick();
+    // Every block is answered, yet an answer owed by an earlier sending
+    // came: a late one may have been taken for one of the blocks behind
+    // that sending, and they go again.
+    if (unanswered_ <= 0 || recheckFrom_ < 0) return;
+    const bool read = endingRead_;
+    ending_ = false;
+    clock_.StopEndPause();
+    if (++rechecks_ > kGsmBlockRepeats) {
+        FailTransfer(TransferGaveUpText(read));
         return;
     }
-    holding_ = false;
-    if (ReadBlockIndex >= 0) SendBlockRead(ReadBlockIndex);
-    else if (WriteBlockIndex >= 0) SendBlockWrite(WriteBlockIndex);
+    const int from = recheckFrom_;
+    unanswered_ = 0;
+    recheckFrom_ = -1;
+    TraceLine(QStringLiteral("Rx: spóźniona odpowiedź modułu, bloki od %1 jeszcze raz").arg(from));
+    if (read) {
+        ReadBlockIndex = from;
+        CommState = csRsRead;
+        LinkIndicators.G1Progress = from * 37;
+        SendBlockRead(from);
+    } else {
+        WriteBlockIndex = from;
+        CommState = csRsWrite;
+        LinkIndicators.G1Progress = from * 7;
+        SendBlockWrite(from);
+    }
+    LinkStatus();
 }
 
 void GsmLink::StartTransferCounters()
 {
     unanswered_ = 0;
-    stale_ = 0;
-    holding_ = false;
-    suspect_ = false;
+    recheckFrom_ = -1;
+    rechecks_ = 0;
     repeats_ = 0;
-    lastData_.clear();
+    returnTicks_ = 0;
+    transferVersion_ = ModuleVersion;
 }
 
 bool GsmLink::StartRead()
@@ -245,9 +254,10 @@ bool GsmLink::StartRead()
 bool GsmLink::StartWrite()
 {
     if (!ModuleLoggedIn || WriteBlockIndex != -1 || ReadBlockIndex != -1 || ending_) return false;
-    if (DataVersion != ModuleVersion) {
-        const QString data = DataVersion.isEmpty() ? LoadStr(kGsmUnknownVersionText) : DataVersion;
-        view_.TransferFailed(LoadStr(kGsmVersionMismatchText).arg(data, ModuleVersion));
+    // Data of another module version do not fit its layout; data without
+    // a version (a new data set) take the module's when written.
+    if (!DataVersion.isEmpty() && DataVersion != ModuleVersion) {
+        view_.TransferFailed(LoadStr(kGsmVersionMismatchText).arg(DataVersion, ModuleVersion));
         return false;
     }
     CommState = csRsWrite;
@@ -296,6 +306,10 @@ void GsmLink::LinkOpened()
 
 void GsmLink::FailTransfer(const QString& message)
 {
+    if (ending_) {
+        ending_ = false;
+        clock_.StopEndPause();
+    }
     ReadBlockIndex = -1;
     WriteBlockIndex = -1;
     StartTransferCounters();
@@ -332,15 +346,25 @@ void GsmLink::Tick()
 {
     view_.Ticked();
     // The speed search, while the RS-232 link is open: a new speed on every
-    // fourth silent tick.
+    // fourth silent tick. Not while a transfer waits: its module answered
+    // at the speed in use.
     if (RsPortSettings.Open) {
-        if (++SilentTicks >= kGsmSpeedStepTicks) {
+        if (Transferring()) {
+            SilentTicks = 0;
+        } else if (++SilentTicks >= kGsmSpeedStepTicks) {
             if (GsmModuleBaud == 4) GsmModuleBaud = 5;
             else if (GsmModuleBaud == 5) GsmModuleBaud = 6;
             else if (GsmModuleBaud == 6) GsmModuleBaud = 4;
             SilentTicks = 0;
             OpenLink(RsPortSettings, false);
         }
+    }
+    // A transfer waits for its module to be identified and logged in again,
+    // for a while.
+    if (Transferring() && !ModuleLoggedIn) {
+        if (++returnTicks_ > kGsmReturnTicks) FailTransfer(TransferGaveUpText(ReadBlockIndex >= 0));
+    } else {
+        returnTicks_ = 0;
     }
     if (ModuleVersion.isEmpty()) {
         SendIdentify();
@@ -354,17 +378,16 @@ void GsmLink::Tick()
             ModuleIdentity.clear();
         }
         SendLogin();
-    } else if (holding_) {
-        // The answers still awaited did not come: the next block goes out,
-        // and a late one (equal to the block taken) is still known.
-        stale_ = 0;
-        suspect_ = ReadBlockIndex >= 0;
-        SendNextBlock();
-    } else if (ReadBlockIndex >= 0 || WriteBlockIndex >= 0) {
-        const bool read = ReadBlockIndex >= 0;
+    } else if (Transferring()) {
         if (++repeats_ > kGsmBlockRepeats) {
-            FailTransfer(TransferGaveUpText(read));
-        } else if (read) {
+            // The module went silent: it is identified and logged in again,
+            // and the transfer goes on at this block.
+            TraceLine(QStringLiteral("Time out: moduł milczy, blok %1 czeka na ponowne zalogowanie").arg(TransferBlock()));
+            repeats_ = 0;
+            ModuleVersion.clear();
+            ModuleLoggedIn = false;
+            SendIdentify();
+        } else if (ReadBlockIndex >= 0) {
             SendBlockRead(ReadBlockIndex);
         } else {
             SendBlockWrite(WriteBlockIndex);
@@ -450,28 +473,46 @@ void GsmLink::HandleGsmReply(const QByteArray& payload)
     case kGsmVersionReply:
         ModuleVersion = QString::fromLatin1(payload.mid(1, 4));
         if (payload.size() == 50) ModuleIdentity = QString::fromLatin1(payload.mid(1, 49));
-        GsmLastBlock = GsmLastBlockFor(ModuleVersion);
+        // Another module than the one a waiting transfer ran with.
+        if (Transferring() && ModuleVersion != transferVersion_) FailTransfer(TransferGaveUpText(ReadBlockIndex >= 0));
+        if (!Transferring()) GsmLastBlock = GsmLastBlockFor(ModuleVersion);
         view_.ApplyModuleVersion(ModuleVersion);
         if (TimerTag < 5) TimerTag = 5;
         view_.ShowModuleStatus();
         break;
     case kGsmLoginAccepted:
     case kGsmLoginAcceptedToo:
+        // Before the question: while it is open the status polls keep the
+        // module logged in.
+        TimerTag = 10;
         if (!ModuleLoggedIn) {
             ModuleLoggedIn = true;
             view_.ShowModuleStatus();
-            if (!Transferring() && !ending_ && view_.MayReadAfterLogin()) StartRead();
+            // A transfer that waited for the login goes on at the next tick.
+            if (!Transferring() && !ending_ && !asking_) {
+                asking_ = true;
+                const bool read = view_.MayReadAfterLogin();
+                asking_ = false;
+                if (read) StartRead();
+            }
         }
-        TimerTag = 10;
         break;
     case kGsmLoginRefused:
         ModuleLoggedIn = false;
         break;
     case kGsmDataReply: {
         TraceLine(QStringLiteral("Rx RD: ") + HexText(uint32_t(std::abs(ReadBlockIndex))));
-        if (ReadBlockIndex < 0 || ending_) return;
-        const QByteArray data = payload.mid(1, 16);
-        if (!ReplyIsForRequestOnLine(10, 2 * 17 + 5, &data)) {
+        if (ReadBlockIndex < 0) return;
+        if (ending_) {
+            AnswerAfterLastBlock();
+            return;
+        }
+        if (!ModuleLoggedIn) {
+            TraceLine(QStringLiteral("Rx RD: moduł nie jest zalogowany, odpowiedź pominięta"));
+            NoteSpentFrame();
+            return;
+        }
+        if (!ReplyIsForRequestOnLine(10, 2 * 17 + 5)) {
             TraceLine(QStringLiteral("Rx RD: odpowiedź nie do bieżącego zapytania, pominięta"));
             return;
         }
@@ -485,7 +526,7 @@ void GsmLink::HandleGsmReply(const QByteArray& payload)
             CommState = csRsRead;
             LinkIndicators.G1Progress = ReadBlockIndex * 37;
             ++ReadBlockIndex;
-            SendNextBlock();
+            SendBlockRead(ReadBlockIndex);
             LinkStatus();
         } else {
             FinishTransfer(true);
@@ -493,8 +534,17 @@ void GsmLink::HandleGsmReply(const QByteArray& payload)
         break;
     }
     case kGsmWriteAck: {
-        if (WriteBlockIndex < 0 || ending_) return;
-        if (!ReplyIsForRequestOnLine(2 * 19 + 5, 7, nullptr)) {
+        if (WriteBlockIndex < 0) return;
+        if (ending_) {
+            AnswerAfterLastBlock();
+            return;
+        }
+        if (!ModuleLoggedIn) {
+            TraceLine(QStringLiteral("Rx WR: moduł nie jest zalogowany, potwierdzenie pominięte"));
+            NoteSpentFrame();
+            return;
+        }
+        if (!ReplyIsForRequestOnLine(2 * 19 + 5, 7)) {
             TraceLine(QStringLiteral("Rx WR: potwierdzenie nie do bieżącego zapytania, pominięte"));
             return;
         }
@@ -505,7 +555,7 @@ void GsmLink::HandleGsmReply(const QByteArray& payload)
             CommState = csRsWrite;
             LinkIndicators.G1Progress = WriteBlockIndex * 7;
             ++WriteBlockIndex;
-            SendNextBlock();
+            SendBlockWrite(WriteBlockIndex);
             LinkStatus();
         } else {
             FinishTransfer(false);

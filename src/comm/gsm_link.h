@@ -9,21 +9,32 @@
 // Where this link is stricter than the module's own protocol:
 // - a reply carries no address, so it is taken only for the request on the
 //   line: a reply that comes before that request was written (or sooner
-//   than the wire can carry it), or a reply to an earlier sending of a
-//   block that was sent again, is dropped, never stored as the next block
-//   or counted as its acknowledgement. After a block was sent twice and
-//   answered once, the next block waits for the other answer (at most a
-//   tick); a read's answer that comes later still is known by its data;
+//   than the wire can carry it) answers an earlier sending and is dropped,
+//   never stored as the next block or counted as its acknowledgement. The
+//   next block goes out as soon as an answer is taken. When a sending was
+//   left unanswered (an answer lost, or late) and one more answer comes in
+//   the pause after the last block, a late answer may have been taken for
+//   a later block: the transfer goes back to the block after the one that
+//   was sent again (at most kGsmBlockRepeats times, then it ends with a
+//   message);
 // - a block that stays unanswered is sent again at most kGsmBlockRepeats
-//   times; then the transfer ends with a message and CommState is idle;
+//   times; then the module, silent at the speed it answered at, is
+//   identified and logged in again and the transfer goes on at that block.
+//   It ends with a message and CommState idle when the module has not
+//   logged in again within kGsmReturnTicks ticks, or comes back with
+//   another version. No speed search runs while a transfer waits;
+// - data replies and acknowledgements are not taken while the module is
+//   not logged in;
 // - a "$" whose line end does not come within the longest frame is dropped,
 //   and a reply shorter than its code needs is refused;
 // - only a login-accepted reply logs the module in (a status reply does not);
+// - the module is asked about a read at most once a login: a login accepted
+//   while the question is open asks nothing more;
 // - the login, every block that carries the communication code, the service
 //   password, the SIM PIN or the programming code, go to the trace with
 //   those bytes masked;
-// - a reopening of the link (the speed search, the main window) ends a
-//   transfer that runs, with a message, instead of resuming it later;
+// - a reopening of the link by the main window (or a data file opened) ends
+//   a transfer that runs, with a message, instead of resuming it later;
 // - the speed moves on every fourth silent tick (2 s).
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -86,6 +97,8 @@ const std::vector<GsmSecretRange>& GsmSecretBytes(bool smallModule);
 inline constexpr int kGsmTickMs = 500;
 inline constexpr int kGsmBlockRepeats = 5;
 inline constexpr int kGsmSpeedStepTicks = 4;
+// Ticks a transfer waits for its module to be identified and logged in again.
+inline constexpr int kGsmReturnTicks = 10;
 
 // The window's 500 ms Timer1 and the pause at the end of a transfer.
 class GsmLinkClock {
@@ -153,8 +166,9 @@ public:
 
     // The transfer entry points (BBrdClick, BBwrClick, BitBtn3Click). Start
     // returns false when nothing starts (not logged in, a transfer runs, or
-    // a write whose data version does not fit the module; that one after
-    // the message).
+    // a write of data of another known version than the module's; that one
+    // after the message). Data without a version are written to the module
+    // and take its version.
     bool StartRead();
     bool StartWrite();
     void Cancel();
@@ -176,30 +190,33 @@ private:
     void SendBlockWrite(int block);
     void FinishTransfer(bool read);
     void FailTransfer(const QString& message);
-    // The reply (of replyChars on the wire, with its data for a read)
-    // answers the block request on the line (of requestChars).
-    bool ReplyIsForRequestOnLine(int requestChars, int replyChars, const QByteArray* data);
-    // A frame that answers nothing came (a bad check, too short): it was
-    // the answer of one sending.
+    // The reply (of replyChars on the wire) answers the block request on
+    // the line (of requestChars).
+    bool ReplyIsForRequestOnLine(int requestChars, int replyChars);
+    // A frame that is not taken came (a bad check, too short, an answer of
+    // an earlier sending): it was the answer of one sending.
     void NoteSpentFrame();
-    // The next block goes out, or waits while answers of earlier sendings
-    // may still come (until they have, or the next tick).
-    void SendNextBlock();
+    // An answer came in the pause after the last block.
+    void AnswerAfterLastBlock();
     void StartTransferCounters();
+    int TransferBlock() const { return ReadBlockIndex >= 0 ? ReadBlockIndex : WriteBlockIndex; }
     LinkPort* Port() const;
 
     GsmLinkClock& clock_;
     GsmLinkView& view_;
-    // Sendings of the block on the line not answered by any frame yet;
-    // answers of an earlier block's sendings that may still come (the next
-    // block waits for them); after a wait cut short by the tick, a reply
-    // equal to the previous block is taken once for its late answer.
+    // Sendings of the transfer not answered by any frame yet (an answer
+    // lost on the way stays counted); the first block whose answer may
+    // have been a late one of an earlier sending (-1: none), and how often
+    // the transfer went back to it.
     int unanswered_ = 0;
-    int stale_ = 0;
-    bool holding_ = false;
-    bool suspect_ = false;
-    QByteArray lastData_;
+    int recheckFrom_ = -1;
+    int rechecks_ = 0;
     int repeats_ = 0;
+    // Ticks the transfer has waited for the module to log in again, and
+    // the module version it runs with.
+    int returnTicks_ = 0;
+    QString transferVersion_;
+    bool asking_ = false; // the question after a login is open
     QElapsedTimer sentAt_;
     bool ending_ = false; // the end-of-transfer pause runs
     bool endingRead_ = false;

@@ -358,14 +358,14 @@ PageDecl GsmSmallPageDecl(GsmLayoutSource layout)
                                     [layout] { return layout().version == QLatin1String("1.06"); }),
                          {}, kRefillOnExit},
                  .maxLength = 5, .keys = digitsOnly});
-    c.push_back({.kind = K::Edit, .name = QStringLiteral("MaskEdit15"), .caption = S("co: (ddggmm)"), .group = tests,
+    c.push_back({.kind = K::Edit, .name = QStringLiteral("MaskEdit15"), .caption = S("co:"), .group = tests,
                  .row = {QStringLiteral("MaskEdit15"),
                          CustomText([] { return SmallTestPeriodText(QStringLiteral("1.07")); },
                                     [](const QString& t) { StoreSmallTestPeriod(t, QStringLiteral("1.07")); },
                                     [] { return !std::equal(PanelData.begin() + 37, PanelData.begin() + 40, PanelDataCopy.begin() + 37); },
                                     [layout] { return layout().version > QLatin1String("1.06"); }),
                          {}, kRefillOnExit},
-                 .maxLength = 6, .keys = digitsOnly});
+                 .editMask = GsmDaysHoursMinutesMask()});
     c.push_back({.kind = K::ComboBox, .name = QStringLiteral("CB_trto"), .group = tests,
                  .row = {QStringLiteral("CB_trto"),
                          CustomInt([] { return SmallTestPresetItem(); }, [](int i) { StoreSmallTestPreset(i); },
@@ -449,6 +449,27 @@ QString TwoDigits(uint8_t b) { return QString::number(b >> 4, 16).toUpper() + QS
 uint8_t PairValue(const QString& pair) { return uint8_t(HexValue(pair) & 0xFF); }
 } // namespace
 
+QString GsmHoursMinutesMask()
+{
+    return QStringLiteral("!99 ") + QStringLiteral("godz.") + QStringLiteral(" 99 ") + QStringLiteral("min.") + QStringLiteral(";0;_");
+}
+
+QString GsmDaysHoursMinutesMask()
+{
+    return QStringLiteral("99 ") + QStringLiteral("dni") + QStringLiteral(" 99 ") + QStringLiteral("godz.") + QStringLiteral(" 99 ") +
+           QStringLiteral("min.") + QStringLiteral(";0;_");
+}
+
+QString GsmOutputCommandCaption(int row, const QString& v)
+{
+    const int output = row <= 13 ? row - 10 : row - 13;
+    const bool on = row <= 13;
+    if (v >= QLatin1String("4.09"))
+        return (on ? QString::fromUtf8("Załącz wyjście") : QString::fromUtf8("Wyłącz wyjście")) + QString::number(output);
+    return (on ? QString::fromUtf8("Przełącz bistabilnie wyjście ") : QString::fromUtf8("Przełącz monostabilnie wyjście ")) +
+           QString::number(output);
+}
+
 QString GsmTestPeriodText(const QString& v)
 {
     if (v >= QLatin1String("4.09")) {
@@ -528,22 +549,24 @@ PageDecl GsmNotificationPageDecl(GsmLayoutSource layout)
                              [layout] { return layout().version > QLatin1String("4.04"); }},
                      .tag = k});
     c.push_back({.kind = K::Group, .name = period, .caption = T("Transmisja testowa co:"), .gridRow = 2, .gridColumn = 0});
-    c.push_back({.kind = K::Edit, .name = QStringLiteral("MaskEdit4"), .caption = T("godz. min. (ggmm)"), .group = period,
+    // Hours and minutes below 4.09, days, hours and minutes from 4.09, each
+    // number with its unit in the edit.
+    c.push_back({.kind = K::Edit, .name = QStringLiteral("MaskEdit4"), .group = period,
                  .row = {QStringLiteral("MaskEdit4"),
                          CustomText([layout] { return GsmTestPeriodText(QStringLiteral("4.08")); },
                                     [](const QString& t) { StoreGsmTestPeriod(t, QStringLiteral("4.08")); },
                                     [] { return PanelData[916] != PanelDataCopy[916] || PanelData[917] != PanelDataCopy[917]; },
                                     [layout] { return layout().version < QLatin1String("4.09"); }),
                          [layout] { return ModuleAbove402(layout().version); }, kRefillOnExit},
-                 .maxLength = 4, .keys = [](QChar k) { return k.unicode() < 32 || k.isDigit() ? k : QChar(); }});
-    c.push_back({.kind = K::Edit, .name = QStringLiteral("MaskEdit17"), .caption = T("dni godz. min. (ddggmm)"), .group = period,
+                 .editMask = GsmHoursMinutesMask()});
+    c.push_back({.kind = K::Edit, .name = QStringLiteral("MaskEdit17"), .group = period,
                  .row = {QStringLiteral("MaskEdit17"),
                          CustomText([] { return GsmTestPeriodText(QStringLiteral("4.09")); },
                                     [](const QString& t) { StoreGsmTestPeriod(t, QStringLiteral("4.09")); },
                                     [] { return !std::equal(PanelData.begin() + 916, PanelData.begin() + 919, PanelDataCopy.begin() + 916); },
                                     [layout] { return layout().version >= QLatin1String("4.09"); }),
                          {}, kRefillOnExit},
-                 .maxLength = 6, .keys = [](QChar k) { return k.unicode() < 32 || k.isDigit() ? k : QChar(); }});
+                 .editMask = GsmDaysHoursMinutesMask()});
 
     // The phone table.
     GridShape phones{7, 5, 1, 1, {20, 20, 130, 50, 45, 45, 40},
@@ -667,10 +690,7 @@ PageDecl GsmControlPageDecl(GsmLayoutSource layout)
         ster.texts.push_back({0, r, T("Zablokuj wejście ") + QString::number(r)});
         ster.texts.push_back({0, r + 5, T("Odblokuj wejście ") + QString::number(r)});
     }
-    for (int r = 1; r <= 3; ++r) {
-        ster.texts.push_back({0, 10 + r, T("Przełącz bistabilnie wyjście ") + QString::number(r)});
-        ster.texts.push_back({0, 13 + r, T("Przełącz monostabilnie wyjście ") + QString::number(r)});
-    }
+    for (int row = 11; row <= 16; ++row) ster.texts.push_back({0, row, GsmOutputCommandCaption(row, QString())});
     const int fixedRows[] = {5, 10, 17, 18, 19, 20, 21, 22, 23, 24};
     for (int i = 0; i < 10; ++i) ster.texts.push_back({0, fixedRows[i], T(fixedCaptions[i])});
     c.push_back({.kind = K::Grid, .name = QStringLiteral("SG_ster"), .gridRow = 0, .gridColumn = 0, .grid = ster, .rowSpan = 3});
@@ -685,7 +705,11 @@ PageDecl GsmControlPageDecl(GsmLayoutSource layout)
         const auto changed = cc->changed;
         cc->changed = [changed](GridCell g) { return GsmCommandField(g.row, g.col) >= 0 && changed(g); };
     }
-    page.grids.push_back({QStringLiteral("SG_ster"), {{1, 1, 1, 24, sms}, {2, 2, 1, 24, dtmf}}});
+    // The output commands are named by what they do in the version.
+    CellCodec outputCaptions;
+    outputCaptions.text = [layout](GridCell g) { return GsmOutputCommandCaption(g.row, layout().version); };
+    outputCaptions.usable = [](GridCell) { return false; };
+    page.grids.push_back({QStringLiteral("SG_ster"), {{1, 1, 1, 24, sms}, {2, 2, 1, 24, dtmf}, {0, 0, 11, 16, outputCaptions}}});
 
     // The input table.
     GridShape we{5, 9, 1, 1, {190, 78, 78, 78, 78},

@@ -30,6 +30,13 @@ int GsmCommandField(int row, int col);
 // from 4.09 days, hours, minutes at 916..918.
 QString GsmTestPeriodText(const QString& version);
 void StoreGsmTestPeriod(const QString& text, const QString& version);
+// The edit masks of the test periods: hours and minutes (below 4.09), and
+// days, hours and minutes (from 4.09, and the smaller module above 1.06),
+// each number followed by its unit.
+QString GsmHoursMinutesMask();
+QString GsmDaysHoursMinutesMask();
+// The caption of an output command row of SG_ster (11 to 16) in the version.
+QString GsmOutputCommandCaption(int row, const QString& version);
 // The smaller module's test period: at 1.06 hours and minutes at 37, 38
 // ("gg:mm", empty for none); above 1.06 days, hours, minutes at 37..39.
 QString SmallTestPeriodText(const QString& version);

@@ -3,13 +3,16 @@
 // module simulator on a pseudo-terminal at a speed of its own (the speed
 // search must find it), identify, login, a full read compared with the
 // module's memory, an edit landing at its offset, a write compared with the
-// memory; corrupted, split, late and duplicated replies; a refused login, a
-// silent module; the smaller module the same way.
+// memory; corrupted, split, late and duplicated replies; a lost reply timed
+// on the module's side, a module away for three seconds in a write, the
+// user slow to answer the question after the login, a new data set
+// written; a refused login, a silent module; the smaller module the same way.
 #include "app/main_window.h"
 #include "app/comm_commands.h"
 #include "app/file_commands.h"
 #include "app/panel_commands.h"
 #include "comm/gsm_link.h"
+#include "comm/serial_port.h"
 #include "core/config.h"
 #include "core/editor_services.h"
 #include "core/format_profile.h"
@@ -20,10 +23,13 @@
 #include "program_fixture.h"
 #include "test_support.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace zel {
 namespace {
@@ -79,6 +85,29 @@ protected:
         ASSERT_TRUE(edit);
         Type(edit, code);
         ASSERT_EQ(Image(756, 6), code.toLatin1());
+    }
+
+    // The requests the module heard, oldest first: code, block (-1: none)
+    // and when, in milliseconds on the monotonic clock.
+    struct Heard {
+        QString code;
+        int block;
+        double ms;
+    };
+    std::vector<Heard> HeardRequests()
+    {
+        std::vector<Heard> r;
+        const QStringList words = sim->Command(QStringLiteral("heard"), QStringLiteral("HEARD")).split(u' ', Qt::SkipEmptyParts);
+        for (const QString& w : words.mid(1)) {
+            const QString request = w.section(u'@', 0, 0);
+            r.push_back({request.left(2), request.size() > 3 ? request.mid(3).toInt(nullptr, 16) / 16 : -1, w.section(u'@', 1).toDouble()});
+        }
+        return r;
+    }
+
+    bool WaitForTransferEnd(int ms = 60000)
+    {
+        return test::WaitFor([&] { return !window->Link().Transferring() && CommState == csIdle; }, ms);
     }
 
     TFormTrevo* window = nullptr;
@@ -242,6 +271,113 @@ TEST_F(GsmModuleTest, ReadSurvivesCorruptedSplitLateDuplicatedLostAndShortReplie
     const QString trace = TraceLines().join(u'\n');
     EXPECT_TRUE(trace.contains(QStringLiteral("Rx bad CRC"))) << "the corrupted reply was seen and dropped";
     EXPECT_TRUE(trace.contains(QStringLiteral("odrzucona"))) << "the short reply was refused";
+}
+
+// A reply lost on the way costs its block's repeat and nothing more: the
+// next block is asked as soon as the repeat's reply is in, and no block is
+// asked twice for looking like the one before (blocks 22 to 35 of the
+// module hold the same bytes).
+TEST_F(GsmModuleTest, ALostReplyCostsOnlyItsRepeatAndTheNextBlockGoesAtOnce)
+{
+    Start({});
+    ASSERT_EQ(sim->Command(QStringLiteral("lose 32"), QStringLiteral("OK")), QStringLiteral("OK lose"));
+    messages->QueueAnswer(MsgResult::Yes);
+    TypeCode(QStringLiteral("246810"));
+    ASSERT_TRUE(WaitForRead(64)) << qPrintable(Tail());
+    EXPECT_EQ(Image(0, 1024), ModuleMemory());
+    const std::vector<Heard> heard = HeardRequests();
+    std::map<int, int> asked;
+    int repeat = -1, next = -1;
+    for (int i = 0; i < int(heard.size()); ++i) {
+        if (heard[size_t(i)].code != QLatin1String("03")) continue;
+        const int block = heard[size_t(i)].block;
+        ++asked[block];
+        if (block == 32) repeat = i;
+        if (block == 33 && next < 0) next = i;
+    }
+    for (int block = 0; block < 64; ++block) EXPECT_EQ(asked[block], block == 32 ? 2 : 1) << "block " << block;
+    ASSERT_TRUE(repeat >= 0 && next > repeat);
+    // From the repeat heard to the next request heard: the reply of 39
+    // characters, the serial link's 50 ms before a request, the request of
+    // 11 characters; and room for a loaded machine, well below a tick.
+    const double charMs = 10000.0 / BaudRateOf(RsPortSettings.Speed);
+    const double gap = heard[size_t(next)].ms - heard[size_t(repeat)].ms;
+    EXPECT_LT(gap, (39 + 11) * charMs + TSerialPort::kSendDelayMs + 250) << "ms from block 32 asked again to block 33";
+}
+
+// Three seconds of silence in the middle of a write: the module is
+// identified and logged in again and the write goes on at its block; the
+// speed is not searched meanwhile.
+TEST_F(GsmModuleTest, AWriteGoesOnAtItsBlockWhenTheModuleIsBackFromThreeSecondsOfSilence)
+{
+    Start({});
+    messages->QueueAnswer(MsgResult::Yes);
+    TypeCode(QStringLiteral("246810"));
+    ASSERT_TRUE(WaitForRead(64)) << qPrintable(Tail());
+    const int baud = GsmModuleBaud;
+    // Edits in blocks the write reaches after the silence (36 and 47).
+    auto* centre = window->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+    auto* hs = window->findChild<QLineEdit*>(QStringLiteral("EditHS"));
+    ASSERT_TRUE(centre && hs);
+    Type(centre, QStringLiteral("48222"));
+    Type(hs, QStringLiteral("9876"));
+    ASSERT_NE(ModuleMemory(), Image(0, 1024));
+    messages->Clear();
+    ToolButtonWRClick();
+    ASSERT_TRUE(test::WaitFor([&] { return window->Link().WriteBlockIndex >= 16; }, 20000)) << qPrintable(Tail());
+    ASSERT_EQ(sim->Command(QStringLiteral("away 3000"), QStringLiteral("OK")), QStringLiteral("OK away"));
+    ASSERT_TRUE(WaitForTransferEnd()) << qPrintable(Tail());
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+    EXPECT_EQ(ModuleMemory(), Image(0, 1024)) << "the module holds the whole image";
+    EXPECT_EQ(PanelData, PanelDataCopy);
+    EXPECT_EQ(window->Link().DataVersion, QStringLiteral("4.05"));
+    EXPECT_EQ(GsmModuleBaud, baud) << "no speed search while the write waited for its module";
+    EXPECT_TRUE(TraceLines().join(u'\n').contains(QStringLiteral("moduł milczy")));
+}
+
+// The user takes his time over the question after the login, while the
+// link runs on: one question, one read.
+TEST_F(GsmModuleTest, OneQuestionALoginAndOneReadWhileTheUserTakesHisTimeToAnswer)
+{
+    Start({});
+    int questions = 0;
+    messages->WhileShown([&](const MessageRequest& r) {
+        if (!r.text.contains(QStringLiteral("Odczytać"))) return;
+        ++questions;
+        QElapsedTimer shown;
+        shown.start();
+        test::WaitFor([&] { return shown.elapsed() >= 3000 && !window->Link().Transferring() && CommState == csIdle; }, 30000);
+    });
+    messages->QueueAnswer(MsgResult::Yes);
+    messages->QueueAnswer(MsgResult::Yes);
+    TypeCode(QStringLiteral("246810"));
+    ASSERT_TRUE(WaitForRead(64)) << qPrintable(Tail());
+    messages->WhileShown({});
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(sim->Command(QStringLiteral("state"), QStringLiteral("STATE")).contains(QStringLiteral(" reads=64 ")))
+        << "the 64 blocks read once";
+    EXPECT_TRUE(window->Link().ModuleLoggedIn);
+}
+
+// A new data set (no version) is written to the module the user declined
+// to read, and takes the module's version.
+TEST_F(GsmModuleTest, ANewDataSetIsWrittenToTheModuleAndTakesItsVersion)
+{
+    Start({});
+    TypeCode(QStringLiteral("246810")); // the question after the login: no
+    ASSERT_TRUE(test::WaitFor([&] { return window->Link().ModuleLoggedIn && !messages->Messages().empty(); }, 20000))
+        << qPrintable(Tail());
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Odczytać"))) << qPrintable(messages->Texts());
+    EXPECT_EQ(window->Link().ReadBlockIndex, -1);
+    EXPECT_TRUE(window->Link().DataVersion.isEmpty());
+    const QByteArray image = Image(0, 1024);
+    messages->Clear();
+    ToolButtonWRClick();
+    EXPECT_TRUE(window->Link().Transferring()) << qPrintable(messages->Texts());
+    ASSERT_TRUE(WaitForTransferEnd()) << qPrintable(Tail());
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+    EXPECT_EQ(window->Link().DataVersion, QStringLiteral("4.05"));
+    EXPECT_EQ(ModuleMemory(), image);
 }
 
 TEST_F(GsmModuleTest, RefusedLoginNeverReadsAndSilenceStepsTheSpeed)

@@ -260,6 +260,56 @@ TEST_F(GsmModuleWindowTest, MarkCellsTakeTheirLetterKeys)
     EXPECT_EQ(PanelData[880], 0x00);
 }
 
+// The test periods show each number with its unit, and are typed number by
+// number; the output commands are named by what they do in the version.
+TEST_F(GsmModuleWindowTest, TestPeriodsShowTheirUnitsAndOutputCommandsTheirVersionsNames)
+{
+    const auto bytes = [](int at, std::initializer_list<uint8_t> values) {
+        for (uint8_t v : values) PanelData[size_t(at)] = PanelDataCopy[size_t(at)] = v, ++at;
+    };
+    const struct {
+        const char* version;
+        const char* tab;
+        const char* edit;
+        int at;
+        std::initializer_list<uint8_t> stored;
+        const char* shown;
+        const char* typed;
+        std::initializer_list<uint8_t> typedBytes;
+    } cases[] = {
+        {"4.05", "TabSheet2", "MaskEdit4", 916, {0x12, 0x30}, "12 godz. 30 min.", "0745", {0x07, 0x45}},
+        {"4.09", "TabSheet2", "MaskEdit17", 916, {0x01, 0x02, 0x03}, "01 dni 02 godz. 03 min.", "100623", {0x10, 0x06, 0x23}},
+        {"1.09", "TabSheetPaskor", "MaskEdit15", 37, {0x02, 0x11, 0x45}, "02 dni 11 godz. 45 min.", "001230", {0x00, 0x12, 0x30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit);
+        bytes(c.at, c.stored);
+        DataOfVersion(QString::fromLatin1(c.version));
+        window->ShowPage(QString::fromLatin1(c.tab));
+        window->PageControl1Change();
+        auto* edit = Find<QLineEdit>(c.edit);
+        ASSERT_TRUE(edit);
+        ASSERT_TRUE(edit->isVisible());
+        EXPECT_EQ(edit->displayText(), QString::fromUtf8(c.shown));
+        edit->setFocus();
+        edit->setCursorPosition(0);
+        QTest::keyClicks(edit, QString::fromLatin1(c.typed));
+        int at = c.at;
+        for (uint8_t v : c.typedBytes) EXPECT_EQ(PanelData[size_t(at++)], v) << "byte " << at - 1;
+    }
+
+    DataOfVersion(QStringLiteral("4.05"));
+    auto* ster = PageGrid("TabSheet4", "SG_ster");
+    EXPECT_EQ(ster->Cells(0, 11), QStringLiteral("Przełącz bistabilnie wyjście 1"));
+    EXPECT_EQ(ster->Cells(0, 16), QStringLiteral("Przełącz monostabilnie wyjście 3"));
+    DataOfVersion(QStringLiteral("4.09"));
+    EXPECT_EQ(ster->Cells(0, 11), QStringLiteral("Załącz wyjście1"));
+    EXPECT_EQ(ster->Cells(0, 13), QStringLiteral("Załącz wyjście3"));
+    EXPECT_EQ(ster->Cells(0, 14), QStringLiteral("Wyłącz wyjście1"));
+    EXPECT_EQ(ster->Cells(0, 16), QStringLiteral("Wyłącz wyjście3"));
+    EXPECT_EQ(ster->Cells(0, 17), QStringLiteral("Wyłącz wszystkie wyjścia"));
+}
+
 TEST_F(GsmModuleWindowTest, SensitivityStepsWithItsUpDownAndThePlusAndMinusKeys)
 {
     DataOfVersion(QStringLiteral("4.05"));

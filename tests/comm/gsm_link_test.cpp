@@ -2,7 +2,10 @@
 // protocol, the check byte, the receive pass over the ring (split, two in
 // one, garbage, a bad check, a "$" without its line end, a short reply), and
 // the mends: only a login-accepted reply logs in, a reply that comes before
-// its request was written is not taken, a write refused on another version.
+// its request was written is not taken, a write refused only on another
+// known version; the next block asked as soon as an answer is taken, a late
+// answer that sends the blocks behind it again, and a silent module logged
+// in again with its transfer going on at its block.
 #include "comm/gsm_link.h"
 #include "comm/link_port.h"
 #include "core/config.h"
@@ -126,7 +129,7 @@ TEST_F(GsmLinkTest, ReceivePassTakesGoodFramesAndDropsTheRest)
     EXPECT_FALSE(link.ModuleLoggedIn);
 }
 
-TEST_F(GsmLinkTest, WriteOfAnotherVersionIsRefusedAndUnansweredBlocksGiveUp)
+TEST_F(GsmLinkTest, OnlyDataOfAnotherKnownVersionAreRefusedAWrite)
 {
     Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
     view.mayRead = false;
@@ -136,54 +139,148 @@ TEST_F(GsmLinkTest, WriteOfAnotherVersionIsRefusedAndUnansweredBlocksGiveUp)
     EXPECT_FALSE(link.StartWrite());
     ASSERT_EQ(view.failures.size(), 1);
     EXPECT_TRUE(view.failures[0].contains(QStringLiteral("4.09")) && view.failures[0].contains(QStringLiteral("4.05")));
-    // A read whose block is never answered ends after its repeats.
-    ASSERT_TRUE(link.StartRead());
-    for (int i = 0; i <= kGsmBlockRepeats; ++i) link.Tick();
-    EXPECT_EQ(link.ReadBlockIndex, -1);
-    EXPECT_EQ(CommState, csIdle);
-    EXPECT_EQ(view.failures.size(), 2);
+    // A new data set has no version: it is written, and takes the module's.
+    link.DataVersion.clear();
+    ASSERT_TRUE(link.StartWrite());
+    for (int block = 0; block <= link.GsmLastBlock; ++block) Feed(GsmFrame(QByteArray::fromHex("84")));
+    link.EndOfTransferPause();
+    EXPECT_EQ(view.done, 1);
+    EXPECT_EQ(link.DataVersion, QStringLiteral("4.05"));
+    EXPECT_EQ(view.failures.size(), 1);
 }
 
-TEST_F(GsmLinkTest, ALateReplyToAResentBlockIsNeverStoredAsTheNextBlock)
+// Block requests of the sent frames, as "R0010" / "W0010"; other frames as
+// their code ("I" identify, "L" login, "S" status).
+QStringList Requests(const std::vector<QByteArray>& sent)
 {
-    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
-    Feed(GsmFrame(QByteArray::fromHex("81"))); // the read starts: block 0 on the line
-    ASSERT_EQ(link.ReadBlockIndex, 0);
-    link.Tick(); // unanswered: block 0 again
-    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A'))); // the first sending's answer
-    ASSERT_EQ(link.ReadBlockIndex, 1);
-    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A'))); // the second's, late
-    EXPECT_EQ(link.ReadBlockIndex, 1) << "not taken as block 1";
-    EXPECT_EQ(PanelData[16], 0);
-    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'B')));
-    EXPECT_EQ(link.ReadBlockIndex, 2);
-    EXPECT_EQ(PanelData[16], 'B');
+    QStringList r;
+    for (const QByteArray& f : sent) {
+        const QByteArray code = f.mid(1, 2);
+        if (code == "03" || code == "04") r << (code == "03" ? u'R' : u'W') + QString::fromLatin1(f.mid(3, 4));
+        else r << (code == "00" ? QStringLiteral("I") : code == "01" ? QStringLiteral("L") : QStringLiteral("S"));
+    }
+    return r;
 }
 
-TEST_F(GsmLinkTest, ALostReplyCostsOneTickAndAnAnswerLaterThanTheTickIsStillKnown)
+TEST_F(GsmLinkTest, TheNextBlockGoesAsSoonAsAnAnswerIsTakenAndALostOneCostsOnlyItsRepeat)
 {
-    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
+    Feed(GsmFrame(QByteArray::fromHex("80") + "1.05")); // blocks 0 to 4
     Feed(GsmFrame(QByteArray::fromHex("81")));
-    link.Tick(); // block 0 unanswered: sent again
-    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A'))); // one answer for two sendings
-    ASSERT_EQ(link.ReadBlockIndex, 1);
-    EXPECT_EQ(port.LastSent(), GsmFrame(QByteArray::fromHex("030000"))) << "block 1 waits for the other answer";
-    link.Tick(); // it did not come: block 1 goes out
-    EXPECT_EQ(port.LastSent(), GsmFrame(QByteArray::fromHex("030010")));
-    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A'))); // block 0's answer after all
-    EXPECT_EQ(link.ReadBlockIndex, 1) << "known by its data";
-    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'B')));
+    ASSERT_EQ(link.ReadBlockIndex, 0);
+    port.ClearSent();
+    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A')));
+    link.Tick(); // block 1's answer is lost: block 1 again
+    // Blocks 1 to 4 hold the same bytes: an answer is never taken for the
+    // one before by its data.
+    for (int block = 1; block <= 4; ++block) Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'B')));
+    EXPECT_EQ(Requests(port.Sent()), QStringList({"R0010", "R0010", "R0020", "R0030", "R0040"}));
+    ASSERT_TRUE(clock.pause) << "the end pause";
+    link.EndOfTransferPause();
+    EXPECT_EQ(view.done, 1);
+    EXPECT_EQ(link.DataVersion, QStringLiteral("1.05"));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()) + 16, 64), QByteArray(64, 'B'));
+}
+
+TEST_F(GsmLinkTest, ALateAnswerTakenForALaterBlockSendsTheBlocksBehindTheRepeatedOneAgain)
+{
+    Feed(GsmFrame(QByteArray::fromHex("80") + "1.05"));
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    auto answer = [&](char c) { Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, c))); };
+    answer('A');
+    link.Tick(); // block 1 late: sent again
+    answer('B'); // the second sending's answer: block 2 goes
+    answer('B'); // the first's, late: taken for block 2
+    answer('C'); // block 2's, taken for block 3
+    answer('D'); // block 3's, taken for block 4: the last
+    ASSERT_TRUE(clock.pause);
+    port.ClearSent();
+    answer('E'); // block 4's, in the end pause: one more than was owed
+    EXPECT_FALSE(clock.pause);
     EXPECT_EQ(link.ReadBlockIndex, 2);
-    EXPECT_EQ(PanelData[16], 'B');
-    // A bad frame answers a sending too: after it and a repeat, no wait.
-    QByteArray bad = GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'C'));
-    bad[5] = 'F';
-    Feed(bad);
+    EXPECT_EQ(CommState, csRsRead);
+    EXPECT_EQ(Requests(port.Sent()), QStringList({"R0020"}));
+    answer('C');
+    answer('D');
+    answer('E');
+    ASSERT_TRUE(clock.pause);
+    link.EndOfTransferPause();
+    EXPECT_EQ(view.done, 1);
+    EXPECT_EQ(CommState, csIdle);
+    QByteArray expected = QByteArray(16, 'A') + QByteArray(16, 'B') + QByteArray(16, 'C') + QByteArray(16, 'D') + QByteArray(16, 'E');
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()), 80), expected);
+}
+
+TEST_F(GsmLinkTest, ATransferEndedInItsEndPauseReportsNoSuccessAfterwards)
+{
+    Feed(GsmFrame(QByteArray::fromHex("80") + "1.05"));
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    for (int block = 0; block <= 4; ++block) Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'A')));
+    ASSERT_TRUE(clock.pause);
+    link.LinkOpened(); // the main window opened the link anew
+    EXPECT_EQ(view.failures.size(), 1);
+    EXPECT_FALSE(clock.pause);
+    link.EndOfTransferPause(); // a pause that had already fired
+    EXPECT_EQ(view.done, 0);
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_EQ(link.ReadBlockIndex, -1);
+}
+
+TEST_F(GsmLinkTest, ASilentModuleIsLoggedInAgainAndTheTransferGoesOnAtItsBlock)
+{
+    const uint8_t open = RsPortSettings.Open;
+    const int baud = GsmModuleBaud;
+    GsmModuleBaud = 5;
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
+    view.mayRead = false;
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    link.DataVersion = QStringLiteral("4.05");
+    ASSERT_TRUE(link.StartWrite());
+    Feed(GsmFrame(QByteArray::fromHex("84")));
+    Feed(GsmFrame(QByteArray::fromHex("84")));
+    ASSERT_EQ(link.WriteBlockIndex, 2);
+    port.ClearSent();
+    // Block 2 unanswered: its repeats, then the module is identified again;
+    // the speed stays, though the link is open.
+    RsPortSettings.Open = 1;
+    for (int i = 0; i < kGsmBlockRepeats + 3; ++i) link.Tick();
+    RsPortSettings.Open = open;
+    EXPECT_EQ(GsmModuleBaud, 5);
+    EXPECT_EQ(Requests(port.Sent()), QStringList({"W0020", "W0020", "W0020", "W0020", "W0020", "I", "I", "I"}));
+    EXPECT_FALSE(link.ModuleLoggedIn);
+    EXPECT_EQ(link.WriteBlockIndex, 2);
+    EXPECT_EQ(CommState, csRsWrite);
+    EXPECT_TRUE(view.failures.isEmpty());
+    port.ClearSent();
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
     link.Tick();
-    Feed(GsmFrame(QByteArray::fromHex("83") + QByteArray(16, 'C')));
-    EXPECT_EQ(link.ReadBlockIndex, 3);
-    EXPECT_EQ(port.LastSent(), GsmFrame(QByteArray::fromHex("030030")));
-    link.Cancel();
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    EXPECT_EQ(link.WriteBlockIndex, 2) << "no read starts over the waiting write";
+    link.Tick();
+    EXPECT_EQ(Requests(port.Sent()), QStringList({"L", "W0020"}));
+    for (int block = 2; block <= 63; ++block) Feed(GsmFrame(QByteArray::fromHex("84")));
+    link.EndOfTransferPause();
+    EXPECT_EQ(view.done, 1);
+    EXPECT_TRUE(view.failures.isEmpty());
+
+    // A module that does not come back: the transfer ends with its message.
+    ASSERT_TRUE(link.StartWrite());
+    for (int i = 0; i < kGsmBlockRepeats + 1 + kGsmReturnTicks; ++i) link.Tick();
+    EXPECT_EQ(link.WriteBlockIndex, 0) << "still waiting at its block";
+    EXPECT_TRUE(view.failures.isEmpty());
+    link.Tick();
+    EXPECT_EQ(link.WriteBlockIndex, -1);
+    EXPECT_EQ(CommState, csIdle);
+    ASSERT_EQ(view.failures.size(), 1);
+    // Nor one that comes back with another version.
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.05"));
+    link.Tick();
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    ASSERT_TRUE(link.StartWrite());
+    for (int i = 0; i < kGsmBlockRepeats + 1; ++i) link.Tick();
+    Feed(GsmFrame(QByteArray::fromHex("80") + "4.09"));
+    EXPECT_EQ(link.WriteBlockIndex, -1);
+    EXPECT_EQ(view.failures.size(), 2);
+    GsmModuleBaud = baud;
 }
 
 TEST_F(GsmLinkTest, ARepeatedAcknowledgementNeverMarksAnUnsentBlockWritten)

@@ -109,7 +109,7 @@ TEST(SimProgram, HelpListsTheCommandsAndOptionsOfEveryDevice)
                                "out1mode clock event events refuse fail callback lock olnext last count")},
         {"dax", daxHalk},
         {"halk-modem", daxHalk},
-        {"gsm", QStringLiteral("state peek poke code version identity engine refuse-login duplicate late truncate")},
+        {"gsm", QStringLiteral("state peek poke code version identity engine refuse-login duplicate late truncate lose away heard")},
         {"radio-base", QStringLiteral("get set version offer level status short otherblock stream")},
         {"receiver", QStringLiteral("channels fill zero-serial set entry count learn low-battery wrong-echo state")},
     };

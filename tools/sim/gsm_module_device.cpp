@@ -140,7 +140,9 @@ QByteArray GsmModuleDevice::LoginCode() const { return Small() ? smallCode_ : im
 
 QByteArray GsmModuleDevice::OnBytes(const QByteArray& received)
 {
-    if (noise_) { // what a wrong speed makes of the bytes: nothing the module takes
+    const auto now = std::chrono::steady_clock::now();
+    // What a wrong speed makes of the bytes, and a module away, take nothing.
+    if (noise_ || now < awayUntil_) {
         pending_.clear();
         return {};
     }
@@ -168,7 +170,17 @@ QByteArray GsmModuleDevice::OnBytes(const QByteArray& received)
         const int check = body.right(2).toInt(&ok, 16);
         if (!ok || sum + check != 255) continue;
         const QByteArray payload = QByteArray::fromHex(digits);
+        const uint8_t code = payload.isEmpty() ? 0 : uint8_t(payload[0]);
+        const bool blockRequest = (code == 0x03 || code == 0x04) && payload.size() >= 3;
+        const int address = blockRequest ? (uint8_t(payload[1]) << 8) | uint8_t(payload[2]) : -1;
+        if (heard_.size() >= size_t(kHeardKept)) heard_.erase(heard_.begin());
+        heard_.push_back({code, address, now});
         const QByteArray answer = Answer(payload);
+        if (blockRequest && address == 16 * loseBlock_ && !answer.isEmpty() && uint8_t(answer[0]) != 0x82) {
+            loseBlock_ = -1;
+            Note(QStringLiteral("LOST reply to block %1").arg(address / 16));
+            continue;
+        }
         if (!answer.isEmpty()) out += Faulted(GsmModuleFrame(answer));
     }
     return out;
@@ -307,6 +319,33 @@ QString GsmModuleDevice::OnCommand(const QStringList& w)
     }
     if (c == QLatin1String("duplicate")) return nth(&duplicateNth_) ? QStringLiteral("OK duplicate") : QStringLiteral("ERROR duplicate N");
     if (c == QLatin1String("truncate")) return nth(&truncateNth_) ? QStringLiteral("OK truncate") : QStringLiteral("ERROR truncate N");
+    if (c == QLatin1String("lose") && w.size() == 2) {
+        int block = 0;
+        if (!ParseNumber(w[1], &block) || block < 0 || block > 63) return QStringLiteral("ERROR lose BLOCK");
+        loseBlock_ = block;
+        return QStringLiteral("OK lose");
+    }
+    if (c == QLatin1String("away") && w.size() == 2) {
+        int ms = 0;
+        if (!ParseNumber(w[1], &ms) || ms < 0) return QStringLiteral("ERROR away MS");
+        awayUntil_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        pending_.clear();
+        return QStringLiteral("OK away");
+    }
+    if (c == QLatin1String("heard")) {
+        if (w.size() == 2 && w[1] == QLatin1String("clear")) {
+            heard_.clear();
+            return QStringLiteral("OK heard");
+        }
+        QString line = QStringLiteral("HEARD");
+        for (const Heard& h : heard_) {
+            const double ms = std::chrono::duration<double, std::milli>(h.at - started_).count();
+            line += u' ' + QString::fromLatin1(Hex(QByteArray(1, char(h.code))));
+            if (h.address >= 0) line += u':' + QStringLiteral("%1").arg(h.address, 4, 16, QLatin1Char('0')).toUpper();
+            line += u'@' + QString::number(ms, 'f', 3);
+        }
+        return line;
+    }
     if (c == QLatin1String("late") && w.size() == 3) {
         if (!nth(&lateNth_) || !ParseNumber(w[2], &lateMs_)) return QStringLiteral("ERROR late N MS");
         return QStringLiteral("OK late");
@@ -314,7 +353,8 @@ QString GsmModuleDevice::OnCommand(const QStringList& w)
     static const QStringList usage = {
         QStringLiteral("peek ADDR [N]"), QStringLiteral("poke ADDR HH ..."), QStringLiteral("code TEXT"),
         QStringLiteral("version V"), QStringLiteral("identity long|short"), QStringLiteral("engine N"),
-        QStringLiteral("refuse-login on|off"), QStringLiteral("late N MS")};
+        QStringLiteral("refuse-login on|off"), QStringLiteral("late N MS"), QStringLiteral("lose BLOCK"),
+        QStringLiteral("away MS")};
     for (const QString& u : usage)
         if (u.section(u' ', 0, 0) == c) return QStringLiteral("ERROR ") + u;
     return {};
@@ -338,7 +378,10 @@ QString GsmModuleDevice::Help() const
         "    refuse-login on|off   refuse every login\n"
         "    duplicate [N]         the n-th reply from now goes out twice\n"
         "    late N MS             the n-th reply from now goes out MS late\n"
-        "    truncate [N]          the n-th reply from now loses its last byte\n");
+        "    truncate [N]          the n-th reply from now loses its last byte\n"
+        "    lose BLOCK            the next reply to a read or write of the block is lost\n"
+        "    away MS               hears and answers nothing for MS milliseconds\n"
+        "    heard [clear]         HEARD CC[:AAAA]@MS ...: the requests heard and when (ms)\n");
 }
 
 } // namespace zel::sim

@@ -35,12 +35,21 @@
 //   late N MS             the n-th reply from now goes out MS late
 //   truncate N            the n-th reply from now loses its last data byte
 //                         (a check byte made to fit)
+//   lose BLOCK            the next reply to a read or write of the block is
+//                         lost on the way (the module did what was asked)
+//   away MS               for MS milliseconds the module hears nothing and
+//                         answers nothing (its cable pulled for a moment)
+//   heard [clear]         HEARD CC[:AAAA]@MS ...: the requests heard (code,
+//                         address of a block request, milliseconds on the
+//                         monotonic clock since the module started), oldest
+//                         first, the last kHeardKept of them
 // Every command is also a start option: --version 1.09 --line 19200,8N1.
 #include "sim/sim_framework.h"
 
 #include <QByteArray>
 #include <QString>
 #include <chrono>
+#include <vector>
 
 namespace zel::sim {
 
@@ -84,6 +93,17 @@ private:
     int duplicateNth_ = 0, lateNth_ = 0, lateMs_ = 0, truncateNth_ = 0;
     QByteArray late_;
     std::chrono::steady_clock::time_point lateAt_{};
+    int loseBlock_ = -1;
+    std::chrono::steady_clock::time_point awayUntil_{};
+    // The requests heard: code, block address (-1: none), when.
+    struct Heard {
+        uint8_t code;
+        int address;
+        std::chrono::steady_clock::time_point at;
+    };
+    static constexpr int kHeardKept = 1024;
+    std::vector<Heard> heard_;
+    const std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };
 
 } // namespace zel::sim
