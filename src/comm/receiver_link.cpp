@@ -188,7 +188,11 @@ void ReceiverLink::ReceiveReceiverFrame()
     // Every exit leaves the idle poll running: it restarts its 2 s here, so
     // that a partial or damaged reply does not stop it for good.
     t1_.start();
-    if (link->RxAvailable() < kReceiverReplySize) return;
+    if (link->RxAvailable() < kReceiverReplySize) {
+        // The rest of the reply: its last byte is taken as it comes.
+        link->RxAwait(kReceiverReplySize - link->RxAvailable());
+        return;
+    }
     uint8_t b[kReceiverReplySize];
     link->RxRead(b, kReceiverReplySize);
     if (b[9] != FrameSum(b, 9)) {

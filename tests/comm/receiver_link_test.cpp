@@ -369,6 +369,21 @@ TEST_F(ReceiverLinkTest, DamagedPartialAndForeignRepliesAndTheFourChannelFlag)
     EXPECT_EQ(port.LastSent(), ReadEntryRequest(1)) << "entry 10922 and an unknown reply ask nothing";
 }
 
+TEST_F(ReceiverLinkTest, AReplyInPartAsksThePortForItsRest)
+{
+    engine->BitBtnOdczytClick();
+    const QByteArray reply = EntryReply(0, {20, 15, 10, 5, 0x09, 0});
+    // The dispatch hands the bytes over once more than 2 have come.
+    Answer(reply.left(3));
+    EXPECT_EQ(port.awaited, 7) << "a reply is 10 bytes";
+    Answer(reply.mid(3, 6));
+    EXPECT_EQ(port.awaited, 1);
+    Answer(reply.right(1));
+    EXPECT_TRUE(RemoteTable[0].Listed) << "the whole reply is taken";
+    EXPECT_EQ(port.LastSent(), ReadEntryRequest(1));
+    EXPECT_EQ(port.awaited, 0) << "the next request ends the count";
+}
+
 TEST_F(ReceiverLinkTest, WriteSendsOnlyTheWriteAndRewritesAWrongEcho)
 {
     for (int n = 1; n <= 3; ++n) {
