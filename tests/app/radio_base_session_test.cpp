@@ -217,6 +217,19 @@ TEST_F(RadioBaseSessionTest, FaultyRepliesAreRefusedAndTheReadRecovers)
     EXPECT_GE(TraceCount(QStringLiteral("Short Frame")), 1);
 }
 
+TEST_F(RadioBaseSessionTest, ALateReplyIsAskedForOnceMoreAndItsBlockIsNotAskedTwiceAfterIt)
+{
+    // The reply for block 2 comes 300 ms late: the poll tick asks for the
+    // block again meanwhile, and both requests are answered.
+    TFormRbz* w = Open({QStringLiteral("lateblock 3 300")});
+    ASSERT_TRUE(ReadDone(w, 60000)) << qPrintable(Trace());
+    EXPECT_EQ(Image(0, 648), Memory(0, 648));
+    EXPECT_EQ(NameTable(), Memory(648, 768));
+    const int requests = TraceCount(QStringLiteral("Rd : "));
+    EXPECT_GE(requests, 178) << "block 2 asked again by the tick";
+    EXPECT_LE(requests, 177 + 3) << "a request for every block, and a few repeats, not each block twice";
+}
+
 TEST_F(RadioBaseSessionTest, ALostLinkEndsTheReadWithAMessageAndKeepsTheDataSet)
 {
     TFormRbz* w = Open();

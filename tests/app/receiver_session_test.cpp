@@ -399,6 +399,27 @@ TEST_F(ReceiverSessionTest, ACorruptedAndALostReplyAreAskedAgain)
     EXPECT_GE(test::TraceCount(QStringLiteral("Rx bad CRC: ")), 1);
 }
 
+TEST_F(ReceiverSessionTest, AnIdlePollAnsweredLateAfterTheUsersReadStartedAsksNothing)
+{
+    Say(QStringLiteral("fill 20"));
+    // The bytes move one by one, as on a plain serial port (a USB adapter
+    // that holds them back glues a late answer to the one before it, and
+    // the next request then drops it unread). The idle poll's answer comes
+    // 700 ms late, when the read the user started meanwhile is under way.
+    Say(QStringLiteral("group 0"));
+    Say(QStringLiteral("late 1 700"));
+    const auto reads = [&] { return SimState().section(QStringLiteral("reads="), 1).section(u' ', 0, 0).toInt(); };
+    ASSERT_TRUE(test::WaitFor([&] { return reads() == 1; }, 10000)) << "the idle poll asks for entry 0";
+    Click("BitBtnOdczyt");
+    ASSERT_TRUE(WaitForTheEnd()) << qPrintable(LastTrace());
+    EXPECT_EQ(messages->Messages().back().text, QStringLiteral("Koniec zapisu/odczytu"));
+    for (int n = 0; n <= 21; ++n) EXPECT_EQ(RemoteTable[size_t(n)].Entry, SimEntry(n)) << n;
+    // The poll, entries 0 to 21 (21 the empty one that ends the list), and
+    // a few repeats at most: not every entry after the late answer twice.
+    EXPECT_GE(reads(), 1 + 22);
+    EXPECT_LE(reads(), 1 + 22 + 3);
+}
+
 TEST_F(ReceiverSessionTest, ASilentReceiverEndsTheReadWithAMessage)
 {
     Say(QStringLiteral("silence on"));

@@ -384,6 +384,51 @@ TEST_F(ReceiverLinkTest, AReplyInPartAsksThePortForItsRest)
     EXPECT_EQ(port.awaited, 0) << "the next request ends the count";
 }
 
+TEST_F(ReceiverLinkTest, AReplyToARequestAnsweredAlreadyAsksNothing)
+{
+    const std::array<uint8_t, 6> settings{20, 15, 10, 5, 0x09, 0};
+    // The idle poll asks for entry 0 and the user starts a read before it
+    // is answered: both requests went out, both are answered.
+    engine->T1Timer();
+    engine->BitBtnOdczytClick();
+    port.ClearSent();
+    Answer(EntryReply(0, settings));
+    EXPECT_EQ(port.Sent(), std::vector<QByteArray>{ReadEntryRequest(1)});
+    port.ClearSent();
+    Answer(EntryReply(0, settings));
+    EXPECT_TRUE(port.Sent().empty()) << "entry 1 is asked already";
+    Answer(EntryReply(1, Remote(11, 1)));
+    EXPECT_EQ(port.Sent(), std::vector<QByteArray>{ReadEntryRequest(2)});
+    // A reply later than the time-out: entry 2 asked again, answered twice.
+    TimeOut();
+    port.ClearSent();
+    Answer(EntryReply(2, Remote(22, 2)));
+    Answer(EntryReply(2, Remote(22, 2)));
+    EXPECT_EQ(port.Sent(), std::vector<QByteArray>{ReadEntryRequest(3)});
+    port.ClearSent();
+    Answer(EntryReply(3, {}));
+    EXPECT_TRUE(engine->TransferDone);
+    EXPECT_EQ(engine->CountWithSerial(), 2);
+    ASSERT_TRUE(WaitForTheEnd());
+
+    // The poll's answer crossing a write: the write is not sent twice.
+    RemoteTable[1].Entry[0] |= 0x10;
+    RemoteTable[1].InSync = false;
+    engine->T1Timer();
+    port.ClearSent();
+    engine->BitBtnZapisClick();
+    EXPECT_EQ(port.Sent(), std::vector<QByteArray>{WriteEntryRequest(1, RemoteTable[1].Entry)});
+    port.ClearSent();
+    Answer(EntryReply(0, settings));
+    EXPECT_TRUE(port.Sent().empty()) << "entry 1 is being written";
+    Answer(EntryReply(1, RemoteTable[1].Entry));
+    EXPECT_TRUE(engine->TransferDone);
+    EXPECT_TRUE(port.Sent().empty());
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(shell->shown, (QStringList{QStringLiteral("info: Koniec zapisu/odczytu"),
+                                         QStringLiteral("info: Koniec zapisu/odczytu")}));
+}
+
 TEST_F(ReceiverLinkTest, WriteSendsOnlyTheWriteAndRewritesAWrongEcho)
 {
     for (int n = 1; n <= 3; ++n) {
