@@ -156,10 +156,7 @@ public:
     {
         const QString text = typedRow_ == row ? typed_ : grid->Cells(col, row);
         typedRow_ = -1;
-        uint32_t v = NumberValue(text);
-        v = std::clamp<uint32_t>(v, 1, 255);
-        grid->SetCells(col, row, QString::number(v) + QStringLiteral(" sek."));
-        grid->SetCellColor(col, row, int(v) == ChannelTime(RemoteAt(0), row) ? QColor(Qt::white) : ChangedColor);
+        w_.ShowChannelTime(row, NumberValue(text));
     }
 
 private:
@@ -434,14 +431,27 @@ void TFormRadio::FillRemoteGrid()
     }
 }
 
+void TFormRadio::ShowChannelTime(int channel, uint32_t seconds)
+{
+    // 1 to 255 seconds: a time of 0 shows (and is written) as 1, and is
+    // then marked as a change.
+    const uint32_t v = std::clamp<uint32_t>(seconds, 1, 255);
+    SG_kan->SetCells(1, channel, QString::number(v) + QStringLiteral(" sek."));
+    SG_kan->SetCellColor(1, channel, int(v) == ChannelTime(RemoteAt(0), channel) ? QColor(Qt::white) : ChangedColor);
+}
+
 void TFormRadio::FillChannelGrid()
 {
     const RemoteRecord& settings = RemoteAt(0);
     for (int r = 1; r <= 4; ++r) {
         const bool shown = FourChannel() || r <= 2;
         SG_kan->SetCells(0, r, QString::number(r));
-        SG_kan->SetCells(1, r, shown ? QString::number(ChannelTime(settings, r)) + QStringLiteral(" sek.") : QString());
-        SG_kan->SetCellColor(1, r, shown ? QColor(Qt::white) : palette().color(QPalette::Button));
+        if (shown) {
+            ShowChannelTime(r, uint32_t(ChannelTime(settings, r)));
+        } else {
+            SG_kan->SetCells(1, r, QString());
+            SG_kan->SetCellColor(1, r, palette().color(QPalette::Button));
+        }
         SG_kan->SetCellColor(2, r, palette().color(QPalette::Button));
     }
     FillChannelModes();

@@ -316,6 +316,22 @@ TEST_F(ReceiverSessionTest, ChannelTimesAreReadAndWrittenAgainstTheEcho)
     EXPECT_EQ(Channels()->Cells(1, 1), QStringLiteral("1 sek."));
 }
 
+TEST_F(ReceiverSessionTest, AChannelTimeOfZeroShowsAsOneSecondMarkedAsAChange)
+{
+    Say(QStringLiteral("set 0 14 0F 00 05 09 00")); // channel 2: 0 s
+    Click("BitBtnOdsw");
+    ASSERT_TRUE(test::WaitFor([&] { return radio->Idle(); }, 5000)) << qPrintable(LastTrace());
+    ASSERT_EQ(ChannelTime(RemoteTable[0], 2), 0);
+    EXPECT_EQ(Channels()->Cells(1, 1), QStringLiteral("5 sek."));
+    EXPECT_EQ(Channels()->CellColor(1, 1), QColor(Qt::white));
+    EXPECT_EQ(Channels()->Cells(1, 2), QStringLiteral("1 sek.")) << "1 to 255 seconds";
+    EXPECT_EQ(Channels()->CellColor(1, 2), ChangedColor) << "what a write would change";
+    Click("BitBtnTzap");
+    ASSERT_TRUE(test::WaitFor([&] { return radio->Idle(); }, 10000)) << qPrintable(LastTrace());
+    EXPECT_EQ(SimEntry(0)[2], 1);
+    EXPECT_EQ(Channels()->CellColor(1, 2), QColor(Qt::white));
+}
+
 TEST_F(ReceiverSessionTest, LearnsARemoteWritesItAndLearnsItAgainKeepingItsChannels)
 {
     Say(QStringLiteral("channels 4"));
