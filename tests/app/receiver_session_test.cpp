@@ -469,6 +469,7 @@ TEST_F(ReceiverSessionTest, ReceiverFilesAndNamesThroughTheFileCommands)
     UserTable[1].Rights = rtAll;
     ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/dom.QV4"))) << "the name cut at its first dot, not the folder's";
+    EXPECT_EQ(test::FileMode(folder + QStringLiteral("/dom.QV4")), 0600) << "private, as the data files";
     EXPECT_EQ(messages->Messages().back().text, QStringLiteral("Zapisano dane."));
 
     // A damaged file is refused and changes nothing.
@@ -495,6 +496,7 @@ TEST_F(ReceiverSessionTest, ReceiverFilesAndNamesThroughTheFileCommands)
     radio->CloseWindow();
     ASSERT_TRUE(test::WaitFor([] { return FormRadio == nullptr; }, 2000));
     ASSERT_TRUE(QFile::exists(TFormRadio::NameListPath()));
+    EXPECT_EQ(test::FileMode(TFormRadio::NameListPath()), 0600);
     ObdiornikradiowyVenlQuor1Click();
     radio = dynamic_cast<TFormRadio*>(FormRadio);
     ASSERT_TRUE(radio);

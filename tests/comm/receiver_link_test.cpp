@@ -214,7 +214,18 @@ TEST_F(ReceiverLinkTest, ReceiverFilesRoundTripAndADamagedFileChangesNothing)
     table[3].IsDeleted = true;
     const QString path = dir.filePath(QStringLiteral("dom.QV4"));
     QString why;
-    ASSERT_TRUE(WriteReceiverFile(path, table, &why)) << qPrintable(why);
+    // A new file and one that was readable by others: both private.
+    const QString older = dir.filePath(QStringLiteral("stary.QV2"));
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                         QFileDevice::ReadOther);
+    }
+    for (const QString& p : {path, older}) {
+        ASSERT_TRUE(WriteReceiverFile(p, table, &why)) << qPrintable(why);
+        EXPECT_EQ(test::FileMode(p), 0600) << qPrintable(p);
+    }
     EXPECT_EQ(QFileInfo(path).size(), 17732);
     RemoteTableType read;
     ASSERT_TRUE(ReadReceiverFile(path, read, &why)) << qPrintable(why);
@@ -268,6 +279,7 @@ TEST_F(ReceiverLinkTest, NameListRoundTripKeepsTheFirstNameOfASerial)
     names.Update(r);
     ASSERT_TRUE(names.Save(path));
     EXPECT_EQ(QFileInfo(path).size(), 3 * 52);
+    EXPECT_EQ(test::FileMode(path), 0600) << "private, as every file the program writes";
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray all = f.readAll();
