@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QTest>
 #include <QTabBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 using namespace zel;
 using namespace zel::test;
@@ -387,3 +389,37 @@ TEST_F(RadioBaseSessionTest, ASavedDataSetReopensWithItsNamesAndIsFoundByTheIden
 }
 
 } // namespace
+
+TEST_F(RadioBaseSessionTest, WhileActiveTheStatusBarNamesTheBaseAndTheCaptionIsTheProgramsOwn)
+{
+    main->show();
+    main->SetStatusPanelText(1, QStringLiteral("HalkV4")); // the family open before
+    main->IdleTick();
+    const QString own = main->windowTitle();
+    TFormRbz* w = Open();
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(main->StatusPanelText(1), QStringLiteral("Kelvora"));
+    EXPECT_EQ(sub->windowTitle(), QString());
+    main->IdleTick();
+    EXPECT_EQ(main->windowTitle(), own) << "no child's caption after the program's";
+
+    // Another child active: the window's caption again; back: none.
+    QMdiSubWindow* other = main->MdiArea()->addSubWindow(new QWidget);
+    other->setAttribute(Qt::WA_DeleteOnClose);
+    other->show();
+    main->MdiArea()->setActiveSubWindow(other);
+    EXPECT_EQ(sub->windowTitle(), QStringLiteral("Kontroler Systemu Bezprzewodowego"));
+    main->SetStatusPanelText(1, QStringLiteral("DaxV4"));
+    main->MdiArea()->setActiveSubWindow(sub);
+    EXPECT_EQ(sub->windowTitle(), QString());
+    EXPECT_EQ(main->StatusPanelText(1), QStringLiteral("Kelvora"));
+    main->IdleTick();
+    EXPECT_EQ(main->windowTitle(), own);
+    other->close();
+    // Closing names the window again (its placement is stored under that
+    // name), and the program's caption stays its own.
+    w->CloseWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->windowTitle(), own);
+}
