@@ -71,6 +71,7 @@ struct ResultShell : ShellHost {
     void ShowModemList() override {}
     QString AskOpenFileName(const QString&, const QString&, const QString&) override { return {}; }
     void RefreshAfterLoad() override {}
+    void ModuleWindowActivated(const QString&) override {}
 };
 
 } // namespace zel::bench

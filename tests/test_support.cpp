@@ -130,6 +130,7 @@ QString TestShellHost::StatusVersionText() const { return statusText; }
 void TestShellHost::ShowModemList() { ++modemLists; }
 QString TestShellHost::AskOpenFileName(const QString&, const QString&, const QString&) { return openAnswer; }
 void TestShellHost::RefreshAfterLoad() { ++refreshes; }
+void TestShellHost::ModuleWindowActivated(const QString& text) { statusText = text; }
 
 ModalCloser::ModalCloser() { qApp->installEventFilter(this); }
 ModalCloser::~ModalCloser() { qApp->removeEventFilter(this); }

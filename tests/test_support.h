@@ -122,6 +122,7 @@ public:
     void ShowModemList() override;
     QString AskOpenFileName(const QString& title, const QString& filter, const QString& folder) override;
     void RefreshAfterLoad() override;
+    void ModuleWindowActivated(const QString& statusText) override;
     int deferredShown = 0, saves = 0, definitionsLoaded = 0, modemLists = 0, refreshes = 0;
     QString openAnswer; // what the open dialog answers
     QString statusText;

@@ -43,6 +43,13 @@ public:
         return zel::AskOpenFileName(title, filter, folder);
     }
     void RefreshAfterLoad() override { zel::RefreshAfterLoad(); }
+    void ModuleWindowActivated(const QString& statusText) override
+    {
+        if (!Form1) return;
+        Form1->SetStatusPanelText(1, statusText);
+        // The title the idle work set, without the child's caption after it.
+        if (!Form1->IdleTitle.isEmpty()) Form1->setWindowTitle(Form1->IdleTitle);
+    }
 };
 
 class MainWindowLinkHost : public LinkHost {

@@ -340,9 +340,13 @@ void RadioBaseLink::HandleBlockReply(const QByteArray& frame)
         return;
     }
     if (b != askedBlock_ || ending_) {
-        // Only the block that was asked for is taken: a read asks for its
-        // block again.
-        if (RdBlock != kBaseNoBlock && !ending_) SendReadBlock(RdBlock);
+        // Only the block that was asked for is taken: a reply for another
+        // block makes a read ask for its block again. A reply for a block
+        // this read has taken already answers a request that was repeated
+        // (a late reply, or the answer to its repeat): it is dropped, as
+        // asking once more would put a second request beside the one
+        // under way, and so every later block would be asked twice.
+        if (RdBlock != kBaseNoBlock && !ending_ && b >= RdBlock) SendReadBlock(RdBlock);
         return;
     }
     askedBlock_ = -1;

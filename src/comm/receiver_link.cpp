@@ -147,6 +147,7 @@ void ReceiverLink::RequestRemoteEntry(int n)
         }
     }
     view_.SetTraceLabel1(QStringLiteral("Read:") + QString::number(n));
+    askedEntry_ = n;
     Send(ReadEntryRequest(n));
 }
 
@@ -172,6 +173,7 @@ void ReceiverLink::WriteRemoteEntry(int n)
         rewrites_ = 0;
     }
     view_.SetTraceLabel1(QStringLiteral("Write:") + QString::number(n));
+    askedEntry_ = n;
     Send(WriteEntryRequest(n, RemoteTable[size_t(n)].Entry));
 }
 
@@ -188,7 +190,11 @@ void ReceiverLink::ReceiveReceiverFrame()
     // Every exit leaves the idle poll running: it restarts its 2 s here, so
     // that a partial or damaged reply does not stop it for good.
     t1_.start();
-    if (link->RxAvailable() < kReceiverReplySize) return;
+    if (link->RxAvailable() < kReceiverReplySize) {
+        // The rest of the reply: its last byte is taken as it comes.
+        link->RxAwait(kReceiverReplySize - link->RxAvailable());
+        return;
+    }
     uint8_t b[kReceiverReplySize];
     link->RxRead(b, kReceiverReplySize);
     if (b[9] != FrameSum(b, 9)) {
@@ -252,6 +258,14 @@ void ReceiverLink::HandleEntryReply(const uint8_t* b)
     view_.SetTraceLabel2(QStringLiteral("Rx:") + QString::number(number));
     if (number < 0 || number > kLastRemote) return;
     RemoteRecord& r = RemoteTable[size_t(number)];
+    if (!TransferDone && number != askedEntry_ && (WriteMode ? r.InSync : r.Listed)) {
+        // The answer to a request answered already (an idle poll that
+        // crossed the user's request, or a late reply and its repeat): the
+        // entry it names is taken, and asking for the next one again would
+        // put a second request beside the one under way, so that every
+        // later entry would be asked twice.
+        return;
+    }
     std::array<uint8_t, 6> entry;
     for (int i = 0; i < 6; ++i) entry[size_t(i)] = b[3 + i];
 

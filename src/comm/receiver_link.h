@@ -144,6 +144,7 @@ private:
     QTimer endPause_;
     int repeats_ = 0;
     int replies_ = 0;
+    int askedEntry_ = -1; // the entry of the last read or write request
     int rewriteEntry_ = -1;
     int rewrites_ = 0;
 };

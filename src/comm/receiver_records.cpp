@@ -2,9 +2,9 @@
 
 #include "core/my_tools.h"
 #include "core/range_error.h"
+#include "platform/private_files.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace zel {
@@ -118,12 +118,8 @@ bool WriteReceiverFile(const QString& path, const RemoteTableType& table, QStrin
     QByteArray all;
     all.reserve(kReceiverFileSize);
     for (int n = 0; n < kReceiverFileRecords; ++n) all += PackRemoteRecord(table[size_t(n)]);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(all) != all.size() || !f.commit()) {
-        if (why) *why = f.errorString();
-        return false;
-    }
-    return true;
+    // Private to the user, as every file the program writes.
+    return WritePrivateFile(path, all, why);
 }
 
 void RemoteNameDictionary::Load(const QString& path)
@@ -148,8 +144,7 @@ bool RemoteNameDictionary::Save(const QString& path) const
         r.Name = name;
         all += PackRemoteRecord(r);
     }
-    QSaveFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(all) == all.size() && f.commit();
+    return WritePrivateFile(path, all);
 }
 
 void RemoteNameDictionary::Update(const RemoteRecord& r) { names_[QString::number(r.Serial)] = r.Name.left(kRemoteNameLength); }

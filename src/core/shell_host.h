@@ -29,6 +29,11 @@ public:
     // RefreshAfterLoad: the open data changed under the editors (a read, a
     // load, an import); the editor of the family shows them again.
     virtual void RefreshAfterLoad() = 0;
+    // A module window became the active child of the main window: panel 1
+    // of the status bar names its device, and the main window's caption is
+    // its own again (it had the child's caption after it while the child
+    // had one).
+    virtual void ModuleWindowActivated(const QString& statusText) = 0;
 };
 
 // The program's wiring binds the shell, and nothing else does (tests of the

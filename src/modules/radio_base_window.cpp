@@ -1,5 +1,6 @@
 #include "modules/radio_base_window.h"
 #include "core/runtime_text_ids.h"
+#include "core/shell_host.h"
 #include "core/string_table.h"
 
 #include "comm/link_host.h"
@@ -102,9 +103,16 @@ TFormRbz* CreateRadioBaseWindow(QMdiArea* area)
         QMdiSubWindow* sub = area->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(form->windowTitle());
+        // Another child made active: the caption again (no active child at
+        // all, as when the program is left for another one, changes nothing).
+        QObject::connect(area, &QMdiArea::subWindowActivated, form, [form, sub](QMdiSubWindow* active) {
+            if (active == sub) form->FormActivate();
+            else if (active) form->FormDeactivate();
+        });
         form->RestorePlacement();
         sub->showMaximized();
         area->setActiveSubWindow(sub);
+        if (area->activeSubWindow() == sub) form->FormActivate(); // made active as it showed
     } else {
         form->setAttribute(Qt::WA_DeleteOnClose);
         form->RestorePlacement();
@@ -133,6 +141,21 @@ void TFormRbz::StorePlacement()
     QWidget& form = PlacementForm();
     form.setWindowTitle(LoadStr(kBaseCaptionText));
     SaveGridPlacement(form, *sgCz_, PlacementKey());
+}
+
+void TFormRbz::FormActivate()
+{
+    // Active, the window fills the main window and has no caption of its
+    // own; the status bar names the radio base.
+    PlacementForm().setWindowTitle(QString());
+    setWindowTitle(QString());
+    Shell()->ModuleWindowActivated(QStringLiteral("Kelvora"));
+}
+
+void TFormRbz::FormDeactivate()
+{
+    setWindowTitle(LoadStr(kBaseCaptionText));
+    PlacementForm().setWindowTitle(windowTitle());
 }
 
 void TFormRbz::closeEvent(QCloseEvent* event)
@@ -423,7 +446,10 @@ void TFormRbz::ShowWindow()
 {
     if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
         sub->showMaximized();
-        if (sub->mdiArea()) sub->mdiArea()->setActiveSubWindow(sub);
+        if (QMdiArea* area = sub->mdiArea()) {
+            area->setActiveSubWindow(sub);
+            if (area->activeSubWindow() == sub) FormActivate(); // active already
+        }
     } else {
         show();
     }

@@ -74,6 +74,9 @@ public:
     void RestorePlacement();
     void StorePlacement();
     static QString PlacementKey();
+    // The MDI child became the active one, or another child did.
+    void FormActivate();
+    void FormDeactivate();
 
     RadioBaseLink& Link() { return link_; }
     QTimer* PollTimer() const { return timer1_; }

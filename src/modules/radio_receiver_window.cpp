@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QGroupBox>
@@ -44,6 +45,23 @@ const QColor kAqua(0, 255, 255);
 const QColor kSortBlue(0, 0, 255);
 // The channel times: up to three digits and the unit.
 const QString kChannelTimeMask = QStringLiteral("990 sek.");
+
+// The remotes are listed in a font whose characters all have one width, so
+// that their columns line up: the system's fixed font, or, where that one
+// has glyphs of other widths (as Noto Sans Mono has), the first family the
+// font database holds for fixed-pitch, at the same size.
+QFont FixedPitchFont()
+{
+    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (QFontInfo(system).fixedPitch()) return system;
+    for (const QString& family : QFontDatabase::families()) {
+        if (!QFontDatabase::isFixedPitch(family) || QFontDatabase::isPrivateFamily(family)) continue;
+        QFont f = system;
+        f.setFamilies({family});
+        if (QFontInfo(f).fixedPitch()) return f;
+    }
+    return system;
+}
 
 } // namespace
 
@@ -138,10 +156,7 @@ public:
     {
         const QString text = typedRow_ == row ? typed_ : grid->Cells(col, row);
         typedRow_ = -1;
-        uint32_t v = NumberValue(text);
-        v = std::clamp<uint32_t>(v, 1, 255);
-        grid->SetCells(col, row, QString::number(v) + QStringLiteral(" sek."));
-        grid->SetCellColor(col, row, int(v) == ChannelTime(RemoteAt(0), row) ? QColor(Qt::white) : ChangedColor);
+        w_.ShowChannelTime(row, NumberValue(text));
     }
 
 private:
@@ -163,7 +178,7 @@ TFormRadio::TFormRadio(QWidget* parent) : QWidget(parent), link_(std::make_uniqu
     const QStringList headings = {QString(), QStringLiteral("Nazwa"), QStringLiteral("Kanały"),
                                   QStringLiteral("Nr seryjny"), QStringLiteral("Uwagi")};
     for (int c = 0; c < headings.size(); ++c) SG_PLT->SetCells(c, 0, headings[c]);
-    SG_PLT->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    SG_PLT->setFont(FixedPitchFont());
     {
         QAbstractItemDelegate* kitDelegate = SG_PLT->itemDelegate();
         SG_PLT->setItemDelegate(new RemoteGridDelegate(SG_PLT, *this));
@@ -416,14 +431,27 @@ void TFormRadio::FillRemoteGrid()
     }
 }
 
+void TFormRadio::ShowChannelTime(int channel, uint32_t seconds)
+{
+    // 1 to 255 seconds: a time of 0 shows (and is written) as 1, and is
+    // then marked as a change.
+    const uint32_t v = std::clamp<uint32_t>(seconds, 1, 255);
+    SG_kan->SetCells(1, channel, QString::number(v) + QStringLiteral(" sek."));
+    SG_kan->SetCellColor(1, channel, int(v) == ChannelTime(RemoteAt(0), channel) ? QColor(Qt::white) : ChangedColor);
+}
+
 void TFormRadio::FillChannelGrid()
 {
     const RemoteRecord& settings = RemoteAt(0);
     for (int r = 1; r <= 4; ++r) {
         const bool shown = FourChannel() || r <= 2;
         SG_kan->SetCells(0, r, QString::number(r));
-        SG_kan->SetCells(1, r, shown ? QString::number(ChannelTime(settings, r)) + QStringLiteral(" sek.") : QString());
-        SG_kan->SetCellColor(1, r, shown ? QColor(Qt::white) : palette().color(QPalette::Button));
+        if (shown) {
+            ShowChannelTime(r, uint32_t(ChannelTime(settings, r)));
+        } else {
+            SG_kan->SetCells(1, r, QString());
+            SG_kan->SetCellColor(1, r, palette().color(QPalette::Button));
+        }
         SG_kan->SetCellColor(2, r, palette().color(QPalette::Button));
     }
     FillChannelModes();

@@ -92,6 +92,9 @@ protected:
 
 private:
     QMdiSubWindow* SubWindow() const;
+    // A channel's time in SG_kan (1..255 s), marked when it differs from
+    // record 0.
+    void ShowChannelTime(int channel, uint32_t seconds);
     void Timer1Timer();
     void ShowOffsetPickList(int row);
 

@@ -33,6 +33,8 @@
 #include <QTimer>
 #include <QTest>
 #include <QTabBar>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 using namespace zel;
 using namespace zel::test;
@@ -217,6 +219,19 @@ TEST_F(RadioBaseSessionTest, FaultyRepliesAreRefusedAndTheReadRecovers)
     EXPECT_GE(TraceCount(QStringLiteral("Short Frame")), 1);
 }
 
+TEST_F(RadioBaseSessionTest, ALateReplyIsAskedForOnceMoreAndItsBlockIsNotAskedTwiceAfterIt)
+{
+    // The reply for block 2 comes 300 ms late: the poll tick asks for the
+    // block again meanwhile, and both requests are answered.
+    TFormRbz* w = Open({QStringLiteral("lateblock 3 300")});
+    ASSERT_TRUE(ReadDone(w, 60000)) << qPrintable(Trace());
+    EXPECT_EQ(Image(0, 648), Memory(0, 648));
+    EXPECT_EQ(NameTable(), Memory(648, 768));
+    const int requests = TraceCount(QStringLiteral("Rd : "));
+    EXPECT_GE(requests, 178) << "block 2 asked again by the tick";
+    EXPECT_LE(requests, 177 + 3) << "a request for every block, and a few repeats, not each block twice";
+}
+
 TEST_F(RadioBaseSessionTest, ALostLinkEndsTheReadWithAMessageAndKeepsTheDataSet)
 {
     TFormRbz* w = Open();
@@ -374,3 +389,37 @@ TEST_F(RadioBaseSessionTest, ASavedDataSetReopensWithItsNamesAndIsFoundByTheIden
 }
 
 } // namespace
+
+TEST_F(RadioBaseSessionTest, WhileActiveTheStatusBarNamesTheBaseAndTheCaptionIsTheProgramsOwn)
+{
+    main->show();
+    main->SetStatusPanelText(1, QStringLiteral("HalkV4")); // the family open before
+    main->IdleTick();
+    const QString own = main->windowTitle();
+    TFormRbz* w = Open();
+    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(main->StatusPanelText(1), QStringLiteral("Kelvora"));
+    EXPECT_EQ(sub->windowTitle(), QString());
+    main->IdleTick();
+    EXPECT_EQ(main->windowTitle(), own) << "no child's caption after the program's";
+
+    // Another child active: the window's caption again; back: none.
+    QMdiSubWindow* other = main->MdiArea()->addSubWindow(new QWidget);
+    other->setAttribute(Qt::WA_DeleteOnClose);
+    other->show();
+    main->MdiArea()->setActiveSubWindow(other);
+    EXPECT_EQ(sub->windowTitle(), QStringLiteral("Kontroler Systemu Bezprzewodowego"));
+    main->SetStatusPanelText(1, QStringLiteral("DaxV4"));
+    main->MdiArea()->setActiveSubWindow(sub);
+    EXPECT_EQ(sub->windowTitle(), QString());
+    EXPECT_EQ(main->StatusPanelText(1), QStringLiteral("Kelvora"));
+    main->IdleTick();
+    EXPECT_EQ(main->windowTitle(), own);
+    other->close();
+    // Closing names the window again (its placement is stored under that
+    // name), and the program's caption stays its own.
+    w->CloseWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->windowTitle(), own);
+}

@@ -320,6 +320,22 @@ TEST_F(ReceiverSessionTest, ChannelTimesAreReadAndWrittenAgainstTheEcho)
     EXPECT_EQ(Channels()->Cells(1, 1), QStringLiteral("1 sek."));
 }
 
+TEST_F(ReceiverSessionTest, AChannelTimeOfZeroShowsAsOneSecondMarkedAsAChange)
+{
+    Say(QStringLiteral("set 0 14 0F 00 05 09 00")); // channel 2: 0 s
+    Click("BitBtnOdsw");
+    ASSERT_TRUE(test::WaitFor([&] { return radio->Idle(); }, 5000)) << qPrintable(LastTrace());
+    ASSERT_EQ(ChannelTime(RemoteTable[0], 2), 0);
+    EXPECT_EQ(Channels()->Cells(1, 1), QStringLiteral("5 sek."));
+    EXPECT_EQ(Channels()->CellColor(1, 1), QColor(Qt::white));
+    EXPECT_EQ(Channels()->Cells(1, 2), QStringLiteral("1 sek.")) << "1 to 255 seconds";
+    EXPECT_EQ(Channels()->CellColor(1, 2), ChangedColor) << "what a write would change";
+    Click("BitBtnTzap");
+    ASSERT_TRUE(test::WaitFor([&] { return radio->Idle(); }, 10000)) << qPrintable(LastTrace());
+    EXPECT_EQ(SimEntry(0)[2], 1);
+    EXPECT_EQ(Channels()->CellColor(1, 2), QColor(Qt::white));
+}
+
 TEST_F(ReceiverSessionTest, LearnsARemoteWritesItAndLearnsItAgainKeepingItsChannels)
 {
     Say(QStringLiteral("channels 4"));
@@ -403,6 +419,27 @@ TEST_F(ReceiverSessionTest, ACorruptedAndALostReplyAreAskedAgain)
     EXPECT_GE(test::TraceCount(QStringLiteral("Rx bad CRC: ")), 1);
 }
 
+TEST_F(ReceiverSessionTest, AnIdlePollAnsweredLateAfterTheUsersReadStartedAsksNothing)
+{
+    Say(QStringLiteral("fill 20"));
+    // The bytes move one by one, as on a plain serial port (a USB adapter
+    // that holds them back glues a late answer to the one before it, and
+    // the next request then drops it unread). The idle poll's answer comes
+    // 700 ms late, when the read the user started meanwhile is under way.
+    Say(QStringLiteral("group 0"));
+    Say(QStringLiteral("late 1 700"));
+    const auto reads = [&] { return SimState().section(QStringLiteral("reads="), 1).section(u' ', 0, 0).toInt(); };
+    ASSERT_TRUE(test::WaitFor([&] { return reads() == 1; }, 10000)) << "the idle poll asks for entry 0";
+    Click("BitBtnOdczyt");
+    ASSERT_TRUE(WaitForTheEnd()) << qPrintable(LastTrace());
+    EXPECT_EQ(messages->Messages().back().text, QStringLiteral("Koniec zapisu/odczytu"));
+    for (int n = 0; n <= 21; ++n) EXPECT_EQ(RemoteTable[size_t(n)].Entry, SimEntry(n)) << n;
+    // The poll, entries 0 to 21 (21 the empty one that ends the list), and
+    // a few repeats at most: not every entry after the late answer twice.
+    EXPECT_GE(reads(), 1 + 22);
+    EXPECT_LE(reads(), 1 + 22 + 3);
+}
+
 TEST_F(ReceiverSessionTest, ASilentReceiverEndsTheReadWithAMessage)
 {
     Say(QStringLiteral("silence on"));
@@ -436,6 +473,7 @@ TEST_F(ReceiverSessionTest, ReceiverFilesAndNamesThroughTheFileCommands)
     UserTable[1].Rights = rtAll;
     ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/dom.QV4"))) << "the name cut at its first dot, not the folder's";
+    EXPECT_EQ(test::FileMode(folder + QStringLiteral("/dom.QV4")), 0600) << "private, as the data files";
     EXPECT_EQ(messages->Messages().back().text, QStringLiteral("Zapisano dane."));
 
     // A damaged file is refused and changes nothing.
@@ -462,6 +500,7 @@ TEST_F(ReceiverSessionTest, ReceiverFilesAndNamesThroughTheFileCommands)
     radio->CloseWindow();
     ASSERT_TRUE(test::WaitFor([] { return FormRadio == nullptr; }, 2000));
     ASSERT_TRUE(QFile::exists(TFormRadio::NameListPath()));
+    EXPECT_EQ(test::FileMode(TFormRadio::NameListPath()), 0600);
     ObdiornikradiowyVenlQuor1Click();
     radio = dynamic_cast<TFormRadio*>(FormRadio);
     ASSERT_TRUE(radio);

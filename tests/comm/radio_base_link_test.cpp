@@ -161,6 +161,16 @@ TEST_F(RadioBaseLinkTest, OnlyTheBlockAskedForIsTaken)
     // A block above 176 is a bad header.
     BlockReply(200, 0x77);
     EXPECT_EQ(TraceCount(QStringLiteral("Bad Header")), 1);
+    // Block 0 again (a late reply, or the answer to its repeat): dropped,
+    // and nothing asked, as block 1 is asked already.
+    port.ClearSent();
+    BlockReply(0, 0x66);
+    EXPECT_EQ(PanelData[0], 0x01);
+    EXPECT_TRUE(port.Sent().empty()) << "a second request for block 1 would double every later one";
+    EXPECT_EQ(link.RdBlock, 1);
+    BlockReply(1, 0x02);
+    EXPECT_EQ(PanelData[8], 0x02);
+    EXPECT_EQ(LastBlockAsked(), 2);
 }
 
 TEST_F(RadioBaseLinkTest, BadLengthsChecksumsAndShortRepliesAreDropped)

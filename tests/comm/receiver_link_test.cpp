@@ -214,7 +214,18 @@ TEST_F(ReceiverLinkTest, ReceiverFilesRoundTripAndADamagedFileChangesNothing)
     table[3].IsDeleted = true;
     const QString path = dir.filePath(QStringLiteral("dom.QV4"));
     QString why;
-    ASSERT_TRUE(WriteReceiverFile(path, table, &why)) << qPrintable(why);
+    // A new file and one that was readable by others: both private.
+    const QString older = dir.filePath(QStringLiteral("stary.QV2"));
+    {
+        QFile f(older);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                         QFileDevice::ReadOther);
+    }
+    for (const QString& p : {path, older}) {
+        ASSERT_TRUE(WriteReceiverFile(p, table, &why)) << qPrintable(why);
+        EXPECT_EQ(test::FileMode(p), 0600) << qPrintable(p);
+    }
     EXPECT_EQ(QFileInfo(path).size(), 17732);
     RemoteTableType read;
     ASSERT_TRUE(ReadReceiverFile(path, read, &why)) << qPrintable(why);
@@ -268,6 +279,7 @@ TEST_F(ReceiverLinkTest, NameListRoundTripKeepsTheFirstNameOfASerial)
     names.Update(r);
     ASSERT_TRUE(names.Save(path));
     EXPECT_EQ(QFileInfo(path).size(), 3 * 52);
+    EXPECT_EQ(test::FileMode(path), 0600) << "private, as every file the program writes";
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray all = f.readAll();
@@ -367,6 +379,66 @@ TEST_F(ReceiverLinkTest, DamagedPartialAndForeignRepliesAndTheFourChannelFlag)
     Answer(Reply(0xC2, Hex("FFFF") + QByteArray(6, '\x01')));
     Answer(Reply(0x77, QByteArray()));
     EXPECT_EQ(port.LastSent(), ReadEntryRequest(1)) << "entry 10922 and an unknown reply ask nothing";
+}
+
+TEST_F(ReceiverLinkTest, AReplyInPartAsksThePortForItsRest)
+{
+    engine->BitBtnOdczytClick();
+    const QByteArray reply = EntryReply(0, {20, 15, 10, 5, 0x09, 0});
+    // The dispatch hands the bytes over once more than 2 have come.
+    Answer(reply.left(3));
+    EXPECT_EQ(port.awaited, 7) << "a reply is 10 bytes";
+    Answer(reply.mid(3, 6));
+    EXPECT_EQ(port.awaited, 1);
+    Answer(reply.right(1));
+    EXPECT_TRUE(RemoteTable[0].Listed) << "the whole reply is taken";
+    EXPECT_EQ(port.LastSent(), ReadEntryRequest(1));
+    EXPECT_EQ(port.awaited, 0) << "the next request ends the count";
+}
+
+TEST_F(ReceiverLinkTest, AReplyToARequestAnsweredAlreadyAsksNothing)
+{
+    const std::array<uint8_t, 6> settings{20, 15, 10, 5, 0x09, 0};
+    // The idle poll asks for entry 0 and the user starts a read before it
+    // is answered: both requests went out, both are answered.
+    engine->T1Timer();
+    engine->BitBtnOdczytClick();
+    port.ClearSent();
+    Answer(EntryReply(0, settings));
+    EXPECT_EQ(port.Sent(), std::vector<QByteArray>{ReadEntryRequest(1)});
+    port.ClearSent();
+    Answer(EntryReply(0, settings));
+    EXPECT_TRUE(port.Sent().empty()) << "entry 1 is asked already";
+    Answer(EntryReply(1, Remote(11, 1)));
+    EXPECT_EQ(port.Sent(), std::vector<QByteArray>{ReadEntryRequest(2)});
+    // A reply later than the time-out: entry 2 asked again, answered twice.
+    TimeOut();
+    port.ClearSent();
+    Answer(EntryReply(2, Remote(22, 2)));
+    Answer(EntryReply(2, Remote(22, 2)));
+    EXPECT_EQ(port.Sent(), std::vector<QByteArray>{ReadEntryRequest(3)});
+    port.ClearSent();
+    Answer(EntryReply(3, {}));
+    EXPECT_TRUE(engine->TransferDone);
+    EXPECT_EQ(engine->CountWithSerial(), 2);
+    ASSERT_TRUE(WaitForTheEnd());
+
+    // The poll's answer crossing a write: the write is not sent twice.
+    RemoteTable[1].Entry[0] |= 0x10;
+    RemoteTable[1].InSync = false;
+    engine->T1Timer();
+    port.ClearSent();
+    engine->BitBtnZapisClick();
+    EXPECT_EQ(port.Sent(), std::vector<QByteArray>{WriteEntryRequest(1, RemoteTable[1].Entry)});
+    port.ClearSent();
+    Answer(EntryReply(0, settings));
+    EXPECT_TRUE(port.Sent().empty()) << "entry 1 is being written";
+    Answer(EntryReply(1, RemoteTable[1].Entry));
+    EXPECT_TRUE(engine->TransferDone);
+    EXPECT_TRUE(port.Sent().empty());
+    ASSERT_TRUE(WaitForTheEnd());
+    EXPECT_EQ(shell->shown, (QStringList{QStringLiteral("info: Koniec zapisu/odczytu"),
+                                         QStringLiteral("info: Koniec zapisu/odczytu")}));
 }
 
 TEST_F(ReceiverLinkTest, WriteSendsOnlyTheWriteAndRewritesAWrongEcho)

@@ -29,6 +29,7 @@
 #include <QPushButton>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTimer>
@@ -359,10 +360,13 @@ TEST_F(RadioBaseWindowTest, PlacementAndColumnWidthsComeBackWhenTheWindowIsMadeA
     const QString savedKey = RegistryKey;
     RegistryKey = QStringLiteral("Software\\Dravo\\zelmont-radio-base-window-test");
     const QString caption = QStringLiteral("Kontroler Systemu Bezprzewodowego");
+    TestShellHost shell; // the status bar of the window made active
     auto area = std::make_unique<QMdiArea>();
     area->resize(1400, 900);
     area->show();
     TFormRbz* first = CreateRadioBaseWindow(area.get());
+    EXPECT_EQ(shell.statusText, QStringLiteral("Kelvora"));
+    EXPECT_EQ(area->activeSubWindow()->windowTitle(), QString()) << "no caption while active";
     auto* grid = first->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
     EXPECT_EQ(grid->columnWidth(2), 131) << "the designed width";
     grid->setColumnWidth(2, 210);

@@ -113,6 +113,13 @@ QByteArray RadioBaseDevice::Faulted(QByteArray reply, bool blockReply)
         Note(QStringLiteral("block reply names block %1").arg(uint8_t(data[0])));
         return Frame(uint8_t(reply[3]), data);
     }
+    if (blockReply && lateBlockNth_ > 0 && --lateBlockNth_ == 0 && late_.isEmpty()) {
+        // Held back; the requests after it are answered meanwhile.
+        late_ = reply;
+        lateAtMs_ = NowMs() + lateBlockMs_;
+        Note(QStringLiteral("block reply %1 held %2 ms").arg(uint8_t(reply[4])).arg(lateBlockMs_));
+        return {};
+    }
     return reply;
 }
 
@@ -246,9 +253,10 @@ QByteArray RadioBaseDevice::Answer(uint8_t code, const QByteArray& args)
 
 QByteArray RadioBaseDevice::OnTime()
 {
-    if (!streaming_) return {};
     const qint64 now = NowMs();
     QByteArray out;
+    if (!late_.isEmpty() && lateAtMs_ <= now) out.swap(late_);
+    if (!streaming_) return out;
     while (nextLevelMs_ <= now && out.size() < 64) {
         ++streamCount_;
         uint8_t level = uint8_t(35 + (streamCount_ % 20));
@@ -261,8 +269,10 @@ QByteArray RadioBaseDevice::OnTime()
 
 int RadioBaseDevice::WakeInMs() const
 {
-    if (!streaming_) return -1;
-    return int(std::max<qint64>(0, nextLevelMs_ - NowMs()));
+    qint64 due = -1;
+    if (!late_.isEmpty()) due = lateAtMs_;
+    if (streaming_ && (due < 0 || nextLevelMs_ < due)) due = nextLevelMs_;
+    return due < 0 ? -1 : int(std::max<qint64>(0, due - NowMs()));
 }
 
 QString RadioBaseDevice::OnCommand(const QStringList& w)
@@ -312,6 +322,13 @@ QString RadioBaseDevice::OnCommand(const QStringList& w)
         (c == QLatin1String("short") ? shortNth_ : otherBlockNth_) = n;
         return ok;
     }
+    if (c == QLatin1String("lateblock")) {
+        const int n = number(1), ms = number(2);
+        if (n < 1 || ms < 0 || w.size() != 3) return QStringLiteral("ERROR lateblock N MS (N 1 or more)");
+        lateBlockNth_ = n;
+        lateBlockMs_ = ms;
+        return ok;
+    }
     if (c == QLatin1String("stream")) return streaming_ ? QStringLiteral("STREAM on") : QStringLiteral("STREAM off");
     return {};
 }
@@ -332,6 +349,8 @@ QString RadioBaseDevice::Help() const
         "    status SLOT VALUE   a slot's status byte\n"
         "    short N             the N-th reply from now is cut short (length and checksum fit)\n"
         "    otherblock N        the N-th block reply names the next block\n"
+        "    lateblock N MS      the N-th block reply goes out MS late (later requests are\n"
+        "                        answered meanwhile)\n"
         "    stream              STREAM on|off: whether the level stream runs\n");
 }
 

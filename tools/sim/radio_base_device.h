@@ -37,6 +37,8 @@
 //   short N                         the N-th reply from now is cut short (its
 //                                   L and checksum made to fit)
 //   otherblock N                    the N-th block reply names the next block
+//   lateblock N MS                  the N-th block reply goes out MS late; the
+//                                   requests after it are answered meanwhile
 //   stream                          answers "STREAM on|off"
 #include "sim/sim_framework.h"
 
@@ -86,6 +88,10 @@ private:
     int streamCount_ = 0;
     int shortNth_ = 0;
     int otherBlockNth_ = 0;
+    int lateBlockNth_ = 0;
+    int lateBlockMs_ = 0;
+    QByteArray late_; // a block reply held back
+    qint64 lateAtMs_ = 0;
     QByteArray pending_;
 };
 

@@ -92,10 +92,33 @@ QByteArray ReceiverDevice::OnBytes(const QByteArray& received)
             pending_.remove(0, 1);
             continue;
         }
-        reply += Answer(pending_.left(length));
+        QByteArray answer = Answer(pending_.left(length));
         pending_.remove(0, length);
+        if (!answer.isEmpty() && lateNth_ > 0 && --lateNth_ == 0 && late_.isEmpty()) {
+            // Held back; the requests after it are answered meanwhile.
+            late_ = answer;
+            lateAt_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(lateMs_);
+            continue;
+        }
+        reply += answer;
     }
     return reply;
+}
+
+QByteArray ReceiverDevice::OnTime()
+{
+    if (late_.isEmpty() || std::chrono::steady_clock::now() < lateAt_) return {};
+    QByteArray reply;
+    reply.swap(late_);
+    return reply;
+}
+
+int ReceiverDevice::WakeInMs() const
+{
+    if (late_.isEmpty()) return -1;
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(lateAt_ - std::chrono::steady_clock::now()).count();
+    return int(std::max<long long>(0, left));
 }
 
 QByteArray ReceiverDevice::Answer(const QByteArray& request)
@@ -208,6 +231,14 @@ QString ReceiverDevice::OnCommand(const QStringList& w)
         wrongEchoNth_ = n;
         return QStringLiteral("OK wrong-echo");
     }
+    if (c == QLatin1String("late")) {
+        int ms = 0;
+        if (w.size() != 3 || !Number(w[1], &n) || n < 1 || !Number(w[2], &ms) || ms < 0)
+            return QStringLiteral("ERROR late N MS");
+        lateNth_ = n;
+        lateMs_ = ms;
+        return QStringLiteral("OK late");
+    }
     if (c == QLatin1String("state")) return StateText();
     return {};
 }
@@ -227,6 +258,8 @@ QString ReceiverDevice::Help() const
         "                            (\"learn none\": the next read-new answer says no code)\n"
         "    low-battery on|off      the learned codes report a low battery\n"
         "    wrong-echo N            the N-th write from now is stored and echoed changed\n"
+        "    late N MS               the N-th answer from now goes out MS late (the requests\n"
+        "                            after it are answered meanwhile)\n"
         "    state                   STATE channels= reads= writes= readnew= wrongechoes= presses=\n");
 }
 

@@ -44,6 +44,8 @@
 //   low-battery on|off     the learned codes report a low battery
 //   wrong-echo N           the N-th write from now is stored (and echoed)
 //                          with its last byte changed
+//   late N MS              the N-th answer from now goes out MS late; the
+//                          requests after it are answered meanwhile
 //   state                  STATE channels= reads= writes= readnew= wrongechoes=
 #include "sim/sim_framework.h"
 
@@ -65,6 +67,8 @@ public:
     QByteArray OnBytes(const QByteArray& received) override;
     QString OnCommand(const QStringList& words) override;
     QString Help() const override;
+    QByteArray OnTime() override;
+    int WakeInMs() const override;
     bool CheckImage(const QByteArray& image, QString* why) const override;
 
 private:
@@ -83,6 +87,9 @@ private:
     bool noCode_ = false;
     bool lowBattery_ = false;
     int wrongEchoNth_ = 0;
+    int lateNth_ = 0, lateMs_ = 0;
+    QByteArray late_; // an answer held back
+    std::chrono::steady_clock::time_point lateAt_{};
     int reads_ = 0, writes_ = 0, readNew_ = 0, wrongEchoes_ = 0;
 };
 
