@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QGroupBox>
@@ -45,23 +44,6 @@ const QColor kAqua(0, 255, 255);
 const QColor kSortBlue(0, 0, 255);
 // The channel times: up to three digits and the unit.
 const QString kChannelTimeMask = QStringLiteral("990 sek.");
-
-// The remotes are listed in a font whose characters all have one width, so
-// that their columns line up: the system's fixed font, or, where that one
-// has glyphs of other widths (as Noto Sans Mono has), the first family the
-// font database holds for fixed-pitch, at the same size.
-QFont FixedPitchFont()
-{
-    const QFont system = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    if (QFontInfo(system).fixedPitch()) return system;
-    for (const QString& family : QFontDatabase::families()) {
-        if (!QFontDatabase::isFixedPitch(family) || QFontDatabase::isPrivateFamily(family)) continue;
-        QFont f = system;
-        f.setFamilies({family});
-        if (QFontInfo(f).fixedPitch()) return f;
-    }
-    return system;
-}
 
 } // namespace
 
@@ -178,7 +160,7 @@ TFormRadio::TFormRadio(QWidget* parent) : QWidget(parent), link_(std::make_uniqu
     const QStringList headings = {QString(), QStringLiteral("Nazwa"), QStringLiteral("Kanały"),
                                   QStringLiteral("Nr seryjny"), QStringLiteral("Uwagi")};
     for (int c = 0; c < headings.size(); ++c) SG_PLT->SetCells(c, 0, headings[c]);
-    SG_PLT->setFont(FixedPitchFont());
+    SG_PLT->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     {
         QAbstractItemDelegate* kitDelegate = SG_PLT->itemDelegate();
         SG_PLT->setItemDelegate(new RemoteGridDelegate(SG_PLT, *this));
