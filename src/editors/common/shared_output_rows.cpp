@@ -41,6 +41,10 @@ BitRef TriggerInputBit(const OutputLayout& l, int n, GridCell g)
     return BitRef{l.inputs(n).At(g.row / 2), g.col + 4 * (g.row % 2)};
 }
 
+// Under "Strefy" cell (c, 0) of SG_wzw stands for zone c, as far as the
+// panel has zones.
+bool IsZoneCell(const OutputLayout& l, GridCell g) { return g.row == 0 && g.col < l.zones; }
+
 // The input list of output n: 8 bits a byte, input 1 first.
 bool InputListSet(const OutputLayout& l, int n)
 {
@@ -202,20 +206,20 @@ GridRows TriggerGrid(const OutputLayout& l, std::function<int()> row, std::funct
         switch (mode()) {
         case OutputTrigger::Everything: return CellShade{CellShade::ButtonFace, {}};
         case OutputTrigger::Zones:
-            if (c.row > 0) return CellShade{CellShade::ButtonFace, {}};
+            if (!IsZoneCell(l, c)) return CellShade{CellShade::ButtonFace, {}};
             marked = (l.options(n).Byte() >> c.col) & 1;
             break;
         case OutputTrigger::Inputs: marked = TriggerInputBit(l, n, c).Set(); break;
         }
         return marked ? CellShade{CellShade::Colour, kTriggerColour} : CellShade{};
     };
-    cells.usable = [mode](GridCell c) { return mode() != OutputTrigger::Zones || c.row == 0; };
+    cells.usable = [l, mode](GridCell c) { return mode() != OutputTrigger::Zones || IsZoneCell(l, c); };
     cells.toggle = [l, row, mode](GridCell c) {
         const int n = row();
         switch (mode()) {
         case OutputTrigger::Everything: return;
         case OutputTrigger::Zones: {
-            if (c.row != 0) return;
+            if (!IsZoneCell(l, c)) return;
             const BitRef zone{l.options(n), c.col};
             zone.Write(!zone.Set());
             return;
@@ -227,11 +231,11 @@ GridRows TriggerGrid(const OutputLayout& l, std::function<int()> row, std::funct
         }
         }
     };
-    cells.hint = [mode](GridCell c) -> QString {
+    cells.hint = [l, mode](GridCell c) -> QString {
         switch (mode()) {
         case OutputTrigger::Everything: return {};
         case OutputTrigger::Zones:
-            return c.row == 0 ? LcdNameText(LcdData[0], LcdZoneNamesOffset, c.col + 1) : QString();
+            return IsZoneCell(l, c) ? LcdNameText(LcdData[0], LcdZoneNamesOffset, c.col + 1) : QString();
         case OutputTrigger::Inputs: break;
         }
         return LcdNameText(LcdData[0], LcdInputNamesOffset, c.col + 4 * c.row + 1);
