@@ -138,7 +138,14 @@ TEST_F(DaxPrintoutTest, MonitoringAndNotificationSections)
     WritePhoneNumber(QStringLiteral("600700800"), PanelData, FieldRef::Param(nr_tel1).Location());
     messages->Clear();
 
+    // Zone B's alarm-reset code of one digit, row 11 of the zone codes.
+    FieldRef::Param(_KasAlarmuStr2).SetByte(0, 0x70);
     const QString monitoring = PrintSingle(&Monitorowanie1Click, QStringLiteral("monitoring"));
+    // The printout marks the one-digit codes of every zone-code row, the
+    // page those of rows 1..6 only.
+    const PrintGrid zoneCodes = FormDrukSG->GridData()[2];
+    EXPECT_EQ(zoneCodes.Cell(1, 1 + 1), QStringLiteral("5+")); // below the heading row
+    EXPECT_EQ(zoneCodes.Cell(4, 11 + 1), QStringLiteral("7+"));
     EXPECT_TRUE(monitoring.contains(U("Monitorowanie"))) << qPrintable(monitoring);
     EXPECT_TRUE(monitoring.contains(U("5+"))) << qPrintable(monitoring);
     EXPECT_TRUE(monitoring.contains(U("Kasowanie alarmu")));
