@@ -45,6 +45,12 @@ BitRef TriggerInputBit(const OutputLayout& l, int n, GridCell g)
 // panel has zones.
 bool IsZoneCell(const OutputLayout& l, GridCell g) { return g.row == 0 && g.col < l.zones; }
 
+// The name of output, input or zone n: the family's, else the keypad's.
+QString NameOf(const std::function<QString(int)>& family, uint16_t table, int n)
+{
+    return family ? family(n) : LcdNameText(LcdData[0], table, n);
+}
+
 // The input list of output n: 8 bits a byte, input 1 first.
 bool InputListSet(const OutputLayout& l, int n)
 {
@@ -140,9 +146,9 @@ GridRows OutputsGrid(const OutputLayout& l, std::function<int()> lastFunction)
     GridRows g{QStringLiteral("SG_wy"), {}, QStringLiteral("ListBox2")};
     const int count = l.count;
 
-    g.ranges.push_back({0, 0, 1, count, TextCells([](GridCell c) {
+    g.ranges.push_back({0, 0, 1, count, TextCells([l](GridCell c) {
                             return QString::number(c.row) + QStringLiteral(": ") +
-                                   LcdNameText(LcdData[0], LcdOutputNamesOffset, c.row);
+                                   NameOf(l.outputName, LcdOutputNamesOffset, c.row);
                         })});
 
     // Function: two BCD digits; a code beyond the version's list may be
@@ -235,10 +241,10 @@ GridRows TriggerGrid(const OutputLayout& l, std::function<int()> row, std::funct
         switch (mode()) {
         case OutputTrigger::Everything: return {};
         case OutputTrigger::Zones:
-            return IsZoneCell(l, c) ? LcdNameText(LcdData[0], LcdZoneNamesOffset, c.col + 1) : QString();
+            return IsZoneCell(l, c) ? NameOf(l.zoneName, LcdZoneNamesOffset, c.col + 1) : QString();
         case OutputTrigger::Inputs: break;
         }
-        return LcdNameText(LcdData[0], LcdInputNamesOffset, c.col + 4 * c.row + 1);
+        return NameOf(l.inputName, LcdInputNamesOffset, c.col + 4 * c.row + 1);
     };
     return GridRows{QStringLiteral("SG_wzw"), {{0, 3, 0, l.triggerRows - 1, cells}}};
 }
