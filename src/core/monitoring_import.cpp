@@ -3,7 +3,6 @@
 #include "core/config.h"
 #include "core/data_files.h"
 #include "core/edition.h"
-#include "core/field_codecs.h"
 #include "core/globals.h"
 #include "core/panel_data_routines.h"
 #include "core/param_dictionary.h"
@@ -52,11 +51,6 @@ public:
         Add(start, start, end - start + 1);
     }
     void Count(const ParamDef& from, int count) { Add(from.a, from.a, count); }
-    // A whole field of its own, when the version defines it.
-    void Field(const ParamDef& p, int count)
-    {
-        if (IsParamDefined(p)) Add(p.a, p.a, count);
-    }
     void Fixed(int location, int count) { Add(location, location, count); }
     void Move(int source, const ParamDef& destination, int count) { Add(destination.a, source, count); }
     std::vector<ImportCopy> Take() { return std::move(copies_); }
@@ -73,16 +67,6 @@ private:
 
 QString Cr() { return QStringLiteral("\r"); }
 
-// The stations' phone numbers and identifiers, which the import says it
-// brings along with the formats.
-void StationFields(Plan& p, const ParamDef& id1, const ParamDef& id2, int identifierBytes)
-{
-    p.Field(nr_tel_s1, kPhoneNumberBytes);
-    p.Field(nr_tel_s2, kPhoneNumberBytes);
-    p.Field(id1, identifierBytes);
-    p.Field(id2, identifierBytes);
-}
-
 } // namespace
 
 bool SameImportFamily(uint8_t openType, uint16_t sourceType)
@@ -94,11 +78,14 @@ bool SameImportFamily(uint8_t openType, uint16_t sourceType)
 
 std::vector<ImportCopy> MonitoringImportCopies(uint8_t openType, uint16_t sourceType)
 {
+    // The family's monitoring ranges and nothing else. What lies outside
+    // them stays the open panel's own, the Dax and Halk stations' phone
+    // numbers and identifiers among it: a panel given another panel's
+    // identifiers would report under that panel's account.
     Plan p;
     if (IsHalk(openType) && openType >= 2) {
         p.Range(zd_we_s1, 0, czulosc_we, -1);
         p.Range(format_s1, 0, opcje_mon, 0);
-        StationFields(p, id_s1_lin, id_s2_lin, 12);
         p.Range(_ac_trbl, 0, _dwnl_end, 1);
         p.Range(_ovl_out7, 0, _ovl_o7res, 0);
         p.Range(_ovl_out4, 0, _ovl_o4res, 0);
@@ -114,13 +101,13 @@ std::vector<ImportCopy> MonitoringImportCopies(uint8_t openType, uint16_t source
     } else if (IsDax(openType)) {
         p.Range(kont_s1, 0, nkont_s1, 1);
         p.Range(format_s1, 0, opcje_mon, 0);
-        StationFields(p, id_s1, id_s2, 2);
         p.Range(zd_sys1_s1, 0, nr_tel0, -1);
         p.Range(KK_S1_ST1, 0, KK_S2_ST2, 0);
         p.Range(_KasAlarmuStr1, 0, _KasAlarmuStr2, 0);
     } else if (IsZol(openType)) {
         p.Range(iFormatS2, 0, IdCentr, -1);
-        p.Range(RESabKpd, 0, ReSyst1, 7);
+        // ReSyst1 is seven bytes; the option byte iOpcje5 follows it.
+        p.Range(RESabKpd, 0, ReSyst1, 6);
     }
     return p.Take();
 }

@@ -16,6 +16,7 @@
 #include "core/param_dictionary.h"
 #include "core/users.h"
 #include "editors/common/field_rows.h"
+#include "editors/common/string_grid.h"
 #include "editors/dax/dax_editor_window.h"
 
 #include <QPrinter>
@@ -121,6 +122,41 @@ TEST_F(DaxPrintoutTest, DaneOpensTheEditorAndTheSectionsPrintWhatThePagesShow)
     EXPECT_TRUE(messages->Messages().empty());
 }
 
+TEST_F(DaxPrintoutTest, AnEmptyNameShowsItsDefaultOnEveryPageAndInThePrintout)
+{
+    ASSERT_TRUE(NewDataSet(100));
+    Dane1Click();
+    auto* editor = dynamic_cast<TFormDax*>(FormDax);
+    ASSERT_TRUE(editor);
+    // Input 1, output 1 and zone A are left empty (blanks), input 2 is named.
+    for (uint16_t table : {LcdInputNamesOffset, LcdOutputNamesOffset, LcdZoneNamesOffset})
+        std::fill(LcdData[0].begin() + table, LcdData[0].begin() + table + 16, uint8_t(' '));
+    WriteLcdName(LcdData[0], LcdInputNamesOffset, 2, QStringLiteral("Drzwi"));
+    const Snapshot before;
+    auto cell = [editor](const char* page, const char* grid, int col, int row) {
+        editor->ShowPage(QString::fromLatin1(page));
+        auto* g = editor->findChild<TStringGrid*>(QString::fromLatin1(grid));
+        return g ? g->Cells(col, row) : QStringLiteral("(no grid)");
+    };
+    EXPECT_EQ(cell("TabSheetLCD", "SGwe", 1, 1), U("Wejście 1"));
+    EXPECT_EQ(cell("TabSheetLCD", "SGwy", 1, 1), U("Wyjście 1"));
+    EXPECT_EQ(cell("TabSheetWe", "SG_we", 0, 1), U("1: Wejście 1"));
+    EXPECT_EQ(cell("TabSheetWe", "SG_we", 0, 2).trimmed(), U("2: Drzwi"));
+    EXPECT_EQ(cell("TabSheetWy", "SG_wy", 0, 1), U("1: Wyjście 1"));
+    EXPECT_TRUE(Snapshot() == before) << "showing the pages wrote a name";
+
+    const QString inout = PrintSingle(&Wejciawyjcia1Click, QStringLiteral("wewy"));
+    EXPECT_TRUE(inout.contains(U("1: Wejście 1"))) << qPrintable(inout);
+    EXPECT_TRUE(inout.contains(U("1: Wyjście 1"))) << qPrintable(inout);
+    EXPECT_EQ(FormDrukSG->GridData()[0].Cell(0, 1), U("1: Wejście 1"));
+    EXPECT_EQ(FormDrukSG->GridData()[2].Cell(0, 1), U("1: Wyjście 1"));
+    PrintSingle(&Opcjestrefy1Click, QStringLiteral("opcje"));
+    const PrintGrid names = FormDrukSG->GridData()[3];
+    EXPECT_EQ(names.Cell(4, 1), U("Wejście 1"));
+    EXPECT_EQ(names.Cell(7, 1), U("Strefa  A"));
+    EXPECT_EQ(names.Cell(7, 4), U("Wyjście 1"));
+}
+
 TEST_F(DaxPrintoutTest, MonitoringAndNotificationSections)
 {
     ASSERT_TRUE(NewDataSet(100));
@@ -138,7 +174,14 @@ TEST_F(DaxPrintoutTest, MonitoringAndNotificationSections)
     WritePhoneNumber(QStringLiteral("600700800"), PanelData, FieldRef::Param(nr_tel1).Location());
     messages->Clear();
 
+    // Zone B's alarm-reset code of one digit, row 11 of the zone codes.
+    FieldRef::Param(_KasAlarmuStr2).SetByte(0, 0x70);
     const QString monitoring = PrintSingle(&Monitorowanie1Click, QStringLiteral("monitoring"));
+    // The printout marks the one-digit codes of every zone-code row, the
+    // page those of rows 1..6 only.
+    const PrintGrid zoneCodes = FormDrukSG->GridData()[2];
+    EXPECT_EQ(zoneCodes.Cell(1, 1 + 1), QStringLiteral("5+")); // below the heading row
+    EXPECT_EQ(zoneCodes.Cell(4, 11 + 1), QStringLiteral("7+"));
     EXPECT_TRUE(monitoring.contains(U("Monitorowanie"))) << qPrintable(monitoring);
     EXPECT_TRUE(monitoring.contains(U("5+"))) << qPrintable(monitoring);
     EXPECT_TRUE(monitoring.contains(U("Kasowanie alarmu")));

@@ -5,7 +5,11 @@
 #include "app/app_startup.h"
 #include "app/main_window.h"
 #include "modules/radio_base_window.h"
+#include "core/event_code_codecs.h"
+#include "core/field_codecs.h"
 #include "core/my_tools.h"
+#include "core/param_dictionary.h"
+#include "modules/gsm_module_fields.h"
 #include "core/link_trace.h"
 #include "core/record_scrambler.h"
 #include "platform/folders.h"
@@ -80,6 +84,61 @@ TEST_F(FileCommandsTest, EveryTemplateMakesItsTypeAndSurvivesSaveAndOpen)
         EXPECT_EQ(InfoText[1], 'X');
         EXPECT_EQ(EventFileName, QStringLiteral("obiekt%1.E%2").arg(c.tag).arg(QLatin1String(c.ext + 1)));
     }
+}
+
+// A new data set of every family and version holds no telephone number
+// (and no pager message): a panel or module written from it dials nothing,
+// where an image of zeros would hold the number 0000000000000000.
+TEST_F(FileCommandsTest, EveryNewDataSetHoldsEmptyNumbers)
+{
+    UseShippedDefinitionFiles();
+    const std::vector<const ParamDef*> halk = {&tel_dwnl, &nr_tel_s1, &nr_tel_s2, &nr_tel0, &nr_tel1, &nr_tel2,
+                                               &nr_tel3,  &nr_tel4,   &nr_tel5,   &nr_tel6, &nr_tel7};
+    const std::vector<const ParamDef*> dax = {&tel_dwnl, &nr_tel_s1, &nr_tel_s2, &nr_tel0, &nr_tel1, &nr_tel2, &nr_tel3};
+    for (int tag : {2, 3, 4, 5, 6, 98, 100}) {
+        SCOPED_TRACE(tag);
+        ASSERT_TRUE(NewDataSet(tag));
+        const bool isHalk = tag <= 6;
+        for (const ParamDef* p : isHalk ? halk : dax) {
+            ASSERT_TRUE(IsParamDefined(*p)) << qPrintable(p->name);
+            EXPECT_EQ(PhoneNumberText(PanelData, p->a), QString()) << qPrintable(p->name);
+            EXPECT_EQ(PhoneNumberTextEscaped(PanelData, p->a), QString()) << qPrintable(p->name);
+        }
+        for (const ParamDef* p : isHalk ? std::vector<const ParamDef*>{&kom1, &kom2, &kom3, &kom4}
+                                        : std::vector<const ParamDef*>{&kom1, &kom2}) {
+            ASSERT_TRUE(IsParamDefined(*p)) << qPrintable(p->name);
+            EXPECT_EQ(PagerMessageText(PanelData, p->a, 40, 255), QString()) << qPrintable(p->name);
+        }
+    }
+    for (int tag : {80, 88}) {
+        SCOPED_TRACE(tag);
+        ASSERT_TRUE(NewDataSet(tag));
+        for (const ParamDef* p : {&NrStacji1, &NrStacji2, &NrKomp}) {
+            ASSERT_TRUE(IsParamDefined(*p)) << qPrintable(p->name);
+            EXPECT_EQ(PhoneNumberTextZol(PanelData, p->a), QString()) << qPrintable(p->name);
+        }
+    }
+
+    // The GSM module's new data set, in the layouts of both modules:
+    // (offset, bytes) of every phone-digit field.
+    ASSERT_TRUE(ModuTrevo1Click());
+    std::vector<std::pair<int, int>> fields = {{576, 8}, {616, 8}, {762, 4}, {798, 4}, {802, 4}, {806, 4},
+                                               {810, 2}, {812, 2}, {834, 2}, {852, 2}, {854, 2}};
+    for (int i = 0; i < 32; ++i) fields.push_back({320 + 8 * i, 8});
+    for (int i = 0; i < 4; ++i) {
+        fields.push_back({584 + 8 * i, 8});
+        fields.push_back({766 + 4 * i, 4});
+        fields.push_back({782 + 4 * i, 4});
+        fields.push_back({919 + 8 * i, 8});
+    }
+    for (int i = 0; i < 10; ++i) fields.push_back({814 + 2 * i, 2});
+    for (int i = 0; i < 8; ++i) fields.push_back({836 + 2 * i, 2});
+    for (const auto& f : std::vector<std::pair<int, int>>{
+             {0, 8}, {26, 2}, {28, 2}, {30, 2}, {32, 3}, {40, 8}, {48, 8}, {56, 8}, {64, 8}, {72, 8}})
+        fields.push_back(f);
+    for (const auto& [at, bytes] : fields)
+        EXPECT_EQ(DecodePhoneDigits(std::span<const uint8_t>(PanelData).subspan(size_t(at), size_t(bytes))), QString())
+            << "GSM field at " << at;
 }
 
 TEST_F(FileCommandsTest, GsmTemplateKeepsItsModuleTagWithTheWindowClosed)

@@ -338,7 +338,10 @@ const std::vector<PrintedRow> kInputsOutputs = {
 // version 6, where station 2 uses Telim.
 const std::vector<PrintedRow> kMonitoring = {
     {1, 6, {U("Strefa"), U("Stacja 1"), U("Stacja 2")}},
-    {1, 6, {U("Nr telefonu:"), U("987654"), U("0000000000000000")}},
+    // Station 2's number: the zeros of a type 1 panel as read; a new data
+    // set has none.
+    {1, 1, {U("Nr telefonu:"), U("987654"), U("0000000000000000")}},
+    {2, 6, {U("Nr telefonu:"), U("987654")}},
     {1, 5, {U("Format transmisji:"), U("0E: Contact ID (wybrane kody)"), U("0D: Nie programować")}},
     {6, 6, {U("Format transmisji:"), U("0E: Contact ID (wybrane kody)"), U("0D: Telim")}},
     {1, 6, {U("Ident. zdarzeń"), U("Stacja 1"), U("Stacja 2")}},
@@ -378,7 +381,8 @@ const std::vector<AbsentRow> kMonitoringAbsent = {
 const std::vector<PrintedRow> kNotification = {
     {1, 6, {U("A"), U("B"), U("C"), U("D"), U("Numery telefonów"), U("Komunikat")}},
     {1, 6, {U("X"), U("X"), U("601234567"), U("3: pager kom.3")}},
-    {1, 6, {U("0000000000000000"), U("0: Syntezer")}},
+    {1, 1, {U("0000000000000000"), U("0: Syntezer")}},
+    {2, 6, {U("0: Syntezer")}},
     {1, 6, {U("Opcje")}},
     {1, 6, {U("Ilość kolejek:"), U("7")}},
     {1, 6, {U("Max. powtarzania telefonowania w jednej kolejce:"), U("9")}},

@@ -84,8 +84,8 @@ TEST(MonitoringImportRanges, HalkRangesOfTheBuiltInLayout)
     PanelType = 6;
     BuildHalkParamTable();
     const std::vector<ImportCopy> expected = {
-        {90, 90, 6},    {225, 225, 3}, {256, 256, 8}, {264, 264, 8}, {272, 272, 12}, {284, 284, 12}, {304, 304, 17}, {764, 764, 2},  {756, 756, 2}, {758, 758, 6},
-        {320, 320, 192}, {296, 296, 4}, {300, 300, 4},  {768, 768, 48},
+        {90, 90, 6},     {225, 225, 3}, {304, 304, 17}, {764, 764, 2}, {756, 756, 2},
+        {758, 758, 6},   {320, 320, 192}, {296, 296, 4}, {300, 300, 4}, {768, 768, 48},
     };
     EXPECT_EQ(MonitoringImportCopies(6, 6), expected);
     // From an older layout four groups are placed again.
@@ -117,7 +117,9 @@ TEST_F(MonitoringImportTest, CopiesTheMonitoringPartAndMarksItThroughTheRefresh)
     OpenDialogReturns(source);
     ClickImport();
     EXPECT_EQ(lastFilter, QStringLiteral("Dane 10|*.c0?;*.prd")) << messages->Texts().toStdString();
-    for (int at : {225, 227, 256, 295, 320, 790, 815, 768, 511}) EXPECT_NE(PanelData[at], before[at]) << at;
+    for (int at : {225, 227, 320, 790, 815, 768, 511}) EXPECT_NE(PanelData[at], before[at]) << at;
+    EXPECT_EQ(PanelData[256], before[256]) << "the station's phone number stays";
+    EXPECT_EQ(PanelData[295], before[295]) << "and so does its identifier";
     EXPECT_EQ(PanelData[790], 0x55) << "every line block code, not only the first";
     EXPECT_EQ(PanelData[815], 0x66) << "and every unblock code";
     EXPECT_EQ(PanelData[24], before[24]) << "zones are not monitoring data";
@@ -202,4 +204,50 @@ TEST_F(MonitoringImportTest, OlderLayoutsAreConvertedAndTypeOneImportsNothing)
     ClickImport();
     EXPECT_EQ(PanelData, before);
     EXPECT_FALSE(messages->Texts().contains(QStringLiteral("Wczytano"))) << messages->Texts().toStdString();
+}
+
+// Each family's import takes the bytes of its monitoring ranges from the
+// source and leaves every other byte of the open data as it was: the Dax
+// and Halk stations' phone numbers and identifiers, the Zol option byte
+// after its system restore codes. The ranges are the panels' own offsets
+// (the shipped definition files for Zol and Dax, the built-in layout of
+// Halk type 6, whose Telim slots and line block and unblock codes come
+// along too).
+TEST_F(MonitoringImportTest, EveryByteOutsideTheFamilysRangesStays)
+{
+    UseShippedDefinitionFiles();
+    constexpr int kHeader = 6; // the version header
+    struct Range { int first, last; };
+    struct Case {
+        int type;
+        std::vector<Range> imported;
+    };
+    const Case cases[] = {
+        {80, {{45, 84}, {87, 134}}},
+        {100, {{137, 140}, {148, 149}, {276, 278}, {280, 375}, {508, 511}}},
+        {98, {{137, 140}, {148, 149}, {276, 278}, {280, 375}, {508, 511}}},
+        {6, {{90, 95}, {225, 227}, {296, 511}, {756, 765}, {768, 815}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        // Source and target differ in every byte after the header.
+        std::vector<std::pair<int, uint8_t>> bytes;
+        for (int at = kHeader; at < kPanelDataSize; ++at) bytes.push_back({at, uint8_t(at * 7 + 3)});
+        const QString source = Source(c.type, bytes, "wszystko");
+        ASSERT_TRUE(NewDataSet(c.type));
+        for (int at = kHeader; at < kPanelDataSize; ++at) PanelData[size_t(at)] = uint8_t(at * 5 + 1);
+        PanelDataCopy = PanelData;
+        const auto before = PanelData;
+        messages->Clear();
+        messages->QueueAnswer(MsgResult::Yes);
+        OpenDialogReturns(source);
+        EXPECT_EQ(ImportMonitoringData(), ImportResult::Imported) << messages->Texts().toStdString();
+        for (int at = 0; at < kPanelDataSize; ++at) {
+            const bool imported = std::any_of(c.imported.begin(), c.imported.end(),
+                                              [at](const Range& r) { return at >= r.first && at <= r.last; });
+            EXPECT_EQ(PanelData[size_t(at)], imported ? uint8_t(at * 7 + 3) : before[size_t(at)])
+                << "offset " << at << (imported ? " is imported" : " stays");
+        }
+        EXPECT_EQ(PanelDataCopy, before);
+    }
 }

@@ -9,6 +9,7 @@
 //   moduletag <text>       the module tag (at most 7 characters)
 //   info <text>            one line of the information text (CR LF after it)
 //   panel <hex offset> <hex byte> ...   bytes of the panel image
+//   fill <hex offset> <hex count> <hex byte>   `count` equal bytes of the panel image
 //   lcd <block> <hex offset> <text>     text bytes (Windows-1250) in a keypad image
 // The reference copy equals the image (a new data set shows no changes).
 // Templates are packed under the data files' fixed fallback key, so they
@@ -89,6 +90,13 @@ bool BuildTemplate(const QString& sourcePath, QString& fileName, DataFileBuffer&
                     return Fail(sourcePath, lineNo, QStringLiteral("a byte is two hexadecimal digits"));
                 image[size_t(kDfPanelData + offset + i - 1)] = uint8_t(b);
             }
+        } else if (word == QStringLiteral("fill")) {
+            const QStringList parts = rest.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            int offset = 0, count = 0, b = 0;
+            if (parts.size() != 3 || !ParseHex(parts[0], offset, kPanelDataSize - 1) ||
+                !ParseHex(parts[1], count, kPanelDataSize) || offset + count > kPanelDataSize || !ParseHex(parts[2], b, 255))
+                return Fail(sourcePath, lineNo, QStringLiteral("fill <offset> <count> <byte> inside the image"));
+            std::memset(image.data() + kDfPanelData + offset, b, size_t(count));
         } else if (word == QStringLiteral("lcd")) {
             const QStringList parts = rest.split(QLatin1Char(' '));
             int block = 0, offset = 0;

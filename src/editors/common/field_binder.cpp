@@ -557,6 +557,12 @@ void FieldBinder::FillOne(BoundControl& b, int* failures)
             if (failures) ++*failures;
         }
     }
+    if (b.row.range)
+        if (auto* spin = qobject_cast<QSpinBox*>(w)) {
+            const auto [min, max] = b.row.range();
+            const QSignalBlocker block(spin);
+            spin->setRange(min, max);
+        }
     if (b.row.enabled && (b.row.flags & kGateGreys)) b.row.enabled() ? EnableControl(w) : DisableControl(w);
     else if (b.row.enabled) w->setEnabled(b.row.enabled());
     else if (b.absent) w->setEnabled(true);

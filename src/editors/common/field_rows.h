@@ -40,6 +40,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace zel {
@@ -379,6 +380,10 @@ struct ControlRow {
     // differently): set on every fill, before the value (empty: the
     // control keeps its caption).
     std::function<QString()> caption = {};
+    // A spin edit's range that follows the data (a version's): set on every
+    // fill, before the value, without a store; the printout keeps the value
+    // to it (empty: the range the control was made with).
+    std::function<std::pair<int, int>()> range = {};
 };
 
 struct GridRange {

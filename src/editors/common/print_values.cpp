@@ -2,6 +2,8 @@
 
 #include "core/range_error.h"
 
+#include <algorithm>
+
 namespace zel {
 
 namespace {
@@ -29,10 +31,22 @@ QString PrintValues::Value(const std::function<QString()>& text)
 
 std::optional<int> PrintValues::ShownNumber(const ControlRow& row) const
 {
-    if (Disabled(row)) return form_.ControlValue(row.control);
     const IntCodec* codec = IntOf(row);
-    if (!codec->Present()) return std::nullopt;
-    return codec->Read();
+    if (!Disabled(row)) {
+        if (!codec->Present()) return std::nullopt;
+        return codec->Read();
+    }
+    // A control its gate disables holds what its page put there for an
+    // earlier data set, if any: the printout never reads it. One that the
+    // page fills even while disabled prints the data's value (nothing when
+    // the version has no such field); one that it does not fill has no
+    // value for the open data.
+    if (!(row.flags & kFillDisabled) || !codec->Present()) return std::nullopt;
+    try {
+        return codec->Read();
+    } catch (const UndefinedFieldError&) {
+        return std::nullopt;
+    }
 }
 
 QString PrintValues::Check(const ControlRow& row, bool dash)
@@ -40,7 +54,8 @@ QString PrintValues::Check(const ControlRow& row, bool dash)
     if (dash && Disabled(row)) return QStringLiteral(" ---");
     return Value([&]() -> QString {
         const std::optional<int> v = ShownNumber(row);
-        if (!v) return {};
+        // A disabled box without a value for the open data stands unticked.
+        if (!v) return Disabled(row) ? QStringLiteral("Nie") : QString();
         return *v > 0 ? QStringLiteral("Tak") : QStringLiteral("Nie");
     });
 }
@@ -59,7 +74,14 @@ QString PrintValues::Spin(const ControlRow& row, bool dash)
     if (dash && Disabled(row)) return QStringLiteral(" --- ");
     return Value([&]() -> QString {
         const std::optional<int> v = ShownNumber(row);
-        return v ? QString::number(form_.SpinValue(row.control, *v)) : QString();
+        if (!v) return QString();
+        // Kept to the range the page gives the control for the open data
+        // (not to the one it had for the data set it last showed).
+        if (row.range) {
+            const auto [min, max] = row.range();
+            return QString::number(std::clamp(*v, min, max));
+        }
+        return QString::number(form_.SpinValue(row.control, *v));
     });
 }
 

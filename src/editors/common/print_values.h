@@ -17,9 +17,12 @@ enum class PrintCellText { Stored, Shown };
 // The printed texts of a page's controls and grids, each computed from the
 // image through the page's row for it, as the page would show it. A field
 // that fails its bound prints as the placeholder and is counted. A control
-// whose gate disables it for the open version is not filled by its page:
-// it prints what it holds (or the dash where the printout says so), and
-// its field, which the version may not have, is not read.
+// whose gate disables it for the open version prints the dash where the
+// printout says so; else, when its page fills it while disabled, the value
+// of the data in memory, and when the page does not, no value (a check box
+// "Nie"): never what the control holds, which may be left from another
+// data set. A spin value is kept to the range the page gives the control
+// for the open data.
 class PrintValues {
 public:
     explicit PrintValues(const PrintFormSource& form) : form_(form) {}
@@ -46,9 +49,9 @@ public:
     int Failures() const { return failures_; }
 
 private:
-    // A number control's value as its page shows it: through its codec,
-    // or as the control holds it while its gate disables it; none when the
-    // field is not there for the open data. Throws RangeError.
+    // A number control's value from the data, through its codec; none when
+    // the field is not there for the open data or the page does not fill
+    // the control for it. Throws RangeError.
     std::optional<int> ShownNumber(const ControlRow& row) const;
 
     const PrintFormSource& form_;

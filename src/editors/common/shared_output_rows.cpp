@@ -41,6 +41,16 @@ BitRef TriggerInputBit(const OutputLayout& l, int n, GridCell g)
     return BitRef{l.inputs(n).At(g.row / 2), g.col + 4 * (g.row % 2)};
 }
 
+// Under "Strefy" cell (c, 0) of SG_wzw stands for zone c, as far as the
+// panel has zones.
+bool IsZoneCell(const OutputLayout& l, GridCell g) { return g.row == 0 && g.col < l.zones; }
+
+// The name of output, input or zone n: the family's, else the keypad's.
+QString NameOf(const std::function<QString(int)>& family, uint16_t table, int n)
+{
+    return family ? family(n) : LcdNameText(LcdData[0], table, n);
+}
+
 // The input list of output n: 8 bits a byte, input 1 first.
 bool InputListSet(const OutputLayout& l, int n)
 {
@@ -136,9 +146,9 @@ GridRows OutputsGrid(const OutputLayout& l, std::function<int()> lastFunction)
     GridRows g{QStringLiteral("SG_wy"), {}, QStringLiteral("ListBox2")};
     const int count = l.count;
 
-    g.ranges.push_back({0, 0, 1, count, TextCells([](GridCell c) {
+    g.ranges.push_back({0, 0, 1, count, TextCells([l](GridCell c) {
                             return QString::number(c.row) + QStringLiteral(": ") +
-                                   LcdNameText(LcdData[0], LcdOutputNamesOffset, c.row);
+                                   NameOf(l.outputName, LcdOutputNamesOffset, c.row);
                         })});
 
     // Function: two BCD digits; a code beyond the version's list may be
@@ -202,20 +212,20 @@ GridRows TriggerGrid(const OutputLayout& l, std::function<int()> row, std::funct
         switch (mode()) {
         case OutputTrigger::Everything: return CellShade{CellShade::ButtonFace, {}};
         case OutputTrigger::Zones:
-            if (c.row > 0) return CellShade{CellShade::ButtonFace, {}};
+            if (!IsZoneCell(l, c)) return CellShade{CellShade::ButtonFace, {}};
             marked = (l.options(n).Byte() >> c.col) & 1;
             break;
         case OutputTrigger::Inputs: marked = TriggerInputBit(l, n, c).Set(); break;
         }
         return marked ? CellShade{CellShade::Colour, kTriggerColour} : CellShade{};
     };
-    cells.usable = [mode](GridCell c) { return mode() != OutputTrigger::Zones || c.row == 0; };
+    cells.usable = [l, mode](GridCell c) { return mode() != OutputTrigger::Zones || IsZoneCell(l, c); };
     cells.toggle = [l, row, mode](GridCell c) {
         const int n = row();
         switch (mode()) {
         case OutputTrigger::Everything: return;
         case OutputTrigger::Zones: {
-            if (c.row != 0) return;
+            if (!IsZoneCell(l, c)) return;
             const BitRef zone{l.options(n), c.col};
             zone.Write(!zone.Set());
             return;
@@ -227,14 +237,14 @@ GridRows TriggerGrid(const OutputLayout& l, std::function<int()> row, std::funct
         }
         }
     };
-    cells.hint = [mode](GridCell c) -> QString {
+    cells.hint = [l, mode](GridCell c) -> QString {
         switch (mode()) {
         case OutputTrigger::Everything: return {};
         case OutputTrigger::Zones:
-            return c.row == 0 ? LcdNameText(LcdData[0], LcdZoneNamesOffset, c.col + 1) : QString();
+            return IsZoneCell(l, c) ? NameOf(l.zoneName, LcdZoneNamesOffset, c.col + 1) : QString();
         case OutputTrigger::Inputs: break;
         }
-        return LcdNameText(LcdData[0], LcdInputNamesOffset, c.col + 4 * c.row + 1);
+        return NameOf(l.inputName, LcdInputNamesOffset, c.col + 4 * c.row + 1);
     };
     return GridRows{QStringLiteral("SG_wzw"), {{0, 3, 0, l.triggerRows - 1, cells}}};
 }

@@ -18,6 +18,11 @@ struct OutputLayout {
     std::function<FieldRef(int n)> function, inputs, time, options;
     int inputBytes = 1;  // bytes of the input list (8 inputs a byte)
     int triggerRows = 2; // rows of SG_wzw (4 inputs a row)
+    int zones = 4;       // zones of the panel: cells 0.. of SG_wzw's first row under "Strefy"
+    // The names the page shows for output, input and zone n (1..), where
+    // the family gives a name of its own to a name left empty; without
+    // them the names of the first keypad image as they stand.
+    std::function<QString(int n)> outputName = {}, inputName = {}, zoneName = {};
 };
 
 // Output function code -> bits 0..4: the columns "Czas", "Pol.", "Zatrz.",

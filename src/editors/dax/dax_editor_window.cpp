@@ -35,7 +35,6 @@
 #include <QMdiArea>
 #include <QShowEvent>
 #include <QSignalBlocker>
-#include <QSpinBox>
 #include <QTabWidget>
 
 namespace zel {
@@ -202,16 +201,7 @@ void TFormDax::FillInfoPage() { Info()->ShowInfoText(); }
 void TFormDax::Memo1Exit() { Info()->Memo1Exit(); }
 void TFormDax::ClearMemo1() { Info()->ClearMemo1(); }
 
-void TFormDax::FillOptionsPage()
-{
-    // The ring count's range follows the version; the range is set without
-    // a store (the fill shows, it does not write).
-    if (auto* dz = findChild<QSpinBox*>(QStringLiteral("SE_dz"))) {
-        const QSignalBlocker block(dz);
-        dz->setRange(DaxRingCountMin(), DaxRingCountMax());
-    }
-    options_->Fill();
-}
+void TFormDax::FillOptionsPage() { options_->Fill(); }
 
 void TFormDax::FillNamesPage() { names_->Fill(); }
 void TFormDax::FillInputsPage()

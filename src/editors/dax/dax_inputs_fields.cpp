@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "editors/common/shared_input_rows.h"
 #include "editors/common/shared_option_rows.h"
+#include "editors/dax/dax_names_fields.h"
 
 namespace zel {
 
@@ -42,8 +43,7 @@ GridRows DaxInputsGrid()
 {
     GridRows g{QStringLiteral("SG_we"), {}, QStringLiteral("ChListBox")};
     g.ranges.push_back({0, 0, 1, kDaxInputs, TextCells([](GridCell c) {
-                            return QString::number(c.row) + QStringLiteral(": ") +
-                                   LcdNameText(LcdData[0], LcdInputNamesOffset, c.row);
+                            return QString::number(c.row) + QStringLiteral(": ") + DaxInputName(c.row);
                         })});
     // Zone A: bit r - 1 of we_strefy0; zone B: of we_strefy1 (each through
     // its own parameter).

@@ -289,10 +289,12 @@ PageDecl DaxCodesPageDecl()
     str.ranges.push_back({0, 0, 1, 11, Title(DaxZoneCodeTitles())});
     for (int z = 0; z < 2; ++z) {
         const int col = 1 + 3 * z;
+        // A user's number is added to the codes of rows 1..6: their
+        // one-digit codes show "+" behind them.
         str.ranges.push_back({col, col, 1, 8, EventCodeCells([z](GridCell c) {
                                                   return FieldRef::Param(z == 0 ? _arm_s0 : _arm_s1, c.row - 1);
                                               },
-                                              Plain([](GridCell) { return OptionBit(4); }))});
+                                              Plain([](GridCell c) { return c.row <= 6 && OptionBit(4); }))});
         // Rows 9..11: one code a zone; zone B of rows 9 and 10 is the byte
         // after zone A's (no parameter of its own), of row 11 _KasAlarmuStr2.
         str.ranges.push_back({col, col, 9, 11, EventCodeCells([z](GridCell c) {

@@ -12,6 +12,7 @@ namespace zel {
 // The row label of user r (1..13): " M", " 1" .. " 9", "10" .. "12".
 QString DaxUserLabel(int row);
 // The name shown in row r of a names grid: the stored name, or its default.
+// The inputs and outputs pages (and their printout) show the same names.
 QString DaxInputName(int row);
 QString DaxOutputName(int row);
 QString DaxZoneName(int row);

@@ -233,14 +233,17 @@ PageDecl DaxOptionsPageDecl()
     c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("Label1"),
                  .caption = QStringLiteral("Ilość dzwonków:"), .group = dialer});
     // The ring count: the low three bits below PanelType 100, the low
-    // nibble (at least 1) from 100; an edit writes the whole byte.
+    // nibble (at least 1) from 100, within the version's range; an edit
+    // writes the whole byte.
+    ControlRow rings{{},
+                     CustomInt([] { return int(FieldRef::Param(ee_ilrng).Byte() & (Version100() ? 0x0F : 0x07)); },
+                               [](int v) { FieldRef::Param(ee_ilrng).SetByte(0, uint8_t(v)); },
+                               [] { return FieldRef::Param(ee_ilrng).BytesChanged(1); })};
+    rings.range = [] { return std::pair{DaxRingCountMin(), DaxRingCountMax()}; };
     c.push_back({.kind = ControlKind::SpinEdit,
                  .name = QStringLiteral("SE_dz"),
                  .group = dialer,
-                 .row = {{},
-                         CustomInt([] { return int(FieldRef::Param(ee_ilrng).Byte() & (Version100() ? 0x0F : 0x07)); },
-                                   [](int v) { FieldRef::Param(ee_ilrng).SetByte(0, uint8_t(v)); },
-                                   [] { return FieldRef::Param(ee_ilrng).BytesChanged(1); })},
+                 .row = rings,
                  .min = 0,
                  .max = 15});
     Append(c, TroubleDelayControls(dialer, dax.fillStoresBack));

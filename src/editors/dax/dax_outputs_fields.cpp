@@ -1,6 +1,7 @@
 #include "editors/dax/dax_outputs_fields.h"
 
 #include "core/param_dictionary.h"
+#include "editors/dax/dax_names_fields.h"
 
 namespace zel {
 
@@ -26,7 +27,11 @@ const OutputLayout& DaxOutputLayout()
                                      [](int n) { return Of(times, n); },
                                      [](int n) { return Of(options, n); },
                                      1,
-                                     2};
+                                     2,
+                                     kDaxZones,
+                                     DaxOutputName,
+                                     DaxInputName,
+                                     DaxZoneName};
     return layout;
 }
 

@@ -217,7 +217,21 @@ PrintSectionData DaxMonitoringSection(const PrintFormSource& form)
     SetPrintCell(zc, 0, 0, QStringLiteral("Kody - strefy"));
     SetPrintCell(zc, 1, 0, QStringLiteral("  A"));
     SetPrintCell(zc, 4, 0, QStringLiteral("  B"));
-    CopyPrintCells(v.Grid(codes.GridRowsOf("SG_KodySTR"), PrintCellText::Shown), 0, 6, 0, 11, zc, 0, 1);
+    // The printout marks a one-digit code of every row of both zones with
+    // "+" while the user's number is added (the page shows it in rows 1..6).
+    PrintGrid zoneCodes = v.Grid(codes.GridRowsOf("SG_KodySTR"));
+    bool userAdded = false;
+    v.Value([&userAdded] {
+        userAdded = FieldRef::Param(opcje_mon).Byte() & 0x10;
+        return QString();
+    });
+    for (int r = 1; userAdded && r < zoneCodes.RowCount(); ++r)
+        for (int col : {1, 4}) {
+            QString code = zoneCodes.Cell(col, r);
+            TrimSpaces(code);
+            if (code.size() == 1) SetPrintCell(zoneCodes, col, r, code + u'+');
+        }
+    CopyPrintCells(zoneCodes, 0, 6, 0, 11, zc, 0, 1);
 
     // System codes: both grids within their rows, the test transmissions
     // and the mains-failure delay beside the second.

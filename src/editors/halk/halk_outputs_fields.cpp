@@ -13,7 +13,7 @@ FieldRef OutputOptionsField(int n) { return FieldRef::Param(opcje_wy1, kHalkOutp
 const OutputLayout& HalkOutputLayout()
 {
     static const OutputLayout layout{kHalkOutputs, OutputFunctionField, OutputInputsField, OutputTimeField,
-                                     OutputOptionsField, 2, 4};
+                                     OutputOptionsField, /*inputBytes*/ 2, /*triggerRows*/ 4, /*zones*/ 4};
     return layout;
 }
 

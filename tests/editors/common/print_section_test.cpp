@@ -110,19 +110,34 @@ TEST_F(PrintSectionTest, PrintedValuesFollowThePageAndCountFailedBounds)
     EXPECT_EQ(v.Check(box), QStringLiteral("Tak"));
     PanelData[10] = 0;
     EXPECT_EQ(v.Check(box, true), QStringLiteral("Nie"));
-    // Disabled by its gate: the dash where the printout says so, else what
-    // the control holds (its field is not read).
+    // Disabled by its gate: the dash where the printout says so; never what
+    // the control holds (ticked, here, by an earlier data set): the data's
+    // bit when the page fills the box while disabled, else no value (the
+    // box stands unticked).
     gate = false;
     EXPECT_EQ(v.Check(box, true), QStringLiteral(" ---"));
-    EXPECT_EQ(v.Check(box), QStringLiteral("Tak"));
+    EXPECT_EQ(v.Check(box), QStringLiteral("Nie"));
+    PanelData[10] = 0x01;
+    EXPECT_EQ(v.Check(box), QStringLiteral("Nie"));
+    ControlRow shown = box;
+    shown.flags |= kFillDisabled;
+    EXPECT_EQ(v.Check(shown), QStringLiteral("Tak"));
+    PanelData[10] = 0;
+    EXPECT_EQ(v.Check(shown), QStringLiteral("Nie"));
     const ControlRow rg{QStringLiteral("RG1"), MaskedChoice(FieldRef::Fixed(11), 0x03, {0, 1}), [&gate] { return gate; }};
     EXPECT_EQ(v.Radio(rg, true), QStringLiteral(" --- "));
     gate = true;
     PanelData[11] = 0x01;
     EXPECT_EQ(v.Radio(rg), QStringLiteral("Format LV&BY"));
-    const ControlRow spin{QStringLiteral("SE1"), ByteNumber(FieldRef::Fixed(12))};
+    ControlRow spin{QStringLiteral("SE1"), ByteNumber(FieldRef::Fixed(12))};
     PanelData[12] = 200;
     EXPECT_EQ(v.Spin(spin), QStringLiteral("9"));
+    // A range that follows the data keeps the value, not the window's range.
+    PanelData[12] = 12;
+    spin.range = [] { return std::pair{1, 15}; };
+    EXPECT_EQ(v.Spin(spin), QStringLiteral("12"));
+    PanelData[12] = 0;
+    EXPECT_EQ(v.Spin(spin), QStringLiteral("1"));
     EXPECT_EQ(v.Failures(), 0);
 
     // Grid cells from the rows; a greyed cell prints empty, the shown text

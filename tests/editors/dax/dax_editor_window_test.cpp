@@ -395,6 +395,32 @@ TEST_F(DaxEditorWindowTest, OutputsAreReachedThroughTheirOwnParameters)
     }
 }
 
+TEST_F(DaxEditorWindowTest, UnderStrefyTheTriggerGridOffersTheTwoZonesOnly)
+{
+    UseVersion(100);
+    FieldRef::Param(typ_wy1).SetByte(0, 0x01); // every kind of trigger
+    PanelDataCopy = PanelData;
+    Open(QStringLiteral("TabSheetWy"));
+    TStringGrid* wzw = Grid("SG_wzw");
+    Find<QRadioButton>("RadioButton2")->click();
+    Key(wzw, 0, 0, Qt::Key_Space);
+    Key(wzw, 1, 0, Qt::Key_Space);
+    EXPECT_EQ(FieldRef::Param(opcje_wy1).Byte(), 0x03);
+    // Zone cells end at B: the arrow key stays on B, the space toggles B.
+    QTest::keyClick(wzw, Qt::Key_Right);
+    QTest::keyClick(wzw, Qt::Key_Space);
+    EXPECT_EQ(FieldRef::Param(opcje_wy1).Byte(), 0x01);
+    EXPECT_EQ(Grid("SG_wy")->Cells(7, 1).trimmed(), QStringLiteral("Strefy:1"));
+    const QColor face = wzw->palette().color(QPalette::Button);
+    for (int c = 2; c <= 3; ++c) {
+        EXPECT_FALSE(wzw->SelectCell(c, 0)) << c;
+        EXPECT_EQ(wzw->CellColor(c, 0), face) << c;
+    }
+    EXPECT_FALSE(wzw->SelectCell(0, 1));
+    EXPECT_EQ(wzw->CellColor(0, 0), QColor(255, 157, 15));
+    EXPECT_EQ(wzw->CellColor(1, 0), wzw->palette().color(QPalette::Base));
+}
+
 TEST_F(DaxEditorWindowTest, HeadingsFollowTheirColumnsAndF1FindsEachTopic)
 {
     OpenAs(100, QStringLiteral("TabSheetWe"));

@@ -114,6 +114,32 @@ TEST_F(DaxMonitoringTest, CodeGridsReachEveryCodeAndMarkThroughItsParameter)
     EXPECT_FALSE(we->SelectCell(9, 1));
 }
 
+TEST_F(DaxMonitoringTest, ZoneCodesShowTheUsersPlusInRowsOneToSix)
+{
+    UseVersion(100);
+    PanelData[opcje_mon.a] = 0x10; // the user's number is added to the zone codes
+    for (int z = 0; z < 2; ++z)
+        for (int i = 0; i < 8; ++i) PanelData[(z == 0 ? _arm_s0 : _arm_s1).a + i] = 0x50;
+    for (int i = 0; i < 2; ++i) {
+        PanelData[kont_s1.a + i] = 0x50;
+        PanelData[nkont_s1.a + i] = 0x50;
+    }
+    PanelData[_KasAlarmuStr1.a] = PanelData[_KasAlarmuStr2.a] = 0x50;
+    PanelDataCopy = PanelData;
+    OpenMonitoring(100, "TabSheet14");
+    TStringGrid* str = Grid("SG_KodySTR");
+    for (int row = 1; row <= 11; ++row)
+        for (int col : {1, 4}) {
+            QString shown = str->ShownText(col, row);
+            if (row <= 6) {
+                EXPECT_EQ(shown, QStringLiteral("5+")) << col << "," << row;
+            } else {
+                EXPECT_EQ(shown.trimmed(), QStringLiteral("5")) << col << "," << row;
+            }
+            EXPECT_EQ(str->Cells(col, row).trimmed(), QStringLiteral("5")) << "the cell's own text";
+        }
+}
+
 TEST_F(DaxMonitoringTest, SystemCodesTestTransmissionsAndMainsDelay)
 {
     UseVersion(98);

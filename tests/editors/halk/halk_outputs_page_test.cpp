@@ -172,6 +172,10 @@ TEST_F(HalkOutputsPageTest, TriggerInputsAreMarkedInTheTriggerGrid)
     EXPECT_EQ(wy->Cells(7, 1).trimmed(), QStringLiteral("Strefy:2"));
     EXPECT_EQ(wzw->CellColor(1, 0), QColor(255, 157, 15));
     EXPECT_EQ(wzw->CellColor(1, 1), wzw->palette().color(QPalette::Button));
+    // The Halk has four zones: the whole first row.
+    Key(wzw, 3, 0, Qt::Key_Space);
+    EXPECT_EQ(PanelData[At(1, 4)], 0x0A);
+    EXPECT_EQ(wy->Cells(7, 1).trimmed(), QStringLiteral("Strefy:2,4"));
 }
 
 TEST_F(HalkOutputsPageTest, ClosingTheEditorWhileTheFunctionListIsOpen)
