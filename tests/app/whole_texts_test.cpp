@@ -1,5 +1,6 @@
 // Texts shown whole in the program started with each language (Polish, the
-// English and the Russian module): the leave-on-line dialog's buttons, and
+// English and the Russian module): the keypads' LED labels, detail labels,
+// output texts, buttons and title, the leave-on-line dialog's buttons, and
 // the radio base window's identifier field, test button and device table
 // headings. Every size comes from the widgets: each text is measured in the
 // widget's own font against the room its widget gives it, so the checks hold
@@ -94,6 +95,151 @@ void ExpectWholeButtonText(const QPushButton* b)
                                         << b->width() << " px";
 }
 
+// The labels of the LED panel: each shows its whole text inside the panel,
+// none overlaps another, and each stands under an LED centred above it.
+TEST_P(WholeTextsTest, TheKeypadsLedLabelsStandWholeUnderTheirLeds)
+{
+    for (TKeypadWindow* keypad : Keypads()) {
+        SCOPED_TRACE(keypad->objectName().toStdString());
+        const QFrame* panel = keypad->LedPanel;
+        const QRect inside = panel->rect();
+        const auto labels = panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        const auto leds = panel->findChildren<TZShape*>(Qt::FindDirectChildrenOnly);
+        ASSERT_GE(labels.size(), 3);
+        for (const QLabel* l : labels) {
+            SCOPED_TRACE(l->objectName().toStdString() + " \"" + l->text().toStdString() + "\"");
+            EXPECT_LE(TextWidth(l, l->text()), l->width());
+            EXPECT_TRUE(inside.contains(l->geometry())) << "inside the LED panel";
+            for (const QLabel* other : labels)
+                if (other != l) EXPECT_FALSE(l->geometry().intersects(other->geometry())) << other->objectName().toStdString();
+            bool under = false;
+            for (const TZShape* led : leds) {
+                const int centre = led->geometry().center().x();
+                under |= led->geometry().bottom() < l->y() && centre >= l->x() && centre <= l->geometry().right();
+            }
+            EXPECT_TRUE(under) << "an LED above the label";
+        }
+    }
+}
+
+// Widened, the keypads show their detail panels whole; every label there
+// shows its whole text and leaves the indicators beside it uncovered.
+TEST_P(WholeTextsTest, TheKeypadsDetailLabelsShowWholeBesideTheIndicators)
+{
+    for (TKeypadWindow* keypad : Keypads()) {
+        SCOPED_TRACE(keypad->objectName().toStdString());
+        // "Szczegóły" toggles the view (the Zol keypad opens at the size it
+        // was closed with).
+        const auto narrow = [keypad] { return keypad->width() < keypad->PanelWe->geometry().right(); };
+        for (int click = 0; click < 2 && narrow(); ++click) {
+            if (auto* halk = dynamic_cast<TFormKeypad*>(keypad)) halk->Button2Click();
+            if (auto* dax = dynamic_cast<TFormKeypadDax*>(keypad)) dax->Button2Click();
+            if (auto* zol = dynamic_cast<TFormKeypadZol*>(keypad)) zol->Button2Click();
+        }
+        for (const QFrame* panel : {keypad->PanelWe, keypad->PanelStr, keypad->PanelWy}) {
+            SCOPED_TRACE(panel->objectName().toStdString());
+            EXPECT_LE(panel->geometry().right(), keypad->width() - 1) << "the wide view holds the panel";
+            const auto shapes = panel->findChildren<TZShape*>();
+            for (const QLabel* l : panel->findChildren<QLabel*>()) {
+                SCOPED_TRACE(l->objectName().toStdString() + " \"" + l->text().toStdString() + "\"");
+                EXPECT_LE(TextWidth(l, l->text()), l->width());
+                EXPECT_LE(l->geometry().right(), panel->width() - 1) << "inside its panel";
+                for (const TZShape* s : shapes) EXPECT_FALSE(l->geometry().intersects(s->geometry())) << s->Text().toStdString();
+            }
+        }
+    }
+}
+
+// The output texts a detail tick writes fit their labels: overloaded, no
+// load, on and off for the Halk and Dax keypads, fire, alarm, on and off
+// for the Zol keypad.
+TEST_P(WholeTextsTest, TheKeypadsOutputTextsFitTheirLabels)
+{
+    const auto expectWhole = [](const std::vector<QLabel*>& labels) {
+        for (const QLabel* l : labels) {
+            SCOPED_TRACE(l->objectName().toStdString() + " \"" + l->text().toStdString() + "\"");
+            EXPECT_LE(TextWidth(l, l->text()), l->width());
+        }
+    };
+    PanelType = 4;
+    const std::array<uint8_t, 6> halkStates{0x01, 0x04, kHalkOutputOnBit, 0x00, 0x01, 0x04};
+    std::copy(halkStates.begin(), halkStates.end(), OnlineStatus.OutputState.begin());
+    OnlineIndicator.Countdown = 10;
+    FormKeypad->Timer1Timer();
+    EXPECT_FALSE(FormKeypad->SW[0]->text().isEmpty());
+    expectWhole(FormKeypad->SW);
+
+    PanelType = 96;
+    const std::array<uint8_t, 6> daxStates{0x01, 0x04, kDaxOutputOnBit, 0x00, 0x01, 0x00};
+    std::copy(daxStates.begin(), daxStates.end(), OnlineStatus.OutputState.begin());
+    DaxOnlineIndicator.Countdown = 10;
+    FormKeypadDax->Timer1Timer();
+    EXPECT_FALSE(FormKeypadDax->SW[0]->text().isEmpty());
+    expectWhole(FormKeypadDax->SW);
+
+    PanelType = 80;
+    for (const auto& [one, mode, twoThree] : {std::tuple{0x01, 0, 0x03}, std::tuple{0x02, 0, 0x00}, std::tuple{0x02, 1, 0x00}}) {
+        ZolStatus.ZolOutput1State = uint8_t(one);
+        ZolStatus.ZolOutput1Mode = uint16_t(mode);
+        ZolStatus.ZolOutput23State = uint8_t(twoThree);
+        ZolKeypad.Countdown = 10;
+        FormKeypadZol->Timer1Timer();
+        EXPECT_FALSE(FormKeypadZol->SW[0]->text().isEmpty());
+        expectWhole(FormKeypadZol->SW);
+    }
+    OnlineStatus = {};
+    OnlineIndicator = {};
+    DaxOnlineIndicator = {};
+    ZolStatus = {};
+    ZolKeypad.Countdown = 0;
+}
+
+// The four buttons of each keypad's body show their whole texts.
+TEST_P(WholeTextsTest, TheKeypadsButtonsShowTheirWholeTexts)
+{
+    for (TKeypadWindow* keypad : Keypads()) {
+        SCOPED_TRACE(keypad->objectName().toStdString());
+        for (const QPushButton* b : {keypad->BitBtn1, keypad->BitBtn2, keypad->Button2, keypad->BitBtn3}) {
+            ExpectWholeButtonText(b);
+            EXPECT_LE(b->geometry().right(), keypad->width() - 1);
+        }
+    }
+}
+
+// The window manager draws a title in its title font, commonly bold,
+// centred between the bar's buttons: the icon and a menu button at one end,
+// the close button and a keep-on-top or shade button at the other, each
+// about as wide as the bar is high. A keypad is never narrower than that,
+// with a 16-letter zone name or a long data file name in the title.
+TEST_P(WholeTextsTest, TheKeypadsAreWideEnoughForTheirTitleInTheTitleBar)
+{
+    PanelType = 4;
+    std::fill_n(LcdData[0].begin() + LcdZoneNamesOffset, 16, uint8_t('W'));
+    OnlineStatus.PanelHour = 0x23;
+    OnlineStatus.PanelMinute = 0x58;
+    DataFileName = QStringLiteral("Magazyn centralny wschod.D62");
+    ZolKeypad.Caption = QStringLiteral("  12/31  23:59:59");
+    FormKeypad->SpeedButton1Click();
+    FormKeypadDax->SpeedButton1Click();
+    FormKeypadZol->Refresh();
+    QFont title = QApplication::font("QMdiSubWindowTitleBar");
+    title.setBold(true);
+    const QFontMetrics fm(title);
+    for (TKeypadWindow* keypad : Keypads()) {
+        SCOPED_TRACE(keypad->objectName().toStdString());
+        ASSERT_FALSE(keypad->windowTitle().trimmed().isEmpty());
+        const int bar = std::max(keypad->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, keypad), fm.height());
+        const int room = keypad->width() - 2 * 2 * bar;
+        EXPECT_LE(fm.horizontalAdvance(keypad->windowTitle()), room) << keypad->windowTitle().toStdString();
+    }
+    // The wide view and back again keep the title whole.
+    FormKeypad->Button2Click();
+    FormKeypad->Button2Click();
+    const int bar = std::max(FormKeypad->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, FormKeypad), fm.height());
+    EXPECT_LE(fm.horizontalAdvance(FormKeypad->windowTitle()), FormKeypad->width() - 4 * bar);
+    OnlineStatus = {};
+}
+
 // The leave-on-line dialog's three buttons show their whole texts.
 TEST_P(WholeTextsTest, TheLeaveOnlineDialogsButtonsShowTheirWholeTexts)
 {
@@ -102,6 +248,7 @@ TEST_P(WholeTextsTest, TheLeaveOnlineDialogsButtonsShowTheirWholeTexts)
     for (const QPushButton* b : {FormOnLnOff->BitBtn1, FormOnLnOff->BitBtn2, FormOnLnOff->BitBtn3}) ExpectWholeButtonText(b);
     FormOnLnOff->hide();
 }
+
 // The radio base window in the main window at 1280 x 800: the identifier
 // field holds its 16 digits in clear (any digit) and hidden (as "*"), the
 // test's restart button its text, and each heading of the device table its
