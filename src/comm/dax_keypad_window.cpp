@@ -26,14 +26,6 @@ namespace {
 constexpr int kNarrow = 200, kWide = 519;
 constexpr int kShort = 340, kTall = 580;
 
-QLabel* SmallWhite(QLabel* l)
-{
-    l->setAutoFillBackground(false);
-    l->setStyleSheet(QStringLiteral("color: white; font-size: 6pt"));
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
-
 QString Dashed(int id) { return u'-' + LoadStr(id) + u'-'; }
 
 } // namespace
@@ -62,18 +54,23 @@ void TFormKeypadDax::BuildLeds()
     Leds[9] = MakeLed(QStringLiteral("ZShape10"), QRect(26, 4, 14, 14));
     Leds[10] = MakeLed(QStringLiteral("ZShape11"), QRect(52, 4, 14, 14));
     Leds[11] = MakeLed(QStringLiteral("ZShape12"), QRect(72, 4, 14, 14));
-    Label8 = SmallWhite(MakeLabel(LedPanel, QStringLiteral("Label8"), Dashed(64532), QRect(0, 19, 46, 10)));
-    Label3 = SmallWhite(MakeLabel(LedPanel, QStringLiteral("Label3"), Dashed(64528), QRect(46, 19, 46, 10)));
+    Label8 = MakeLedLabel(QStringLiteral("Label8"), Dashed(64532), QRect(0, 19, 46, 10), 6);
+    Label3 = MakeLedLabel(QStringLiteral("Label3"), Dashed(64528), QRect(46, 19, 46, 10), 6);
     LedZa = MakeLed(QStringLiteral("LedZa"), QRect(104, 4, 14, 14));
     LedAw = MakeLed(QStringLiteral("LedAw"), QRect(132, 4, 14, 14));
     LedTel = MakeLed(QStringLiteral("LedTel"), QRect(160, 4, 14, 14));
-    SmallWhite(MakeLabel(LedPanel, QStringLiteral("Label5"), LoadStr(64533), QRect(92, 19, 38, 10)));
-    SmallWhite(MakeLabel(LedPanel, QStringLiteral("Label2"), LoadStr(64529), QRect(124, 19, 30, 10)));
-    SmallWhite(MakeLabel(LedPanel, QStringLiteral("Label9"), LoadStr(64534), QRect(150, 19, 36, 10)));
+    QLabel* power = MakeLedLabel(QStringLiteral("Label5"), LoadStr(64533), QRect(92, 19, 38, 10), 6);
+    QLabel* trouble = MakeLedLabel(QStringLiteral("Label2"), LoadStr(64529), QRect(124, 19, 30, 10), 6);
+    QLabel* phone = MakeLedLabel(QStringLiteral("Label9"), LoadStr(64534), QRect(150, 19, 36, 10), 6);
+    SpreadLedRow({{Label8, {Leds[8], Leds[9]}},
+                  {Label3, {Leds[10], Leds[11]}},
+                  {power, {LedZa}},
+                  {trouble, {LedAw}},
+                  {phone, {LedTel}}});
     for (int n = 1; n <= 8; ++n)
         Leds[size_t(n - 1)] =
             MakeLed(QStringLiteral("ZShape%1").arg(n), QRect(6 + 23 * (n - 1), 34, 16, 16), QString::number(n));
-    SmallWhite(MakeLabel(LedPanel, QStringLiteral("Label4"), LoadStr(64531), QRect(6, 52, 178, 12)));
+    MakeLedLabel(QStringLiteral("Label4"), LoadStr(64531), QRect(6, 52, 178, 12), 6);
     // LEDs 13..16 lie outside the visible panel, 17..20 on a hidden one:
     // they exist but are never lit.
     for (int i = 13; i <= 16; ++i) {
@@ -91,9 +88,9 @@ void TFormKeypadDax::BuildLeds()
 
 void TFormKeypadDax::BuildDetails()
 {
+    // The indicators stand right of their row labels: moved right, and their
+    // panel widened, where a label's text needs more room.
     PanelWe = MakePanel(QStringLiteral("PanelWe"), QRect(kNarrow, 4, 315, 108));
-    PanelStr = MakePanel(QStringLiteral("PanelStr"), QRect(kNarrow, 114, 192, 180));
-    PanelWy = MakePanel(QStringLiteral("PanelWy"), QRect(kNarrow + 194, 114, 121, 180));
     ST = BuildRowLabels(PanelWe, QStringLiteral("ST"), 0, kInputRowTexts, [](int r) { return QRect(4, 16 * r + 26, 92, 15); });
     InputDetail = BuildDetailColumns(
         PanelWe, 8, 6,
@@ -102,9 +99,14 @@ void TFormKeypadDax::BuildDetails()
             return j == 0 ? QRect(left, 3, 25, 25) : QRect(left, 16 * j + 8, 20, 20);
         },
         [](int n) { return QString::number(n); }, true);
-    ONLN_ind = MakeLabel(PanelWe, QStringLiteral("ONLN_ind"), QStringLiteral(" "), QRect(315 - 12, 4, 10, 14));
-    MakeLabel(PanelStr, QStringLiteral("Label7"), LoadStr(64530), QRect(4, 4, 72, 14));
+    const int we = MakeRoomForLabels(ST, InputDetail);
+    PanelWe->resize(PanelWe->width() + we, PanelWe->height());
+    ONLN_ind = MakeLabel(PanelWe, QStringLiteral("ONLN_ind"), QStringLiteral(" "), QRect(PanelWe->width() - 12, 4, 10, 14));
+
+    PanelStr = MakePanel(QStringLiteral("PanelStr"), QRect(kNarrow, 114, 192, 180));
+    std::vector<QLabel*> zoneLabels{MakeLabel(PanelStr, QStringLiteral("Label7"), LoadStr(64530), QRect(4, 4, 72, 14))};
     SST = BuildRowLabels(PanelStr, QStringLiteral("SST"), 1, kZoneRowTexts, [](int r) { return QRect(4, 17 * r + 28, 78, 15); });
+    zoneLabels.insert(zoneLabels.end(), SST.begin(), SST.end());
     ZoneDetail = BuildDetailColumns(
         PanelStr, 2, 9,
         [](int i, int r) {
@@ -113,11 +115,16 @@ void TFormKeypadDax::BuildDetails()
             return j == 1 ? QRect(left, 4, 35, 25) : QRect(left, 17 * (j - 1) + 9, 30, 20);
         },
         [](int i) { return QString(QChar(u'A' + i - 1)); }, false);
-    MakeLabel(PanelWy, QStringLiteral("Label6"), LoadStr(65112).toUpper(), QRect(4, 4, 110, 14));
+    const int str = MakeRoomForLabels(zoneLabels, ZoneDetail);
+    PanelStr->resize(PanelStr->width() + str, PanelStr->height());
+
+    PanelWy = MakePanel(QStringLiteral("PanelWy"), QRect(PanelStr->geometry().right() + 3, 114, 121, 180));
+    FitLabelToText(MakeLabel(PanelWy, QStringLiteral("Label6"), LoadStr(65112).toUpper(), QRect(4, 4, 110, 14)));
     for (int k = 1; k <= 5; ++k) {
         OutputDetail.push_back(MakeDetail(PanelWy, QRect(5, 25 * k + 5, 35, 25), QString::number(k), k <= 4));
         SW.push_back(MakeLabel(PanelWy, QStringLiteral("SW%1").arg(k), QString(), QRect(44, 25 * k + 9, 74, 16)));
     }
+    FitOutputLabels(SW, OutputDetailTexts(kDaxOutputOnBit), PanelWy);
 }
 
 // ---- LEDs and caption ------------------------------------------------------------------------
@@ -201,7 +208,11 @@ bool TFormKeypadDax::FormKeyPress(QChar c)
     return true;
 }
 
-void TFormKeypadDax::Button2Click() { resize(width() <= NarrowWidth(kNarrow) ? std::max(kWide, NarrowWidth(kNarrow)) : NarrowWidth(kNarrow), height()); }
+void TFormKeypadDax::Button2Click()
+{
+    const int narrow = NarrowWidth(kNarrow);
+    resize(width() <= narrow ? WideWidth(kWide) : narrow, height());
+}
 
 void TFormKeypadDax::FormDblClick() { resize(width(), height() <= kShort ? kTall : kShort); }
 

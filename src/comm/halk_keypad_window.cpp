@@ -30,13 +30,6 @@ constexpr int kNarrow = 204, kWide = 711;
 constexpr int kShort = 340, kTall = 580;
 constexpr int kKeysTop = 126;
 
-QLabel* WhiteLabel(QLabel* l)
-{
-    l->setAutoFillBackground(false);
-    l->setStyleSheet(QStringLiteral("color: white; font-size: 7pt"));
-    return l;
-}
-
 } // namespace
 
 TFormKeypad::TFormKeypad(QWidget* parent) : TKeypadWindow(QStringLiteral("FormKeypad"), 4, parent)
@@ -78,19 +71,21 @@ void TFormKeypad::BuildLeds()
         KeypadLeds[size_t(15 + p)] = MakeLed(QStringLiteral("ZShape%1").arg(20 + p), QRect(6 + 23 * (p - 1), 44, 14, 14));
     LedAl = MakeLed(QStringLiteral("LedAl"), QRect(110, 44, 14, 14));
     LedAw = MakeLed(QStringLiteral("LedAw"), QRect(150, 44, 14, 14));
-    Label7 = WhiteLabel(MakeLabel(LedPanel, QStringLiteral("Label7"), LoadStr(64530), QRect(6, 58, 90, 12)));
-    Label1 = WhiteLabel(MakeLabel(LedPanel, QStringLiteral("Label1"), LoadStr(64528), QRect(100, 58, 40, 12)));
+    Label7 = MakeLedLabel(QStringLiteral("Label7"), LoadStr(64530), QRect(6, 58, 90, 12), 7);
+    Label1 = MakeLedLabel(QStringLiteral("Label1"), LoadStr(64528), QRect(100, 58, 40, 12), 7);
     // In editions whose resource 65273 reads "G" the trouble LED is "AC/TRBL".
     const QString trouble = LoadStr(65273) == QLatin1String("G") ? QStringLiteral("AC/TRBL") : LoadStr(64529);
-    Label2 = WhiteLabel(MakeLabel(LedPanel, QStringLiteral("Label2"), trouble, QRect(140, 58, 48, 12)));
+    Label2 = MakeLedLabel(QStringLiteral("Label2"), trouble, QRect(140, 58, 48, 12), 7);
+    SpreadLedRow({{Label7, {KeypadLeds[16], KeypadLeds[17], KeypadLeds[18], KeypadLeds[19]}},
+                  {Label1, {LedAl}},
+                  {Label2, {LedAw}}});
 }
 
 void TFormKeypad::BuildDetails()
 {
+    // The indicators stand right of their row labels: moved right, and their
+    // panel widened, where a label's text needs more room.
     PanelWe = MakePanel(QStringLiteral("PanelWe"), QRect(kNarrow, 4, 503, 124));
-    PanelStr = MakePanel(QStringLiteral("PanelStr"), QRect(kNarrow, 130, 275, 206));
-    PanelWy = MakePanel(QStringLiteral("PanelWy"), QRect(kNarrow + 277, 130, 226, 206));
-
     Label4 = MakeLabel(PanelWe, QStringLiteral("Label4"), LoadStr(64531), QRect(4, 10, 90, 16));
     ST = BuildRowLabels(PanelWe, QStringLiteral("ST"), 0, kInputRowTexts, [](int r) { return QRect(4, 16 * r + 33, 92, 15); });
     InputDetail = BuildDetailColumns(
@@ -100,8 +95,13 @@ void TFormKeypad::BuildDetails()
             return j == 0 ? QRect(left, 10, 25, 25) : QRect(left, 16 * j + 15, 20, 20);
         },
         [](int n) { return QString::number(n); }, true);
-    ONLN_ind = MakeLabel(PanelWe, QStringLiteral("ONLN_ind"), QStringLiteral(" "), QRect(503 - 12, 4, 10, 14));
+    std::vector<QLabel*> inputLabels{Label4};
+    inputLabels.insert(inputLabels.end(), ST.begin(), ST.end());
+    const int we = MakeRoomForLabels(inputLabels, InputDetail);
+    PanelWe->resize(PanelWe->width() + we, PanelWe->height());
+    ONLN_ind = MakeLabel(PanelWe, QStringLiteral("ONLN_ind"), QStringLiteral(" "), QRect(PanelWe->width() - 12, 4, 10, 14));
 
+    PanelStr = MakePanel(QStringLiteral("PanelStr"), QRect(kNarrow, 130, 275, 206));
     Label3 = MakeLabel(PanelStr, QStringLiteral("Label3"), LoadStr(64530), QRect(4, 4, 80, 16));
     SST = BuildRowLabels(PanelStr, QStringLiteral("SST"), 1, kZoneRowTexts, [](int r) { return QRect(4, 17 * r + 47, 84, 15); });
     ZoneDetail = BuildDetailColumns(
@@ -113,12 +113,19 @@ void TFormKeypad::BuildDetails()
             return j == 1 ? QRect(left, top, 35, 25) : QRect(left, top, 30, 20);
         },
         [](int i) { return QString(QChar(u'A' + i - 1)); }, false);
+    std::vector<QLabel*> zoneLabels{Label3};
+    zoneLabels.insert(zoneLabels.end(), SST.begin(), SST.end());
+    const int str = MakeRoomForLabels(zoneLabels, ZoneDetail);
+    PanelStr->resize(PanelStr->width() + str, PanelStr->height());
 
+    PanelWy = MakePanel(QStringLiteral("PanelWy"), QRect(PanelStr->geometry().right() + 3, 130, 226, 206));
     Label6 = MakeLabel(PanelWy, QStringLiteral("Label6"), LoadStr(65112).toUpper(), QRect(4, 4, 120, 16));
+    FitLabelToText(Label6);
     for (int k = 1; k <= 6; ++k) {
         OutputDetail.push_back(MakeDetail(PanelWy, QRect(5, 25 * k + 5, 35, 25), QString::number(k), k <= 4));
         SW.push_back(MakeLabel(PanelWy, QStringLiteral("SW%1").arg(k), QString(), QRect(45, 25 * k + 9, 170, 16)));
     }
+    FitOutputLabels(SW, OutputDetailTexts(kHalkOutputOnBit), PanelWy);
 }
 
 // ---- LEDs and caption ----------------------------------------------------------------------
@@ -229,7 +236,11 @@ bool TFormKeypad::FormKeyPress(QChar c)
 
 // ---- buttons, show and close ----------------------------------------------------------------------
 
-void TFormKeypad::Button2Click() { resize(width() > NarrowWidth(kNarrow) ? NarrowWidth(kNarrow) : std::max(kWide, NarrowWidth(kNarrow)), height()); }
+void TFormKeypad::Button2Click()
+{
+    const int narrow = NarrowWidth(kNarrow);
+    resize(width() > narrow ? narrow : WideWidth(kWide), height());
+}
 
 void TFormKeypad::FormDblClick() { resize(width(), height() > kShort ? kShort : kTall); }
 

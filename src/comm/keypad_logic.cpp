@@ -270,6 +270,14 @@ OutputView OutputDetail(uint8_t v, uint8_t onBit, KeypadColour shapeNow, bool on
     return o;
 }
 
+QStringList OutputDetailTexts(uint8_t onBit)
+{
+    QStringList texts;
+    for (const uint8_t v : {uint8_t(0), onBit, uint8_t(0x01), uint8_t(0x04)})
+        texts << OutputDetail(v, onBit, KeypadColour::ButtonFace, true).text;
+    return texts;
+}
+
 uint8_t HalkOutputShown(uint8_t v, int output, int panelType, bool polarityOption)
 {
     const bool invertedOutput = (panelType >= 1 && panelType <= 3 && output >= 4 && output <= 6) ||

@@ -13,6 +13,7 @@
 
 #include <QChar>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 
@@ -186,6 +187,8 @@ struct OutputView {
 inline constexpr uint8_t kHalkOutputOnBit = 0x10;
 inline constexpr uint8_t kDaxOutputOnBit = 0x08;
 OutputView OutputDetail(uint8_t outputState, uint8_t onBit, KeypadColour shapeNow, bool online);
+// Every text OutputDetail gives an output on-line (the room its label needs).
+QStringList OutputDetailTexts(uint8_t onBit);
 // The Halk output byte as shown: the "on" bit (bit 4) inverted for outputs
 // 4..6 of types 1..3 and 5..6 of types 4..15, and once more when the
 // output's polarity option (bit 7 of its first option byte) is set.

@@ -1,6 +1,7 @@
 #include "comm/keypad_window_base.h"
 
 #include "core/string_table.h"
+#include "core/text_room.h"
 #include "platform/precise_timer.h"
 
 #include <QApplication>
@@ -34,6 +35,16 @@ constexpr KeyPlace kKeys[12] = {{1, "1"}, {2, "2"}, {3, "3"},  {4, "4"}, {5, "5"
 constexpr int kKeyWidth = 40, kKeyHeight = 26;
 constexpr int kBodyWidth = 204;
 constexpr int kGridTop = 345;
+// Right of the body's controls and of the detail panels.
+constexpr int kBodyMargin = 4;
+constexpr int kPanelMargin = 4;
+// The LED panel's labels: the margin at its ends, the least gap between two
+// labels and the smallest font they are made.
+constexpr int kLedRowMargin = 4;
+constexpr int kLedLabelGap = 4;
+constexpr qreal kSmallestLedText = 4.5;
+// Between a row label's text and the first indicator of its row.
+constexpr int kRowLabelGap = 3;
 
 } // namespace
 
@@ -68,11 +79,33 @@ TKeypadWindow::TKeypadWindow(const QString& objectName, int sg1Columns, QWidget*
 
 int TKeypadWindow::CaptionWidth(const QString& caption) const
 {
-    const int bar = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), 18);
-    return QFontMetrics(QApplication::font()).horizontalAdvance(caption) + 3 * bar;
+    QFont title = QApplication::font("QMdiSubWindowTitleBar");
+    title.setBold(true);
+    const QFontMetrics fm(title);
+    const int framed = geometry().top() - frameGeometry().top();
+    const int bar = std::max({framed, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), fm.height() + 4});
+    return fm.horizontalAdvance(caption) + 4 * bar;
 }
 
-int TKeypadWindow::NarrowWidth(int bodyWidth) const { return std::max(bodyWidth, CaptionWidth(windowTitle())); }
+int TKeypadWindow::NarrowWidth(int bodyWidth) const
+{
+    // The body's controls: every child but the detail panels and the
+    // diagnostic grid, which lie beside and below it.
+    int body = bodyWidth;
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w == PanelWe || w == PanelStr || w == PanelWy || w == SG1 || w->isWindow()) continue;
+        body = std::max(body, w->geometry().right() + 1 + kBodyMargin);
+    }
+    return std::max(body, CaptionWidth(windowTitle()));
+}
+
+int TKeypadWindow::WideWidth(int designedWidth) const
+{
+    int right = 0;
+    for (QFrame* panel : {PanelWe, PanelStr, PanelWy})
+        if (panel) right = std::max(right, panel->geometry().right() + 1);
+    return std::max({designedWidth, right + kPanelMargin, CaptionWidth(windowTitle())});
+}
 
 void TKeypadWindow::ShowCaption(const QString& caption)
 {
@@ -118,6 +151,109 @@ TZShape* TKeypadWindow::MakeShape(QWidget* parent, const QString& name, TZShapeT
         s->SetCenteredText(true);
     }
     return s;
+}
+
+QLabel* TKeypadWindow::MakeLedLabel(const QString& name, const QString& text, const QRect& geometry, qreal pointSize)
+{
+    QLabel* l = MakeLabel(LedPanel, name, text, geometry);
+    l->setAutoFillBackground(false);
+    QFont f = l->font();
+    f.setPointSizeF(pointSize);
+    l->setFont(f);
+    QPalette p = l->palette();
+    p.setColor(QPalette::WindowText, Qt::white);
+    l->setPalette(p);
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+void TKeypadWindow::SpreadLedRow(const std::vector<LedGroup>& row)
+{
+    if (row.empty()) return;
+    const int n = int(row.size());
+    const int room = LedPanel->width() - 2 * kLedRowMargin;
+    const auto span = [](const LedGroup& g) {
+        if (g.leds.empty()) return 0;
+        int left = g.leds.front()->x(), right = left;
+        for (TZShape* led : g.leds) {
+            left = std::min(left, led->x());
+            right = std::max(right, led->geometry().right() + 1);
+        }
+        return right - left;
+    };
+    QFont font = row.front().label->font();
+    std::vector<int> need(static_cast<size_t>(n), 0);
+    int total = 0;
+    for (;;) {
+        const QFontMetrics fm(font);
+        total = kLedLabelGap * (n - 1);
+        for (int i = 0; i < n; ++i) {
+            need[size_t(i)] = std::max(fm.horizontalAdvance(row[size_t(i)].label->text()) + 1, span(row[size_t(i)]));
+            total += need[size_t(i)];
+        }
+        if (total <= room || font.pointSizeF() <= kSmallestLedText) break;
+        font.setPointSizeF(std::max(font.pointSizeF() - 0.5, kSmallestLedText));
+    }
+    // Texts wider than the panel even so: every slot narrowed alike.
+    if (total > room) {
+        const int texts = total - kLedLabelGap * (n - 1), fit = room - kLedLabelGap * (n - 1);
+        total = kLedLabelGap * (n - 1);
+        for (int& w : need) {
+            w = w * fit / texts;
+            total += w;
+        }
+    }
+    const int extra = (room - total) / n;
+    int x = kLedRowMargin + (room - total - extra * n) / 2;
+    for (int i = 0; i < n; ++i) {
+        const LedGroup& g = row[size_t(i)];
+        const int slot = need[size_t(i)] + extra;
+        g.label->setFont(font);
+        g.label->setGeometry(x, g.label->y(), slot, g.label->height());
+        if (!g.leds.empty()) {
+            int left = g.leds.front()->x();
+            for (TZShape* led : g.leds) left = std::min(left, led->x());
+            const int shift = x + (slot - span(g)) / 2 - left;
+            for (TZShape* led : g.leds) led->move(led->x() + shift, led->y());
+        }
+        x += slot + kLedLabelGap;
+    }
+}
+
+int TKeypadWindow::MakeRoomForLabels(const std::vector<QLabel*>& labels,
+                                     const std::vector<std::vector<TZShape*>>& columns)
+{
+    int shift = 0;
+    for (const QLabel* l : labels) {
+        const int right = l->x() + l->fontMetrics().horizontalAdvance(l->text()) + 1 + kRowLabelGap;
+        for (const auto& column : columns)
+            for (const TZShape* s : column) {
+                const bool beside = s->y() <= l->geometry().bottom() && s->geometry().bottom() >= l->y();
+                if (beside) shift = std::max(shift, right - s->x());
+            }
+    }
+    if (shift > 0)
+        for (const auto& column : columns)
+            for (TZShape* s : column) s->move(s->x() + shift, s->y());
+    for (QLabel* l : labels) FitLabelToText(l);
+    return shift;
+}
+
+void TKeypadWindow::FitLabelToText(QLabel* label)
+{
+    const int need = label->fontMetrics().horizontalAdvance(label->text()) + 1;
+    if (label->width() < need) label->resize(need, label->height());
+}
+
+void TKeypadWindow::FitOutputLabels(const std::vector<QLabel*>& labels, const QStringList& texts, QFrame* panel)
+{
+    if (labels.empty()) return;
+    int need = 0;
+    for (const QString& t : texts) need = std::max(need, labels.front()->fontMetrics().horizontalAdvance(t) + 1);
+    const int grow = need - labels.front()->width();
+    if (grow <= 0) return;
+    for (QLabel* l : labels) l->resize(l->width() + grow, l->height());
+    panel->resize(panel->width() + grow, panel->height());
 }
 
 QLabel* TKeypadWindow::MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry)
@@ -267,16 +403,17 @@ void TKeypadWindow::BuildKeypadBody(int keysTop, int buttonsTop)
         connect(key, &TZShape::MouseDown, this, &TKeypadWindow::ZShape26MouseDown);
         connect(key, &TZShape::MouseUp, this, &TKeypadWindow::ZShape26MouseUp);
     }
-    const auto button = [&](QPushButton*& b, const char* name, int text, int x, int y) {
+    const auto button = [&](QPushButton*& b, const char* name, int text) {
         b = new QPushButton(LoadStr(text), this);
         b->setObjectName(QLatin1String(name));
-        b->setGeometry(x, y, 92, 24);
         b->setAutoDefault(false);
     };
-    button(BitBtn1, "BitBtn1", 64524, 8, buttonsTop);         // "A&warie"
-    button(BitBtn2, "BitBtn2", 64525, 104, buttonsTop);       // "   &Zegar  "
-    button(Button2, "Button2", 64527, 8, buttonsTop + 27);    // "&Szczegóły"
-    button(BitBtn3, "BitBtn3", 64526, 104, buttonsTop + 27);  // "Zam&knij"
+    button(BitBtn1, "BitBtn1", 64524); // "A&warie"
+    button(BitBtn2, "BitBtn2", 64525); // "   &Zegar  "
+    button(Button2, "Button2", 64527); // "&Szczegóły"
+    button(BitBtn3, "BitBtn3", 64526); // "Zam&knij"
+    PlaceButtonRow(BitBtn1, BitBtn2, buttonsTop);
+    PlaceButtonRow(Button2, BitBtn3, buttonsTop + 27);
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setGeometry(kBodyWidth - 26, keysTop - 26, 18, 20);
@@ -284,6 +421,22 @@ void TKeypadWindow::BuildKeypadBody(int keysTop, int buttonsTop)
     LabelServis->setAutoFillBackground(false);
     LabelServis->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
     LabelServis->hide();
+}
+
+void TKeypadWindow::PlaceButtonRow(QPushButton* left, QPushButton* right, int y)
+{
+    constexpr int kLeft = 8, kGap = 4;
+    const int room = kBodyWidth - 2 * kLeft - kGap;
+    int a = ButtonWidthForText(*left), b = ButtonWidthForText(*right);
+    if (a <= room / 2 && b <= room / 2) {
+        a = b = room / 2;
+    } else if (a + b <= room) {
+        const int extra = room - a - b;
+        a += extra / 2;
+        b = room - a;
+    }
+    left->setGeometry(kLeft, y, a, 24);
+    right->setGeometry(kLeft + a + kGap, y, b, 24);
 }
 
 void TKeypadWindow::InstallKeyPreview()

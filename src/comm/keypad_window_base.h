@@ -11,6 +11,7 @@
 #include "comm/keypad_shape.h"
 
 #include <QDialog>
+#include <QStringList>
 #include <array>
 #include <functional>
 #include <vector>
@@ -60,12 +61,19 @@ public:
     // The palette's or a fixed colour.
     QColor Colour(KeypadColour c) const;
 
-    // The width the window's title needs in its title bar: the text in the
-    // title font and room for the bar's icon, its close button and margins.
+    // The width the window's title needs in the window manager's title bar:
+    // the text in the title font (bold, as window managers draw a title)
+    // centred between the bar's buttons, room for two of them on each side
+    // (the icon and a menu button at one end, the close button and a keep-
+    // on-top or shade button at the other). The bar is as high as the window
+    // manager's frame once the window has one, else the style's title bar.
     int CaptionWidth(const QString& caption) const;
     // The narrow keypad's width with the title shown now: the body's width,
-    // or more when the title needs it.
+    // or more when the title or a control of the body needs it.
     int NarrowWidth(int bodyWidth) const;
+    // The width that shows the detail panels whole: the designed width, or
+    // more when the panels had to grow for their texts.
+    int WideWidth(int designedWidth) const;
 
     // Mouse on a key shape.
     void ZShape26MouseDown(TZShape* key);
@@ -96,6 +104,20 @@ protected:
     void ShowCaption(const QString& caption);
 
     // Builders for the subclasses.
+    // A white label of the LED panel in a small font of the given size.
+    QLabel* MakeLedLabel(const QString& name, const QString& text, const QRect& geometry, qreal pointSize);
+    // A label of the LED panel and the LEDs it names (side by side).
+    struct LedGroup {
+        QLabel* label;
+        std::vector<TZShape*> leds;
+    };
+    // Spreads one row of labelled LEDs across the LED panel: each group gets
+    // a slot as wide as its label's text or its LEDs, whichever is wider, and
+    // the room left over is shared out evenly; the LEDs keep their spacing
+    // and stand centred over their label. When the texts do not fit side by
+    // side with a gap between each two, their font is made smaller in half-
+    // point steps (to 4.5 points at the least).
+    void SpreadLedRow(const std::vector<LedGroup>& row);
     TZShape* MakeShape(QWidget* parent, const QString& name, TZShapeType shape, const QRect& geometry,
                        const QString& text = QString(), bool bold = false);
     QLabel* MakeLabel(QWidget* parent, const QString& name, const QString& text, const QRect& geometry);
@@ -115,6 +137,17 @@ protected:
     // string table, placed by at(row 0..).
     std::vector<QLabel*> BuildRowLabels(QWidget* panel, const QString& prefix, int firstNumber,
                                         const std::vector<int>& textIds, const std::function<QRect(int row)>& at);
+    // Detail columns stand right of their row labels, which were placed for
+    // a smaller font: moves the columns right as far as the labels' texts
+    // need, with a gap before every indicator beside a label, and widens the
+    // labels that need it. Returns how far the columns moved (0 when the
+    // designed places leave the room).
+    static int MakeRoomForLabels(const std::vector<QLabel*>& labels, const std::vector<std::vector<TZShape*>>& columns);
+    // Widens a label that is narrower than its text.
+    static void FitLabelToText(QLabel* label);
+    // Widens the output labels (and their panel by as much) to the widest of
+    // the texts they may show.
+    static void FitOutputLabels(const std::vector<QLabel*>& labels, const QStringList& texts, QFrame* panel);
     // Hints: every shape of a column gets the name.
     static void SetColumnHints(const std::vector<std::vector<TZShape*>>& columns,
                                const std::function<QString(int column)>& name);
@@ -131,8 +164,10 @@ protected:
                       std::vector<KeypadColour>& colours);
     // The keys (rows 30 pixels apart from keysTop), the pending-keys edit
     // above them, the service label, and the four buttons in two rows from
-    // buttonsTop.
+    // buttonsTop. Two buttons of a row share the body's width: halves when
+    // both texts fit in one, else each as wide as its text needs.
     void BuildKeypadBody(int keysTop, int buttonsTop);
+    void PlaceButtonRow(QPushButton* left, QPushButton* right, int y);
     void SetPendingKeys(const QString& text);
     // An LED's brush for the phase: its colour when its mask has the phase's
     // bit, else the LED panel's black.

@@ -3,6 +3,7 @@
 #include "comm/halk_keypad_window.h"
 #include "comm/halk_rs_online.h"
 #include "core/string_table.h"
+#include "core/text_room.h"
 #include "platform/precise_timer.h"
 
 #include <QPushButton>
@@ -20,7 +21,8 @@ TFormOnLnOff::TFormOnLnOff(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("On-Line"));
     auto* layout = new QVBoxLayout(this);
     const auto button = [&](const char* name, int text) {
-        auto* b = new QPushButton(LoadStr(text), this);
+        // The texts are long: each button keeps room for its whole text.
+        auto* b = new TTextButton(LoadStr(text), this);
         b->setObjectName(QLatin1String(name));
         layout->addWidget(b);
         return b;

@@ -17,6 +17,7 @@
 #include <QRandomGenerator>
 #include <QTime>
 #include <memory>
+#include <tuple>
 
 namespace zel {
 
@@ -492,6 +493,21 @@ ZolDetailView ZolDetails(const ZolStatusData& s, const std::array<uint8_t, 5>& t
     v.outputs[1] = onOff(Bit(s.ZolOutput23State, 1));
     v.outputs[2] = onOff(Bit(s.ZolOutput23State, 0));
     return v;
+}
+
+QStringList ZolOutputTexts()
+{
+    QStringList texts;
+    const std::array<uint8_t, 5> used{1, 1, 1, 1, 1};
+    for (const auto& [one, mode, twoThree] : {std::tuple{0x01, 0, 0x03}, std::tuple{0x02, 0, 0x00}, std::tuple{0x02, 1, 0x00}}) {
+        ZolStatusData s;
+        s.ZolOutput1State = uint8_t(one);
+        s.ZolOutput1Mode = uint16_t(mode);
+        s.ZolOutput23State = uint8_t(twoThree);
+        for (const ZolOutputView& o : ZolDetails(s, used, true).outputs) texts << o.text;
+    }
+    texts.removeDuplicates();
+    return texts;
 }
 
 void ZolDetailTick(bool troubleListShowing)

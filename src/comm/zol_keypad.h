@@ -24,6 +24,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -146,6 +147,8 @@ struct ZolDetailView {
 };
 // inputTypes: the type of each input (0: not used).
 ZolDetailView ZolDetails(const ZolStatusData& s, const std::array<uint8_t, 5>& inputTypes, bool online);
+// Every text ZolDetails gives an output on-line (the room its label needs).
+QStringList ZolOutputTexts();
 // The types of the inputs from the image (bits 4..6 of each input's type byte).
 std::array<uint8_t, 5> ZolInputTypes();
 // The detail tick's own work: the power LED, the off-line countdown, the

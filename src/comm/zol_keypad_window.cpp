@@ -33,14 +33,6 @@ constexpr int kNarrow = 204, kWide = 458;
 constexpr int kShort = 335, kTall = 561;
 const QString kPlacementCaption = QStringLiteral("Manipulator Zol");
 
-QLabel* SmallWhite(QLabel* l)
-{
-    l->setAutoFillBackground(false);
-    l->setStyleSheet(QStringLiteral("color: white; font-size: 6pt"));
-    l->setAlignment(Qt::AlignCenter);
-    return l;
-}
-
 QString InputName(int n)
 {
     try {
@@ -85,7 +77,7 @@ void TFormKeypadZol::BuildLeds()
     for (int n = 1; n <= 5; ++n)
         InputLeds[size_t(n - 1)] =
             MakeLed(QStringLiteral("ZShape%1").arg(n), QRect(10 + 36 * (n - 1), 36, 16, 16), QString::number(n));
-    SmallWhite(MakeLabel(LedPanel, QStringLiteral("Label4"), LoadStr(64531), QRect(6, 53, 180, 12)));
+    MakeLedLabel(QStringLiteral("Label4"), LoadStr(64531), QRect(6, 53, 180, 12), 6);
     const struct {
         TZShape** led;
         const char* name;
@@ -96,18 +88,21 @@ void TFormKeypadZol::BuildLeds()
                {&LedZa, "LedZa", 64533, 82},
                {&LedAw, "LedAw", 64529, 118},
                {&LedPGM, "LedPGM", 64535, 154}};
+    std::vector<LedGroup> row;
     for (const auto& t : top) {
         *t.led = MakeLed(QLatin1String(t.name), QRect(t.x, 4, 14, 14));
-        SmallWhite(MakeLabel(LedPanel, QLatin1String(t.name) + QStringLiteral("Label"), LoadStr(t.text),
-                             QRect(t.x - 10, 19, 36, 10)));
+        row.push_back({MakeLedLabel(QLatin1String(t.name) + QStringLiteral("Label"), LoadStr(t.text),
+                                    QRect(t.x - 10, 19, 36, 10), 6),
+                       {*t.led}});
     }
+    SpreadLedRow(row);
 }
 
 void TFormKeypadZol::BuildDetails()
 {
+    // The indicators stand right of their row labels: moved right, and their
+    // panel widened, where a label's text needs more room.
     PanelWe = MakePanel(QStringLiteral("PanelWe"), QRect(kNarrow, 4, 250, 138));
-    PanelStr = MakePanel(QStringLiteral("PanelStr"), QRect(kNarrow, 144, 126, 188));
-    PanelWy = MakePanel(QStringLiteral("PanelWy"), QRect(kNarrow + 128, 144, 122, 188));
     std::vector<int> inputRows = kInputRowTexts;
     inputRows.push_back(kEntryDelayText);
     ST = BuildRowLabels(PanelWe, QStringLiteral("ST"), 0, inputRows, [](int r) { return QRect(4, 16 * r + 33, 96, 15); });
@@ -118,14 +113,29 @@ void TFormKeypadZol::BuildDetails()
             return j == 0 ? QRect(left, 10, 25, 25) : QRect(left, 16 * j + 15, 20, 20);
         },
         [](int n) { return QString::number(n); }, true);
-    ONLN_ind = MakeLabel(PanelWe, QStringLiteral("ONLN_ind"), QStringLiteral(" "), QRect(250 - 12, 4, 10, 14));
-    MakeLabel(PanelStr, QStringLiteral("Label3"), LoadStr(64536), QRect(4, 4, 100, 14));
+    const int we = MakeRoomForLabels(ST, InputDetail);
+    PanelWe->resize(PanelWe->width() + we, PanelWe->height());
+    ONLN_ind = MakeLabel(PanelWe, QStringLiteral("ONLN_ind"), QStringLiteral(" "), QRect(PanelWe->width() - 12, 4, 10, 14));
+
+    // The system panel holds labels only: it grows to the widest.
+    PanelStr = MakePanel(QStringLiteral("PanelStr"), QRect(kNarrow, 144, 126, 188));
+    std::vector<QLabel*> systemLabels{MakeLabel(PanelStr, QStringLiteral("Label3"), LoadStr(64536), QRect(4, 4, 100, 14))};
     SST = BuildRowLabels(PanelStr, QStringLiteral("SST"), 1, kZoneRowTexts, [](int r) { return QRect(4, 20 * r + 24, 116, 16); });
-    MakeLabel(PanelWy, QStringLiteral("Label6"), LoadStr(65112).toUpper(), QRect(4, 4, 110, 14));
+    systemLabels.insert(systemLabels.end(), SST.begin(), SST.end());
+    int right = PanelStr->width() - 6;
+    for (QLabel* l : systemLabels) {
+        FitLabelToText(l);
+        right = std::max(right, l->geometry().right() + 1);
+    }
+    PanelStr->resize(right + 6, PanelStr->height());
+
+    PanelWy = MakePanel(QStringLiteral("PanelWy"), QRect(PanelStr->geometry().right() + 3, 144, 122, 188));
+    FitLabelToText(MakeLabel(PanelWy, QStringLiteral("Label6"), LoadStr(65112).toUpper(), QRect(4, 4, 110, 14)));
     for (int k = 1; k <= 3; ++k) {
         OutputDetail.push_back(MakeDetail(PanelWy, QRect(5, 25 * k, 35, 25), QString::number(k), true));
         SW.push_back(MakeLabel(PanelWy, QStringLiteral("SW%1").arg(k), QString(), QRect(44, 25 * k + 4, 74, 16)));
     }
+    FitOutputLabels(SW, ZolOutputTexts(), PanelWy);
 }
 
 // ---- LEDs, caption, details -----------------------------------------------------------------
@@ -224,8 +234,9 @@ bool TFormKeypadZol::FormKeyPress(QChar c)
 
 void TFormKeypadZol::Button2Click()
 {
-    if (width() <= NarrowWidth(kNarrow)) resize(std::max(kWide, NarrowWidth(kNarrow)), height());
-    else resize(NarrowWidth(kNarrow), kShort);
+    const int narrow = NarrowWidth(kNarrow);
+    if (width() <= narrow) resize(WideWidth(kWide), height());
+    else resize(narrow, kShort);
 }
 
 void TFormKeypadZol::FormDblClick() { resize(width(), height() > 560 ? kShort : kTall); }

@@ -9,6 +9,7 @@
 #include "editors/common/field_rows.h"
 
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QRect>
 #include <functional>
@@ -33,6 +34,10 @@ inline constexpr int kDeviceGridRows = 49;
 // The designed widths of SG_cz's columns.
 inline constexpr int kDeviceGridWidths[kDeviceGridCols] = {30, 133, 131, 52, 75, 71, 67, 66, 163, 51, 55, 42, 43, 30};
 QString DeviceGridHeading(int col);
+// A column's width: the designed one, or as much as its heading needs in the
+// grid's font (the designed widths were made for a smaller font; a
+// translated heading is often longer).
+int DeviceGridColumnWidth(int col, const QFontMetrics& metrics);
 
 // The light cream of the device table's information cells.
 inline const QColor kRadioCream{248, 228, 184};

@@ -14,6 +14,7 @@
 #include "core/globals.h"
 #include "core/identifiers.h"
 #include "core/my_tools.h"
+#include "core/text_room.h"
 #include "core/window_tools.h"
 #include "modules/level_chart_window.h"
 #include "modules/new_device_dialog.h"
@@ -62,9 +63,10 @@ const QColor kGreen(0, 128, 0);
 
 std::span<uint8_t> Names() { return std::span<uint8_t>(LcdData[0].data(), LcdData[0].size()); }
 
-void Colour(QWidget* w, const QColor& back, const QColor& fore = QColor())
+// own: the widget's sheet besides the colours.
+void Colour(QWidget* w, const QColor& back, const QColor& fore = QColor(), const QString& own = QString())
 {
-    QString sheet;
+    QString sheet = own;
     if (back.isValid()) sheet += QStringLiteral("background-color: %1;").arg(back.name());
     if (fore.isValid()) sheet += QStringLiteral("color: %1;").arg(fore.name());
     if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
@@ -79,6 +81,14 @@ TStringGrid* SmallGrid(const QString& name, int cols, int rows, QWidget* parent)
     for (int r = 0; r < rows; ++r) g->setRowHeight(r, 20);
     g->FitToCells();
     return g;
+}
+
+// The identifier field: hidden, each digit shows as "*"; a changed
+// identifier in the changed colour.
+const QString kIdentifierSheet = QStringLiteral("lineedit-password-character: 42;");
+void IdentifierColour(QLineEdit* edit, bool changed)
+{
+    Colour(edit, changed ? ChangedColor : QColor(), QColor(), kIdentifierSheet);
 }
 
 QPushButton* Button(const QString& name, const QString& text, QWidget* parent)
@@ -214,7 +224,12 @@ void TFormRbz::BuildControls()
     maskEdit1_->setObjectName(QStringLiteral("MaskEdit1"));
     maskEdit1_->setMaxLength(16);
     maskEdit1_->setEchoMode(QLineEdit::Password);
+    IdentifierColour(maskEdit1_, false);
+    // Room for the 16 digits, in clear and hidden, however the row is squeezed.
+    maskEdit1_->setMinimumWidth(LineEditWidthForCharacters(*maskEdit1_, 16, QStringLiteral("0123456789ABCDEF")));
     auto* reveal = Button(QStringLiteral("SpeedButton3"), QStringLiteral("?"), g2);
+    // A small button beside the field, as wide as its mark needs.
+    reveal->setFixedWidth(std::max(ButtonWidthForText(*reveal), reveal->sizeHint().height()));
     connect(reveal, &QPushButton::pressed, this, [this] { maskEdit1_->setEchoMode(QLineEdit::Normal); });
     connect(reveal, &QPushButton::released, this, [this] { maskEdit1_->setEchoMode(QLineEdit::Password); });
     g2l->addWidget(maskEdit1_);
@@ -285,7 +300,9 @@ void TFormRbz::BuildControls()
     auto* g5 = new QGroupBox(QStringLiteral("Diagnostyka łączności"), this);
     g5->setObjectName(QStringLiteral("GroupBox5"));
     auto* g5l = new QHBoxLayout(g5);
-    auto* restart = Button(QStringLiteral("BitBtn3"), QStringLiteral("Restart testu"), g5);
+    // Its translations are longer: the button keeps room for the whole text.
+    auto* restart = new TTextButton(QStringLiteral("Restart testu"), g5);
+    restart->setObjectName(QStringLiteral("BitBtn3"));
     connect(restart, &QPushButton::clicked, this, &TFormRbz::BitBtn3Click);
     staticText1_ = new QLabel(g5);
     staticText1_->setObjectName(QStringLiteral("StaticText1"));
@@ -329,7 +346,8 @@ void TFormRbz::BuildControls()
 
     sgCz_ = new TStringGrid(kDeviceGridCols, kDeviceGridRows, 1, 1, this);
     sgCz_->setObjectName(QStringLiteral("SG_cz"));
-    for (int c = 0; c < kDeviceGridCols; ++c) sgCz_->setColumnWidth(c, kDeviceGridWidths[c]);
+    for (int c = 0; c < kDeviceGridCols; ++c)
+        sgCz_->setColumnWidth(c, DeviceGridColumnWidth(c, sgCz_->fontMetrics()));
     sgCz_->setColumnHidden(13, !ServiceMode);
     sgCz_->SetColumnSizing(true);
     sgCz_->setProperty("FixedCols", 1); // the placement's widths start at column 1
@@ -475,7 +493,7 @@ void TFormRbz::ShowAccessIdentifier()
     maskEdit1_->setText(IdentifierText(PanelData, IdentifierKind::RadioController));
     const bool changed = std::memcmp(PanelData.data() + RadioBaseMap::AccessId,
                                      PanelDataCopy.data() + RadioBaseMap::AccessId, 8) != 0;
-    Colour(maskEdit1_, changed ? ChangedColor : QColor());
+    IdentifierColour(maskEdit1_, changed);
 }
 
 void TFormRbz::IdentifierEdited(const QString& typed)
@@ -492,7 +510,7 @@ void TFormRbz::IdentifierEdited(const QString& typed)
         for (int i = 0; i < 8; ++i) PanelData[RadioBaseMap::AccessId + i] = uint8_t(text.mid(2 * i, 2).toUInt(nullptr, 16));
     const bool changed = std::memcmp(PanelData.data() + RadioBaseMap::AccessId,
                                      PanelDataCopy.data() + RadioBaseMap::AccessId, 8) != 0;
-    Colour(maskEdit1_, changed ? ChangedColor : QColor());
+    IdentifierColour(maskEdit1_, changed);
 }
 
 void TFormRbz::FillBaseSettings()

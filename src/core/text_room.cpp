@@ -1,0 +1,69 @@
+#include "core/text_room.h"
+
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
+
+namespace zel {
+
+int ButtonWidthForText(const QPushButton& button)
+{
+    const QStyle* style = button.style();
+    const int text = button.fontMetrics().size(Qt::TextShowMnemonic, button.text()).width();
+    int side = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &button) +
+               style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, &button);
+    if (button.autoDefault() || button.isDefault())
+        side += style->pixelMetric(QStyle::PM_ButtonDefaultIndicator, nullptr, &button);
+    int icon = 0;
+    if (!button.icon().isNull()) icon = button.iconSize().width() + 4;
+    return text + icon + 2 * side;
+}
+
+QSize TTextButton::sizeHint() const
+{
+    const QSize hint = QPushButton::sizeHint();
+    return {std::max(hint.width(), ButtonWidthForText(*this)), hint.height()};
+}
+
+QSize TTextButton::minimumSizeHint() const
+{
+    const QSize hint = QPushButton::minimumSizeHint();
+    return {std::max(hint.width(), ButtonWidthForText(*this)), hint.height()};
+}
+
+int LineEditWidthForText(const QLineEdit& edit, int textWidth)
+{
+    // The edit keeps 2 pixels of its own on each side of the text, inside
+    // its text margins and the style's frame.
+    constexpr int kOwnMargin = 2;
+    const QMargins tm = edit.textMargins();
+    const QMargins cm = edit.contentsMargins();
+    QStyleOptionFrame opt;
+    opt.initFrom(&edit);
+    opt.rect = edit.rect();
+    opt.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, &edit) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    opt.features = QStyleOptionFrame::None;
+    const int inner = textWidth + 2 * kOwnMargin + tm.left() + tm.right() + cm.left() + cm.right();
+    const QSize size = edit.style()->sizeFromContents(QStyle::CT_LineEdit, &opt,
+                                                      QSize(inner, edit.fontMetrics().height()), &edit);
+    return std::max(size.width(), inner);
+}
+
+int LineEditWidthForCharacters(const QLineEdit& edit, int count, const QString& characters)
+{
+    const QFontMetrics fm = edit.fontMetrics();
+    const QChar hidden(edit.style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, nullptr, &edit));
+    // A run of one character is measured whole: its advances are fractions.
+    int widest = fm.horizontalAdvance(QString(count, hidden));
+    for (const QChar c : characters) widest = std::max(widest, fm.horizontalAdvance(QString(count, c)));
+    return LineEditWidthForText(edit, widest);
+}
+
+} // namespace zel
