@@ -1,6 +1,8 @@
 #include "editors/common/print_values.h"
 
 #include "core/range_error.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 namespace zel {
 
@@ -41,7 +43,7 @@ QString PrintValues::Check(const ControlRow& row, bool dash)
     return Value([&]() -> QString {
         const std::optional<int> v = ShownNumber(row);
         if (!v) return {};
-        return *v > 0 ? QStringLiteral("Tak") : QStringLiteral("Nie");
+        return LoadStr(*v > 0 ? kPrintYesText : kPrintNoText);
     });
 }
 

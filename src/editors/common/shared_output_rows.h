@@ -18,6 +18,7 @@ struct OutputLayout {
     std::function<FieldRef(int n)> function, inputs, time, options;
     int inputBytes = 1;  // bytes of the input list (8 inputs a byte)
     int triggerRows = 2; // rows of SG_wzw (4 inputs a row)
+    QString form = {};   // the editor window's objectName (its language texts)
 };
 
 // Output function code -> bits 0..4: the columns "Czas", "Pol.", "Zatrz.",

@@ -26,7 +26,8 @@ const OutputLayout& DaxOutputLayout()
                                      [](int n) { return Of(times, n); },
                                      [](int n) { return Of(options, n); },
                                      1,
-                                     2};
+                                     2,
+                                     QStringLiteral("FormDax")};
     return layout;
 }
 

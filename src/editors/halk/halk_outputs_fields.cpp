@@ -13,7 +13,7 @@ FieldRef OutputOptionsField(int n) { return FieldRef::Param(opcje_wy1, kHalkOutp
 const OutputLayout& HalkOutputLayout()
 {
     static const OutputLayout layout{kHalkOutputs, OutputFunctionField, OutputInputsField, OutputTimeField,
-                                     OutputOptionsField, 2, 4};
+                                     OutputOptionsField, 2, 4, QStringLiteral("FormDn")};
     return layout;
 }
 
