@@ -622,11 +622,6 @@
 65482	 1 и 2
 65483	только 2
 
-[form FormHaslo]
-.caption	Пароль программы
-Label1	Введите пароль:
-BitBtn1	&OK
-
 [form FormRsCon]
 BitBtnOK	OK
 BitBtnCancel	Отмена
@@ -703,6 +698,7 @@ CheckBox6	сохранение данных на диск
 CheckBox7	распечатки
 CheckBox15	настройка портов и модема
 BitBtnZamknij	&Закрыть
+LabelPassword	Пароль:
 
 [form FormKonf]
 .caption	Конфигурация
