@@ -676,6 +676,7 @@ RB_zd	удалённо
 RB_loc	локально
 RB_Daxbm	Dax без клав.
 Przywr1	Восстановить
+LabelConnect	   Подключить:
 
 [form FormModem]
 .caption	Модем
