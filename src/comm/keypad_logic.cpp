@@ -7,6 +7,8 @@
 #include "core/my_tools.h"
 #include "core/param_dictionary.h"
 #include "core/range_error.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 namespace zel {
 
@@ -125,7 +127,7 @@ QString PanelClockText(uint8_t hour, uint8_t minute) { return HexText(hour) + u'
 
 QString HalkKeypadCaption(int zone, const QString& zoneName, uint8_t hour, uint8_t minute)
 {
-    return QStringLiteral("Strefa: ") + QString::number(zone + 1) + u' ' + zoneName + QStringLiteral("  ") +
+    return LoadStr(kKeypadZoneCaptionText) + QString::number(zone + 1) + u' ' + zoneName + QStringLiteral("  ") +
            PanelClockText(hour, minute);
 }
 

@@ -14,6 +14,8 @@
 #include "core/panel_data_routines.h"
 #include "core/param_dictionary.h"
 #include "core/range_error.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "platform/dialogs.h"
 #include "platform/sounds.h"
 #include "platform/precise_timer.h"
@@ -40,9 +42,11 @@ const QByteArray kErro("\r\nERRO");
 const QByteArray kRing("RING");
 const QByteArray kConnect("CONNECT");
 
-const QString kReadyCaption = QStringLiteral("Modem gotowy");
-const QString kClose = QStringLiteral("&Zamknij");
-const QString kHangUp = QStringLiteral("Ro&złącz");
+QString ReadyCaption() { return LoadStr(kSessionReadyCaptionText); }
+QString InitCaption() { return LoadStr(kSessionInitCaptionText); }
+QString ConnectedCaption() { return LoadStr(kSessionConnectedCaptionText); }
+QString CloseText() { return LoadStr(kSessionCloseText); }
+QString HangUpText() { return LoadStr(kSessionHangUpText); }
 
 bool DialFailureState(int s) { return s == msDialling || s == msAnswering || s == msDoubleFirst; }
 
@@ -192,9 +196,9 @@ QString TModemProc::ModemLine() const
 void TModemProc::FormCreate()
 {
     W = SessionWindowState{};
-    W.caption = QStringLiteral("Inicjowanie modemu");
+    W.caption = InitCaption();
     W.staticText1 = QStringLiteral("Modem:");
-    W.nieCaption = kClose;
+    W.nieCaption = CloseText();
     ConnectedSince.reset();
     SuspendedAt.reset();
     Changed();
@@ -219,7 +223,7 @@ void TModemProc::InitReply(const QByteArray& okPattern, const QByteArray& errorP
         link->DropInput();
         if (last) {
             AddLine(QStringLiteral("*** MODEM ZAINICJOWANY ***"));
-            W.caption = kReadyCaption;
+            W.caption = ReadyCaption();
             LinkKind = 2;
             ModemState = msReady;
             StopLinkTimeout();
@@ -254,7 +258,7 @@ void TModemProc::InitModemStep()
         W.nieVisible = true;
         W.okVisible = W.takVisible = W.qVisible = W.suspVisible = false;
         SetCallVisible(false);
-        W.caption = QStringLiteral("Inicjowanie modemu");
+        W.caption = InitCaption();
         W.staticText1 = ModemLine();
         ClearMemo();
         AddLine(m ? m->ResetCommandText() : QString());
@@ -291,7 +295,7 @@ void TModemProc::InitModemStep()
     if (CommState != csLinkOpen) {
         AddLine(QStringLiteral("ERROR"));
         AddLine(QStringLiteral("*** BŁĘDNE POLECENIE ***"));
-        W.nieCaption = kClose;
+        W.nieCaption = CloseText();
     }
     Changed();
 }
@@ -318,7 +322,7 @@ void TModemProc::HandleModemReply()
         AddLine(QStringLiteral("Odebrano sygnał dzwonka..."));
         ModemState = msRinging;
         PlayWaveResource(QStringLiteral("ring"));
-        W.nieCaption = QStringLiteral("&Przerwij");
+        W.nieCaption = LoadStr(kSessionAbortText);
         SetCallVisible(false);
         SetLinkTimeoutInterval(ModemTimings.ringsStop);
         RestartLinkTimeout();
@@ -448,8 +452,8 @@ void TModemProc::HungUpAndReady()
 {
     HangUpLine();
     AddLine(QStringLiteral("Rozłączono."));
-    W.caption = kReadyCaption;
-    W.nieCaption = kClose;
+    W.caption = ReadyCaption();
+    W.nieCaption = CloseText();
     ModemState = msReady;
     LinkKind = 2;
     SetCallVisible(true);
@@ -457,8 +461,8 @@ void TModemProc::HungUpAndReady()
 
 void TModemProc::ModemReadyState()
 {
-    W.caption = kReadyCaption;
-    W.nieCaption = kClose;
+    W.caption = ReadyCaption();
+    W.nieCaption = CloseText();
     LinkKind = 2;
     CommState = csLinkOpen;
     ModemState = msReady;
@@ -478,7 +482,7 @@ void TModemProc::HandleModemTimeout()
         } else {
             AddLine(QStringLiteral("*** MODEM NIE ODPOWIADA ***"));
             if (ModemSettings) CloseLink(*ModemSettings);
-            W.nieCaption = kClose;
+            W.nieCaption = CloseText();
             Changed();
         }
         return;
@@ -544,7 +548,7 @@ void TModemProc::BitBtnQClick()
     RestartLinkTimeout();
     W.qVisible = false;
     SetCallVisible(false);
-    W.nieCaption = kHangUp;
+    W.nieCaption = HangUpText();
     Changed();
 }
 
@@ -592,7 +596,7 @@ void TModemProc::BitBtnCallClick()
         SetLinkTimeoutInterval(ModemTimings.dialOk);
         RestartLinkTimeout();
         SetCallVisible(false);
-        W.nieCaption = kHangUp;
+        W.nieCaption = HangUpText();
         Changed();
         return;
     }
@@ -608,7 +612,7 @@ void TModemProc::EndDoubleCallFirst()
     Timer1Tag = kDoubleCallPause;
     AddLine(QStringLiteral("Pauza: ") + QString::number(kDoubleCallPause) + QStringLiteral(" sek."));
     ModemState = msDoublePause;
-    W.nieCaption = kClose;
+    W.nieCaption = CloseText();
     Changed();
 }
 
@@ -682,8 +686,8 @@ void TModemProc::Przywr1Click()
 void TModemProc::Timer1Timer()
 {
     const qint64 now = SessionClockMs();
-    if (ConnectedSince && W.caption.contains(QStringLiteral("Połączenie")))
-        W.caption = QStringLiteral("Połączenie: ") + DurationText(now - *ConnectedSince);
+    if (ConnectedSince && W.caption.contains(ConnectedCaption()))
+        W.caption = ConnectedCaption() + QStringLiteral(": ") + DurationText(now - *ConnectedSince);
     if (SuspendedAt && now - *SuspendedAt >= ModemTimings.suspensionKept) SuspendedAt.reset();
     if (SuspendedAt && W.choice == ConnectChoice::Remote && CommState == csLinkOpen && LinkKind == 2 &&
         ModemState == msReady) {
@@ -831,7 +835,7 @@ void TModemProc::KeepAliveAnswered()
 void TModemProc::SendDisconnect()
 {
     W.qVisible = false;
-    W.caption = QStringLiteral("Zakończenie łączności");
+    W.caption = LoadStr(kSessionEndingCaptionText);
     if (ModemSettings) W.staticText1 = ModemLine();
     CommState = csLinkOpen;
     ClearMemo();
@@ -847,7 +851,7 @@ void TModemProc::SendDisconnect()
 void TModemProc::SendSuspend()
 {
     W.qVisible = false;
-    W.caption = QStringLiteral("Zawieszenie łączności");
+    W.caption = LoadStr(kSessionSuspendingCaptionText);
     W.staticText1 = ModemLine();
     CommState = csLinkOpen;
     ClearMemo();
@@ -870,8 +874,8 @@ void TModemProc::SessionAccepted()
     SessionConnected = true;
     if (!TimerKeepOnLine().isActive()) TimerKeepOnLine().start();
     ConnectedSince = SessionClockMs();
-    W.caption = QStringLiteral("Połączenie");
-    W.nieCaption = QStringLiteral("&Zakończ");
+    W.caption = ConnectedCaption();
+    W.nieCaption = LoadStr(kSessionEndText);
     W.suspVisible = true;
     if (PanelType != 80) {
         SetLinkTimeoutInterval(ModemTimings.sessionReply);
@@ -951,7 +955,7 @@ void TModemProc::FormClose()
     // with the RS-232 link.)
     if (ModemSettings && ModemSettings->Open) CloseLink(*ModemSettings);
     Tag = 0;
-    W.caption = QStringLiteral("Inicjowanie modemu");
+    W.caption = InitCaption();
     StopLinkTimeout();
     W.trayVisible = false;
     TimerKeepOnLine().stop();
@@ -976,9 +980,9 @@ void TModemProc::Reset()
     KeepAliveCount = 0;
     HandshakeBusy = false;
     W = SessionWindowState{};
-    W.caption = QStringLiteral("Inicjowanie modemu");
+    W.caption = InitCaption();
     W.staticText1 = QStringLiteral("Modem:");
-    W.nieCaption = kClose;
+    W.nieCaption = CloseText();
 }
 
 void ResetModemSession()

@@ -1,6 +1,7 @@
 #include "comm/online_requests.h"
 
 #include "core/my_tools.h"
+#include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 
 namespace zel {
@@ -117,26 +118,23 @@ RsConnectionStep RsConnectionAdvance(int step, bool bySender)
     RsConnectionStep s;
     switch (step) {
     case 0:
-        s.memo = {QStringLiteral("1)") + QStringLiteral(" Wyłącz zasilanie sieciowe centrali."),
-                  QStringLiteral("2)") + QStringLiteral(" Odłącz akumulator."),
-                  QStringLiteral("3)") + QStringLiteral(" Załóż zworkę na kołki RESET"), QStringLiteral(" "),
-                  QStringLiteral("Potwierdź klawiszem OK")};
+        s.memo = {QStringLiteral("1)") + LoadStr(kRsHalkPowerOffText), QStringLiteral("2)") + LoadStr(kRsHalkBatteryText),
+                  QStringLiteral("3)") + LoadStr(kRsHalkJumperOnText), QStringLiteral(" "), LoadStr(kRsHalkConfirmText)};
         s.next = 1;
         break;
     case 1: // the user confirmed
-        s.memo = {QStringLiteral("Załącz zasilanie centrali"), QStringLiteral(" "),
-                  QStringLiteral("Oczekiwanie na sygnał central...")};
+        s.memo = {LoadStr(kRsHalkPowerOnText), QStringLiteral(" "), LoadStr(kRsHalkWaitingText)};
         s.okEnabled = false;
         s.next = 2;
         break;
     case 2: // the panel answered
-        s.memo = {QStringLiteral("Jest sygnał."), QStringLiteral(" "), QStringLiteral("Zdejmij zworkę z kołków RESET")};
+        s.memo = {LoadStr(kRsHalkSignalText), QStringLiteral(" "), LoadStr(kRsHalkJumperOffText)};
         s.sound = QStringLiteral("Ding");
         s.okEnabled = false;
         s.next = 3;
         break;
     case 3: // the trouble reply came
-        s.memo = {QStringLiteral(" "), QStringLiteral("Połączono z Halk.")};
+        s.memo = {QStringLiteral(" "), LoadStr(kRsHalkConnectedText)};
         s.sound = QStringLiteral("TuDuDu");
         s.cancelEnabled = false;
         s.next = 4;

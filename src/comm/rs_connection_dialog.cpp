@@ -8,6 +8,8 @@
 #include "core/globals.h"
 #include "platform/sounds.h"
 #include "platform/precise_timer.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,12 +72,11 @@ void TFormRsCon::showEvent(QShowEvent* event)
     BitBtnCancel->setEnabled(true);
     if (PanelType >= 100 && PanelType <= 111) {
         setWindowTitle(QStringLiteral("Dax - RS232"));
-        SetMemo({QStringLiteral(" "), QStringLiteral("1)Połącz port komputera z centralą Dax"),
-                 QStringLiteral("2)Uruchom funkcję serwisową FS112.")});
+        SetMemo({QStringLiteral(" "), LoadStr(kRsDaxCableText), LoadStr(kRsDaxServiceText)});
         return;
     }
     Tag = 0;
-    setWindowTitle(QStringLiteral("Połącz z Halk"));
+    setWindowTitle(LoadStr(kRsConnectHalkText));
     BitBtnOKClick(false);
     Timer1->start();
 }

@@ -86,7 +86,9 @@ TFormModProc::TFormModProc(QWidget* parent) : QDialog(parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     auto* choose = new QHBoxLayout(Panel1);
     choose->setContentsMargins(2, 0, 2, 0);
-    choose->addWidget(new QLabel(QStringLiteral("   Połącz:"), Panel1));
+    auto* connectLabel = new QLabel(QStringLiteral("   Połącz:"), Panel1);
+    connectLabel->setObjectName(QStringLiteral("LabelConnect"));
+    choose->addWidget(connectLabel);
     RB_zd = new QRadioButton(QStringLiteral("zdalnie"), Panel1);
     RB_zd->setObjectName(QStringLiteral("RB_zd"));
     RB_loc = new QRadioButton(QStringLiteral("lokalnie"), Panel1);

@@ -1,6 +1,8 @@
 #include "core/call_in_choice.h"
 
 #include "core/my_tools.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include <algorithm>
 #include <numeric>
@@ -45,9 +47,7 @@ void MatchIdList(const QStringList& list, uint8_t type, const QString& panelCode
 
 QString CallInHeading(uint8_t panelType)
 {
-    return (panelType == 225 ? QStringLiteral("Odebrano zgłoszenie urządzenia")
-                             : QStringLiteral("Odebrano zgłoszenie centrali"))
-           + u':';
+    return LoadStr(panelType == 225 ? kCallInDeviceText : kCallInPanelText) + u':';
 }
 
 } // namespace zel

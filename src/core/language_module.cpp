@@ -265,6 +265,19 @@ bool LanguageModule::Parse(const QByteArray& text, QString* error)
     return true;
 }
 
+QString LanguageModule::ListEntry(const QString& form, const QString& control, const QString& kind, int index) const
+{
+    const auto f = forms_.constFind(form);
+    if (f == forms_.cend() || index < 0) return {};
+    const QHash<QString, QStringList>* lists = kind == QLatin1String("items")      ? &f->items
+                                               : kind == QLatin1String("headings") ? &f->headings
+                                               : kind == QLatin1String("rowheadings") ? &f->rowHeadings
+                                                                                      : nullptr;
+    if (!lists) return {};
+    const auto l = lists->constFind(control);
+    return l != lists->cend() && index < l->size() ? l->at(index) : QString();
+}
+
 bool LanguageModule::Load(const QString& path, QString* error)
 {
     QFile f(path);

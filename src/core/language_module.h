@@ -56,6 +56,11 @@ public:
 
     const QHash<int, QString>& Strings() const { return strings_; }
     const QHash<QString, FormTexts>& Forms() const { return forms_; }
+    // An entry of a list the module gives a control of a form ("items",
+    // "headings" or "rowheadings", the control named as in the module):
+    // "" when the module gives none (no list, a shorter one, or an empty
+    // entry that keeps the control's own text).
+    QString ListEntry(const QString& form, const QString& control, const QString& kind, int index) const;
 
     // The module's table becomes the program's string table (numbers the
     // module lacks keep the program's own text).

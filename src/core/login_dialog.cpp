@@ -1,5 +1,7 @@
 #include "core/login_dialog.h"
 
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "core/users.h"
 #include "platform/precise_timer.h"
 
@@ -18,19 +20,20 @@ namespace zel {
 TFormHaslo* FormHaslo = nullptr;
 
 namespace {
-const QString kLoginPrompt = QStringLiteral("Wpisz hasło:");
-}
+// The prompt that makes the dialog a login (in the program's language).
+QString LoginPrompt() { return LoadStr(kLoginPromptText); }
+} // namespace
 
 TFormHaslo::TFormHaslo(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormHaslo"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QStringLiteral("Hasło programu"));
+    setWindowTitle(LoadStr(kPasswordCaptionText));
 
     LoadUserTable(UserTable);
     ApplyMainUserDefaults(UserTable);
 
-    prompt_ = new QLabel(kLoginPrompt, this);
+    prompt_ = new QLabel(LoginPrompt(), this);
     prompt_->setObjectName(QStringLiteral("Label1"));
     entry_ = new QLineEdit(this);
     entry_->setObjectName(QStringLiteral("Edit1"));
@@ -40,7 +43,7 @@ TFormHaslo::TFormHaslo(QWidget* parent) : QDialog(parent)
     entry_->setFont(mono);
     // Wide enough for the longest user name of the welcome.
     entry_->setMinimumWidth(QFontMetrics(mono).horizontalAdvance(QString(kUserNameLength, u'W')) + 16);
-    ok_ = new QPushButton(QStringLiteral("&OK"), this);
+    ok_ = new QPushButton(LoadStr(kPasswordOkText), this);
     ok_->setObjectName(QStringLiteral("BitBtn1"));
     ok_->setDefault(true);
     ok_->setAutoDefault(true);
@@ -60,8 +63,8 @@ TFormHaslo::TFormHaslo(QWidget* parent) : QDialog(parent)
 
 void TFormHaslo::Prepare(const QString& prompt, int user)
 {
-    loginMode_ = prompt.isEmpty() || prompt == kLoginPrompt;
-    prompt_->setText(prompt.isEmpty() ? kLoginPrompt : prompt);
+    loginMode_ = prompt.isEmpty() || prompt == LoginPrompt();
+    prompt_->setText(prompt.isEmpty() ? LoginPrompt() : prompt);
     user_ = user;
     result_ = -1;
     failures_ = 0;
@@ -103,7 +106,7 @@ void TFormHaslo::OkClick()
             result_ = found;
             pending_.clear();
             welcoming_ = true;
-            prompt_->setText(QStringLiteral("Witam użytkownika:"));
+            prompt_->setText(LoadStr(kWelcomeText));
             entry_->setEchoMode(QLineEdit::Normal);
             entry_->setReadOnly(true);
             entry_->setStyleSheet(QStringLiteral("color: blue;"));

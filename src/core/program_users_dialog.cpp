@@ -5,6 +5,8 @@
 #include "core/users.h"
 #include "core/window_tools.h"
 #include "platform/dialogs.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -43,6 +45,7 @@ TFormProgUser::TFormProgUser(QWidget* parent) : QDialog(parent)
     grid_->setMinimumWidth(260);
 
     auto* passLabel = new QLabel(QStringLiteral("Hasło:"), this);
+    passLabel->setObjectName(QStringLiteral("LabelPassword"));
     password_ = new QLineEdit(this);
     password_->setObjectName(QStringLiteral("EditPassword"));
     password_->setMaxLength(kPasswordLength);
@@ -113,7 +116,7 @@ void TFormProgUser::FillUsers()
 {
     filling_ = true;
     const bool main = LoggedUserIsMain();
-    auto* title = new QTableWidgetItem(QStringLiteral("Użytkownik:"));
+    auto* title = new QTableWidgetItem(LoadStr(kUsersTitleText));
     title->setFlags(Qt::ItemIsEnabled);
     grid_->setItem(0, 1, title);
     grid_->setItem(0, 0, new QTableWidgetItem(QString()));

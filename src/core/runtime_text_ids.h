@@ -5,6 +5,95 @@
 // Polish texts are in resources/strings/runtime_texts.txt.
 namespace zel {
 
+// The panel editors, their printouts and the password dialog (Polish texts
+// in resources/strings/editor_texts.txt).
+// The units after a value and in an edit mask.
+constexpr int kUnitSecondsText = 64050; // "sek."
+constexpr int kUnitMinutesText = 64051; // "min."
+constexpr int kUnitHoursText = 64052;   // "godz."
+constexpr int kUnitDaysText = 64053;    // "dni"
+// A check box in a printout, and the printouts' zone heading.
+constexpr int kPrintYesText = 64054;
+constexpr int kPrintNoText = 64055;
+constexpr int kPrintZoneText = 64056;
+// The password dialog: its caption, prompts, button and welcome, and the
+// messages of the password change.
+constexpr int kPasswordCaptionText = 64060;
+constexpr int kLoginPromptText = 64061;
+constexpr int kPasswordOkText = 64062;
+constexpr int kWelcomeText = 64063;
+constexpr int kNewPasswordText = 64064;
+constexpr int kPasswordAgainText = 64065;
+constexpr int kPasswordChangedText = 64066;
+constexpr int kPasswordChangedUserText = 64067; // + the user's name
+constexpr int kPasswordNotChangedText = 64068;
+// The program users window's title row.
+constexpr int kUsersTitleText = 64069;
+// The hints of an input's option bits, bit 7 first (+ 0..7), and the Zol
+// inputs' own option hints.
+constexpr int kInputOptionHintText = 64070;
+constexpr int kZolExitAlarmHintText = 64078;
+constexpr int kZolNoExitBlockHintText = 64079;
+constexpr int kZolOut1HintText = 64080;
+// The Zol format 13 without acknowledgements: its tail.
+constexpr int kZolUnacknowledgedText = 64081;
+// The Halk keypad's option captions that follow its version.
+constexpr int kLcdSoundsText = 64082;
+constexpr int kLcdLouderText = 64083;
+constexpr int kLcdHigherToneText = 64084;
+constexpr int kLcdSteadyBacklightText = 64085;
+constexpr int kLcdLongBacklightText = 64086;
+// An output triggered by everything (the outputs grid's trigger column).
+constexpr int kTriggerEverythingText = 64087;
+// The pager type of a user's own pager.
+constexpr int kUserPagerText = 64088;
+// The Dax monitoring printout's code headings.
+constexpr int kPrintInputCodesText = 64089;
+constexpr int kPrintZoneCodesText = 64090;
+constexpr int kPrintSystemCodesText = 64091;
+// The Dax options page's hints: the UA format and the clock correction.
+constexpr int kDaxUaFormatHintText = 64092;
+constexpr int kDaxClockCorrectionHintText = 64093;
+// The GSM module's notification attempts and confirmations (hints).
+constexpr int kGsmAttemptsHintText = 64094;
+constexpr int kGsmConfirmHintText = 64095;
+constexpr int kGsmSmsUnconfirmedHintText = 64096;
+// The notification pages: a number's message and its zone columns' hint.
+constexpr int kPhoneSynthesiserText = 64097;
+constexpr int kPhonePagerMessageText = 64098;
+constexpr int kPhoneZoneHintText = 64099; // + " " + the zone's letter
+// The call-in choice's heading (a panel, the radio base).
+constexpr int kCallInPanelText = 64100;
+constexpr int kCallInDeviceText = 64101;
+// The Halk keypad window's caption: + the zone's number and name.
+constexpr int kKeypadZoneCaptionText = 64102;
+// The RS-232 connection dialog's caption for a Halk panel.
+constexpr int kRsConnectHalkText = 64103;
+// The modem session window: its captions and the texts of its closing
+// button, by the session's state.
+constexpr int kSessionInitCaptionText = 64104;
+constexpr int kSessionReadyCaptionText = 64105;
+constexpr int kSessionConnectedCaptionText = 64106; // also + ": " + the time connected
+constexpr int kSessionEndingCaptionText = 64107;
+constexpr int kSessionSuspendingCaptionText = 64108;
+constexpr int kSessionCloseText = 64109;
+constexpr int kSessionHangUpText = 64110;
+constexpr int kSessionAbortText = 64111;
+constexpr int kSessionEndText = 64112;
+// The RS-232 connection dialog's instructions: a Halk panel step by step
+// (its first step three numbered lines and the confirmation), a Dax panel.
+constexpr int kRsHalkPowerOffText = 64113;
+constexpr int kRsHalkBatteryText = 64114;
+constexpr int kRsHalkJumperOnText = 64115;
+constexpr int kRsHalkConfirmText = 64116;
+constexpr int kRsHalkPowerOnText = 64117;
+constexpr int kRsHalkWaitingText = 64118;
+constexpr int kRsHalkSignalText = 64119;
+constexpr int kRsHalkJumperOffText = 64120;
+constexpr int kRsHalkConnectedText = 64121;
+constexpr int kRsDaxCableText = 64122;
+constexpr int kRsDaxServiceText = 64123;
+
 // The status bar's port field.
 constexpr int kNoPortText = 65300;  // "Brak portu"
 constexpr int kModemOnText = 65301; // "Modem na " + the modem port's name

@@ -7,6 +7,8 @@
 #include "core/globals.h"
 #include "core/my_tools.h"
 #include "core/record_scrambler.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 
@@ -178,12 +180,12 @@ void ChangePassword()
 
     bool changed = false;
     if (user >= 1 && user <= kUserCount && AskPassword(QString(), 0) == user) {
-        AskPassword(QStringLiteral("Nowe Hasło:"), 0);
-        changed = AskPassword(QStringLiteral("Jeszcze raz:"), user) == -2;
+        AskPassword(LoadStr(kNewPasswordText), 0);
+        changed = AskPassword(LoadStr(kPasswordAgainText), user) == -2;
     }
     if (!changed) {
         PlaySoundOrBeep(QStringLiteral("Ding"));
-        ShowMessage(MsgKind::Error, QStringLiteral("Nie zmieniono hasła."));
+        ShowMessage(MsgKind::Error, LoadStr(kPasswordNotChangedText));
         return;
     }
 
@@ -215,11 +217,11 @@ void ChangePassword()
     QGuiApplication::restoreOverrideCursor();
     if (!stored) {
         PlaySoundOrBeep(QStringLiteral("Ding"));
-        ShowMessage(MsgKind::Error, QStringLiteral("Nie zmieniono hasła.") + u'\r' + why);
+        ShowMessage(MsgKind::Error, LoadStr(kPasswordNotChangedText) + u'\r' + why);
         return;
     }
 
-    ShowMessage(MsgKind::Information, QStringLiteral("Zmieniono hasło.") + u'\r' + QStringLiteral("Użytkownik: ") +
+    ShowMessage(MsgKind::Information, LoadStr(kPasswordChangedText) + u'\r' + LoadStr(kPasswordChangedUserText) +
                                           UserTable[size_t(user)].Name);
 }
 

@@ -1,5 +1,7 @@
 #include "core/window_tools.h"
 
+#include <algorithm>
+
 #include "core/edition.h"
 #include "platform/help.h"
 
@@ -164,10 +166,20 @@ void SavePlacement(QWidget& form, const QString& key)
 
 void LoadGridPlacement(QWidget& form, QTableWidget& grid, const QString& key)
 {
-    const QString name = form.windowTitle();
-    if (name.isEmpty()) return;
+    LoadGridPlacement(form, grid, key, QStringList{form.windowTitle()});
+}
+
+void LoadGridPlacement(QWidget& form, QTableWidget& grid, const QString& key, const QStringList& valueNames)
+{
+    if (std::all_of(valueNames.begin(), valueNames.end(), [](const QString& n) { return n.isEmpty(); })) return;
     Registry reg(Registry::FullKey{key});
-    const QByteArray raw = reg.ReadBinary(name, kGridPlacementSize);
+    QString name;
+    for (const QString& n : valueNames)
+        if (!n.isEmpty() && reg.ValueExists(n)) {
+            name = n;
+            break;
+        }
+    const QByteArray raw = name.isEmpty() ? QByteArray() : reg.ReadBinary(name, kGridPlacementSize);
     const bool read = !raw.isEmpty();
     const GridPlacement stored = DecodeGridPlacement(raw);
 
@@ -198,7 +210,11 @@ void LoadGridPlacement(QWidget& form, QTableWidget& grid, const QString& key)
 
 void SaveGridPlacement(QWidget& form, QTableWidget& grid, const QString& key)
 {
-    const QString name = form.windowTitle();
+    SaveGridPlacement(form, grid, key, form.windowTitle());
+}
+
+void SaveGridPlacement(QWidget& form, QTableWidget& grid, const QString& key, const QString& name)
+{
     if (name.isEmpty()) return;
     GridPlacement g;
     // Enlarged to full screen the form stores its full-screen bounds.

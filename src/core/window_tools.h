@@ -62,6 +62,11 @@ void LoadPlacement(QWidget& form, const QString& key);
 void SavePlacement(QWidget& form, const QString& key);
 void LoadGridPlacement(QWidget& form, QTableWidget& grid, const QString& key);
 void SaveGridPlacement(QWidget& form, QTableWidget& grid, const QString& key);
+// The same under value names of the caller's (a window's objectName, which
+// no language module changes): the load reads the first of the names that
+// has a value.
+void LoadGridPlacement(QWidget& form, QTableWidget& grid, const QString& key, const QStringList& valueNames);
+void SaveGridPlacement(QWidget& form, QTableWidget& grid, const QString& key, const QString& valueName);
 // Whether the form keeps its designed size (see above).
 bool IsFixedSizeForm(const QWidget& form);
 

@@ -3,7 +3,10 @@
 #include "core/globals.h"
 #include "core/field_codecs.h"
 #include "core/my_tools.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "core/users.h"
+#include "editors/common/edit_masks.h"
 
 #include <algorithm>
 
@@ -339,14 +342,14 @@ PageDecl GsmSmallPageDecl(GsmLayoutSource layout)
                                  },
                                  [k] { return ((PanelData[110 + k / 2] ^ PanelDataCopy[110 + k / 2]) >> (k % 2 ? 0 : 4)) & 15; }),
                              From(layout, "1.09")},
-                     .min = 1, .max = 15, .hint = S("Ilość prób powiadamiania")});
+                     .min = 1, .max = 15, .hint = LoadStr(kGsmAttemptsHintText)});
         c.push_back(Check(QStringLiteral("CheckBox%1").arg(23 + k).toLatin1().constData(), "Wymagaj potwierdzenia", tests,
                           BitFlag(GsmField(144), 2 * k), From(layout, "1.09")));
-        c.back().hint = S("Wymagaj potwierdzenia");
+        c.back().hint = LoadStr(kGsmConfirmHintText);
         c.push_back(Check(QStringLiteral("CheckBox%1").arg(27 + k).toLatin1().constData(), "Wyślij SMS, gdy niepotwierdzone pow.",
                           tests, BitFlag(GsmField(144), 2 * k + 1),
                           [layout, k] { return layout().version >= QLatin1String("1.09") && (PanelData[144] >> (2 * k)) & 1; }));
-        c.back().hint = S("Wyślij SMS, gdy niepotwierdzone pow.");
+        c.back().hint = LoadStr(kGsmSmsUnconfirmedHintText);
     }
     c.push_back(PhoneEdit("MaskEdit16", "Wyślij SMS o zmianie na tel.:", tests, 72, 8, layout, 0, From(layout, "1.08")));
     const auto digitsOnly = [](QChar k) { return k.unicode() < 32 || k.isDigit() || k == u':' ? k : QChar(); };
@@ -603,11 +606,11 @@ PageDecl GsmNotificationPageDecl(GsmLayoutSource layout)
         uint8_t& b = PanelData[size_t(at)];
         b = uint8_t((b & ~(15 << shift)) | (v << shift));
     };
-    attempts.hint = [](GridCell) { return T("Ilość prób powiadamiania"); };
+    attempts.hint = [](GridCell) { return LoadStr(kGsmAttemptsHintText); };
     attempts.usable = from409;
     attempts.greyed = [from409](GridCell g) { return !from409(g); };
     CellCodec confirm = BitCells([](GridCell g) { return BitRef{GsmField(988), 2 * (g.row - 1) + (g.col == 6 ? 1 : 0)}; });
-    confirm.hint = [](GridCell g) { return g.col == 5 ? T("Wymagaj potwierdzenia") : T("Wyślij SMS, gdy niepotwierdzone pow."); };
+    confirm.hint = [](GridCell g) { return LoadStr(g.col == 5 ? kGsmConfirmHintText : kGsmSmsUnconfirmedHintText); };
     confirm.usable = from409;
     confirm.greyed = [from409](GridCell g) { return !from409(g); };
     page.grids.push_back({QStringLiteral("ST_telPow"),
@@ -747,7 +750,8 @@ PageDecl GsmControlPageDecl(GsmLayoutSource layout)
         return std::nullopt;
     };
     sens.setText = [storeSens](GridCell g, const QString& t) { storeSens(g, SensitivityCode(t)); };
-    CellCodec restore = TwoTextBit(880, [](GridCell g) { return g.col - 1; }, QStringLiteral("4 min."), QStringLiteral("4 sek."), u'M', u'S');
+    CellCodec restore = TwoTextBit(880, [](GridCell g) { return g.col - 1; }, QStringLiteral("4 ") + LoadStr(kUnitMinutesText),
+                                   QStringLiteral("4 ") + LoadStr(kUnitSecondsText), u'M', u'S');
     CellCodec block1 = BitCells([](GridCell g) { return BitRef{GsmField(879), g.col - 1}; });
     CellCodec block3 = BitCells([](GridCell g) { return BitRef{GsmField(879), g.col + 3}; });
     CellCodec blocking;
@@ -803,14 +807,14 @@ PageDecl GsmControlPageDecl(GsmLayoutSource layout)
     }
     c.push_back({.kind = K::Grid, .name = QStringLiteral("SG_wy"), .gridRow = 1, .gridColumn = 1, .grid = wy});
     const auto unit = [layout](int output) {
-        return layout().version >= QLatin1String("4.09") && ((PanelData[883] >> (output - 1)) & 1) ? QStringLiteral("min.")
-                                                                                                    : QStringLiteral("sek.");
+        return LoadStr(layout().version >= QLatin1String("4.09") && ((PanelData[883] >> (output - 1)) & 1) ? kUnitMinutesText
+                                                                                                           : kUnitSecondsText);
     };
     CellCodec time;
     time.kind = CellKind::Value;
     time.text = [unit](GridCell g) { return QString::number(PanelData[size_t(858 + g.col)]) + u' ' + unit(g.col); };
     time.changed = [](GridCell g) { return PanelData[size_t(858 + g.col)] != PanelDataCopy[size_t(858 + g.col)]; };
-    time.editMask = [unit](GridCell g) { return QStringLiteral("990 ") + unit(g.col); };
+    time.editMask = [unit](GridCell g) { return QStringLiteral("990 ") + PanelMaskLiteral(unit(g.col)); };
     time.editText = [](GridCell g, const QString&) { return QString::number(PanelData[size_t(858 + g.col)]); };
     time.store = [](GridCell g, const QString& t) { PanelData[size_t(858 + g.col)] = uint8_t(std::min<uint32_t>(NumberValue(t), 255)); };
     CellCodec out;
@@ -838,11 +842,11 @@ PageDecl GsmControlPageDecl(GsmLayoutSource layout)
     time.typed = [layout](GridCell g, QChar key, const QString&) -> std::optional<QString> {
         if (key != u' ' || layout().version < QLatin1String("4.09")) return std::nullopt;
         const bool minutes = (PanelData[883] >> (g.col - 1)) & 1;
-        return QString::number(PanelData[size_t(858 + g.col)]) + (minutes ? QStringLiteral(" sek.") : QStringLiteral(" min."));
+        return QString::number(PanelData[size_t(858 + g.col)]) + u' ' + LoadStr(minutes ? kUnitSecondsText : kUnitMinutesText);
     };
     time.setText = [](GridCell g, const QString& t) {
         const uint8_t bit = uint8_t(1 << (g.col - 1));
-        if (t.endsWith(QLatin1String("min."))) PanelData[883] |= bit;
+        if (t.endsWith(LoadStr(kUnitMinutesText))) PanelData[883] |= bit;
         else PanelData[883] &= uint8_t(~bit);
     };
     CellCodec clipOut = out;

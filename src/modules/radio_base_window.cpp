@@ -139,18 +139,22 @@ QWidget& TFormRbz::PlacementForm()
     return *this;
 }
 
+// The placement and the device grid's column widths are kept under the
+// window's object name, which is the same in every language (the caption
+// is the language module's); what an earlier version kept under the
+// caption is taken when nothing is kept under the name yet.
 void TFormRbz::RestorePlacement()
 {
     QWidget& form = PlacementForm();
     form.setWindowTitle(LoadStr(kBaseCaptionText));
-    LoadGridPlacement(form, *sgCz_, PlacementKey());
+    LoadGridPlacement(form, *sgCz_, PlacementKey(), {objectName(), form.windowTitle()});
 }
 
 void TFormRbz::StorePlacement()
 {
     QWidget& form = PlacementForm();
     form.setWindowTitle(LoadStr(kBaseCaptionText));
-    SaveGridPlacement(form, *sgCz_, PlacementKey());
+    SaveGridPlacement(form, *sgCz_, PlacementKey(), objectName());
 }
 
 void TFormRbz::FormActivate()

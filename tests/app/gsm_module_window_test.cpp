@@ -14,6 +14,8 @@
 #include "modules/gsm_module_window.h"
 #include "program_fixture.h"
 
+#include "core/runtime_text_ids.h"
+
 #include "core/string_table.h"
 #include "editors/common/string_grid.h"
 
@@ -380,6 +382,41 @@ TEST_F(GsmModuleWindowTest, CommandTableSkipsRowsWithoutAFieldAndOutputTimesTogg
     EXPECT_EQ(wy->CellEditor(), nullptr);
     EXPECT_EQ(PanelData[883], 0x05);
     EXPECT_TRUE(wy->Cells(3, 1).endsWith(QLatin1String("min.")));
+}
+
+// The units of the input restore and the output times are the string
+// table's words (a language module's): shown, typed over a mask that
+// holds the word, toggled, and read back as the bit.
+TEST_F(GsmModuleWindowTest, TheTimesUnitsAreTheLanguagesWords)
+{
+    window->CloseWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const test::StringOverride seconds(kUnitSecondsText, QStringLiteral("sec."));
+    const test::StringOverride minutes(kUnitMinutesText, QStringLiteral("min"));
+    ASSERT_TRUE(ModuTrevo1Click());
+    window = dynamic_cast<TFormTrevo*>(FormTrevo);
+    ASSERT_TRUE(window);
+    DataOfVersion(QStringLiteral("4.09"));
+    PanelData[880] = 0;
+    PanelData[883] = 0;
+    PanelData[860] = 30;
+    auto* we = PageGrid("TabSheet4", "SG_we");
+    EXPECT_EQ(we->Cells(2, 3), QStringLiteral("4 sec."));
+    KeyOn(we, 2, 3, 'm');
+    EXPECT_EQ(we->Cells(2, 3), QStringLiteral("4 min"));
+    EXPECT_EQ(PanelData[880], 0x02);
+    auto* wy = PageGrid("TabSheet4", "SG_wy");
+    EXPECT_EQ(wy->Cells(2, 1), QStringLiteral("30 sec."));
+    KeyOn(wy, 2, 1, ' ');
+    EXPECT_EQ(wy->Cells(2, 1), QStringLiteral("30 min"));
+    EXPECT_EQ(PanelData[883], 0x02) << "the minutes bit from the word";
+    KeyOn(wy, 2, 1, ' ');
+    EXPECT_EQ(PanelData[883], 0x00);
+    ASSERT_TRUE(wy->SelectCell(2, 1));
+    ASSERT_TRUE(wy->EditCurrentCell());
+    ASSERT_TRUE(wy->CellEditor());
+    EXPECT_TRUE(wy->CellEditor()->displayText().endsWith(QStringLiteral(" sec."))) << "the word stands in the mask";
+    QTest::keyClick(wy->CellEditor(), Qt::Key_Escape);
 }
 
 TEST_F(GsmModuleWindowTest, PresetTestPeriodsInTheNorwegianEditionOrWithTheHiddenBox)

@@ -23,6 +23,7 @@
 #include "editors/halk/halk_printout.h"
 #include "editors/common/print_form_source.h"
 #include "core/language_module.h"
+#include "core/string_table.h"
 #include "editors/halk/halk_versions.h"
 #include "editors/halk/lcd_keypad_protocol.h"
 
@@ -539,7 +540,9 @@ TEST_F(HalkPrintoutTest, TheInformationSectionHasTheRowsOfTheLongerMemo)
 // Every section built without the editor's window prints the cells it
 // prints with the window: the tab captions, the grids' headings, the radio
 // groups' items and the captions all come from the table of pages and the
-// pages' declarations, not from live widgets.
+// pages' declarations, not from live widgets; in the program's own texts
+// and in the shipped English module's (a heading or item the module leaves
+// empty keeps the program's).
 TEST_F(HalkPrintoutTest, ASectionWithoutTheWindowPrintsWhatItPrintsWithIt)
 {
     using Section = PrintSectionData (*)(const PrintFormSource&);
@@ -548,32 +551,48 @@ TEST_F(HalkPrintoutTest, ASectionWithoutTheWindowPrintsWhatItPrintsWithIt)
         {"monitoring", &HalkMonitoringSection}, {"notification", &HalkNotificationSection},
         {"lcd", &HalkLcdSection},
     };
-    for (int type = 1; type <= 6; ++type) {
-        SCOPED_TRACE(type);
-        Open(type);
-        // The keypad a section without the window prints: the first.
-        editor->findChild<QTabBar*>(QStringLiteral("TCNrLcd"))->setCurrentIndex(0);
-        const WidgetPrintSource window(editor), none(nullptr);
-        for (const auto& [name, section] : sections) {
-            SCOPED_TRACE(name);
-            const PrintSectionData with = section(window), without = section(none);
-            EXPECT_EQ(without.caption, with.caption);
-            EXPECT_FALSE(without.caption.isEmpty());
-            for (size_t g = 0; g < with.grids.size(); ++g) {
-                EXPECT_EQ(without.grids[g].RowCount(), with.grids[g].RowCount()) << g;
-                EXPECT_EQ(without.grids[g].ColCount(), with.grids[g].ColCount()) << g;
-                if (without.grids[g].RowCount() != with.grids[g].RowCount() ||
-                    without.grids[g].ColCount() != with.grids[g].ColCount())
-                    continue;
-                for (int r = 0; r < with.grids[g].RowCount(); ++r)
-                    for (int c = 0; c < with.grids[g].ColCount(); ++c)
-                        EXPECT_EQ(without.grids[g].Cell(c, r), with.grids[g].Cell(c, r)) << g << ": " << c << "," << r;
+    LanguageModule english;
+    QString why;
+    ASSERT_TRUE(english.Load(QCoreApplication::applicationDirPath() + QStringLiteral("/lang/zelmont.en"), &why))
+        << why.toStdString();
+    for (const LanguageModule* module : {static_cast<const LanguageModule*>(nullptr), static_cast<const LanguageModule*>(&english)}) {
+        SCOPED_TRACE(module ? "English" : "Polish");
+        if (module) {
+            module->ApplyStrings();
+            SetProgramLanguageModule(*module);
+            ApplyFormTextsWhenShown(true);
+        }
+        for (int type = 1; type <= 6; ++type) {
+            SCOPED_TRACE(type);
+            CloseServiceWindow(FormDn);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            Open(type);
+            // The keypad a section without the window prints: the first.
+            editor->findChild<QTabBar*>(QStringLiteral("TCNrLcd"))->setCurrentIndex(0);
+            const WidgetPrintSource window(editor), none(nullptr);
+            for (const auto& [name, section] : sections) {
+                SCOPED_TRACE(name);
+                const PrintSectionData with = section(window), without = section(none);
+                EXPECT_EQ(without.caption, with.caption);
+                EXPECT_FALSE(without.caption.isEmpty());
+                for (size_t g = 0; g < with.grids.size(); ++g) {
+                    EXPECT_EQ(without.grids[g].RowCount(), with.grids[g].RowCount()) << g;
+                    EXPECT_EQ(without.grids[g].ColCount(), with.grids[g].ColCount()) << g;
+                    if (without.grids[g].RowCount() != with.grids[g].RowCount() ||
+                        without.grids[g].ColCount() != with.grids[g].ColCount())
+                        continue;
+                    for (int r = 0; r < with.grids[g].RowCount(); ++r)
+                        for (int c = 0; c < with.grids[g].ColCount(); ++c)
+                            EXPECT_EQ(without.grids[g].Cell(c, r), with.grids[g].Cell(c, r))
+                                << g << ": " << c << "," << r;
+                }
             }
         }
     }
+    ApplyFormTextsWhenShown(false);
+    ASSERT_TRUE(LoadBuiltInStringTable(&why));
     // Named by the language module, as the window would be.
     LanguageModule module;
-    QString why;
     ASSERT_TRUE(module.Parse("[form FormDn]\nTabSheet14\tInput codes\nTabSheetTel\tNotification\n"
                              "RGStacje.items\tboth|one|two\n",
                              &why))

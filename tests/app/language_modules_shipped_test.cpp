@@ -249,7 +249,7 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         ASSERT_NE(memo2, nullptr);
         EXPECT_EQ(memo2->toPlainText().section(u'\n', 0, 0), QString::fromUtf8(m.infoName)) << "a label drawn in a memo";
         ShowSheet(editor, "TabSheetWe");
-        EXPECT_EQ(CellText(editor, QStringLiteral("SG_we"), 6, 0), QString::fromUtf8(m.halkSensitivity));
+        EXPECT_EQ(CellText(editor, QStringLiteral("SG_we"), 5, 0), QString::fromUtf8(m.halkSensitivity));
         EXPECT_EQ(ItemText(editor, QStringLiteral("RGStacje"), 0), QString::fromUtf8(m.halkStations));
         CloseServiceWindow(FormDn);
 

@@ -5,6 +5,7 @@
 #include "core/link_trace.h"
 #include "core/login_dialog.h"
 #include "core/record_scrambler.h"
+#include "core/runtime_text_ids.h"
 #include "core/program_users_dialog.h"
 #include "core/users.h"
 #include "platform/registry.h"
@@ -13,6 +14,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -58,6 +60,27 @@ private:
     int typed_ = 0;
 };
 
+// The prompt of every showing of the password dialog.
+class PromptsShown : public QObject {
+public:
+    explicit PromptsShown(QLabel* prompt) : prompt_(prompt) { FormHaslo->installEventFilter(this); }
+    ~PromptsShown() override
+    {
+        if (FormHaslo) FormHaslo->removeEventFilter(this);
+    }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Show) shown << prompt_->text();
+        return false;
+    }
+
+private:
+    QLabel* prompt_;
+};
+
 class LoginTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -96,6 +119,45 @@ TEST_F(LoginTest, RightPasswordLogsInAndWelcomesTheUser)
     auto* edit = FormHaslo->findChild<QLineEdit*>(QStringLiteral("Edit1"));
     EXPECT_EQ(edit->text(), QStringLiteral("Serwisant"));
     EXPECT_EQ(edit->echoMode(), QLineEdit::Normal);
+}
+
+// In another language the dialog asks, welcomes and takes a new password
+// with the string table's texts, every time it asks (the prompt that
+// makes it a login included), and the password change speaks it too.
+TEST_F(LoginTest, TheDialogSpeaksTheLanguageOfTheStringTable)
+{
+    const test::StringOverride prompt(kLoginPromptText, QStringLiteral("Enter the password:"));
+    const test::StringOverride welcome(kWelcomeText, QStringLiteral("Welcome, user:"));
+    const test::StringOverride newPassword(kNewPasswordText, QStringLiteral("New password:"));
+    const test::StringOverride again(kPasswordAgainText, QStringLiteral("Once again:"));
+    const test::StringOverride notChanged(kPasswordNotChangedText, QStringLiteral("The password has not been changed."));
+    const test::StringOverride caption(kPasswordCaptionText, QStringLiteral("Program password"));
+    delete FormHaslo;
+    FormHaslo = new TFormHaslo;
+    EXPECT_EQ(FormHaslo->windowTitle(), QStringLiteral("Program password"));
+    auto* label = FormHaslo->findChild<QLabel*>(QStringLiteral("Label1"));
+    ASSERT_NE(label, nullptr);
+    for (const QString& asked : {QString(), QStringLiteral("Enter the password:")}) {
+        FormHaslo->Prepare(asked, 0);
+        EXPECT_TRUE(FormHaslo->LoginMode());
+        EXPECT_EQ(label->text(), QStringLiteral("Enter the password:"));
+        Type(QStringLiteral("serwis"));
+        EXPECT_EQ(FormHaslo->Result(), 2);
+        EXPECT_EQ(label->text(), QStringLiteral("Welcome, user:"));
+    }
+    FormHaslo->Prepare(QString(), 0);
+    EXPECT_EQ(label->text(), QStringLiteral("Enter the password:")) << "asked again after the welcome";
+
+    // The change asks for the new password in the same language.
+    LoggedUser = 2;
+    PromptsShown prompts(label);
+    test::MessageRecorder boxes;
+    PasswordTyper typer({QStringLiteral("serwis"), QStringLiteral("nowe1"), QStringLiteral("nowe2")});
+    ChangePassword();
+    EXPECT_EQ(prompts.shown, QStringList({QStringLiteral("Enter the password:"), QStringLiteral("New password:"),
+                                          QStringLiteral("Once again:")}));
+    ASSERT_EQ(boxes.Messages().size(), 1u);
+    EXPECT_EQ(boxes.Messages()[0].text, QStringLiteral("The password has not been changed."));
 }
 
 TEST_F(LoginTest, TheWelcomeShowsTheWholeUserName)

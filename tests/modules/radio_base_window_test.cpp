@@ -11,6 +11,7 @@
 #include "core/field_codecs.h"
 #include "core/edition.h"
 #include "core/globals.h"
+#include "core/runtime_text_ids.h"
 #include "core/users.h"
 #include "editors/common/edit_controls.h"
 #include "editors/common/field_binder.h"
@@ -354,11 +355,14 @@ TEST_F(RadioBaseWindowTest, TheOutputPolarityButtonsStoreByteOneBitZero)
 }
 
 // The placement and the device grid's widths go to RegistryKey + "\pos"
-// under the caption when the window closes, and come back when it is made.
+// under the window's object name when it closes, and come back when it is
+// made, whatever caption the language gives it then; what an earlier
+// version kept under the caption comes back once.
 TEST_F(RadioBaseWindowTest, PlacementAndColumnWidthsComeBackWhenTheWindowIsMadeAgain)
 {
     const QString savedKey = RegistryKey;
     RegistryKey = QStringLiteral("Software\\Dravo\\zelmont-radio-base-window-test");
+    const QString name = QStringLiteral("FormRbz");
     const QString caption = QStringLiteral("Kontroler Systemu Bezprzewodowego");
     TestShellHost shell; // the status bar of the window made active
     auto area = std::make_unique<QMdiArea>();
@@ -374,19 +378,40 @@ TEST_F(RadioBaseWindowTest, PlacementAndColumnWidthsComeBackWhenTheWindowIsMadeA
     first->CloseWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(RadioBaseWindow(), nullptr);
+    QByteArray stored;
     {
         Registry reg(Registry::FullKey{TFormRbz::PlacementKey()});
-        EXPECT_TRUE(reg.ValueExists(caption)) << "stored under the caption";
+        EXPECT_TRUE(reg.ValueExists(name)) << "stored under the object name";
+        EXPECT_FALSE(reg.ValueExists(caption)) << "not under the caption";
+        stored = reg.ReadBinary(name);
     }
-    TFormRbz* second = CreateRadioBaseWindow(area.get());
-    grid = second->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
-    EXPECT_EQ(grid->columnWidth(2), 210);
-    EXPECT_EQ(grid->columnWidth(12), 77);
-    EXPECT_EQ(grid->columnWidth(1), 133);
-    second->CloseWindow();
+    {
+        // Another language's caption.
+        StringOverride english(kBaseCaptionText, QStringLiteral("Wireless System Controller"));
+        TFormRbz* second = CreateRadioBaseWindow(area.get());
+        grid = second->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
+        EXPECT_EQ(grid->columnWidth(2), 210);
+        EXPECT_EQ(grid->columnWidth(12), 77);
+        EXPECT_EQ(grid->columnWidth(1), 133);
+        second->CloseWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    {
+        // Widths an earlier version kept under the caption.
+        Registry reg(Registry::FullKey{TFormRbz::PlacementKey()});
+        reg.DeleteValue(name);
+        reg.WriteBinary(caption, stored);
+        reg.Flush();
+    }
+    TFormRbz* third = CreateRadioBaseWindow(area.get());
+    grid = third->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
+    EXPECT_EQ(grid->columnWidth(2), 210) << "the caption's value when the name has none";
+    third->CloseWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     {
         Registry reg(Registry::FullKey{TFormRbz::PlacementKey()});
+        EXPECT_TRUE(reg.ValueExists(name));
+        reg.DeleteValue(name);
         reg.DeleteValue(caption);
         reg.Flush();
     }

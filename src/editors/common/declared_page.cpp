@@ -53,7 +53,7 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
     switch (c.kind) {
     case ControlKind::Group: w = new QGroupBox(c.caption, parent); break;
     case ControlKind::CheckBox: w = new QCheckBox(c.caption, parent); break;
-    case ControlKind::RadioGroup: return new TRadioGroup(c.name, c.caption, c.items, parent);
+    case ControlKind::RadioGroup: w = new TRadioGroup(c.name, c.caption, c.items, parent); break;
     case ControlKind::SpinEdit: {
         auto* s = new QSpinBox(parent);
         s->setRange(c.min, c.max);

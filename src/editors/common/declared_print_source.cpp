@@ -49,7 +49,9 @@ QStringList DeclaredPrintSource::LanguageList(const PageDecl& page, const QStrin
     const auto& forms = ProgramLanguageModule().Forms();
     const auto f = forms.constFind(form_);
     if (f == forms.constEnd()) return {};
-    const QHash<QString, QStringList>& lists = QLatin1String(kind) == QLatin1String("items") ? f->items : f->headings;
+    const QHash<QString, QStringList>& lists = QLatin1String(kind) == QLatin1String("items")      ? f->items
+                                               : QLatin1String(kind) == QLatin1String("headings") ? f->headings
+                                                                                                  : f->rowHeadings;
     for (const QString& key : {page.name + u'.' + control, control}) {
         const auto l = lists.constFind(key);
         if (l != lists.constEnd()) return *l;
@@ -77,7 +79,8 @@ QString DeclaredPrintSource::ItemText(const QString& control, int index) const
     if (!decl || decl->items.isEmpty()) return window_.ItemText(control, index);
     if (index < 0 || index >= decl->items.size()) return {};
     const QStringList language = LanguageList(*page, control, "items");
-    return WithoutAccelerator(index < language.size() ? language[index] : decl->items[index]);
+    // An empty entry of the module's list keeps the control's own item.
+    return WithoutAccelerator(!language.value(index).isEmpty() ? language[index] : decl->items[index]);
 }
 
 int DeclaredPrintSource::SpinValue(const QString& control, int value) const
@@ -98,8 +101,14 @@ PrintGrid DeclaredPrintSource::Grid(const QString& grid) const
     const auto [page, decl] = Find(grid);
     if (!decl || decl->kind != ControlKind::Grid) return live;
     PrintGrid g = DeclaredPrintGrid(decl->grid);
+    // The module's headings and row headings; an empty entry keeps the
+    // declared text.
     const QStringList headings = LanguageList(*page, grid, "headings");
-    for (int c = 0; c < headings.size(); ++c) SetPrintCell(g, c, 0, headings[c]);
+    for (int c = 0; c < headings.size(); ++c)
+        if (!headings[c].isEmpty()) SetPrintCell(g, c, 0, headings[c]);
+    const QStringList rowHeadings = LanguageList(*page, grid, "rowheadings");
+    for (int r = 0; r < rowHeadings.size(); ++r)
+        if (!rowHeadings[r].isEmpty()) SetPrintCell(g, 0, r + 1, rowHeadings[r]);
     return g;
 }
 

@@ -92,6 +92,17 @@ ParsedEditMask ParseEditMask(const QString& panelMask)
     return m;
 }
 
+QString PanelMaskLiteral(const QString& text)
+{
+    static const QString special = QStringLiteral("\\<>!LlAaCc09#:_;");
+    QString out;
+    for (QChar c : text) {
+        if (special.contains(c)) out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
 QString QtInputMask(const QString& panelMask) { return ParseEditMask(panelMask).qtMask; }
 
 QString MaskedEditValue(const QString& panelMask, const QString& displayText)

@@ -31,6 +31,10 @@ struct ParsedEditMask {
 
 ParsedEditMask ParseEditMask(const QString& panelMask);
 
+// A text standing as it is in a panel mask (a unit word of the program's
+// language): every character with a meaning of its own escaped.
+QString PanelMaskLiteral(const QString& text);
+
 // The Qt input mask of a panel mask ("" for an empty mask).
 QString QtInputMask(const QString& panelMask);
 

@@ -55,4 +55,26 @@ QString DeclaredCaption(const PageDecl& page, const QString& control, const QStr
     return WithoutAccelerator(DeclaredControl(page, control).caption);
 }
 
+QString DeclaredHeading(const QString& page, const QString& grid, GridCell cell, const QString& form,
+                        const QString& own)
+{
+    const bool headingRow = cell.row == 0;
+    if (!headingRow && cell.col != 0) return own;
+    const QString kind = headingRow ? QStringLiteral("headings") : QStringLiteral("rowheadings");
+    const int index = headingRow ? cell.col : cell.row - 1;
+    for (const QString& name : {page + u'.' + grid, grid}) {
+        const QString text = ProgramLanguageModule().ListEntry(form, name, kind, index);
+        if (!text.isEmpty()) return text;
+    }
+    return own;
+}
+
+CellCodec HeadingCells(const QString& page, const QString& grid, const QString& form,
+                       std::function<QString(GridCell)> own)
+{
+    return TextCells([page, grid, form, own = std::move(own)](GridCell g) {
+        return DeclaredHeading(page, grid, g, form, own(g));
+    });
+}
+
 } // namespace zel

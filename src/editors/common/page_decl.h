@@ -126,5 +126,15 @@ const ControlDecl& DeclaredControl(const PageDecl& page, const QString& control)
 // "<page>.<control>", or by the control's name alone), else the declared
 // caption; without the accelerator mark either way.
 QString DeclaredCaption(const PageDecl& page, const QString& control, const QString& form);
+// The text a heading cell of a grid shows (row 0: its column's heading,
+// column 0: its row's), for the cells a page's fill writes: the language
+// module's heading of that cell in the form `form` (the grid named within
+// the page, "<page>.<grid>", or alone) when it gives one, else `own`.
+QString DeclaredHeading(const QString& page, const QString& grid, GridCell cell, const QString& form,
+                        const QString& own);
+// Heading cells written by the fill: `own` gives a cell's text in the
+// program's language, the module's heading stands in for it.
+CellCodec HeadingCells(const QString& page, const QString& grid, const QString& form,
+                       std::function<QString(GridCell)> own);
 
 } // namespace zel

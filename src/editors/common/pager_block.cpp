@@ -1,6 +1,8 @@
 #include "editors/common/pager_block.h"
 
 #include "core/my_tools.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include <array>
 
@@ -20,7 +22,7 @@ constexpr std::array<PagerOperator, 5> kOperators = {{
 
 std::span<const PagerOperator> KnownPagerOperators() { return kOperators; }
 
-QString UserPagerName() { return QStringLiteral("Użytkownika"); }
+QString UserPagerName() { return LoadStr(kUserPagerText); }
 
 QString PagerBlockText(const ParamDef& block)
 {

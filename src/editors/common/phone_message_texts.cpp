@@ -1,13 +1,15 @@
 #include "editors/common/phone_message_texts.h"
 
 #include "core/my_tools.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 namespace zel {
 
 namespace {
 
-QString SynthesiserWord() { return QStringLiteral("Syntezer"); }
-QString PagerMessageWord() { return QStringLiteral("pager kom."); }
+QString SynthesiserWord() { return LoadStr(kPhoneSynthesiserText); }
+QString PagerMessageWord() { return LoadStr(kPhonePagerMessageText); }
 
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "editors/common/print_values.h"
 
 #include "core/range_error.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include <algorithm>
 
@@ -55,8 +57,8 @@ QString PrintValues::Check(const ControlRow& row, bool dash)
     return Value([&]() -> QString {
         const std::optional<int> v = ShownNumber(row);
         // A disabled box without a value for the open data stands unticked.
-        if (!v) return Disabled(row) ? QStringLiteral("Nie") : QString();
-        return *v > 0 ? QStringLiteral("Tak") : QStringLiteral("Nie");
+        if (!v) return Disabled(row) ? LoadStr(kPrintNoText) : QString();
+        return LoadStr(*v > 0 ? kPrintYesText : kPrintNoText);
     });
 }
 

@@ -1,6 +1,8 @@
 #include "editors/common/shared_input_rows.h"
 
 #include "core/my_tools.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "core/value_texts.h"
 
 #include <algorithm>
@@ -17,19 +19,9 @@ QString SensitivityText(uint8_t stored) { return QString::number((stored ? store
 
 QString InputOptionHint(int bit)
 {
-    static const char* const kHints[8][2] = {
-        {"Kontrolowana przy zał. czuwania", "(PRIORITY)"},
-        {"Sygnalizuje GONG w manipulatorze ", "(CHIME)"},
-        {"Automatycznie blokowana po 1 alarmie", "(AUTORESET 1)"},
-        {"Automatycznie blokowana po 3 alarmach", "(AUTORESET 3)"},
-        {"Nie monitoruj, gdy naruszono w czasie na wejście", "(ABORT DELAY)"},
-        {"Bez alarmów przez 120 sek. po zał. zasilania", "(POWER UP DELAY)"},
-        {"Kod powrotu po alarmowaniu", "(RESTORE AFTER BELL)"},
-        {"Kod powrotu po skasowaniu alarmu", "(REATORE AFTER DISARM)"},
-    };
+    // The string table holds them bit 7 first, each as its two lines.
     if (bit < 0 || bit > 7) return {};
-    const auto& h = kHints[7 - bit];
-    return QString::fromUtf8(h[0]) + u'\n' + QString::fromUtf8(h[1]);
+    return LoadStr(kInputOptionHintText + 7 - bit);
 }
 
 ByteFormat SensitivityFormat()

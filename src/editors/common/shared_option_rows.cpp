@@ -5,7 +5,10 @@
 #include "core/globals.h"
 #include "core/my_tools.h"
 #include "core/panel_data_routines.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "core/users.h"
+#include "editors/common/edit_masks.h"
 #include "editors/common/key_rules.h"
 
 #include <algorithm>
@@ -13,8 +16,8 @@
 
 namespace zel {
 
-QString UnitSeconds() { return QStringLiteral("sek."); }
-QString UnitMinutes() { return QStringLiteral("min."); }
+QString UnitSeconds() { return LoadStr(kUnitSecondsText); }
+QString UnitMinutes() { return LoadStr(kUnitMinutesText); }
 
 ControlRow OptionBoxRow(const PanelFamilyTraits& family, const QString& box, int tag, std::function<bool()> gate)
 {
@@ -236,7 +239,7 @@ std::vector<GridRows> GlobalParameterGrids()
     // Global times, two BCD digits each: rows 0..2 seconds, row 3 minutes.
     auto timeRow = [](const ParamDef& p, const QString& unit) {
         ByteFormat f;
-        f.mask = QStringLiteral("90 ") + unit + QStringLiteral(";1;_");
+        f.mask = QStringLiteral("90 ") + PanelMaskLiteral(unit) + QStringLiteral(";1;_");
         f.show = [unit](uint8_t b) { return HexText(b) + u' ' + unit; };
         f.parse = [](const QString& t) { return uint8_t(HexValue(t.left(2))); };
         return ValueCells([&p](GridCell) { return FieldRef::Param(p); }, f);

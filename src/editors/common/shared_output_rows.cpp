@@ -3,6 +3,8 @@
 #include "core/field_codecs.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "core/value_texts.h"
 #include "editors/common/shared_option_rows.h"
 
@@ -25,11 +27,11 @@ const QColor kTriggerColour{255, 157, 15};
 QString TriggerWord(OutputTrigger t)
 {
     switch (t) {
-    case OutputTrigger::Everything: return QStringLiteral("Wszystko");
-    case OutputTrigger::Zones: return QStringLiteral("Strefy");
+    case OutputTrigger::Everything: return LoadStr(kTriggerEverythingText);
+    case OutputTrigger::Zones: return LoadStr(65275);
     case OutputTrigger::Inputs: break;
     }
-    return QStringLiteral("Wejścia");
+    return LoadStr(65140);
 }
 
 bool ColumnApplies(const OutputLayout& l, int n, int col) { return (OutputTriggerModes(OutputFunction(l, n)) >> (col - 2)) & 1; }
@@ -186,7 +188,11 @@ GridRows OutputsGrid(const OutputLayout& l, std::function<int()> lastFunction)
     // Options: column 3 bit 7 .. column 6 bit 4.
     CellCodec options = BitCells([l](GridCell c) { return BitRef{l.options(c.row), 10 - c.col}; });
     options.dimmed = [l](GridCell c) { return !ColumnApplies(l, c.row, c.col); };
-    options.hint = [](GridCell c) { return OutputsHeadings().value(c.col); };
+    // The column's heading as the window shows it.
+    options.hint = [form = l.form](GridCell c) {
+        return DeclaredHeading(QStringLiteral("TabSheetWy"), QStringLiteral("SG_wy"), {c.col, 0}, form,
+                               OutputsHeadings().value(c.col));
+    };
     g.ranges.push_back({3, 6, 1, count, options});
 
     CellCodec trigger = TextCells([l](GridCell c) { return OutputTriggerText(l, c.row); },

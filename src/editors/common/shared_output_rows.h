@@ -23,6 +23,7 @@ struct OutputLayout {
     // the family gives a name of its own to a name left empty; without
     // them the names of the first keypad image as they stand.
     std::function<QString(int n)> outputName = {}, inputName = {}, zoneName = {};
+    QString form = {};   // the editor window's objectName (its language texts)
 };
 
 // Output function code -> bits 0..4: the columns "Czas", "Pol.", "Zatrz.",

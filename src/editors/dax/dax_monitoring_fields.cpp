@@ -5,7 +5,10 @@
 #include "core/field_codecs.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "core/value_texts.h"
+#include "editors/common/edit_masks.h"
 #include "editors/dax/dax_options_fields.h"
 
 #include <array>
@@ -15,8 +18,6 @@ namespace zel {
 namespace {
 
 const std::array<const ParamDef*, 5> kInputCodes = {&_alarm_lin, &_tamp_lin, &_viol_lin, &_rest_lin, &_tmplin_res};
-const std::array<const ParamDef*, 10> kSystem1a = {&_ac_trbl,  &_ac_rest,   &_batt_trbl, &_batt_rest, &_ovl_out1,
-                                                   &_ovl_o1res, &_ovl_out2, &_ovl_o2res, &_ovl_aux,   &_ovl_axres};
 const std::array<const ParamDef*, 19> kSystem1 = {
     &_ac_trbl,   &_ac_rest,    &_batt_trbl, &_batt_rest, &_ovl_out1, &_ovl_o1res, &_ovl_out2,
     &_ovl_o2res, &_ovl_aux,    &_ovl_axres, &_progs_on,  &_progs_off, &_dwnl_start, &_dwnl_end,
@@ -29,9 +30,11 @@ const std::array<std::array<const ParamDef*, 2>, 3> kZoneTail = {
 
 bool OptionBit(int bit) { return (FieldRef::Param(opcje_mon).Byte() >> bit) & 1; }
 
-CellCodec Title(QStringList titles)
+// The row titles of a code grid: the language module's row headings of the
+// grid over the program's own.
+CellCodec Title(const QString& page, const QString& grid, QStringList titles)
 {
-    return TextCells([titles](GridCell c) { return titles.value(c.row - 1); });
+    return HeadingCells(page, grid, QStringLiteral("FormDax"), [titles](GridCell c) { return titles.value(c.row - 1); });
 }
 
 // Plain event codes (no dashed form) with the mask of every Dax code cell.
@@ -123,9 +126,10 @@ void WriteDaxTestPeriod(const QString& digits)
 
 QString DaxTestPeriodMask(const QString& edition)
 {
-    const QString tail = QStringLiteral(" 99 godz. 99 min.;0;_");
+    const QString tail = QStringLiteral(" 99 ") + PanelMaskLiteral(LoadStr(kUnitHoursText)) + QStringLiteral(" 99 ") +
+                         PanelMaskLiteral(LoadStr(kUnitMinutesText)) + QStringLiteral(";0;_");
     if (edition == QLatin1String("GE")) return QStringLiteral("!99 t\\age") + tail;
-    return QStringLiteral("!99 dni") + tail;
+    return QStringLiteral("!99 ") + PanelMaskLiteral(LoadStr(kUnitDaysText)) + tail;
 }
 
 QStringList DaxInputCodeTitles()
@@ -146,19 +150,13 @@ QStringList DaxZoneCodeTitles()
 
 QStringList DaxSystemCodeTitles(bool secondGrid)
 {
-    if (secondGrid)
-        return {QStringLiteral("Awaria zasilania manip."),   QStringLiteral("Koniec awarii zas. manip."),
-                QStringLiteral("Problemy z transm. do stacji"), QStringLiteral("Przepełnienie bufora stacji"),
-                QStringLiteral("Problem z zegarem RTC"),     QStringLiteral("Błąd pamięci RAM"),
-                QStringLiteral("Restart centrali"),          QStringLiteral("Okresowa transmisja testowa"),
-                QStringLiteral("Program. zegara RTC")};
+    // The name of the system event each row's code stands for.
     QStringList titles;
-    for (const ParamDef* p : kSystem1a) titles << (IsParamDefined(*p) ? SystemEventCodeText(p->a) : QStringLiteral("???"));
-    titles << QStringLiteral("Start trybu serwisowego") << QStringLiteral("Koniec trybu serwisowego")
-           << QStringLiteral("Start downloadingu") << QStringLiteral("Koniec downloadingu")
-           << QStringLiteral("Alarm poż. klaw.") << QStringLiteral("Alarm napad. klaw.")
-           << QStringLiteral("Alarm med. klaw.") << QStringLiteral("Alarm sab. klaw.")
-           << QStringLiteral("Alarm 3 bł. hasła");
+    const auto add = [&titles](const auto& params) {
+        for (const ParamDef* p : params) titles << (IsParamDefined(*p) ? SystemEventCodeText(p->a) : QStringLiteral("???"));
+    };
+    if (secondGrid) add(kSystem2);
+    else add(kSystem1);
     return titles;
 }
 
@@ -260,7 +258,7 @@ PageDecl DaxCodesPageDecl()
     inputs.texts.push_back({10, 0, QStringLiteral("S2")});
     page.controls.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_KodyWE"), .grid = inputs});
     GridRows we{QStringLiteral("SG_KodyWE"), {}};
-    we.ranges.push_back({0, 0, 1, 5, Title(DaxInputCodeTitles())});
+    we.ranges.push_back({0, 0, 1, 5, Title(page.name, we.grid, DaxInputCodeTitles())});
     we.ranges.push_back({1, 8, 1, 5, EventCodeCells([](GridCell c) {
                                          return FieldRef::Param(*kInputCodes[size_t(c.row - 1)], c.col - 1);
                                      },
@@ -286,7 +284,7 @@ PageDecl DaxCodesPageDecl()
     page.controls.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_KodySTR"), .gridRow = 2,
                              .grid = zones});
     GridRows str{QStringLiteral("SG_KodySTR"), {}};
-    str.ranges.push_back({0, 0, 1, 11, Title(DaxZoneCodeTitles())});
+    str.ranges.push_back({0, 0, 1, 11, Title(page.name, str.grid, DaxZoneCodeTitles())});
     for (int z = 0; z < 2; ++z) {
         const int col = 1 + 3 * z;
         // A user's number is added to the codes of rows 1..6: their
@@ -345,7 +343,7 @@ PageDecl DaxSystemCodesPageDecl()
                                       DaxStationsSeparate)});
     page.grids.push_back(g1);
     GridRows g2{QStringLiteral("SG_sys2"), {}};
-    g2.ranges.push_back({0, 0, 1, 9, Title(DaxSystemCodeTitles(true))});
+    g2.ranges.push_back({0, 0, 1, 9, TextCells([](GridCell c) { return DaxSystemCodeTitles(true).value(c.row - 1); })});
     g2.ranges.push_back({1, 1, 1, 9, EventCodeCells([](GridCell c) { return FieldRef::Param(*kSystem2[size_t(c.row - 1)]); },
                                                     Plain([](GridCell c) { return c.row == 9 && OptionBit(4); }))});
     page.grids.push_back(g2);

@@ -27,6 +27,9 @@ void WriteDaxTestPeriod(const QString& digits);
 // The edit mask of ME_OMtest for an edition ("GE": "!99 t\age 99 godz. ...").
 QString DaxTestPeriodMask(const QString& edition);
 
+// The row titles of the input and zone code grids in the program's own
+// texts, and those of the system code grids: the name of the system event
+// of each row's code ("???" for a code the version does not define).
 QStringList DaxInputCodeTitles();
 QStringList DaxZoneCodeTitles();
 QStringList DaxSystemCodeTitles(bool secondGrid);

@@ -5,6 +5,8 @@
 #include "core/globals.h"
 #include "editors/common/phone_message_texts.h"
 #include "core/my_tools.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include <array>
 
@@ -60,7 +62,7 @@ PageDecl DaxNotificationPageDecl(std::function<bool()> textMode)
     CellCodec zones = BitCells([](GridCell cell) { return BitRef{StrKom(cell.row), 7 - cell.col}; });
     zones.shade = [](GridCell) { return CellShade{CellShade::ButtonHighlight, {}}; };
     zones.hint = [](GridCell cell) {
-        return QStringLiteral("Przydział do strefy") + u' ' + QString(QChar(u'A' + cell.col));
+        return LoadStr(kPhoneZoneHintText) + u' ' + QString(QChar(u'A' + cell.col));
     };
     g.ranges.push_back({0, 1, 1, 4, zones});
     // Digits, B..F and codes from 123 up; "#", "*" and "A" are refused.

@@ -3,6 +3,8 @@
 #include "core/field_codecs.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "core/value_texts.h"
 #include "editors/common/shared_option_rows.h"
 #include "editors/dax/dax_family.h"
@@ -223,7 +225,8 @@ PageDecl DaxOptionsPageDecl()
                                         DaxOutputTransmissionItem(b2.CopyByte(), b3.CopyByte());
                              })},
                  .gridRow = 1,
-                 .items = {QStringLiteral("Nie"), QStringLiteral("Format PC16OUT"), QStringLiteral("Format UA")}});
+                 .items = {QStringLiteral("Nie"), QStringLiteral("Format PC16OUT"), QStringLiteral("Format UA")},
+                 .hint = LoadStr(kDaxUaFormatHintText)});
 
     c.push_back(Group("GroupBox7", QStringLiteral("Opcje dialera"), 0, 1));
     for (const char* n : {"CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6", "CheckBox7", "CheckBox8", "CheckBox9",
@@ -254,6 +257,7 @@ PageDecl DaxOptionsPageDecl()
         c.push_back(DaxOptionBoxDecl(n, options));
 
     c.push_back(Group("GroupBox9", QStringLiteral("Korekta zegara"), 1, 1));
+    c.back().hint = LoadStr(kDaxClockCorrectionHintText);
     Append(c, ClockCorrectionControls(dax, clock));
     c.push_back(Group("GroupBoxDwnl", QStringLiteral("Downloading"), 1, 2));
     Append(c, DownloadingControls(dax, dwnl));

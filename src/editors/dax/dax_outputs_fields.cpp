@@ -31,7 +31,8 @@ const OutputLayout& DaxOutputLayout()
                                      kDaxZones,
                                      DaxOutputName,
                                      DaxInputName,
-                                     DaxZoneName};
+                                     DaxZoneName,
+                                     QStringLiteral("FormDax")};
     return layout;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/my_tools.h"
 #include "core/param_dictionary.h"
+#include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 #include "editors/common/print_values.h"
 #include "editors/common/shared_input_rows.h"
@@ -117,7 +118,7 @@ PrintSectionData DaxOptionsSection(const PrintFormSource& form)
     // Zones: membership " X", automatically blocked " a", blocked when no
     // exit follows " b".
     PrintGrid& z = b.Grid(2, 10, 7);
-    SetPrintCell(z, 0, 0, QStringLiteral("Strefa"));
+    SetPrintCell(z, 0, 0, LoadStr(kPrintZoneText));
     for (int rr = 1; rr <= 6; ++rr) SetPrintCell(z, 0, rr, rr <= 3 ? QStringLiteral("    A ") : QStringLiteral("    B "));
     const Page zonesPage(DaxZonesPageDecl());
     PrintGrid zones = v.Grid(zonesPage.GridRowsOf("SG_Str"));
@@ -211,10 +212,10 @@ PrintSectionData DaxMonitoringSection(const PrintFormSource& form)
     const Page codes(DaxCodesPageDecl());
     b.section.grids[1] = v.Grid(codes.GridRowsOf("SG_KodyWE"), PrintCellText::Shown);
     b.section.grids[1].visible = true;
-    SetPrintCell(b.section.grids[1], 0, 0, QStringLiteral("Kody  - wejścia"));
+    SetPrintCell(b.section.grids[1], 0, 0, LoadStr(kPrintInputCodesText));
 
     PrintGrid& zc = b.Grid(2, 7, 13);
-    SetPrintCell(zc, 0, 0, QStringLiteral("Kody - strefy"));
+    SetPrintCell(zc, 0, 0, LoadStr(kPrintZoneCodesText));
     SetPrintCell(zc, 1, 0, QStringLiteral("  A"));
     SetPrintCell(zc, 4, 0, QStringLiteral("  B"));
     // The printout marks a one-digit code of every row of both zones with
@@ -239,16 +240,16 @@ PrintSectionData DaxMonitoringSection(const PrintFormSource& form)
     PrintGrid& sc = b.Grid(3, 7, 20);
     CopyPrintCells(v.Grid(system.GridRowsOf("SG_Sys1"), PrintCellText::Shown), 0, 3, 0, 19, sc, 0, 0);
     CopyPrintCells(v.Grid(system.GridRowsOf("SG_sys2"), PrintCellText::Shown), 0, 1, 0, 9, sc, 5, 0);
-    SetPrintCell(sc, 0, 0, QStringLiteral("Kody - system"));
-    SetPrintCell(sc, 5, 0, QStringLiteral("Kody - system"));
+    SetPrintCell(sc, 0, 0, LoadStr(kPrintSystemCodesText));
+    SetPrintCell(sc, 5, 0, LoadStr(kPrintSystemCodesText));
     const QString test = system.Caption("GroupBox4");
     b.Pair(sc, 5, 12, test + u' ' + system.Caption("Label19"), v.Text(system.Row("MaskEdit1")));
     const QString period = v.Text(system.Row("ME_OMtest"));
     const bool german = EditionCode() == QLatin1String("GE");
     b.Pair(sc, 5, 13, test + u' ' + system.Caption("Label20"),
-           period.size() == 6 ? period.mid(0, 2) + (german ? QStringLiteral(" tage ") : QStringLiteral(" dni ")) +
-                                    period.mid(2, 2) + QStringLiteral(" godz. ") + period.mid(4, 2) +
-                                    QStringLiteral(" min.")
+           period.size() == 6 ? period.mid(0, 2) + u' ' + (german ? QStringLiteral("tage") : LoadStr(kUnitDaysText)) +
+                                    u' ' + period.mid(2, 2) + u' ' + LoadStr(kUnitHoursText) + u' ' + period.mid(4, 2) +
+                                    u' ' + LoadStr(kUnitMinutesText)
                               : period);
     b.Pair(sc, 5, 15, system.Caption("Label7"), v.Spin(system.Row("SE_ACdel")) + UnitMinutes());
     return b.Done();

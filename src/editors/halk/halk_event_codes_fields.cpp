@@ -128,7 +128,10 @@ GridRows HalkInputCodesGrid()
 {
     GridRows g{QStringLiteral("SG_KodyWE"), {}};
     const QStringList titles = HalkInputCodeTitles();
-    g.ranges.push_back({0, 0, 1, 9, Title([titles](GridCell c) { return titles[c.row - 1]; })});
+    g.ranges.push_back({0, 0, 1, 9, Title([titles](GridCell c) {
+                            return DeclaredHeading(QStringLiteral("HalkInputCodesPage"), QStringLiteral("SG_KodyWE"), c,
+                                                   QStringLiteral("FormDn"), titles[c.row - 1]);
+                        })});
 
     EventCodeFormat f = Dashed();
     f.plus = [](GridCell c) { return c.col <= 15 && OptionBit(5); };
@@ -156,7 +159,10 @@ GridRows HalkZoneCodesGrid()
     GridRows g{QStringLiteral("SG_KodySTR"), {}};
     auto row6Unused = [](GridCell c) { return c.row == 6 && !HalkHasDisarmAlarmCodes(); };
     const QStringList titles = HalkZoneCodeTitles();
-    g.ranges.push_back({0, 0, 1, 18, Title([titles](GridCell c) { return titles[c.row - 1]; }, row6Unused)});
+    g.ranges.push_back({0, 0, 1, 18, Title([titles](GridCell c) {
+                            return DeclaredHeading(QStringLiteral("HalkZoneCodesPage"), QStringLiteral("SG_KodySTR"), c,
+                                                   QStringLiteral("FormDn"), titles[c.row - 1]);
+                        }, row6Unused)});
     for (int z = 0; z < 4; ++z) {
         const int code = 1 + 3 * z;
         EventCodeFormat f = Dashed();
@@ -297,7 +303,7 @@ PageDecl HalkSystemCodesPageDecl()
                          BcdTime(FieldRef::Param(czas_tlm)),
                          {}, kFillStores | kRefillOnExit},
                  .editMask = QStringLiteral("!99:99;1;_")});
-    c.push_back(Label("", QStringLiteral("co:"), test));
+    c.push_back(Label("LabelPeriod", QStringLiteral("co:"), test));
     c.push_back({.kind = ControlKind::Edit,
                  .name = QStringLiteral("ME_OMtest"),
                  .group = test,
@@ -321,7 +327,7 @@ PageDecl HalkSystemCodesPageDecl()
                  .row = {{}, BcdNumber(FieldRef::Param(ac_trdel)), {}, kFillStores},
                  .min = 0,
                  .max = 99});
-    c.push_back(Label("", HalkUnitMinutes(), ac));
+    c.push_back(Label("LabelAcUnit", HalkUnitMinutes(), ac));
     return page;
 }
 

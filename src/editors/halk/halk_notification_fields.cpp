@@ -6,6 +6,8 @@
 #include "editors/common/phone_message_texts.h"
 #include "core/my_tools.h"
 #include "editors/halk/halk_versions.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 #include <array>
 
@@ -77,7 +79,7 @@ GridRows PhoneGrid()
     GridRows g{QStringLiteral("SG_tel"), {}};
     CellCodec zones = BitCells([](GridCell c) { return BitRef{StrKom(c.row), 7 - c.col}; });
     zones.shade = [](GridCell) { return CellShade{CellShade::ButtonHighlight, {}}; };
-    zones.hint = [](GridCell c) { return QStringLiteral("Przydział do strefy") + ZoneLetter(c.col); };
+    zones.hint = [](GridCell c) { return LoadStr(kPhoneZoneHintText) + ZoneLetter(c.col); };
     g.ranges.push_back({0, 3, 1, 8, zones});
 
     g.ranges.push_back({4, 4, 1, 8, PhoneNumberCells([](GridCell c) { return FieldRef::Param(nr_tel0, 8 * (c.row - 1)); },

@@ -13,7 +13,8 @@ FieldRef OutputOptionsField(int n) { return FieldRef::Param(opcje_wy1, kHalkOutp
 const OutputLayout& HalkOutputLayout()
 {
     static const OutputLayout layout{kHalkOutputs, OutputFunctionField, OutputInputsField, OutputTimeField,
-                                     OutputOptionsField, /*inputBytes*/ 2, /*triggerRows*/ 4, /*zones*/ 4};
+                                     OutputOptionsField, /*inputBytes*/ 2, /*triggerRows*/ 4, /*zones*/ 4,
+                                     /*outputName*/ {}, /*inputName*/ {}, /*zoneName*/ {}, QStringLiteral("FormDn")};
     return layout;
 }
 

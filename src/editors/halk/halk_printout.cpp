@@ -5,6 +5,7 @@
 #include "editors/common/pager_block.h"
 #include "editors/common/pager_fields.h"
 #include "core/param_dictionary.h"
+#include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 #include "editors/halk/halk_event_codes_fields.h"
 #include "editors/halk/halk_inputs_fields.h"
@@ -138,7 +139,7 @@ PrintSectionData HalkOptionsZonesSection(const PrintFormSource& window)
     // Zones: the zone grid with its marks of a kind printed as letters,
     // and the zone options.
     PrintGrid& z = b.Grid(2, 24, 17);
-    SetPrintCell(z, 0, 0, QStringLiteral("Strefa"));
+    SetPrintCell(z, 0, 0, LoadStr(kPrintZoneText));
     for (int zone = 0; zone < 4; ++zone)
         for (int k = 1; k <= 4; ++k)
             SetPrintCell(z, 0, 4 * zone + k, QStringLiteral("    ") + QChar(u'A' + zone) + u' ');
@@ -202,7 +203,7 @@ PrintSectionData HalkMonitoringSection(const PrintFormSource& window)
     // Stations: numbers, formats, identifiers, station mode and options.
     PrintGrid& sg = b.Grid(0, 4, 16);
     const PrintGrid ids = v.Grid(HalkIdentifierGrid());
-    SetPrintCell(sg, 0, 0, QStringLiteral("Strefa"));
+    SetPrintCell(sg, 0, 0, LoadStr(kPrintZoneText));
     SetPrintCell(sg, 1, 0, ids.Cell(1, 0));
     SetPrintCell(sg, 2, 0, ids.Cell(2, 0));
     SetPrintCell(sg, 0, 1, caption(stationsPage, Q("Label3")));

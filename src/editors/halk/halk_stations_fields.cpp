@@ -209,7 +209,7 @@ PageDecl HalkStationsPageDecl()
         const QString group = QStringLiteral("GroupBox%1").arg(s + 1);
         c.push_back(Group(group, Station(s + 1), s, 0));
         // The labels of station 1 name the rows of the printout.
-        c.push_back(Label(s == 0 ? "Label3" : "", QStringLiteral("Nr telefonu:"), group));
+        c.push_back(Label(s == 0 ? "Label3" : "LabelTS2", QStringLiteral("Nr telefonu:"), group));
         c.push_back({.kind = ControlKind::Edit,
                      .name = QStringLiteral("EditTS%1").arg(s + 1),
                      .group = group,
@@ -218,7 +218,7 @@ PageDecl HalkStationsPageDecl()
                      .maxLength = 16,
                      .style = kOverwriteFull,
                      .keys = PhoneNumberKeys()});
-        c.push_back(Label(s == 0 ? "Label4" : "", QStringLiteral("Format transmisji:"), group));
+        c.push_back(Label(s == 0 ? "Label4" : "LabelFS2", QStringLiteral("Format transmisji:"), group));
         c.push_back({.kind = ControlKind::ComboBox,
                      .name = QStringLiteral("ComboBox_FS%1").arg(s + 1),
                      .group = group,
@@ -257,7 +257,7 @@ PageDecl HalkStationsPageDecl()
     const QString radio = QStringLiteral("GroupBox16");
     c.push_back(Group(radio, QStringLiteral("Monitorowanie radiowe przez systemowe radio VISONIC"), 3, 0));
     c.push_back(HalkOptionBoxDecl("CB_vis", radio));
-    c.push_back(Label("", QStringLiteral("Adres radia:"), radio));
+    c.push_back(Label("LabelRadioAddress", QStringLiteral("Adres radia:"), radio));
     c.push_back({.kind = ControlKind::SpinEdit,
                  .name = QStringLiteral("SpinEdit1"),
                  .group = radio,
@@ -265,7 +265,7 @@ PageDecl HalkStationsPageDecl()
                                              [](int v) { return uint8_t(v); })},
                  .min = 0,
                  .max = 7});
-    c.push_back(Label("", QStringLiteral("Test co:"), radio));
+    c.push_back(Label("LabelRadioTest", QStringLiteral("Test co:"), radio));
     c.push_back({.kind = ControlKind::Edit,
                  .name = QStringLiteral("MaskEdit2"),
                  .group = radio,
@@ -278,7 +278,7 @@ PageDecl HalkStationsPageDecl()
     const QString prefix = QStringLiteral("GroupBox18");
     c.push_back(Group(prefix, QStringLiteral("Telim Prefix"), 3, 1));
     for (int s = 0; s < 2; ++s) {
-        c.push_back(Label("", Station(s + 1), prefix));
+        c.push_back(Label(s == 0 ? "LabelPT1" : "LabelPT2", Station(s + 1), prefix));
         c.push_back({.kind = ControlKind::Edit,
                      .name = QStringLiteral("EditPT%1").arg(s + 1),
                      .group = prefix,

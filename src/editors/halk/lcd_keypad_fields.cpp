@@ -2,6 +2,8 @@
 
 #include "core/field_codecs.h"
 #include "core/my_tools.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "editors/common/lcd_image.h"
 #include "editors/common/lcd_name_cells.h"
 
@@ -53,14 +55,13 @@ const std::vector<LcdOptionBox>& LcdOptionBoxes()
 
 QString LcdCb6Caption(bool version3)
 {
-    return version3 ? QStringLiteral("stałe podświetlenie")
-                    : QStringLiteral("dźwięki") + QStringLiteral(": ") + QStringLiteral("głośniej");
+    return version3 ? LoadStr(kLcdSteadyBacklightText) : LoadStr(kLcdSoundsText) + QStringLiteral(": ") + LoadStr(kLcdLouderText);
 }
 
 QString LcdCb7Caption(bool version3)
 {
-    return version3 ? QStringLiteral("długi czas podświetlania")
-                    : QStringLiteral("dźwięki") + QStringLiteral(": ") + QStringLiteral("wyższy ton");
+    return version3 ? LoadStr(kLcdLongBacklightText)
+                    : LoadStr(kLcdSoundsText) + QStringLiteral(": ") + LoadStr(kLcdHigherToneText);
 }
 
 int LcdBacklightItem(uint8_t b217)

@@ -4,6 +4,8 @@
 #include "core/globals.h"
 #include "core/my_tools.h"
 #include "core/param_dictionary.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "core/value_texts.h"
 #include "editors/zol/zol_options_fields.h"
 
@@ -123,21 +125,31 @@ QStringList ZolInputGridHeadings()
 
 QString ZolInputColumnHint(int column)
 {
+    // A carriage return breaks the hint's lines.
+    const auto hint = [](int id) { return LoadStr(id).replace(u'\n', u'\r'); };
+    const auto inputOption = [&hint](int bit) { return hint(kInputOptionHintText + 7 - bit); };
     switch (column) {
     case 2: return NumberedItems(0, 5, LineTypeText).join(u'\r');
     case 4: return NumberedItems(0, ZolHighestReactionType(), ReactionTypeTextZol).join(u'\r');
-    case 6: return QStringLiteral("Automatycznie blokowana po 3 alarmach\r(AUTORESET 3)");
-    case 7: return QStringLiteral("Alarm, jeśli naruszona \rpo upłynięciu czasu na wyjście");
-    case 8: return QStringLiteral("Blokowana przy braku wyjścia z obiektu");
-    case 9: return QStringLiteral("Kontrolowana przy zał. czuwania\r(PRIORITY)");
-    case 10: return QStringLiteral("Bez alarmów przez 120 sek. po zał. zasilania\r(POWER UP DELAY)");
-    case 11: return QStringLiteral("Kod powrotu po skasowaniu alarmu\r(REATORE AFTER DISARM)");
-    case 12: return QStringLiteral("Kod powrotu po alarmowaniu\r(RESTORE AFTER BELL)");
-    case 13: return QStringLiteral("Nie monitoruj, gdy naruszono w czasie na wejście\r(ABORT DELAY)");
-    case 14: return QStringLiteral("Sygnalizuje GONG w manipulatorze \r(CHIME)");
-    case 15: return QStringLiteral("Wyzwala wyjście OUT1");
+    case 6: return inputOption(4); // AUTORESET 3
+    case 7: return hint(kZolExitAlarmHintText);
+    case 8: return hint(kZolNoExitBlockHintText);
+    case 9: return inputOption(7);  // PRIORITY
+    case 10: return inputOption(2); // POWER UP DELAY
+    case 11: return inputOption(0); // RESTORE AFTER DISARM
+    case 12: return inputOption(1); // RESTORE AFTER BELL
+    case 13: return inputOption(3); // ABORT DELAY
+    case 14: return inputOption(6); // CHIME
+    case 15: return hint(kZolOut1HintText);
     default: return QString();
     }
+}
+
+QString ZolInputGridHeading(int column)
+{
+    const QStringList own = ZolInputGridHeadings();
+    return DeclaredHeading(QStringLiteral("ZolInOutPage"), QStringLiteral("SG_WeZol"), {column, 0},
+                           QStringLiteral("FormZol"), own.value(column));
 }
 
 PageDecl ZolInOutPageDecl()
@@ -191,7 +203,7 @@ PageDecl ZolInOutPageDecl()
     // The input grid's cells.
     const QString ms = QStringLiteral(" ms."), sec = u' ' + ZolSeconds();
     // The headings show their column's hint too.
-    CellCodec headingCells = TextCells([headings](GridCell g) { return headings[g.col]; });
+    CellCodec headingCells = TextCells([](GridCell g) { return ZolInputGridHeading(g.col); });
     CellCodec names = ZolNameCells([](GridCell g) { return ZolNameField(OpisWe0, g.row); });
     CellCodec line = InputValueCells(
         [](GridCell g) { return InputByte(g.row, 0); }, 0x70,

@@ -18,9 +18,12 @@ QStringList ZolOutputTypeItems();
 // (above 1020 taken as 1020, rounded half to even, a time above 0 never 0).
 uint8_t ZolOutputTimeByte(int seconds);
 
-// The headings of the input grid (two depend on the edition) and the hover
-// hints of its columns (empty for a column without one).
+// The headings of the input grid in the program's own texts (two depend on
+// the edition), a column's heading as the window shows it (the language
+// module's where it gives one), and the hover hints of its columns (empty
+// for a column without one).
 QStringList ZolInputGridHeadings();
+QString ZolInputGridHeading(int column);
 QString ZolInputColumnHint(int column);
 
 PageDecl ZolInOutPageDecl();

@@ -6,7 +6,10 @@
 #include "core/my_tools.h"
 #include "core/panel_data_routines.h"
 #include "core/param_dictionary.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "core/value_texts.h"
+#include "editors/common/edit_masks.h"
 #include "editors/zol/zol_options_fields.h"
 
 namespace zel {
@@ -98,7 +101,7 @@ QStringList ZolFormatItems()
     for (int n = 0; n < 16; ++n) {
         const QString digits = HexText(uint32_t(n)).right(2).rightJustified(2, u'0');
         if (n == 13)
-            items << digits + u':' + MonitoringFormatText(0).left(12) + QStringLiteral(" bez potwierdzeń");
+            items << digits + u':' + MonitoringFormatText(0).left(12) + LoadStr(kZolUnacknowledgedText);
         else
             items << digits + u':' + MonitoringFormatText(uint16_t(n));
     }
@@ -148,19 +151,18 @@ QString ZolTestTimeMask() { return QStringLiteral("!99:99;1;_"); }
 
 QString ZolTestPeriodMask()
 {
-    if (EditionCode() == QLatin1String("GE"))
-        return QStringLiteral("!99 t\\age 99 ") + QStringLiteral("godz.") + QStringLiteral(" 99 ") + ZolMinutes() +
-               QStringLiteral(";0;_");
-    return QStringLiteral("!99 ") + QStringLiteral("dni") + QStringLiteral(" 99 ") + QStringLiteral("godz.") +
-           QStringLiteral(" 99 ") + ZolMinutes() + QStringLiteral(";0;_");
+    const QString tail = QStringLiteral(" 99 ") + PanelMaskLiteral(LoadStr(kUnitHoursText)) + QStringLiteral(" 99 ") +
+                         PanelMaskLiteral(ZolMinutes()) + QStringLiteral(";0;_");
+    if (EditionCode() == QLatin1String("GE")) return QStringLiteral("!99 t\\age") + tail;
+    return QStringLiteral("!99 ") + PanelMaskLiteral(LoadStr(kUnitDaysText)) + tail;
 }
 
 QString ZolTestPeriodShown()
 {
     const QString d = ZolTestPeriodText();
-    const QString days = EditionCode() == QLatin1String("GE") ? QStringLiteral("tage") : QStringLiteral("dni");
-    return d.mid(0, 2) + u' ' + days + u' ' + d.mid(2, 2) + QStringLiteral(" godz. ") + d.mid(4, 2) + u' ' +
-           ZolMinutes();
+    const QString days = EditionCode() == QLatin1String("GE") ? QStringLiteral("tage") : LoadStr(kUnitDaysText);
+    return d.mid(0, 2) + u' ' + days + u' ' + d.mid(2, 2) + u' ' + LoadStr(kUnitHoursText) + u' ' + d.mid(4, 2) +
+           u' ' + ZolMinutes();
 }
 
 PageDecl ZolMonitoringPageDecl()
@@ -263,7 +265,8 @@ PageDecl ZolMonitoringPageDecl()
     // A heading shows its text as the hint (the narrow columns cut it).
     QStringList headings;
     for (const char* h : inputHeads) headings << QString::fromUtf8(h);
-    CellCodec inputHeadings = TextCells([headings](GridCell g) { return headings[g.col]; });
+    CellCodec inputHeadings = HeadingCells(page.name, QStringLiteral("SG_KodyWe"), QStringLiteral("FormZol"),
+                                           [headings](GridCell g) { return headings[g.col]; });
     inputHeadings.hint = inputHeadings.text;
     page.grids.push_back({QStringLiteral("SG_KodyWe"),
                           {{0, 6, 0, 0, inputHeadings},

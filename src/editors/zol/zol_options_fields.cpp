@@ -5,6 +5,8 @@
 #include "core/globals.h"
 #include "core/my_tools.h"
 #include "core/param_dictionary.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "core/users.h"
 #include "editors/common/key_rules.h"
 #include "editors/common/shared_option_rows.h"
@@ -252,8 +254,8 @@ QChar ZolHexKey(QChar key)
     return rule(key);
 }
 
-QString ZolSeconds() { return QStringLiteral("sek."); }
-QString ZolMinutes() { return QStringLiteral("min."); }
+QString ZolSeconds() { return LoadStr(kUnitSecondsText); }
+QString ZolMinutes() { return LoadStr(kUnitMinutesText); }
 
 PageDecl ZolOptionsPageDecl()
 {

@@ -6,6 +6,7 @@
 #include "editors/common/string_grid.h"
 #include "editors/zol/zol_inout_fields.h"
 #include "editors/zol/zol_monitoring_fields.h"
+#include "editors/zol/zol_options_fields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +27,7 @@ FieldBinder* BuildZolInOutPage(QWidget* page)
     for (const char* name : {"SE_TA1", "SE_TO1", "SE_TA2", "SE_TA3", "SE_TO2", "SE_TO3"})
         if (auto* s = page->findChild<QSpinBox*>(QString::fromLatin1(name))) {
             s->setSingleStep(4);
-            s->setSuffix(QStringLiteral(" sek."));
+            s->setSuffix(u' ' + ZolSeconds());
         }
     // "Opcje" over the option columns 6..15, laid again as the grid scrolls
     // and its columns are resized.

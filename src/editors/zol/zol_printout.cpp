@@ -2,6 +2,7 @@
 
 #include "core/field_codecs.h"
 #include "core/param_dictionary.h"
+#include "core/string_table.h"
 #include "editors/common/print_values.h"
 #include "editors/zol/zol_inout_fields.h"
 #include "editors/zol/zol_monitoring_fields.h"
@@ -67,8 +68,7 @@ PrintSectionData ZolInfoSection(const PrintFormSource& form)
 
 PrintSectionData ZolOptionsSection(const PrintFormSource& form)
 {
-    Builder b(form, Slash(Slash(Slash(QStringLiteral("Opcje"), QStringLiteral("Nazwy")), QStringLiteral("Wejścia")),
-                          QStringLiteral("Wyjścia")));
+    Builder b(form, Slash(Slash(Slash(LoadStr(65073), LoadStr(64602)), LoadStr(65140)), LoadStr(65112)));
     PrintValues& v = b.values;
     const Page options(ZolOptionsPageDecl());
     const Page inout(ZolInOutPageDecl());
@@ -124,10 +124,9 @@ PrintSectionData ZolOptionsSection(const PrintFormSource& form)
     sga = v.Grid(inout.GridRowsOf("SG_WeZol"));
     sga.visible = true;
     PrintGrid& sgb = b.Grid(2, 2, 11);
-    SetPrintCell(sgb, 1, 0, QStringLiteral("Opcje"));
-    const QStringList headings = ZolInputGridHeadings();
+    SetPrintCell(sgb, 1, 0, LoadStr(65073));
     for (int col = 6; col <= 15; ++col) {
-        SetPrintCell(sgb, 0, col - 5, headings[col]);
+        SetPrintCell(sgb, 0, col - 5, ZolInputGridHeading(col));
         QString hint = ZolInputColumnHint(col);
         hint.replace(u'\r', u' ');
         SetPrintCell(sgb, 1, col - 5, hint);

@@ -3,6 +3,7 @@
 // edit with its mask and key rule, a tab control, a grid that fills the
 // room the page leaves in the font it names, and a caption that follows the
 // data.
+#include "core/language_module.h"
 #include "editors/common/declared_page.h"
 #include "editors/common/edit_controls.h"
 #include "editors/common/field_binder.h"
@@ -153,4 +154,44 @@ TEST(DeclaredPageCaption, ACaptionFollowsTheDataOnEveryFill)
     binder->Fill();
     EXPECT_EQ(box->text(), QStringLiteral("backlight"));
     EXPECT_EQ(page.findChild<QCheckBox*>(QStringLiteral("CBfixed"))->text(), QStringLiteral("fixed"));
+}
+
+// Heading cells a page's fill writes (titles a version or the data name)
+// show the language module's heading of their cell where it gives one:
+// the grid named within its page or alone, an empty entry keeping the
+// program's own text; the printouts take the same.
+TEST(DeclaredPageHeadings, FilledHeadingsKeepTheLanguageModulesTexts)
+{
+    LanguageModule module;
+    QString why;
+    ASSERT_TRUE(module.Parse("[form FormX]\n"
+                             "HeadPage.SG_a.headings\tCodes|First\n"
+                             "SG_a.rowheadings\tRow one||Row three\n"
+                             "SG_b.headings\t|Other\n",
+                             &why))
+        << why.toStdString();
+    SetProgramLanguageModule(module);
+    const auto own = [](GridCell g) { return QStringLiteral("w%1,%2").arg(g.col).arg(g.row); };
+    const QString form = QStringLiteral("FormX"), page = QStringLiteral("HeadPage");
+    const struct {
+        const char* grid;
+        GridCell cell;
+        const char* shown;
+    } cases[] = {
+        {"SG_a", {0, 0}, "Codes"},      {"SG_a", {1, 0}, "First"},  {"SG_a", {2, 0}, "w2,0"},
+        {"SG_a", {0, 1}, "Row one"},    {"SG_a", {0, 2}, "w0,2"},   {"SG_a", {0, 3}, "Row three"},
+        {"SG_a", {1, 1}, "w1,1"},       {"SG_b", {0, 0}, "w0,0"},   {"SG_b", {1, 0}, "Other"},
+        {"SG_c", {1, 0}, "w1,0"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DeclaredHeading(page, QString::fromLatin1(c.grid), c.cell, form, own(c.cell)), QString::fromLatin1(c.shown))
+            << c.grid << " " << c.cell.col << "," << c.cell.row;
+        EXPECT_EQ(HeadingCells(page, QString::fromLatin1(c.grid), form, own).text(c.cell), QString::fromLatin1(c.shown));
+    }
+    EXPECT_EQ(DeclaredHeading(QStringLiteral("OtherPage"), QStringLiteral("SG_a"), {1, 0}, form, QStringLiteral("own")),
+              QStringLiteral("own")) << "named within another page";
+    EXPECT_EQ(DeclaredHeading(page, QStringLiteral("SG_a"), {1, 0}, QStringLiteral("FormY"), QStringLiteral("own")),
+              QStringLiteral("own")) << "another form";
+    SetProgramLanguageModule(LanguageModule());
+    EXPECT_EQ(DeclaredHeading(page, QStringLiteral("SG_a"), {1, 0}, form, QStringLiteral("own")), QStringLiteral("own"));
 }

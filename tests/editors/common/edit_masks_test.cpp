@@ -82,3 +82,25 @@ TEST(EditMasks, QtEditTakesTheConvertedMask)
     EXPECT_EQ(e.displayText(), QStringLiteral("01 godz. 30 min."));
     EXPECT_EQ(MaskedEditValue(QStringLiteral("!99 godz. 99 min.;0;_"), e.displayText()), QStringLiteral("0130"));
 }
+
+TEST(EditMasks, AWordOfAnyLanguageStandsInAMaskAsItIs)
+{
+    // Unit words of a language module put into a mask: letters that are
+    // mask characters in the panel notation ("a", "c", "L") and in Qt's
+    // ("d", "h", "n") stay the word's.
+    const struct {
+        const char* word;
+        const char* literal;
+    } cases[] = {{"days", "d\\ays"}, {"sec.", "se\\c."}, {"h", "h"}, {"Lx_9:0;", "\\Lx\\_\\9\\:\\0\\;"}, {"мин.", "мин."}};
+    for (const auto& c : cases) EXPECT_EQ(PanelMaskLiteral(U(c.word)), U(c.literal)) << c.word;
+
+    const QString mask = QStringLiteral("!99 ") + PanelMaskLiteral(QStringLiteral("days")) + QStringLiteral(" 99 ") +
+                         PanelMaskLiteral(QStringLiteral("h")) + QStringLiteral(" 99 ") +
+                         PanelMaskLiteral(QStringLiteral("sec.")) + QStringLiteral(";0;_");
+    QLineEdit e;
+    e.setInputMask(QtInputMask(mask));
+    e.setCursorPosition(0);
+    QTest::keyClicks(&e, QStringLiteral("010203"));
+    EXPECT_EQ(e.displayText(), QStringLiteral("01 days 02 h 03 sec."));
+    EXPECT_EQ(MaskedEditValue(mask, e.displayText()), QStringLiteral("010203"));
+}

@@ -4,6 +4,8 @@
 // that follow their first ones.
 #include "core/event_code_codecs.h"
 #include "core/field_codecs.h"
+#include "core/language_module.h"
+#include "core/runtime_text_ids.h"
 #include "dax_editor_support.h"
 #include "editors/common/edit_controls.h"
 
@@ -283,4 +285,47 @@ TEST_F(DaxMonitoringTest, ZoneCodeArrowsJumpBetweenTheZonesCodesOutsideStationMo
     const QByteArray none(kPanelDataSize, '\0');
     PanelData[opcje_mon.a] = 0;
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize), none);
+}
+
+// In another language: the system codes' titles are the names of their
+// events (the string table's), the code grids' titles the language
+// module's row headings also after a fill, the test period's words the
+// string table's; the options page's hints on the UA format and the clock
+// correction come from it too.
+TEST_F(DaxMonitoringTest, TitlesWordsAndHintsFollowTheLanguage)
+{
+    LanguageModule module;
+    QString why;
+    ASSERT_TRUE(module.Parse("[form FormDax]\nSG_KodyWE.rowheadings\tInput alarms\n"
+                             "SG_KodySTR.rowheadings\t|Disarming\n",
+                             &why))
+        << why.toStdString();
+    SetProgramLanguageModule(module);
+    const StringOverride serviceStart(65173, QStringLiteral("Service mode start"));
+    const StringOverride clock(65183, QStringLiteral("RTC clock setting"));
+    const StringOverride days(kUnitDaysText, QStringLiteral("days"));
+    const StringOverride hours(kUnitHoursText, QStringLiteral("h"));
+    const StringOverride minutes(kUnitMinutesText, QStringLiteral("min"));
+    const StringOverride ua(kDaxUaFormatHintText, QStringLiteral("UA from Daxv2.27"));
+    const StringOverride version3(kDaxClockCorrectionHintText, QStringLiteral("In Daxv3.xx"));
+    UseVersion(100);
+    PanelData[maxcz_tlm.a] = 0x01;
+    PanelData[maxcz_tlm.a + 1] = 0x12;
+    PanelData[maxcz_tlm.a + 2] = 0x30;
+    PanelDataCopy = PanelData;
+    for (int fill = 0; fill < 2; ++fill) {
+        OpenMonitoring(100, "TabSheet16");
+        EXPECT_EQ(Grid("SG_Sys1")->Cells(0, 11), QStringLiteral("Service mode start"));
+        EXPECT_EQ(Grid("SG_sys2")->Cells(0, 9), QStringLiteral("RTC clock setting"));
+        EXPECT_EQ(Find<QLineEdit>("ME_OMtest")->displayText(), QStringLiteral("01 days 12 h 30 min"));
+        OpenMonitoring(100, "TabSheet14");
+        EXPECT_EQ(Grid("SG_KodyWE")->Cells(0, 1), QStringLiteral("Input alarms"));
+        EXPECT_EQ(Grid("SG_KodySTR")->Cells(0, 1), U("Załączenie czuwania")) << "an entry the module leaves";
+        EXPECT_EQ(Grid("SG_KodySTR")->Cells(0, 2), QStringLiteral("Disarming"));
+    }
+    CloseEditor();
+    Open(QStringLiteral("TabSheetOpc"));
+    EXPECT_EQ(Find<QWidget>("RG_56")->toolTip(), QStringLiteral("UA from Daxv2.27"));
+    EXPECT_EQ(Find<QWidget>("GroupBox9")->toolTip(), QStringLiteral("In Daxv3.xx"));
+    SetProgramLanguageModule(LanguageModule());
 }

@@ -3,6 +3,7 @@
 // marks, the station marks and the rows each version greys.
 #include "editors/common/edit_controls.h"
 #include "core/field_codecs.h"
+#include "core/language_module.h"
 #include "core/value_texts.h"
 #include "halk_editor_support.h"
 
@@ -228,4 +229,27 @@ TEST_F(HalkEventCodesTest, TelimHintNamesTheChannelAndTheSlotsMessage)
     EXPECT_EQ(we->Cells(1, 1), QStringLiteral("9-2"));
     EXPECT_EQ(we->Handler()->CellHint(1, 1), QStringLiteral("Kanal: S1 (Batterie)\nMeldung: Alarm             41"));
     EXPECT_EQ(we->Handler()->CellHint(2, 1), QString());
+}
+
+// The code grids' titles that the fill writes are the language module's
+// row headings where it gives one, on every fill.
+TEST_F(HalkEventCodesTest, TitlesKeepTheLanguageModulesRowHeadings)
+{
+    LanguageModule module;
+    QString why;
+    ASSERT_TRUE(module.Parse("[form FormDn]\nSG_KodyWE.rowheadings\tInput alarms|||||||Line bypass\n"
+                             "SG_KodySTR.rowheadings\tArming\n",
+                             &why))
+        << why.toStdString();
+    SetProgramLanguageModule(module);
+    Data(6, 0, 0);
+    for (int fill = 0; fill < 2; ++fill) {
+        OpenMonitoring(6, "TabSheet14", fill == 1);
+        EXPECT_EQ(Grid("SG_KodyWE")->Cells(0, 1), QStringLiteral("Input alarms"));
+        EXPECT_EQ(Grid("SG_KodyWE")->Cells(0, 8), QStringLiteral("Line bypass"));
+        EXPECT_EQ(Grid("SG_KodyWE")->Cells(0, 2), QString::fromUtf8("Sabotaż wejść")) << "an entry left empty";
+        OpenMonitoring(6, "TabSheet15");
+        EXPECT_EQ(Grid("SG_KodySTR")->Cells(0, 1), QStringLiteral("Arming"));
+    }
+    SetProgramLanguageModule(LanguageModule());
 }

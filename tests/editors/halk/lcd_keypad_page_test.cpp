@@ -19,6 +19,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "core/language_module.h"
+#include "core/runtime_text_ids.h"
+
 using namespace zel;
 using namespace zel::test;
 
@@ -351,4 +354,34 @@ TEST_F(LcdInputDialogTest, PanelStyleCountsAndStateSymbols)
     Type(g4, 0, 1, QString());
     EXPECT_EQ(LcdData[0][214], '-');
     EXPECT_TRUE(rec.Messages().empty());
+}
+
+// The captions that follow the keypad's version are the string table's (a
+// language module's), and the sub-pages take the module's captions.
+TEST_F(LcdPageTest, TheVersionsCaptionsAndTheSubPagesSpeakTheLanguage)
+{
+    const StringOverride sounds(kLcdSoundsText, QStringLiteral("sounds"));
+    const StringOverride louder(kLcdLouderText, QStringLiteral("louder"));
+    const StringOverride higher(kLcdHigherToneText, QStringLiteral("higher tone"));
+    const StringOverride steady(kLcdSteadyBacklightText, QStringLiteral("steady backlight"));
+    const StringOverride longer(kLcdLongBacklightText, QStringLiteral("long backlight time"));
+    LcdData[1][1] = '2';
+    Keypad(2);
+    page->PageControl1Change();
+    EXPECT_EQ(Find<QCheckBox>("CB6")->text(), QStringLiteral("sounds: louder"));
+    EXPECT_EQ(Find<QCheckBox>("CB7")->text(), QStringLiteral("sounds: higher tone"));
+    LcdData[1][1] = '3';
+    page->PageControl1Change();
+    EXPECT_EQ(Find<QCheckBox>("CB6")->text(), QStringLiteral("steady backlight"));
+    EXPECT_EQ(Find<QCheckBox>("CB7")->text(), QStringLiteral("long backlight time"));
+
+    LanguageModule module;
+    QString why;
+    ASSERT_TRUE(module.Parse("[form FormDn]\nTabSheet6\tOptions\nTabSheet4\tNames and messages\nTabSheet5\tUser names\n", &why))
+        << why.toStdString();
+    EXPECT_EQ(module.ApplyFormTexts(form), 3);
+    auto* tabs = Find<QTabWidget>("PageControl1");
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("Options"));
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("Names and messages"));
+    EXPECT_EQ(tabs->tabText(2), QStringLiteral("User names"));
 }
