@@ -93,6 +93,10 @@ constexpr int kRsHalkJumperOffText = 64120;
 constexpr int kRsHalkConnectedText = 64121;
 constexpr int kRsDaxCableText = 64122;
 constexpr int kRsDaxServiceText = 64123;
+// The GSM module's output commands from version 4.09, each followed by
+// the output's number.
+constexpr int kGsmOutputOnText = 64124;
+constexpr int kGsmOutputOffText = 64125;
 
 // The status bar's port field.
 constexpr int kNoPortText = 65300;  // "Brak portu"

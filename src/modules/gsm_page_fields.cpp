@@ -454,21 +454,22 @@ uint8_t PairValue(const QString& pair) { return uint8_t(HexValue(pair) & 0xFF); 
 
 QString GsmHoursMinutesMask()
 {
-    return QStringLiteral("!99 ") + QStringLiteral("godz.") + QStringLiteral(" 99 ") + QStringLiteral("min.") + QStringLiteral(";0;_");
+    return QStringLiteral("!99 ") + PanelMaskLiteral(LoadStr(kUnitHoursText)) + QStringLiteral(" 99 ") +
+           PanelMaskLiteral(LoadStr(kUnitMinutesText)) + QStringLiteral(";0;_");
 }
 
 QString GsmDaysHoursMinutesMask()
 {
-    return QStringLiteral("99 ") + QStringLiteral("dni") + QStringLiteral(" 99 ") + QStringLiteral("godz.") + QStringLiteral(" 99 ") +
-           QStringLiteral("min.") + QStringLiteral(";0;_");
+    return QStringLiteral("99 ") + PanelMaskLiteral(LoadStr(kUnitDaysText)) + QStringLiteral(" 99 ") +
+           PanelMaskLiteral(LoadStr(kUnitHoursText)) + QStringLiteral(" 99 ") + PanelMaskLiteral(LoadStr(kUnitMinutesText)) +
+           QStringLiteral(";0;_");
 }
 
 QString GsmOutputCommandCaption(int row, const QString& v)
 {
     const int output = row <= 13 ? row - 10 : row - 13;
     const bool on = row <= 13;
-    if (v >= QLatin1String("4.09"))
-        return (on ? QString::fromUtf8("Załącz wyjście") : QString::fromUtf8("Wyłącz wyjście")) + QString::number(output);
+    if (v >= QLatin1String("4.09")) return LoadStr(on ? kGsmOutputOnText : kGsmOutputOffText) + QString::number(output);
     return (on ? QString::fromUtf8("Przełącz bistabilnie wyjście ") : QString::fromUtf8("Przełącz monostabilnie wyjście ")) +
            QString::number(output);
 }
@@ -710,7 +711,14 @@ PageDecl GsmControlPageDecl(GsmLayoutSource layout)
     }
     // The output commands are named by what they do in the version.
     CellCodec outputCaptions;
-    outputCaptions.text = [layout](GridCell g) { return GsmOutputCommandCaption(g.row, layout().version); };
+    // Below 4.09 the rows keep the names the page declares (a language
+    // module's row headings stand in for them).
+    outputCaptions.text = [layout](GridCell g) {
+        const QString v = layout().version;
+        if (v >= QLatin1String("4.09")) return GsmOutputCommandCaption(g.row, v);
+        return DeclaredHeading(QStringLiteral("GsmControlPage"), QStringLiteral("SG_ster"), g, QStringLiteral("FormTrevo"),
+                               GsmOutputCommandCaption(g.row, v));
+    };
     outputCaptions.usable = [](GridCell) { return false; };
     page.grids.push_back({QStringLiteral("SG_ster"), {{1, 1, 1, 24, sms}, {2, 2, 1, 24, dtmf}, {0, 0, 11, 16, outputCaptions}}});
 
