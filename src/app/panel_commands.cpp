@@ -16,6 +16,7 @@
 #include "core/editor_services.h"
 #include "app/file_commands.h"
 #include "core/globals.h"
+#include "core/help_topics.h"
 #include "core/panel_families.h"
 #include "core/string_table.h"
 #include "core/version_conversion.h"

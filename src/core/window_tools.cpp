@@ -1,7 +1,7 @@
 #include "core/window_tools.h"
 
 #include "core/edition.h"
-#include "platform/help.h"
+#include "core/help_topics.h"
 
 #include "core/field_grids.h"
 #include "core/string_table.h"
