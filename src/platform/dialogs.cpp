@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
@@ -106,6 +107,11 @@ MsgResult Show(const MessageRequest& r, QWidget* parent)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    if (r.safeDefault) {
+        QAbstractButton* safe = box.button(QMessageBox::No);
+        if (!safe) safe = box.button(QMessageBox::Cancel);
+        if (auto* button = qobject_cast<QPushButton*>(safe)) box.setDefaultButton(button);
+    }
     switch (box.exec()) {
     case QMessageBox::Ok: return MsgResult::Ok;
     case QMessageBox::Yes: return MsgResult::Yes;
@@ -172,6 +178,11 @@ void PrepareModalDialog(QWidget& dialog)
 MsgResult ShowMessage(MsgKind kind, const QString& text, MsgButtons buttons, const QString& caption, QWidget* parent)
 {
     return Show(MessageRequest{kind, text, caption, buttons}, parent);
+}
+
+MsgResult AskBeforeDestroying(const QString& text, MsgButtons buttons, const QString& caption, QWidget* parent)
+{
+    return Show(MessageRequest{MsgKind::Confirmation, text, caption, buttons, true}, parent);
 }
 
 } // namespace zel

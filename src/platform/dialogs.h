@@ -18,14 +18,23 @@ struct MessageRequest {
     QString text;
     QString caption;
     MsgButtons buttons;
+    // A question whose Yes (or Ok) destroys data: Enter gives the safe
+    // answer (No, or Cancel where the box has no No).
+    bool safeDefault = false;
 };
 
 // Shows a modal message box and returns the button pressed. The box belongs
 // to the window the user works in (the active modal dialog, else the active
 // window; the given parent only when none is active), and stays on top while
 // a window that stays on top shows, so that it is never hidden behind one.
+// Its default button is the first of Ok and Yes.
 MsgResult ShowMessage(MsgKind kind, const QString& text, MsgButtons buttons = MsgButtons::Ok,
                       const QString& caption = QString(), QWidget* parent = nullptr);
+// The same for a question that can destroy data (a file replaced, an entry
+// deleted, data read over the open ones): its default button is No (Cancel
+// where the box has no No), so that Enter keeps the data.
+MsgResult AskBeforeDestroying(const QString& text, MsgButtons buttons = MsgButtons::YesNo,
+                              const QString& caption = QString(), QWidget* parent = nullptr);
 inline void ShowError(const QString& text) { ShowMessage(MsgKind::Error, text); }
 inline void ShowInfo(const QString& text) { ShowMessage(MsgKind::Information, text); }
 

@@ -419,6 +419,7 @@ TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingTheFileItReallyWrites)
     ASSERT_EQ(messages->Messages().size(), 1u);
     EXPECT_EQ(messages->Messages()[0].text, question);
     EXPECT_EQ(messages->Messages()[0].buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(messages->Messages()[0].safeDefault) << "Enter keeps the file";
     EXPECT_EQ(ReadAll(file), kept);
     EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".BAK")));
     EXPECT_TRUE(DataFileName.isEmpty());

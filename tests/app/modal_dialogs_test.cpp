@@ -2,7 +2,7 @@
 // dialog, its message boxes, its file dialogs and its own dialogs, goes above
 // the link trace window and the session window; a dialog opened again
 // starts on its default button; a file dialog's completion list goes with
-// the dialog.
+// the dialog; a question that can destroy data defaults to the safe answer.
 #include "commands_fixture.h"
 
 #include "app/app_startup.h"
@@ -232,6 +232,39 @@ TEST_F(ModalDialogsTest, TheFileDialogsCompletionListGoesWithTheDialog)
     EXPECT_EQ(QFileInfo(chosen).fileName(), QStringLiteral("panel1.C04"));
     EXPECT_FALSE(field->completer()->popup()->isVisible());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// The program's questions that can destroy data answer No to Enter, as
+// Qt's own overwrite question does; the others keep Yes.
+TEST(MessageBoxDefaults, AQuestionThatCanDestroyDataDefaultsToTheSafeAnswer)
+{
+    struct Case {
+        const char* what;
+        std::function<MsgResult()> ask;
+        QMessageBox::StandardButton byEnter;
+        MsgResult answer;
+    } cases[] = {
+        {"replace a file", [] { return AskBeforeDestroying(QStringLiteral("Czy zastąpić go?")); }, QMessageBox::No, MsgResult::No},
+        {"delete an entry", [] { return AskBeforeDestroying(QStringLiteral("Usunąć?"), MsgButtons::OkCancel); },
+         QMessageBox::Cancel, MsgResult::Cancel},
+        {"an ordinary question",
+         [] { return ShowMessage(MsgKind::Confirmation, QStringLiteral("Zakończyć?"), MsgButtons::YesNo); }, QMessageBox::Yes,
+         MsgResult::Yes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMessageBox::StandardButton byDefault = QMessageBox::NoButton;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            for (QAbstractButton* b : box->buttons())
+                if (auto* push = qobject_cast<QPushButton*>(b); push && push->isDefault()) byDefault = box->standardButton(b);
+            QTest::keyClick(box, Qt::Key_Return);
+            if (box->isVisible()) box->reject();
+        });
+        EXPECT_EQ(c.ask(), c.answer);
+        EXPECT_EQ(byDefault, c.byEnter);
+    }
 }
 
 } // namespace
