@@ -1,8 +1,9 @@
 // The program's modal dialogs and its windows that stay on top: every modal
 // dialog, its message boxes, its file dialogs and its own dialogs, goes above
 // the link trace window and the session window; a dialog opened again
-// starts on its default button; a file dialog's completion list goes with
-// the dialog; a question that can destroy data defaults to the safe answer.
+// starts on its default button; the trace window opens at its designed size
+// below the main window's toolbars; a file dialog's completion list goes
+// with the dialog.
 #include "commands_fixture.h"
 
 #include "app/app_startup.h"
@@ -265,6 +266,75 @@ TEST(MessageBoxDefaults, AQuestionThatCanDestroyDataDefaultsToTheSafeAnswer)
         EXPECT_EQ(c.ask(), c.answer);
         EXPECT_EQ(byDefault, c.byEnter);
     }
+}
+
+struct TraceWindowPlacementTest : ModalDialogsTest {
+    void SetUp() override
+    {
+        ModalDialogsTest::SetUp();
+        // A trace window with nothing stored for it (an earlier test's
+        // window stored its placement as it went).
+        delete FormTesty;
+        ForgetPlacement();
+        FormTesty = new TFormTesty(Form1);
+    }
+    void TearDown() override
+    {
+        delete FormTesty;
+        FormTesty = nullptr;
+        ForgetPlacement();
+        ModalDialogsTest::TearDown();
+    }
+    static void ForgetPlacement()
+    {
+        Registry(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")}).DeleteValue(QStringLiteral("FormTesty"));
+    }
+    // The next start's window: the placement stored as this one goes.
+    static void NewTraceWindow()
+    {
+        delete FormTesty;
+        FormTesty = new TFormTesty(Form1);
+    }
+    static QRect Toolbars() { return {Form1->Panel1->mapToGlobal(QPoint(0, 0)), Form1->Panel1->size()}; }
+};
+
+// Nothing stored: it opens at its designed 696 x 600 (as much of the height
+// as the room below the toolbars takes), at the desktop's right edge, clear
+// of the main window's toolbars.
+TEST_F(TraceWindowPlacementTest, ItOpensAtItsDesignedSizeBelowTheToolbars)
+{
+    ToolButton5Click();
+    ASSERT_TRUE(FormTesty->isVisible());
+    const QRect frame = FormTesty->frameGeometry();
+    const QRect free = FormTesty->screen()->availableGeometry();
+    EXPECT_FALSE(frame.intersects(Toolbars())) << "the toolbars stay in view";
+    EXPECT_EQ(frame.top(), Toolbars().bottom() + 1);
+    EXPECT_EQ(FormTesty->width(), 696);
+    const int room = free.bottom() + 1 - frame.top() - (frame.height() - FormTesty->height());
+    EXPECT_EQ(FormTesty->height(), std::max(std::min(600, room), FormTesty->minimumHeight()));
+    if (free.width() >= frame.width()) EXPECT_EQ(frame.right(), free.right());
+    else EXPECT_EQ(frame.left(), free.left());
+    EXPECT_LE(FormTesty->minimumSizeHint().width(), 696) << "its tools fit its width";
+}
+
+// A placement stored (the user moved it) comes back at the next start and
+// stays; a trace window never shown stores none (it would store the
+// desktop's corner, where it then opened over the toolbars).
+TEST_F(TraceWindowPlacementTest, AStoredPlacementComesBackAndOneNeverShownStoresNothing)
+{
+    const Registry pos(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")});
+    NewTraceWindow();
+    EXPECT_FALSE(pos.ValueExists(FormTesty->windowTitle())) << "never shown";
+
+    ToolButton5Click();
+    const QPoint moved = FormTesty->pos() + QPoint(-40, 30);
+    FormTesty->move(moved);
+    FormTesty->hide();
+    NewTraceWindow();
+    ASSERT_TRUE(pos.ValueExists(FormTesty->windowTitle()));
+    ToolButton5Click();
+    EXPECT_EQ(FormTesty->pos(), moved);
+    EXPECT_EQ(FormTesty->width(), 696);
 }
 
 } // namespace
