@@ -412,7 +412,7 @@ bool SaveAsCommand()
         return FormRadio->SaveReceiverFile(target);
     }
 
-    const QString filter = LoadStr(64808) + QStringLiteral("|*.c*");
+    const QString filter = LoadStr(64808) + u'|' + QLatin1String(kDataFileMask);
     const QString chosen =
         AskSaveFileName(title, filter, OpenDataSetFolder(), DataFileName);
     if (chosen.isEmpty())
