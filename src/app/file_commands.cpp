@@ -53,10 +53,8 @@ bool MayReplace(const QString& chosen, const QString& target)
     const QFileInfo written(target);
     if (!written.exists() && !written.isSymLink()) return true;
     if (QFileInfo(chosen).absoluteFilePath() == written.absoluteFilePath()) return true; // the dialog asked
-    return ShowMessage(MsgKind::Confirmation,
-                       QStringLiteral("Plik \"") + QDir::toNativeSeparators(written.absoluteFilePath()) +
-                           QStringLiteral("\" już istnieje.\rCzy zastąpić go?"),
-                       MsgButtons::YesNo) == MsgResult::Yes;
+    return AskBeforeDestroying(QStringLiteral("Plik \"") + QDir::toNativeSeparators(written.absoluteFilePath()) +
+                               QStringLiteral("\" już istnieje.\rCzy zastąpić go?")) == MsgResult::Yes;
 }
 
 constexpr int kHeaderLength = 6;
@@ -414,7 +412,7 @@ bool SaveAsCommand()
         return FormRadio->SaveReceiverFile(target);
     }
 
-    const QString filter = LoadStr(64808) + QStringLiteral("|*.c*");
+    const QString filter = LoadStr(64808) + u'|' + QLatin1String(kDataFileMask);
     const QString chosen =
         AskSaveFileName(title, filter, OpenDataSetFolder(), DataFileName);
     if (chosen.isEmpty())

@@ -18,6 +18,10 @@ enum class PanelFamily { Smallest, Middle, Largest };
 // Display name of a family in this edition ("Zol", "Dax", "Halk" in "PL").
 QString FamilyDisplayName(PanelFamily family);
 
+// The mask of the save dialog: the data files, "<name>.C" + two hex digits
+// (matched regardless of case), and not their backups ("<name>.C04.BAK").
+inline constexpr const char* kDataFileMask = "*.c[0-9a-f][0-9a-f]";
+
 // Data file and event file names of a data set of a type.
 QString DataFileNameFor(const QString& name, int panelType);
 QString EventFileNameFor(const QString& name, int panelType);

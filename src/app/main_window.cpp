@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/comm_commands.h"
+#include "app/file_commands.h"
 #include "comm/engines.h"
 #include "comm/link_control.h"
 #include "comm/serial_port.h"
@@ -701,7 +702,7 @@ void TForm1::SetCaptionsFromStrings()
     for (const Hint& h : hints) SetHint(h.button, LoadStr(h.id));
 
     OpenDialog1->setWindowTitle(LoadStr(64800));
-    SaveDialog1->setNameFilter(LoadStr(64808) + QStringLiteral(" (*.c*)"));
+    SaveDialog1->setNameFilter(LoadStr(64808) + QStringLiteral(" (") + QLatin1String(kDataFileMask) + u')');
 }
 
 void TForm1::FormCreate()

@@ -16,9 +16,11 @@
 #include "core/editor_services.h"
 #include "app/file_commands.h"
 #include "core/globals.h"
+#include "core/help_topics.h"
 #include "core/panel_families.h"
 #include "core/string_table.h"
 #include "core/version_conversion.h"
+#include "core/window_tools.h"
 #include "editors/dax/dax_editor_window.h"
 #include "editors/halk/halk_editor_window.h"
 #include "editors/zol/zol_editor_window.h"
@@ -118,7 +120,13 @@ void ToolButton2Click()
     if (Form1) ShowHexView(*Form1->MdiArea());
 }
 
-void ToolButton5Click() { ShowForm(FormTesty); }
+void ToolButton5Click()
+{
+    // Opened for the first time (no placement stored), the trace window,
+    // which stays on top, opens below the main window's toolbars.
+    if (FormTesty && Form1 && !HasOwnPlacement(*FormTesty)) PlaceClearOf(*FormTesty, *Form1->Panel1);
+    ShowForm(FormTesty);
+}
 
 void ObdiornikradiowyVenlQuor1Click() { ShowService(EnsureRadioReceiver()); }
 

@@ -72,6 +72,9 @@ TFormPrn::TFormPrn(QWidget* parent) : QDialog(parent)
 void TFormPrn::showEvent(QShowEvent* e)
 {
     FormShow();
+    // Every showing starts on "Drukuj" (a print disables it while it runs,
+    // which gave the focus to "Anuluj" for the next showing).
+    BitBtn2->setFocus();
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - rect().center());
     QDialog::showEvent(e);

@@ -20,6 +20,7 @@
 #include "editors/halk/lcd_keypad_link.h"
 #include "events/event_list_window.h"
 #include "modules/module_link.h"
+#include "platform/dialogs.h"
 
 namespace zel {
 
@@ -127,6 +128,9 @@ void WireProgram()
     BindOnlineDialogs(&g_onlineDialogs);
     BindKeypadViews(&g_keypadWindows);
     BindSessionView(&g_sessionView);
+    // The modal dialogs of every layer over the program's windows that stay
+    // on top (the trace, the session window, the keypads, the level chart).
+    KeepModalDialogsAbove();
 }
 
 QStringList UnboundInterfaces()
@@ -140,6 +144,7 @@ QStringList UnboundInterfaces()
     if (!OnlineDialogsBound()) names << QStringLiteral("OnlineDialogs");
     if (!KeypadViewsBound()) names << QStringLiteral("KeypadViews");
     if (!SessionViewBound()) names << QStringLiteral("SessionView");
+    if (!ModalDialogsKeptAbove()) names << QStringLiteral("ModalDialogsAbove");
     return names;
 }
 

@@ -10,6 +10,8 @@
 //   comm/module_link.h  ModuleLink  the module windows' permanent forms
 //   core/panel_families.h  the table of families (app/panel_family_table.h)
 //                                   the shell decides every family by
+// and it keeps the modal dialogs of every layer above the windows that stay
+// on top (platform/dialogs.h, KeepModalDialogsAbove).
 // The program entry (RunProgram) calls it once at start-up; nothing else
 // binds these interfaces. Downward calls need no binding: they are plain
 // calls.
@@ -19,8 +21,8 @@ namespace zel {
 
 void WireProgram();
 
-// The names of the interfaces that are not bound (empty once the program is
-// wired).
+// The names of the interfaces that are not bound, and of the dialogs'
+// keeper when it is not installed (empty once the program is wired).
 QStringList UnboundInterfaces();
 
 } // namespace zel

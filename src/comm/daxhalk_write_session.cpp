@@ -66,7 +66,8 @@ bool StartWrite()
 {
     if (!UnsavedRead) {
         CommState = csSessionIdle;
-        if (!AskYes(QStringLiteral("Wykonać zapis wszystkich danych?"))) return false;
+        // The panel's own data are not known: all of them are replaced.
+        if (AskBeforeDestroying(QStringLiteral("Wykonać zapis wszystkich danych?")) != MsgResult::Yes) return false;
         CommState = csSessionWrite;
     }
     SessionAppend(QStringLiteral("Start zapisu. "));

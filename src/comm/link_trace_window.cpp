@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -204,7 +205,9 @@ TFormTesty::TFormTesty(QWidget* parent) : QDialog(parent)
     auto* tools = new QVBoxLayout(tab4);
     tools->addWidget(SG1);
     tools->addWidget(ST1);
-    auto* row = new QHBoxLayout;
+    // The tools in two rows: in one they made the window wider than its
+    // designed width.
+    auto* row = new QGridLayout;
     auto* bitBtn1 = Button(tab4, "BitBtn1", QStringLiteral("New random"));
     auto* bitBtn2 = Button(tab4, "BitBtn2", QStringLiteral("Next"));
     auto* bitBtn3 = Button(tab4, "BitBtn3", QStringLiteral("Test clear "));
@@ -214,7 +217,11 @@ TFormTesty::TFormTesty(QWidget* parent) : QDialog(parent)
     auto* button7 = Button(tab4, "Button7", QStringLiteral("Button7"));
     auto* bitBtn7 = Button(tab4, "BitBtn7", QStringLiteral("read dax bin"));
     auto* button8 = Button(tab4, "Button8", QStringLiteral("read ev"));
-    for (QPushButton* b : {bitBtn1, bitBtn2, bitBtn3, bitBtn4, button5, bitBtn6, button7, bitBtn7, button8}) row->addWidget(b);
+    int at = 0;
+    for (QPushButton* b : {bitBtn1, bitBtn2, bitBtn3, bitBtn4, button5, bitBtn6, button7, bitBtn7, button8}) {
+        row->addWidget(b, at / 5, at % 5);
+        ++at;
+    }
     tools->addLayout(row);
     auto* panel1 = new QWidget(tab4);
     panel1->setObjectName(QStringLiteral("Panel1"));

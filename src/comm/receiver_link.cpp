@@ -426,10 +426,13 @@ void ReceiverLink::BitBtnZapisClick()
     if (!CheckUserMayRun(UserCommand::Write) || !PortReady()) return;
     CompactTable();
     if (CountUnsynced() == 0) {
-        const QString text = CountWithSerial() > 0
-                                 ? QStringLiteral("Nie ma zmian na liście pitotów.\rZapisać całą listę do sterownika?")
-                                 : QStringLiteral("Lista pitotów jest pusta.\rSkasować wszystkie piloty w sterowniku?");
-        if (ShowMessage(MsgKind::Confirmation, text, MsgButtons::YesNo) != MsgResult::Yes) return;
+        // An empty list written clears the controller: No is the default.
+        const bool clears = CountWithSerial() == 0;
+        const QString text = clears ? QStringLiteral("Lista pitotów jest pusta.\rSkasować wszystkie piloty w sterowniku?")
+                                    : QStringLiteral("Nie ma zmian na liście pitotów.\rZapisać całą listę do sterownika?");
+        const MsgResult answer = clears ? AskBeforeDestroying(text)
+                                        : ShowMessage(MsgKind::Confirmation, text, MsgButtons::YesNo);
+        if (answer != MsgResult::Yes) return;
         for (int k = 1; k <= kLastRemote; ++k) {
             RemoteTable[size_t(k)].InSync = false;
             RemoteTable[size_t(k)].Listed = true;

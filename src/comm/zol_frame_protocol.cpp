@@ -449,9 +449,8 @@ void SendZolWriteRequest(int unit)
         ZolLastBlock = kZolLastWrittenBlock;
         if (!UnsavedRead) {
             CommState = csSessionIdle;
-            if (ShowMessage(MsgKind::Confirmation, QStringLiteral("Wykonać zapis wszystkich danych?"), MsgButtons::YesNo) !=
-                MsgResult::Yes)
-                return;
+            // The panel's own data are not known: all of them are replaced.
+            if (AskBeforeDestroying(QStringLiteral("Wykonać zapis wszystkich danych?")) != MsgResult::Yes) return;
             CommState = csSessionWrite;
         }
         SessionAppend(QStringLiteral("Start zapisu. "));

@@ -1,5 +1,9 @@
 #include "core/help_topics.h"
 
+#include "core/string_table.h"
+#include "platform/dialogs.h"
+#include "platform/help.h"
+
 namespace zel {
 
 namespace {
@@ -58,6 +62,19 @@ const HelpTopic* HelpTopicOf(int context)
     for (const HelpTopic& t : kTopics)
         if (t.context == context) return &t;
     return nullptr;
+}
+
+bool ShowHelp(const QString& helpFile, int context, const QString& language)
+{
+    QString path;
+    switch (OpenHelpTopic(helpFile, context, language, &path)) {
+    case HelpOpened::Shown: return true;
+    case HelpOpened::FileMissing:
+        ShowMessage(MsgKind::Error, QStringLiteral("Nie znaleziono pliku pomocy:\n%1").arg(path));
+        return false;
+    case HelpOpened::NoProgram: ShowMessage(MsgKind::Error, LoadStr(kHelpNoProgramText).arg(path)); return false;
+    }
+    return false;
 }
 
 } // namespace zel

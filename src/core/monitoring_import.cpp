@@ -133,7 +133,7 @@ ImportResult ImportMonitoringData()
     const QString question = QStringLiteral("Wczytanie danych z innego systemu alarmowego spowoduje ") + Cr() +
                              QStringLiteral("skasowanie aktualnych danych monitoringu.") + Cr() +
                              QStringLiteral("Kontynuować?");
-    if (ShowMessage(MsgKind::Confirmation, question, MsgButtons::YesNo) != MsgResult::Yes) return ImportResult::Declined;
+    if (AskBeforeDestroying(question) != MsgResult::Yes) return ImportResult::Declined;
 
     ShellHost* shell = Shell();
     if (!shell) return ImportResult::Cancelled;

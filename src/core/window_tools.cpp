@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/edition.h"
-#include "platform/help.h"
+#include "core/help_topics.h"
 
 #include "core/field_grids.h"
 #include "core/string_table.h"
@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPalette>
+#include <QScreen>
 #include <QTableWidget>
 #include <QVariant>
 #include <QWidget>
@@ -156,12 +157,37 @@ void LoadPlacement(QWidget& form, const QString& key)
 
 void SavePlacement(QWidget& form, const QString& key)
 {
-    if (form.isMaximized() || form.isFullScreen()) return;
+    if (form.isMaximized() || form.isFullScreen() || !HasOwnPlacement(form)) return;
     const QString name = PlacementValueName(form.windowTitle(), FormHint(form));
     if (name.isEmpty()) return;
     Registry reg(Registry::FullKey{key});
     reg.WriteBinary(name, EncodePlacement(CurrentPlacement(form)));
     reg.Flush();
+}
+
+bool HasOwnPlacement(const QWidget& form)
+{
+    return form.testAttribute(Qt::WA_Moved) || form.testAttribute(Qt::WA_WState_Created);
+}
+
+void PlaceClearOf(QWidget& form, const QWidget& keepClear)
+{
+    // The frame is the window manager's: as wide and as high as the frame
+    // of the control's own window, which shows.
+    const QWidget* owner = keepClear.window();
+    const int frameWidth = owner->frameGeometry().width() - owner->geometry().width();
+    const int frameHeight = owner->frameGeometry().height() - owner->geometry().height();
+    const QRect clear(keepClear.mapToGlobal(QPoint(0, 0)), keepClear.size());
+    const QScreen* screen = owner->screen();
+    const QRect free = screen ? screen->availableGeometry() : DesktopRect();
+
+    const int top = clear.bottom() + 1;
+    int height = form.height();
+    const int room = free.bottom() + 1 - top - frameHeight;
+    if (height > room) height = std::max(room, form.minimumHeight());
+    if (!IsFixedSizeForm(form)) form.resize(form.width(), height);
+    const int left = std::max(free.left(), free.right() + 1 - form.width() - frameWidth);
+    form.move(left, top);
 }
 
 void LoadGridPlacement(QWidget& form, QTableWidget& grid, const QString& key)

@@ -59,7 +59,17 @@ Placement FitPlacementToDesktop(Placement p, int desktopWidth, int desktopHeight
 Placement FitWholeFormToDesktop(Placement p, int desktopWidth, int desktopHeight);
 
 void LoadPlacement(QWidget& form, const QString& key);
+// Writes nothing for a form without a position of its own (below).
 void SavePlacement(QWidget& form, const QString& key);
+// Whether the form has a position of its own: restored from the settings,
+// set by the program or shown once. One that never had any (nothing stored
+// and never shown) would store the desktop's corner for its next start.
+bool HasOwnPlacement(const QWidget& form);
+// A form without a position of its own opens clear of a control (a
+// window's toolbars): at the right edge of the desktop's free area, its
+// frame's top just below the control, at its size or, where the room below
+// takes no more, shorter (down to its minimum height).
+void PlaceClearOf(QWidget& form, const QWidget& keepClear);
 void LoadGridPlacement(QWidget& form, QTableWidget& grid, const QString& key);
 void SaveGridPlacement(QWidget& form, QTableWidget& grid, const QString& key);
 // The same under value names of the caller's (a window's objectName, which

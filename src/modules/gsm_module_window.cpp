@@ -423,9 +423,7 @@ bool TFormTrevo::MayReadAfterLogin()
     }
     const bool openData = !DataFileName.isEmpty() || PanelData != PanelDataCopy;
     if (!openData) return true;
-    return ShowMessage(MsgKind::Confirmation,
-                       LoadStr(kGsmReadAfterLoginText),
-                       MsgButtons::YesNo) == MsgResult::Yes;
+    return AskBeforeDestroying(LoadStr(kGsmReadAfterLoginText)) == MsgResult::Yes;
 }
 
 void TFormTrevo::TransferDone(bool read)

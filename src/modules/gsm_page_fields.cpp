@@ -52,9 +52,12 @@ ControlDecl Check(const char* name, const char* caption, const QString& group, F
             .row = {QString::fromLatin1(name), std::move(codec), std::move(enabled)}, .tag = tag};
 }
 
+// A number of digit nibbles: a telephone number, typed over from the cursor
+// when it is full, or a code (kPasswordChars), which is not.
 ControlDecl PhoneEdit(const char* name, const char* caption, const QString& group, int offset, int bytes,
                       GsmLayoutSource layout, unsigned style = 0, std::function<bool()> enabled = {}, unsigned flags = 0)
 {
+    if (!(style & kPasswordChars)) style |= kOverwriteFull;
     return {.kind = K::Edit, .name = QString::fromLatin1(name), .caption = S(caption), .group = group,
             .row = {QString::fromLatin1(name), GsmPhoneCodec(offset, bytes, layout), std::move(enabled), flags},
             .maxLength = 2 * bytes, .style = style, .keys = PhoneKeys(layout)};

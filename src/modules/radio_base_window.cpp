@@ -757,9 +757,8 @@ void TFormRbz::ConnectionLost(int transfer)
 
 bool TFormRbz::ConfirmReadOverEdits()
 {
-    return ShowMessage(MsgKind::Confirmation,
-                       LoadStr(kBaseDataChangedText) + QStringLiteral("\r\r") + LoadStr(kBaseReadFromDeviceText),
-                       MsgButtons::YesNo) == MsgResult::Yes;
+    return AskBeforeDestroying(LoadStr(kBaseDataChangedText) + QStringLiteral("\r\r") + LoadStr(kBaseReadFromDeviceText)) ==
+           MsgResult::Yes;
 }
 
 bool TFormRbz::ReadAllowed() const { return UserMayRun(UserCommand::Read); }
@@ -826,8 +825,8 @@ void TFormRbz::BitBtn6Click()
         return;
     }
     const QString name = NameFieldText(Names(), 0, row);
-    if (ShowMessage(MsgKind::Confirmation, LoadStr(kBaseDeleteDeviceText) + QStringLiteral("%1: \"%2\"?").arg(row).arg(name),
-                    MsgButtons::YesNo) != MsgResult::Yes)
+    if (AskBeforeDestroying(LoadStr(kBaseDeleteDeviceText) + QStringLiteral("%1: \"%2\"?").arg(row).arg(name)) !=
+        MsgResult::Yes)
         return;
     DeleteDevice(PanelData, Names(), row);
     FillDeviceGrid();

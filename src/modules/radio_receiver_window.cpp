@@ -510,7 +510,7 @@ void TFormRadio::BitBtnKasClick()
     if (n <= 0) return;
     RemoteRecord& r = RemoteAt(n);
     const QString text = LoadStr(kReceiverDeleteRemoteText) + u'"' + r.Name + QStringLiteral("\"?");
-    if (ShowMessage(MsgKind::Confirmation, text, MsgButtons::OkCancel) != MsgResult::Ok) return;
+    if (AskBeforeDestroying(text, MsgButtons::OkCancel) != MsgResult::Ok) return;
     DeleteRemote(r);
     FillRemoteGrid();
 }

@@ -1,5 +1,9 @@
 #include "platform/file_dialogs.h"
 
+#include "platform/dialogs.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -15,6 +19,15 @@ bool CanAskUser()
 {
     const QString platform = QGuiApplication::platformName();
     return platform != QStringLiteral("offscreen") && platform != QStringLiteral("minimal");
+}
+
+// Enter in the name field while its completion list shows accepts the
+// dialog, and the list, a window of its own, stays on the screen: it goes
+// with the dialog.
+void CloseCompletionLists(QFileDialog& dialog)
+{
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (QAbstractItemView* list = completer->popup(); list && list->isVisible()) list->hide();
 }
 
 } // namespace
@@ -45,23 +58,30 @@ void PrepareFileDialog(QFileDialog& dlg, const FileDialogRequest& r)
     if (auto* name = dlg.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
         name->setText(r.proposedName);
         name->selectAll();
+        name->setFocus();
     }
+}
+
+QString RunFileDialog(QFileDialog& dialog, const FileDialogRequest& r)
+{
+    PrepareFileDialog(dialog, r);
+    PrepareModalDialog(dialog);
+    const int result = dialog.exec();
+    CloseCompletionLists(dialog);
+    if (result != QDialog::Accepted) return {};
+    return dialog.selectedFiles().value(0);
 }
 
 QString AskFileName(const FileDialogRequest& r, QFileDialog* dialog, QWidget* parent)
 {
     if (g_hook) return g_hook(r);
     if (!CanAskUser()) return {};
+    if (dialog) return RunFileDialog(*dialog, r);
     QFileDialog own(parent);
-    QFileDialog* dlg = dialog ? dialog : &own;
-    if (!dialog) {
-        own.setOption(QFileDialog::DontUseNativeDialog);
-        own.setAcceptMode(r.kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        own.setFileMode(r.kind == FileDialogKind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    }
-    PrepareFileDialog(*dlg, r);
-    if (dlg->exec() != QDialog::Accepted) return {};
-    return dlg->selectedFiles().value(0);
+    own.setOption(QFileDialog::DontUseNativeDialog);
+    own.setAcceptMode(r.kind == FileDialogKind::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    own.setFileMode(r.kind == FileDialogKind::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    return RunFileDialog(own, r);
 }
 
 } // namespace zel

@@ -24,10 +24,16 @@ struct FileDialogRequest {
 // when dialog is null) and returns the chosen full path, empty on cancel.
 // Without a screen (the offscreen platform) nobody can answer: empty.
 QString AskFileName(const FileDialogRequest& request, QFileDialog* dialog = nullptr, QWidget* parent = nullptr);
+// What AskFileName does with a dialog once someone can answer: prepares it
+// (PrepareFileDialog, and over the windows that stay on top as the message
+// boxes are, dialogs.h), runs it modally and closes its completion list with
+// it; the chosen full path, empty on cancel.
+QString RunFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 
 // Sets the dialog up for the request (title, filters, folder) and puts the
 // proposed name, selected, into its name field (empty when none is
-// proposed), whatever an earlier request left there.
+// proposed), whatever an earlier request left there; the field has the
+// focus, so that the first key typed replaces the name.
 void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 
 // "description|mask;mask|..." -> the dialog's name filters.

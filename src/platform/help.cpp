@@ -1,6 +1,5 @@
 #include "platform/help.h"
 
-#include "platform/dialogs.h"
 #include "platform/folders.h"
 
 #include <QDesktopServices>
@@ -53,17 +52,15 @@ QUrl HelpTopicUrl(const QString& helpFile, int context, const QString& language)
     return url;
 }
 
-bool ShowHelp(const QString& helpFile, int context, const QString& language)
+HelpOpened OpenHelpTopic(const QString& helpFile, int context, const QString& language, QString* path)
 {
     const QUrl url = HelpTopicUrl(helpFile, context, language);
-    const QString path = url.toLocalFile();
-    if (!QFileInfo::exists(path)) {
-        ShowMessage(MsgKind::Error, QStringLiteral("Nie znaleziono pliku pomocy:\n%1").arg(path));
-        return false;
-    }
+    if (path) *path = url.toLocalFile();
+    if (!QFileInfo::exists(url.toLocalFile())) return HelpOpened::FileMissing;
+    // The desktop refuses a file it has no program for (no browser, no
+    // opener installed).
     const bool ok = g_opener ? g_opener(url) : QDesktopServices::openUrl(url);
-    if (!ok) ShowMessage(MsgKind::Error, QStringLiteral("Nie można otworzyć pliku pomocy:\n%1").arg(path));
-    return ok;
+    return ok ? HelpOpened::Shown : HelpOpened::NoProgram;
 }
 
 } // namespace zel

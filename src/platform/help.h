@@ -19,9 +19,15 @@ QString HelpTopicPath(const QString& helpFile, int context, const QString& langu
 // The address of a topic: its page when it exists, else the help file with
 // "#<context>" (no anchor for context 0: the contents).
 QUrl HelpTopicUrl(const QString& helpFile, int context, const QString& language = {});
-// Opens the topic in the desktop's browser; a missing file gives a message
-// naming it and returns false.
-bool ShowHelp(const QString& helpFile, int context, const QString& language = {});
+// What opening a topic came to.
+enum class HelpOpened {
+    Shown,       // the desktop took the page
+    FileMissing, // the page is not in the program folder
+    NoProgram,   // it is, but the desktop has no program that shows it
+};
+// Opens the topic in the desktop's browser (no message: core/help_topics.h
+// tells the user); *path gets the file asked for.
+HelpOpened OpenHelpTopic(const QString& helpFile, int context, const QString& language = {}, QString* path = nullptr);
 
 // Tests: the opener that receives the URL instead of the desktop.
 using UrlOpener = std::function<bool(const QUrl&)>;

@@ -16,6 +16,7 @@
 
 #include "platform/sounds.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -478,6 +479,7 @@ TEST_F(FileCommandsTest, SaveAsAsksBeforeReplacingTheFileItReallyWrites)
     ASSERT_EQ(messages->Messages().size(), 1u);
     EXPECT_EQ(messages->Messages()[0].text, question);
     EXPECT_EQ(messages->Messages()[0].buttons, MsgButtons::YesNo);
+    EXPECT_TRUE(messages->Messages()[0].safeDefault) << "Enter keeps the file";
     EXPECT_EQ(ReadAll(file), kept);
     EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral(".BAK")));
     EXPECT_TRUE(DataFileName.isEmpty());
@@ -719,4 +721,67 @@ TEST_F(SaveDialogFieldTest, TheNameFieldOffersTheProposedNameSelected)
         EXPECT_EQ(field->text(), QStringLiteral("test1"));
         dialog->hide();
     }
+}
+
+namespace {
+
+// The names a file dialog lists in its folder (read in the background).
+QStringList Listed(QFileDialog* dialog)
+{
+    auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    if (!list || !list->model()) return {};
+    QStringList names;
+    const QModelIndex root = list->rootIndex();
+    for (int r = 0; r < list->model()->rowCount(root); ++r) names << list->model()->index(r, 0, root).data().toString();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+// "Zapisz jako" lists the data files ("<name>.C" + two hex digits, in either
+// case) and not their backups; "Otwórz" lists the backups with the data
+// files under its first filter, as its data-set filters list only the data
+// files of their family.
+TEST_F(SaveDialogFieldTest, TheSaveDialogListsTheDataFilesAndNotTheirBackups)
+{
+    for (const char* name : {"a.C04", "b.c5a", "c.CE1", "a.C04.BAK", "b.c5a.bak", "notes.txt"}) {
+        QFile f(data + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // The filters the commands give their dialogs.
+    QString saveFilter, openFilter;
+    SetFileDialogHook([&](const FileDialogRequest& r) {
+        (r.kind == FileDialogKind::Save ? saveFilter : openFilter) = r.filter;
+        return QString();
+    });
+    ASSERT_TRUE(NewDataSet(4));
+    SaveAsCommand();
+    OpenCommand();
+    SetFileDialogHook({});
+    ASSERT_FALSE(saveFilter.isEmpty());
+    ASSERT_FALSE(openFilter.isEmpty());
+
+    const struct {
+        QFileDialog* dialog;
+        QString filter;
+        int chosen; // the dialog's filter shown
+        QStringList listed;
+    } cases[] = {
+        {Form1->SaveDialog1, saveFilter, 0, {U("a.C04"), U("b.c5a"), U("c.CE1")}},
+        {Form1->OpenDialog1, openFilter, 0, {U("a.C04"), U("a.C04.BAK"), U("b.c5a"), U("b.c5a.bak"), U("c.CE1")}},
+        {Form1->OpenDialog1, openFilter, 3, {U("a.C04")}}, // " Halk"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.filter.toStdString() + " " + std::to_string(c.chosen));
+        PrepareFileDialog(*c.dialog, {FileDialogKind::Open, QStringLiteral("Wybór"), c.filter, data, QString()});
+        const QStringList filters = FileDialogNameFilters(c.filter);
+        ASSERT_LT(c.chosen, filters.size());
+        c.dialog->selectNameFilter(filters[c.chosen]);
+        c.dialog->show();
+        QTest::qWaitFor([&] { return Listed(c.dialog) == c.listed; }, 5000);
+        EXPECT_EQ(Listed(c.dialog).join(u' ').toStdString(), c.listed.join(u' ').toStdString());
+        c.dialog->hide();
+    }
+    EXPECT_TRUE(FileDialogNameFilters(saveFilter).value(0).endsWith(QStringLiteral(" (*.c[0-9a-f][0-9a-f])")));
 }

@@ -530,3 +530,48 @@ TEST_F(GsmModuleWindowTest, HintsAndTheStripsPicturesAndDiagnosticTexts)
 
 } // namespace
 } // namespace zel
+
+namespace zel {
+namespace {
+
+// A telephone number that shows all its digits is typed over from the
+// cursor; a code that is full (the service password) is not.
+TEST_F(GsmModuleWindowTest, AFullPhoneNumberIsTypedOverFromTheCursor)
+{
+    DataOfVersion(QStringLiteral("4.05"));
+    struct Case {
+        const char* edit;
+        int offset;
+        int bytes;
+        bool typedOver;
+    } cases[] = {
+        {"MaskEdit1", 576, 8, true}, // "Centrum SMS:"
+        {"Edit3", 806, 4, true},     // "Prefiks dla SMS:"
+        {"EditHS", 762, 4, false},   // "Hasło serwisowe:"
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        // All nibbles digits, high nibble first: a full number.
+        for (int i = 0; i < c.bytes; ++i) PanelData.at(size_t(c.offset + i)) = uint8_t(0x12 + 0x22 * (i % 4));
+        const QByteArray full(reinterpret_cast<const char*>(PanelData.data()) + c.offset, c.bytes);
+        window->ShowPage(QStringLiteral("TabSheet1"));
+        window->PageControl1Change();
+        auto* e = Find<QLineEdit>(c.edit);
+        ASSERT_EQ(e->text().size(), 2 * c.bytes);
+        e->setFocus();
+        e->setCursorPosition(0);
+        QTest::keyClicks(e, QStringLiteral("9"));
+        EXPECT_EQ(e->text().size(), 2 * c.bytes);
+        const QByteArray now(reinterpret_cast<const char*>(PanelData.data()) + c.offset, c.bytes);
+        if (c.typedOver) {
+            EXPECT_EQ(e->text().front(), u'9');
+            EXPECT_EQ(uint8_t(now[0]), uint8_t((full[0] & 0x0F) | 0x90));
+            EXPECT_EQ(now.mid(1), full.mid(1));
+        } else {
+            EXPECT_EQ(now, full) << "refused";
+        }
+    }
+}
+
+} // namespace
+} // namespace zel

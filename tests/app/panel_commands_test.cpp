@@ -5,6 +5,8 @@
 #include "core/config.h"
 #include "core/grid_printout.h"
 #include "app/print_section_dialog.h"
+#include "core/help_topics.h"
+#include "core/string_table.h"
 #include "platform/help.h"
 
 #include <QCheckBox>
@@ -303,8 +305,19 @@ TEST_F(PanelCommandsTest, HelpOpensTheContentsPageOrSaysItIsMissing)
     ASSERT_TRUE(page.open(QIODevice::WriteOnly));
     page.write("<html></html>");
     page.close();
+    messages->Clear();
     Pomoc2Click();
-    SetUrlOpenerForTests(nullptr);
     EXPECT_EQ(opened.fragment(), QStringLiteral("10"));
     EXPECT_TRUE(opened.toLocalFile().endsWith(QStringLiteral("/help/Zelmont.html")));
+    EXPECT_TRUE(messages->Messages().empty()) << messages->Texts().toStdString();
+
+    // The file is there, but the desktop has no program to show it: said
+    // so, not that the file cannot be opened.
+    SetUrlOpenerForTests([](const QUrl&) { return false; });
+    Pomoc2Click();
+    SetUrlOpenerForTests(nullptr);
+    ASSERT_EQ(messages->Messages().size(), 1u);
+    EXPECT_EQ(messages->Messages()[0].kind, MsgKind::Error);
+    EXPECT_EQ(messages->Messages()[0].text, LoadStr(kHelpNoProgramText).arg(page.fileName()));
+    EXPECT_TRUE(LoadStr(kHelpNoProgramText).startsWith(QStringLiteral("Nie znaleziono programu")));
 }

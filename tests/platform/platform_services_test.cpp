@@ -58,23 +58,35 @@ TEST_F(HelpTest, TopicOpensTheHtmlFileAtItsContext)
     QFile f(dir.path() + QStringLiteral("/help/Zelmont.html"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    test::MessageRecorder rec;
     EXPECT_EQ(HelpFilePath(QStringLiteral("Zelmont.hlp")), dir.path() + QStringLiteral("/help/Zelmont.html"));
-    ASSERT_TRUE(ShowHelp(QStringLiteral("Zelmont.hlp"), 10));
+    QString path;
+    ASSERT_EQ(OpenHelpTopic(QStringLiteral("Zelmont.hlp"), 10, {}, &path), HelpOpened::Shown);
+    EXPECT_EQ(path, f.fileName());
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toLocalFile(), f.fileName());
     EXPECT_EQ(opened[0].fragment(), QStringLiteral("10"));
-    EXPECT_TRUE(rec.Messages().empty());
 }
 
-TEST_F(HelpTest, MissingHelpFileSaysWhichFile)
+// A file that is not there is not handed to the desktop; one that is there
+// but that the desktop has no program for is told apart from it.
+TEST_F(HelpTest, AMissingFileAndAMissingProgramAreToldApart)
 {
-    test::MessageRecorder rec;
-    EXPECT_FALSE(ShowHelp(QStringLiteral("Pernot.hlp"), 3));
+    QString path;
+    EXPECT_EQ(OpenHelpTopic(QStringLiteral("Pernot.hlp"), 3, {}, &path), HelpOpened::FileMissing);
     EXPECT_TRUE(opened.isEmpty());
-    ASSERT_EQ(rec.Messages().size(), 1u);
-    EXPECT_EQ(rec.Messages()[0].kind, MsgKind::Error);
-    EXPECT_TRUE(rec.Messages()[0].text.contains(QStringLiteral("Pernot.html")));
+    EXPECT_EQ(path, dir.path() + QStringLiteral("/help/Pernot.html"));
+
+    QDir().mkpath(dir.path() + QStringLiteral("/help"));
+    QFile f(dir.path() + QStringLiteral("/help/Pernot.html"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    SetUrlOpenerForTests([this](const QUrl& u) {
+        opened << u;
+        return false;
+    });
+    EXPECT_EQ(OpenHelpTopic(QStringLiteral("Pernot.hlp"), 3, {}, &path), HelpOpened::NoProgram);
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(path, f.fileName());
 }
 
 TEST(PlatformServices, FolderBrowserAndScreen)

@@ -43,6 +43,7 @@ ControlDecl Station(const char* name, const ParamDef& number, const QString& gro
                                },
                                [p] { return ZolPhoneChanged(*p); })},
             .maxLength = 16,
+            .style = kOverwriteFull,
             .keys = ZolPhoneKey};
 }
 

@@ -337,6 +337,7 @@ PageDecl ZolOptionsPageDecl()
                  .row = {{}, CustomText([] { return PanelPhoneNumber; }, [](const QString& t) { PanelPhoneNumber = t; }),
                          {}, kNoMark},
                  .maxLength = 16,
+                 .style = kOverwriteFull,
                  .keys = KeepOnly(QStringLiteral(",0123456789DEFW"), true)});
     c.push_back(Label("Label7", QStringLiteral("Nr telefonu do komputera:"), dwnl));
     c.push_back({.kind = ControlKind::Edit,
@@ -351,6 +352,7 @@ PageDecl ZolOptionsPageDecl()
                                     },
                                     [] { return ZolPhoneChanged(NrKomp); })},
                  .maxLength = 16,
+                 .style = kOverwriteFull,
                  .keys = ZolPhoneKey});
     c.push_back(Label("Label8", QStringLiteral("Hasło komunikacji centrali:"), dwnl));
     c.push_back(CodeEdit("Edit2", HasCent, dwnl));

@@ -232,3 +232,45 @@ TEST_F(ZolOptionsPageTest, InformationPageKeepsItsText)
     form->FillInfoPage();
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("Biuro, drugie piętro"));
 }
+
+// A number that shows all its 16 digits is typed over from the cursor,
+// on the options page and on the monitoring page alike; at the end of it
+// a further digit is refused.
+TEST_F(ZolOptionsPageTest, AFullPhoneNumberIsTypedOverFromTheCursor)
+{
+    struct Case {
+        const char* page;
+        const char* edit;
+        const ParamDef* field; // nullptr: the panel's own number (PanelPhoneNumber)
+    } cases[] = {
+        {"TabSheet2", "TelDwnlPC", &NrKomp},
+        {"TabSheet4", "TelS1", &NrStacji1},
+        {"TabSheet4", "TelS2", &NrStacji2},
+        {"TabSheet2", "EditTelDwnl", nullptr},
+    };
+    UseVersion(8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edit);
+        PanelData.fill(0); // all 16 digits "0"
+        PanelPhoneNumber = QString(16, u'0');
+        Open(QString::fromLatin1(c.page));
+        auto* e = Find<QLineEdit>(c.edit);
+        ASSERT_EQ(e->text(), QString(16, u'0'));
+        e->setFocus();
+        e->setCursorPosition(0);
+        QTest::keyClicks(e, QStringLiteral("12"));
+        EXPECT_EQ(e->text(), QStringLiteral("12") + QString(14, u'0'));
+        e->setCursorPosition(15);
+        QTest::keyClicks(e, QStringLiteral("9"));
+        EXPECT_EQ(e->text(), QStringLiteral("12") + QString(13, u'0') + u'9');
+        QTest::keyClicks(e, QStringLiteral("5")); // at the end of a full number: refused
+        EXPECT_EQ(e->text().size(), 16);
+        if (c.field) {
+            EXPECT_EQ(ParamByte(*c.field, 0), 0x12); // high nibble first
+            EXPECT_EQ(ParamByte(*c.field, 7), 0x09);
+        } else {
+            EXPECT_EQ(PanelPhoneNumber, e->text());
+        }
+    }
+    PanelPhoneNumber.clear();
+}

@@ -1,0 +1,341 @@
+// The program's modal dialogs and its windows that stay on top: every modal
+// dialog, its message boxes, its file dialogs and its own dialogs, goes above
+// the link trace window and the session window; a dialog opened again
+// starts on its default button; the trace window opens at its designed size
+// below the main window's toolbars; a file dialog's completion list goes
+// with the dialog.
+#include "commands_fixture.h"
+
+#include "app/app_startup.h"
+#include "app/main_window.h"
+#include "app/print_section_dialog.h"
+#include "comm/link_host.h"
+#include "comm/link_trace_window.h"
+#include "comm/modem_session.h"
+#include "comm/session_window.h"
+#include "core/edition.h"
+#include "core/id_list_dialog.h"
+#include "core/window_tools.h"
+#include "platform/dialogs.h"
+#include "platform/registry.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCompleter>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+
+namespace zel::test {
+namespace {
+
+// What a modal window had once it showed.
+struct Shown {
+    QString name;
+    bool onTopHint = false;
+    QWindow* transientParent = nullptr;
+};
+
+struct ModalDialogsTest : CommandsFixture {
+    void SetUp() override
+    {
+        CommandsFixture::SetUp();
+        // Real boxes and real file dialogs.
+        messages.reset();
+        SetFileDialogHook({});
+        CreatePermanentForms();
+        // Logged in, so no login dialog comes up when the main window shows;
+        // no port is opened by the first idle call.
+        LoggedUser = 1;
+        Form1->Tag = 0;
+        Form1->show();
+    }
+    void TearDown() override
+    {
+        DestroyPermanentForms();
+        CommandsFixture::TearDown();
+    }
+
+    // Runs open(), which shows a modal window; once it shows, look() sees it
+    // and then it is closed.
+    Shown RunModal(const std::function<void()>& open, const std::function<void(QWidget*)>& look = {})
+    {
+        Shown seen;
+        QTimer::singleShot(0, Form1, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal) return;
+            seen.name = modal->objectName();
+            seen.onTopHint = modal->windowFlags() & Qt::WindowStaysOnTopHint;
+            seen.transientParent = modal->windowHandle() ? modal->windowHandle()->transientParent() : nullptr;
+            // In front, as a window manager puts it, before the user acts.
+            WaitUntilActive(modal);
+            if (look) look(modal);
+            if (QApplication::activeModalWidget() == modal) {
+                if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+                else modal->close();
+            }
+        });
+        open();
+        return seen;
+    }
+
+    static void WaitUntilActive(QWidget* window)
+    {
+        QTest::qWaitFor([window] { return window->isActiveWindow(); }, 2000);
+    }
+
+    static void ShowBox() { ShowMessage(MsgKind::Information, QStringLiteral("Odczytano dane")); }
+    void RunOpenDialog()
+    {
+        RunFileDialog(*Form1->OpenDialog1, {FileDialogKind::Open, QStringLiteral("Otwórz"), QStringLiteral("Dane|*.c??"),
+                                            data, QString()});
+    }
+    static void ChooseCallInFile()
+    {
+        PanelIdList = {QStringLiteral("04") + QStringLiteral("12AB34FFFFFFFFFF") + QStringLiteral("56CD78EEEEEEEEEE") +
+                       QStringLiteral("Bank.C04")};
+        TheLinkHost()->ChooseMatchingDataFile(4, QStringLiteral("12AB34"), QStringLiteral("56CD78"));
+        PanelIdList.clear();
+    }
+};
+
+// The trace window stays on top: a modal dialog that shows meanwhile is
+// transient for it (window managers keep it above), the program's boxes
+// and file dialogs stay on top themselves too; with no such window showing
+// they are an ordinary dialog of their own parent again.
+TEST_F(ModalDialogsTest, AModalDialogGoesAboveTheWindowThatStaysOnTop)
+{
+    ASSERT_TRUE(ModalDialogsKeptAbove()) << "the program's wiring keeps them above";
+    ToolButton5Click();
+    ASSERT_TRUE(FormTesty->isVisible());
+    QWindow* trace = FormTesty->windowHandle();
+
+    struct Case {
+        const char* what;
+        std::function<void()> open;
+        bool ownHint; // the program's doors give the hint as well
+    } cases[] = {
+        {"message box", [] { ShowBox(); }, true},
+        {"open dialog", [this] { RunOpenDialog(); }, true},
+        {"print sections", [] { Wybr1Click(); }, false},
+        {"call-in file choice", [] { ChooseCallInFile(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Shown above = RunModal(c.open);
+        ASSERT_FALSE(above.name.isNull()) << "it showed";
+        EXPECT_EQ(above.transientParent, trace);
+        if (c.ownHint) EXPECT_TRUE(above.onTopHint);
+    }
+
+    FormTesty->hide();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Shown alone = RunModal(c.open);
+        ASSERT_FALSE(alone.name.isNull());
+        EXPECT_NE(alone.transientParent, trace);
+        EXPECT_FALSE(alone.onTopHint);
+    }
+}
+
+// Two windows on top: the dialog goes above the one that came up last.
+TEST_F(ModalDialogsTest, WithTwoWindowsOnTopTheDialogGoesAboveTheLastOne)
+{
+    ToolButton5Click();
+    ModemProc.ShowWindow(); // as a session shows it
+    EXPECT_EQ(RunModal([] { ShowBox(); }).transientParent, FormModProc->windowHandle());
+    FormTesty->activateWindow();
+    QApplication::setActiveWindow(FormTesty);
+    EXPECT_EQ(RunModal([] { ShowBox(); }).transientParent, FormTesty->windowHandle());
+    FormModProc->hide();
+    ResetModemSession(); // the window's show started the session's timer
+}
+
+// "Wydruki": a print disables "Drukuj" while it runs, which gave the focus
+// to "Anuluj": the next showing still starts on "Drukuj".
+TEST_F(ModalDialogsTest, TheSecondOpeningOfThePrintDialogStartsOnItsDefaultButton)
+{
+    RunModal([] { Wybr1Click(); }, [](QWidget*) {
+        FormPrn->BitBtn2->setFocus();
+        FormPrn->BitBtn2->setEnabled(false);
+        ASSERT_EQ(FormPrn->focusWidget(), FormPrn->BitBtn1);
+    });
+    QWidget* focus = nullptr;
+    bool printIsDefault = false;
+    RunModal([] { Wybr1Click(); }, [&](QWidget*) {
+        focus = FormPrn->focusWidget();
+        printIsDefault = FormPrn->BitBtn2->isDefault();
+    });
+    EXPECT_EQ(focus, FormPrn->BitBtn2);
+    EXPECT_TRUE(printIsDefault);
+}
+
+// A dialog closed with one of its buttons does not start on it the next
+// time: Enter is its default button's again ("Otwórz", not "Anuluj").
+TEST_F(ModalDialogsTest, ADialogClosedWithAButtonStartsOnItsDefaultButtonAgain)
+{
+    PanelIdList = {QStringLiteral("04") + QStringLiteral("12AB34FFFFFFFFFF") + QStringLiteral("56CD78EEEEEEEEEE") +
+                   QStringLiteral("Bank.C04")};
+    const auto choose = [] { return TheLinkHost()->ChooseMatchingDataFile(4, QStringLiteral("12AB34"), QStringLiteral("56CD78")); };
+    auto* cancel = FormIdList->findChild<QPushButton*>(QStringLiteral("BitBtn2"));
+    ASSERT_TRUE(cancel);
+    QTimer::singleShot(0, Form1, [cancel] {
+        WaitUntilActive(FormIdList);
+        cancel->setFocus();
+        cancel->click();
+    });
+    EXPECT_EQ(choose(), -1);
+    QWidget* focus = nullptr;
+    QTimer::singleShot(0, Form1, [&] {
+        WaitUntilActive(FormIdList);
+        focus = FormIdList->focusWidget();
+        QTest::keyClick(FormIdList, Qt::Key_Return);
+    });
+    EXPECT_EQ(choose(), 0) << "Enter opened the file";
+    EXPECT_NE(focus, cancel);
+    PanelIdList.clear();
+}
+
+// Enter in the name field while the completion list shows accepts the
+// dialog: the list goes with it.
+TEST_F(ModalDialogsTest, TheFileDialogsCompletionListGoesWithTheDialog)
+{
+    for (const char* name : {"panel1.C04", "panel2.C04"}) {
+        QFile f(data + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    QFileDialog* dialog = Form1->OpenDialog1;
+    auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_TRUE(field);
+    QString chosen;
+    bool listShowed = false;
+    QTimer::singleShot(0, Form1, [&] {
+        // The user types in the name field of the dialog in front.
+        WaitUntilActive(dialog);
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("panel1.C04"));
+        // The dialog's file list is read in the background.
+        listShowed = QTest::qWaitFor([&] { return field->completer() && field->completer()->popup()->isVisible(); }, 5000);
+        QWidget* to = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : field;
+        QTest::keyClick(to, Qt::Key_Return);
+        if (dialog->isVisible()) dialog->reject();
+    });
+    chosen = RunFileDialog(*dialog, {FileDialogKind::Open, QStringLiteral("Otwórz"), QStringLiteral("Dane|*.c??"), data,
+                                     QString()});
+    ASSERT_TRUE(listShowed);
+    EXPECT_EQ(QFileInfo(chosen).fileName(), QStringLiteral("panel1.C04"));
+    EXPECT_FALSE(field->completer()->popup()->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// The program's questions that can destroy data answer No to Enter, as
+// Qt's own overwrite question does; the others keep Yes.
+TEST(MessageBoxDefaults, AQuestionThatCanDestroyDataDefaultsToTheSafeAnswer)
+{
+    struct Case {
+        const char* what;
+        std::function<MsgResult()> ask;
+        QMessageBox::StandardButton byEnter;
+        MsgResult answer;
+    } cases[] = {
+        {"replace a file", [] { return AskBeforeDestroying(QStringLiteral("Czy zastąpić go?")); }, QMessageBox::No, MsgResult::No},
+        {"delete an entry", [] { return AskBeforeDestroying(QStringLiteral("Usunąć?"), MsgButtons::OkCancel); },
+         QMessageBox::Cancel, MsgResult::Cancel},
+        {"an ordinary question",
+         [] { return ShowMessage(MsgKind::Confirmation, QStringLiteral("Zakończyć?"), MsgButtons::YesNo); }, QMessageBox::Yes,
+         MsgResult::Yes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QMessageBox::StandardButton byDefault = QMessageBox::NoButton;
+        QTimer::singleShot(0, qApp, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) return;
+            for (QAbstractButton* b : box->buttons())
+                if (auto* push = qobject_cast<QPushButton*>(b); push && push->isDefault()) byDefault = box->standardButton(b);
+            QTest::keyClick(box, Qt::Key_Return);
+            if (box->isVisible()) box->reject();
+        });
+        EXPECT_EQ(c.ask(), c.answer);
+        EXPECT_EQ(byDefault, c.byEnter);
+    }
+}
+
+struct TraceWindowPlacementTest : ModalDialogsTest {
+    void SetUp() override
+    {
+        ModalDialogsTest::SetUp();
+        // A trace window with nothing stored for it (an earlier test's
+        // window stored its placement as it went).
+        delete FormTesty;
+        ForgetPlacement();
+        FormTesty = new TFormTesty(Form1);
+    }
+    void TearDown() override
+    {
+        delete FormTesty;
+        FormTesty = nullptr;
+        ForgetPlacement();
+        ModalDialogsTest::TearDown();
+    }
+    static void ForgetPlacement()
+    {
+        Registry(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")}).DeleteValue(QStringLiteral("FormTesty"));
+    }
+    // The next start's window: the placement stored as this one goes.
+    static void NewTraceWindow()
+    {
+        delete FormTesty;
+        FormTesty = new TFormTesty(Form1);
+    }
+    static QRect Toolbars() { return {Form1->Panel1->mapToGlobal(QPoint(0, 0)), Form1->Panel1->size()}; }
+};
+
+// Nothing stored: it opens at its designed 696 x 600 (as much of the height
+// as the room below the toolbars takes), at the desktop's right edge, clear
+// of the main window's toolbars.
+TEST_F(TraceWindowPlacementTest, ItOpensAtItsDesignedSizeBelowTheToolbars)
+{
+    ToolButton5Click();
+    ASSERT_TRUE(FormTesty->isVisible());
+    const QRect frame = FormTesty->frameGeometry();
+    const QRect free = FormTesty->screen()->availableGeometry();
+    EXPECT_FALSE(frame.intersects(Toolbars())) << "the toolbars stay in view";
+    EXPECT_EQ(frame.top(), Toolbars().bottom() + 1);
+    EXPECT_EQ(FormTesty->width(), 696);
+    const int room = free.bottom() + 1 - frame.top() - (frame.height() - FormTesty->height());
+    EXPECT_EQ(FormTesty->height(), std::max(std::min(600, room), FormTesty->minimumHeight()));
+    if (free.width() >= frame.width()) EXPECT_EQ(frame.right(), free.right());
+    else EXPECT_EQ(frame.left(), free.left());
+    EXPECT_LE(FormTesty->minimumSizeHint().width(), 696) << "its tools fit its width";
+}
+
+// A placement stored (the user moved it) comes back at the next start and
+// stays; a trace window never shown stores none (it would store the
+// desktop's corner, where it then opened over the toolbars).
+TEST_F(TraceWindowPlacementTest, AStoredPlacementComesBackAndOneNeverShownStoresNothing)
+{
+    const Registry pos(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")});
+    NewTraceWindow();
+    EXPECT_FALSE(pos.ValueExists(FormTesty->windowTitle())) << "never shown";
+
+    ToolButton5Click();
+    const QPoint moved = FormTesty->pos() + QPoint(-40, 30);
+    FormTesty->move(moved);
+    FormTesty->hide();
+    NewTraceWindow();
+    ASSERT_TRUE(pos.ValueExists(FormTesty->windowTitle()));
+    ToolButton5Click();
+    EXPECT_EQ(FormTesty->pos(), moved);
+    EXPECT_EQ(FormTesty->width(), 696);
+}
+
+} // namespace
+} // namespace zel::test
