@@ -93,15 +93,20 @@ QString DeviceGridHeading(int col)
     return col >= 0 && col < kDeviceGridCols - 1 ? LoadStr(kDeviceGridHeadingText + col) : QString();
 }
 
-int DeviceGridColumnWidth(int col, const QFontMetrics& metrics)
+int DeviceGridHeadingWidth(int col, const QFontMetrics& metrics)
 {
     if (col < 0 || col >= kDeviceGridCols) return 0;
     // The grid draws a text 2 pixels in from its cell's left and 1 from its
     // right, and the cell ends in a grid line.
     constexpr int kCellTextMargin = 8;
     const QString heading = DeviceGridHeading(col);
-    const int need = heading.isEmpty() ? 0 : metrics.horizontalAdvance(heading) + kCellTextMargin;
-    return std::max(kDeviceGridWidths[col], need);
+    return heading.isEmpty() ? 0 : metrics.horizontalAdvance(heading) + kCellTextMargin;
+}
+
+int DeviceGridColumnWidth(int col, const QFontMetrics& metrics)
+{
+    if (col < 0 || col >= kDeviceGridCols) return 0;
+    return std::max(kDeviceGridWidths[col], DeviceGridHeadingWidth(col, metrics));
 }
 
 GridRows RadioDeviceGridRows(RadioBaseGridSource source)

@@ -38,6 +38,9 @@ QString DeviceGridHeading(int col);
 // grid's font (the designed widths were made for a smaller font; a
 // translated heading is often longer).
 int DeviceGridColumnWidth(int col, const QFontMetrics& metrics);
+// The width a column's heading needs in the grid's font (0 for the column
+// without a heading).
+int DeviceGridHeadingWidth(int col, const QFontMetrics& metrics);
 
 // The light cream of the device table's information cells.
 inline const QColor kRadioCream{248, 228, 184};

@@ -28,6 +28,7 @@
 #include "platform/dialogs.h"
 #include "platform/precise_timer.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QButtonGroup>
@@ -148,6 +149,10 @@ void TFormRbz::RestorePlacement()
     QWidget& form = PlacementForm();
     form.setWindowTitle(LoadStr(kBaseCaptionText));
     LoadGridPlacement(form, *sgCz_, PlacementKey(), {objectName(), form.windowTitle()});
+    // Widths kept under another language's headings (or narrowed by hand)
+    // never cut the heading this one shows.
+    for (int c = 0; c < sgCz_->columnCount(); ++c)
+        sgCz_->setColumnWidth(c, std::max(sgCz_->columnWidth(c), DeviceGridHeadingWidth(c, sgCz_->fontMetrics())));
 }
 
 void TFormRbz::StorePlacement()

@@ -309,6 +309,31 @@ TEST_P(WholeTextsTest, TheRadioBaseShowsItsIdentifierButtonAndHeadingsWhole)
     }
 }
 
+// Column widths kept narrower than a heading (by hand, or under another
+// language's shorter headings) come back no narrower than the heading.
+TEST_P(WholeTextsTest, AKeptColumnWidthNeverCutsTheRadioBasesHeadings)
+{
+    ASSERT_TRUE(Radiobaza1Click());
+    const auto deviceGrid = [] { return dynamic_cast<QWidget*>(FormRbz)->findChild<TStringGrid*>(QStringLiteral("SG_cz")); };
+    auto* grid = deviceGrid();
+    ASSERT_NE(grid, nullptr);
+    for (int c = 1; c < grid->ColCount(); ++c) grid->setColumnWidth(c, 12);
+    grid->setColumnWidth(1, 300); // wider than its heading
+    CloseServiceWindow(FormRbz);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(FormRbz, nullptr);
+    ASSERT_TRUE(Radiobaza1Click());
+    grid = deviceGrid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->columnWidth(1), 300) << "a kept width that holds its heading comes back as it was";
+    for (int c = 1; c < grid->ColCount(); ++c) {
+        const QString heading = grid->Cells(c, 0);
+        if (heading.isEmpty()) continue;
+        EXPECT_LE(grid->fontMetrics().horizontalAdvance(heading), grid->columnWidth(c) - 4)
+            << "column " << c << " \"" << heading.toStdString() << "\" in " << grid->columnWidth(c) << " px";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, WholeTextsTest, ::testing::Values("", "zelmont.en", "zelmont.ru"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              const QString name = QString::fromLatin1(info.param);
