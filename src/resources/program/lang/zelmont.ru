@@ -1195,6 +1195,8 @@ ZolMonitoringPage.Label2	Номер телефона:
 ZolMonitoringPage.Label5	Формат передачи:
 ZolMonitoringPage.Label6	Период приостановки мониторинга:
 ZolMonitoringPage.Label7	Задержка сообщения о неисправности сети AC:
+SE_OkrZawUnit	мин.
+SE_ACdelUnit	мин.
 ZolMonitoringPage.GroupBox3	Тестовые передачи
 ZolMonitoringPage.Label8	в:
 ZolMonitoringPage.Label9	каждые:
@@ -1225,6 +1227,8 @@ ZolOptionsPage.GroupBox3	Сервисные опции
 ZolOptionsPage.Label3	Время на выход:
 ZolOptionsPage.Label4	Время тревоги в клав.:
 ZolOptionsPage.Label5	сек./24ч
+SE_TWYUnit	сек.
+SE_TALUnit	сек.
 ZolOptionsPage.Label6	Номер телефона прибора:
 ZolOptionsPage.Label7	Номер телефона компьютера:
 ZolOptionsPage.Label8	Код связи прибора:
