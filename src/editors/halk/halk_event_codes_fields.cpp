@@ -321,7 +321,7 @@ PageDecl HalkSystemCodesPageDecl()
                  .row = {{}, BcdNumber(FieldRef::Param(ac_trdel)), {}, kFillStores},
                  .min = 0,
                  .max = 99});
-    c.push_back(Label("", HalkUnitMinutes(), ac));
+    c.push_back({.kind = ControlKind::Label, .caption = HalkUnitMinutes(), .group = ac, .style = kUnit});
     return page;
 }
 

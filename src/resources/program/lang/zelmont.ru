@@ -942,6 +942,7 @@ GroupBox4	Тестовые передачи
 Label19	в:
 Label20	каждые:
 Label7	Задержка сообщения об отказе сети 230 В:
+SE_ACdelUnit	мин.
 GroupBox11	Станция 1
 Label3	Телефон:
 Label4	Формат передачи:
@@ -1242,7 +1243,7 @@ SG_KomPg.headings	|Сообщения пейджеров
 SG_Sys1.headings	Коды событий|КОД
 SG_sys2.headings	Коды событий|КОД
 SG_KodyWE.headings	Коды событий
-SG_KodyStrX.headings	|Зона  A|||Зона  B
+SG_KodyStrX.headings	|Зона  A|Зона  B
 SG_KodySTR.headings	Коды событий|КОД|||КОД
 RGStacje.items	Только станция 1|Только станция 2|Станция 1 или станция 2|Станция 1 и станция 2
 SG_ID.headings	|Станция 1|Станция 2
