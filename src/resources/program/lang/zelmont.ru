@@ -1098,6 +1098,29 @@ RadioGroup2	Подсветка ЖКИ
 RadioGroup2_0	Нет
 RadioGroup2_1	авто
 RadioGroup2_2	постоянная
+Label2	Пароль DWNL:
+Label1	Сервисный пароль:
+Label12	PIN-код:
+Label11	SMS-центр:
+Label13	Номер станции PAGER:
+Label14	Номер станции Morv:
+Label15	Префикс для SMS:
+Label20	PIN-код:
+Label19	SMS-центр:
+Label21	Номер станции PAGER:
+Label22	Номер станции Morv:
+Label23	Тел.1
+Label27	Тел.2
+Label28	Тел.3
+Label29	Тел.4
+Label24	каждые: (чч:мм)
+MaskEdit15Label	каждые: (ддччмм)
+CB_trtoLabel	каждые:
+Label26	Отправить SMS об изменении на тел.:
+Label30	SMS - проблема оповещения:
+MaskEdit4Label	час. мин. (ччмм)
+MaskEdit17Label	дни час. мин. (ддччмм)
+Label9	Отправить SMS на номер:
 
 [form FormRbz]
 .caption	Контроллер беспроводной системы
