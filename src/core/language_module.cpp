@@ -31,6 +31,20 @@ QString EncodedName(const QString& programPath)
     return QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(programPath).absoluteFilePath()));
 }
 
+// "&Port" -> "Port"; "&&" stands for one "&".
+QString WithoutMnemonic(const QString& text)
+{
+    QString out;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&') {
+            if (i + 1 < text.size() && text[i + 1] == u'&') out += u'&', ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}
+
 bool SetCaption(QObject* o, const QString& text)
 {
     if (auto* a = qobject_cast<QAction*>(o)) {
@@ -46,6 +60,9 @@ bool SetCaption(QObject* o, const QString& text)
         return true;
     }
     if (auto* l = qobject_cast<QLabel*>(o)) {
+        // A field the label names keeps being named by its text.
+        QWidget* named = l->buddy();
+        if (named && named->accessibleName() == WithoutMnemonic(l->text())) named->setAccessibleName(WithoutMnemonic(text));
         l->setText(text);
         return true;
     }

@@ -63,6 +63,13 @@ ControlDecl PhoneEdit(const char* name, const char* caption, const QString& grou
             .maxLength = 2 * bytes, .style = style, .keys = PhoneKeys(layout)};
 }
 
+// The field with the name of the label that shows its caption.
+ControlDecl Labelled(ControlDecl field, const char* label)
+{
+    field.label = QString::fromLatin1(label);
+    return field;
+}
+
 GridRows PhoneGrid(const char* name, int firstRow, int lastRow, std::function<int(GridCell)> offset, int bytes,
                    GsmLayoutSource layout)
 {
@@ -108,15 +115,19 @@ PageDecl GsmMainPageDecl(GsmLayoutSource layout)
     const QString hasla = QStringLiteral("GroupBox4"), gsm = QStringLiteral("GroupBox3"),
                   coop = QStringLiteral("GroupBox6"), opcje = QStringLiteral("GroupBox1");
     PageDecl page{QStringLiteral("GsmMainPage"), 0, {}};
+    // In four columns: the codes, speed, GSM and panel fields; the options,
+    // the backlight and the times; the output numbers and prefixes; the
+    // allowed numbers.
+    page.columns = true;
     auto& c = page.controls;
     c.push_back({.kind = K::Group, .name = hasla, .caption = S("Hasła"), .gridRow = 0, .gridColumn = 0});
     c.push_back({.kind = K::Edit, .name = QStringLiteral("EditHdwnl"), .caption = S("Hasło DWNL:"), .group = hasla,
                  .row = {QStringLiteral("EditHdwnl"), GsmTextCodec(756, 6, layout), CodesAllowed, kNoMark},
-                 .maxLength = 6, .style = kPasswordChars, .keys = TextKeys(layout)});
+                 .maxLength = 6, .style = kPasswordChars, .keys = TextKeys(layout), .label = QStringLiteral("Label2")});
     c.push_back({.kind = K::RevealButton, .name = QStringLiteral("SpeedButton1"), .group = hasla,
                  .revealFor = QStringLiteral("EditHdwnl"), .revealAllowed = CodesAllowed});
     // The service password is masked too; only the main user reveals it.
-    c.push_back(PhoneEdit("EditHS", "Hasło serwisowe:", hasla, 762, 4, layout, kPasswordChars, CodesAllowed));
+    c.push_back(Labelled(PhoneEdit("EditHS", "Hasło serwisowe:", hasla, 762, 4, layout, kPasswordChars, CodesAllowed), "Label1"));
     c.push_back({.kind = K::RevealButton, .name = QStringLiteral("SpeedButtonHS"), .group = hasla,
                  .revealFor = QStringLiteral("EditHS"), .revealAllowed = [] { return CodesAllowed() && MainUser(); }});
     c.push_back({.kind = K::RadioGroup, .name = QStringLiteral("RadioGroup1"), .caption = S("Prędkość RS-232"),
@@ -131,23 +142,23 @@ PageDecl GsmMainPageDecl(GsmLayoutSource layout)
                  .gridRow = 1, .gridColumn = 0,
                  .items = {QStringLiteral("4800 bps"), QStringLiteral("9600 bps"), QStringLiteral("19200 bps")}});
     c.push_back({.kind = K::Group, .name = gsm, .caption = S("GSM"), .gridRow = 2, .gridColumn = 0});
-    c.push_back(PhoneEdit("MaskEdit3", "Kod PIN:", gsm, 854, 2, layout, kPasswordChars, CodesAllowed));
+    c.push_back(Labelled(PhoneEdit("MaskEdit3", "Kod PIN:", gsm, 854, 2, layout, kPasswordChars, CodesAllowed), "Label12"));
     c.push_back({.kind = K::RevealButton, .name = QStringLiteral("SpeedButton3"), .group = gsm,
                  .revealFor = QStringLiteral("MaskEdit3"), .revealAllowed = CodesAllowed});
     c.push_back(Check("CheckBox11", "Karta SIM wymaga kodu PIN", gsm, BitFlag(GsmField(881), 5), {}, 15));
-    c.push_back(PhoneEdit("MaskEdit1", "Centrum SMS:", gsm, 576, 8, layout));
+    c.push_back(Labelled(PhoneEdit("MaskEdit1", "Centrum SMS:", gsm, 576, 8, layout), "Label11"));
     c.push_back({.kind = K::Label, .name = QStringLiteral("Label10"), .caption = S("Format modemu"), .group = gsm});
     c.push_back({.kind = K::ComboBox, .name = QStringLiteral("ComboBox1"), .group = gsm,
                  .row = {QStringLiteral("ComboBox1"),
                          CustomInt([] { return PanelData[882] > 16 ? 0 : int(PanelData[882]); },
                                    [](int i) { PanelData[882] = uint8_t(std::max(0, i)); },
                                    [] { return PanelData[882] != PanelDataCopy[882]; })}});
-    c.push_back({.kind = K::Group, .name = coop, .caption = S("Współpraca z Dax/Halk/Morv"), .gridRow = 3, .gridColumn = 0});
-    c.push_back(PhoneEdit("Edit1", "Nr stacji PAGER:", coop, 810, 2, layout));
-    c.push_back(PhoneEdit("Edit2", "Nr stacji Morv:", coop, 812, 2, layout));
-    c.push_back(PhoneEdit("Edit3", "Prefiks dla SMS:", coop, 806, 4, layout));
+    c.push_back({.kind = K::Group, .name = coop, .caption = S("Współpraca z Dax/Halk/Morv"), .gridRow = 0, .gridColumn = 2, .rowSpan = 2});
+    c.push_back(Labelled(PhoneEdit("Edit1", "Nr stacji PAGER:", coop, 810, 2, layout), "Label13"));
+    c.push_back(Labelled(PhoneEdit("Edit2", "Nr stacji Morv:", coop, 812, 2, layout), "Label14"));
+    c.push_back(Labelled(PhoneEdit("Edit3", "Prefiks dla SMS:", coop, 806, 4, layout), "Label15"));
 
-    c.push_back({.kind = K::Group, .name = opcje, .caption = S("Opcje"), .gridRow = 0, .gridColumn = 1, .rowSpan = 3});
+    c.push_back({.kind = K::Group, .name = opcje, .caption = S("Opcje"), .gridRow = 0, .gridColumn = 1});
     const struct {
         const char* name;
         int tag;
@@ -177,25 +188,25 @@ PageDecl GsmMainPageDecl(GsmLayoutSource layout)
                  .row = {QStringLiteral("RadioGroup2"),
                          DecodedChoice(GsmField(881), 0x03, [](uint8_t b) { return (b & 3) == 3 ? 0 : int(b & 3); },
                                        [](int i) { return uint8_t(i == 1 ? 1 : i == 2 ? 2 : 3); })},
-                 .gridRow = 3, .gridColumn = 1, .items = {S("Brak"), S("auto"), S("stałe")}});
+                 .gridRow = 1, .gridColumn = 1, .items = {S("Brak"), S("auto"), S("stałe")}});
 
     GridShape times{2, 3, 1, 0, {190, 40},
                     {{0, 0, S("Czas braku telefonu (min.):")}, {0, 1, S("Czas braku GSM      (min.):")},
                      {0, 2, S("Czas dzwonienia     (sek.):")}}, {}, false};
-    c.push_back({.kind = K::Grid, .name = QStringLiteral("StringGrid1"), .gridRow = 4, .gridColumn = 0, .grid = times});
+    c.push_back({.kind = K::Grid, .name = QStringLiteral("StringGrid1"), .gridRow = 2, .gridColumn = 1, .grid = times});
     page.grids.push_back({QStringLiteral("StringGrid1"), {{1, 1, 0, 2, GsmDecimalCells([](GridCell g) { return 856 + g.row; })}}});
 
-    c.push_back({.kind = K::Grid, .name = QStringLiteral("SGnrwy"), .gridRow = 4, .gridColumn = 1,
+    c.push_back({.kind = K::Grid, .name = QStringLiteral("SGnrwy"), .gridRow = 0, .gridColumn = 2,
                  .grid = NumberedShape(4, "Numery wyjściowe", 110)});
     page.grids.push_back(PhoneGrid("SGnrwy", 1, 4, [](GridCell g) { return 766 + 4 * (g.row - 1); }, 4, layout));
-    c.push_back({.kind = K::Grid, .name = QStringLiteral("SGprefst"), .gridRow = 5, .gridColumn = 1,
+    c.push_back({.kind = K::Grid, .name = QStringLiteral("SGprefst"), .gridRow = 1, .gridColumn = 2,
                  .grid = NumberedShape(4, "Prefiksy stałe", 110)});
     page.grids.push_back(PhoneGrid("SGprefst", 1, 4, [](GridCell g) { return 782 + 4 * (g.row - 1); }, 4, layout));
     GridShape pref{2, 3, 1, 1, {80, 110}, {{1, 0, S("Prefiksy:")}, {0, 1, S("Usuwany")}, {0, 2, S("Dodawany")}}, {}, false};
-    c.push_back({.kind = K::Grid, .name = QStringLiteral("SGpref"), .gridRow = 5, .gridColumn = 0, .grid = pref});
+    c.push_back({.kind = K::Grid, .name = QStringLiteral("SGpref"), .gridRow = 2, .gridColumn = 2, .grid = pref});
     page.grids.push_back(PhoneGrid("SGpref", 1, 2, [](GridCell g) { return g.row == 1 ? 798 : 802; }, 4, layout));
-    c.push_back({.kind = K::Grid, .name = QStringLiteral("SGNrTel"), .gridRow = 0, .gridColumn = 2,
-                 .grid = NumberedShape(32, "Dozwolone numery telefonów:", 150), .rowSpan = 6});
+    c.push_back({.kind = K::Grid, .name = QStringLiteral("SGNrTel"), .gridRow = 0, .gridColumn = 3,
+                 .grid = NumberedShape(32, "Dozwolone numery telefonów:", 150)});
     page.grids.push_back(PhoneGrid("SGNrTel", 1, 32, [](GridCell g) { return 320 + 8 * (g.row - 1); }, 8, layout));
     return page;
 }
@@ -284,14 +295,19 @@ PageDecl GsmSmallPageDecl(GsmLayoutSource layout)
     const QString gsm = QStringLiteral("GroupBoxSmallGsm"), prog = QStringLiteral("GroupBox10"),
                   coop = QStringLiteral("GroupBox9"), tests = QStringLiteral("Panel7");
     PageDecl page{QStringLiteral("GsmSmallPage"), 0, {}};
+    // The GSM settings, the code with the speed below it, the panel fields
+    // and the SMS commands side by side; the test transmissions across the
+    // page below them, each phone on one line with its attempts and
+    // confirmation boxes.
     auto& c = page.controls;
-    c.push_back({.kind = K::Group, .name = gsm, .caption = S("GSM"), .gridRow = 0, .gridColumn = 0});
-    c.push_back(PhoneEdit("MaskEdit6", "Kod PIN:", gsm, 30, 2, layout, kPasswordChars, CodesAllowed));
+    c.push_back({.kind = K::Group, .name = gsm, .caption = S("GSM"), .gridRow = 0, .gridColumn = 0,
+                 .rowSpan = 2});
+    c.push_back(Labelled(PhoneEdit("MaskEdit6", "Kod PIN:", gsm, 30, 2, layout, kPasswordChars, CodesAllowed), "Label20"));
     c.push_back({.kind = K::RevealButton, .name = QStringLiteral("SpeedButton2"), .group = gsm,
                  .revealFor = QStringLiteral("MaskEdit6"), .revealAllowed = CodesAllowed});
     c.push_back(Check("CheckBox16", "Karta SIM wymaga kodu PIN", gsm, BitFlag(GsmField(35), 5),
                       [layout] { return layout().version <= QLatin1String("1.01"); }));
-    c.push_back(PhoneEdit("MaskEdit5", "Centrum SMS:", gsm, 0, 8, layout));
+    c.push_back(Labelled(PhoneEdit("MaskEdit5", "Centrum SMS:", gsm, 0, 8, layout), "Label19"));
     c.push_back(Check("CheckBox21", "Pełen, międzynarodowy numer", gsm, BitFlag(GsmField(35), 1), From(layout, "1.06")));
     c.push_back(Check("CheckBox17", "Fax/Modem", gsm, BitFlag(GsmField(35), 7)));
     c.push_back({.kind = K::Label, .name = QStringLiteral("Label18"), .caption = S("Format modemu"), .group = gsm});
@@ -300,7 +316,7 @@ PageDecl GsmSmallPageDecl(GsmLayoutSource layout)
                          CustomInt([] { return PanelData[36] > 16 ? 0 : int(PanelData[36]); },
                                    [](int i) { PanelData[36] = uint8_t(std::max(0, i)); },
                                    [] { return PanelData[36] != PanelDataCopy[36]; })}});
-    c.push_back({.kind = K::Group, .name = prog, .caption = S("Kod programowania"), .gridRow = 1, .gridColumn = 0});
+    c.push_back({.kind = K::Group, .name = prog, .caption = S("Kod programowania"), .gridRow = 0, .gridColumn = 1});
     c.push_back(PhoneEdit("MaskEdit9", "", prog, 32, 3, layout, kPasswordChars, CodesAllowed));
     c.push_back({.kind = K::RevealButton, .name = QStringLiteral("SpeedButton4"), .group = prog,
                  .revealFor = QStringLiteral("MaskEdit9"), .revealAllowed = CodesAllowed});
@@ -308,25 +324,28 @@ PageDecl GsmSmallPageDecl(GsmLayoutSource layout)
                  .row = {QStringLiteral("RadioGroup3"),
                          DecodedChoice(GsmField(35), 0x18, [](uint8_t b) { return (b & 0x10) ? 2 : (b & 0x08) ? 1 : 0; },
                                        [](int i) { return uint8_t(i == 1 ? 0x08 : i == 2 ? 0x10 : 0); })},
-                 .gridRow = 2, .gridColumn = 0, .items = {QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200")}});
-    c.push_back({.kind = K::Group, .name = coop, .caption = S("Współpraca z Dax/Halk/Morv"), .gridRow = 3, .gridColumn = 0});
-    c.push_back(PhoneEdit("MaskEdit7", "Nr stacji PAGER:", coop, 26, 2, layout));
-    c.push_back(PhoneEdit("MaskEdit8", "Nr stacji Morv:", coop, 28, 2, layout));
+                 .gridRow = 1, .gridColumn = 1, .items = {QStringLiteral("4800"), QStringLiteral("9600"), QStringLiteral("19200")}});
+    c.push_back({.kind = K::Group, .name = coop, .caption = S("Współpraca z Dax/Halk/Morv"), .gridRow = 0, .gridColumn = 2, .rowSpan = 2});
+    c.push_back(Labelled(PhoneEdit("MaskEdit7", "Nr stacji PAGER:", coop, 26, 2, layout), "Label21"));
+    c.push_back(Labelled(PhoneEdit("MaskEdit8", "Nr stacji Morv:", coop, 28, 2, layout), "Label22"));
     c.push_back(Check("CheckBox18", "Wył. nap. linii tel. przy awarii GSM", coop, BitFlag(GsmField(35), 6), From(layout, "1.01")));
     c.push_back(Check("CheckBox19", "Generuj sygnał marszrutowania", coop, BitFlag(GsmField(35), 5), From(layout, "1.05")));
     c.push_back(Check("CheckBox20", "Priorytet transmisji testowej", coop, BitFlag(GsmField(35), 2), From(layout, "1.06")));
 
     GridShape commands{2, 4, 1, 1, {170, 80}, {{0, 0, S("Polecenie")}, {1, 0, S("SMS")}, {0, 1, S("Ustaw format modemu")},
                                                {0, 2, S("Oddzwoń - serwis")}, {0, 3, S("Oddzwoń - użytkownik")}}, {}, false};
-    c.push_back({.kind = K::Grid, .name = QStringLiteral("StringGrid2"), .gridRow = 0, .gridColumn = 1, .grid = commands});
+    c.push_back({.kind = K::Grid, .name = QStringLiteral("StringGrid2"), .gridRow = 0, .gridColumn = 3, .grid = commands});
     page.grids.push_back({QStringLiteral("StringGrid2"),
                           {{1, 1, 1, 3, GsmTextCells([](GridCell g) { return 8 + 6 * (g.row - 1); }, 6, layout, QStringLiteral("CCCCCC"))}}});
 
-    c.push_back({.kind = K::Group, .name = tests, .caption = S("Transmisje testowe"), .gridRow = 1, .gridColumn = 1, .rowSpan = 3});
+    c.push_back({.kind = K::Group, .name = tests, .caption = S("Transmisje testowe"), .gridRow = 2, .gridColumn = 0,
+                 .columnSpan = 4});
     const char* phones[] = {"MaskEdit10", "MaskEdit12", "MaskEdit13", "MaskEdit14"};
+    const char* phoneLabels[] = {"Label23", "Label27", "Label28", "Label29"};
     for (int k = 0; k < 4; ++k) {
         ControlDecl e = PhoneEdit(phones[k], "", tests, 40 + 8 * k, 8, layout, 0, From(layout, "1.06"));
         e.caption = QStringLiteral("Tel.%1").arg(k + 1);
+        e.label = QString::fromLatin1(phoneLabels[k]);
         e.tag = k;
         c.push_back(e);
         c.push_back({.kind = K::SpinEdit, .name = QStringLiteral("SpinEdit%1").arg(k + 1), .caption = QStringLiteral("P"),
@@ -345,16 +364,18 @@ PageDecl GsmSmallPageDecl(GsmLayoutSource layout)
                                  },
                                  [k] { return ((PanelData[110 + k / 2] ^ PanelDataCopy[110 + k / 2]) >> (k % 2 ? 0 : 4)) & 15; }),
                              From(layout, "1.09")},
-                     .min = 1, .max = 15, .hint = LoadStr(kGsmAttemptsHintText)});
+                     .min = 1, .max = 15, .style = kBeside, .hint = LoadStr(kGsmAttemptsHintText)});
         c.push_back(Check(QStringLiteral("CheckBox%1").arg(23 + k).toLatin1().constData(), "Wymagaj potwierdzenia", tests,
                           BitFlag(GsmField(144), 2 * k), From(layout, "1.09")));
         c.back().hint = LoadStr(kGsmConfirmHintText);
+        c.back().style = kBeside;
         c.push_back(Check(QStringLiteral("CheckBox%1").arg(27 + k).toLatin1().constData(), "Wyślij SMS, gdy niepotwierdzone pow.",
                           tests, BitFlag(GsmField(144), 2 * k + 1),
                           [layout, k] { return layout().version >= QLatin1String("1.09") && (PanelData[144] >> (2 * k)) & 1; }));
         c.back().hint = LoadStr(kGsmSmsUnconfirmedHintText);
+        c.back().style = kBeside;
     }
-    c.push_back(PhoneEdit("MaskEdit16", "Wyślij SMS o zmianie na tel.:", tests, 72, 8, layout, 0, From(layout, "1.08")));
+    c.push_back(Labelled(PhoneEdit("MaskEdit16", "Wyślij SMS o zmianie na tel.:", tests, 72, 8, layout, 0, From(layout, "1.08")), "Label26"));
     const auto digitsOnly = [](QChar k) { return k.unicode() < 32 || k.isDigit() || k == u':' ? k : QChar(); };
     c.push_back({.kind = K::Edit, .name = QStringLiteral("MaskEdit11"), .caption = S("co: (gg:mm)"), .group = tests,
                  .row = {QStringLiteral("MaskEdit11"),
@@ -363,7 +384,7 @@ PageDecl GsmSmallPageDecl(GsmLayoutSource layout)
                                     [] { return PanelData[37] != PanelDataCopy[37] || PanelData[38] != PanelDataCopy[38]; },
                                     [layout] { return layout().version == QLatin1String("1.06"); }),
                          {}, kRefillOnExit},
-                 .maxLength = 5, .keys = digitsOnly});
+                 .maxLength = 5, .keys = digitsOnly, .label = QStringLiteral("Label24")});
     c.push_back({.kind = K::Edit, .name = QStringLiteral("MaskEdit15"), .caption = S("co:"), .group = tests,
                  .row = {QStringLiteral("MaskEdit15"),
                          CustomText([] { return SmallTestPeriodText(QStringLiteral("1.07")); },
@@ -372,7 +393,7 @@ PageDecl GsmSmallPageDecl(GsmLayoutSource layout)
                                     [layout] { return layout().version > QLatin1String("1.06"); }),
                          {}, kRefillOnExit},
                  .editMask = GsmDaysHoursMinutesMask()});
-    c.push_back({.kind = K::ComboBox, .name = QStringLiteral("CB_trto"), .group = tests,
+    c.push_back({.kind = K::ComboBox, .name = QStringLiteral("CB_trto"), .caption = S("co:"), .group = tests,
                  .row = {QStringLiteral("CB_trto"),
                          CustomInt([] { return SmallTestPresetItem(); }, [](int i) { StoreSmallTestPreset(i); },
                                    [] { return !std::equal(PanelData.begin() + 37, PanelData.begin() + 40, PanelDataCopy.begin() + 37); },
@@ -393,10 +414,10 @@ PageDecl GsmSmallPageDecl(GsmLayoutSource layout)
                              },
                              [] { return !std::equal(PanelData.begin() + 112, PanelData.begin() + 144, PanelDataCopy.begin() + 112); }),
                          From(layout, "1.09")},
-                 .maxLength = 32});
+                 .maxLength = 32, .label = QStringLiteral("Label30")});
     GridShape more{2, 6, 1, 1, {170, 80}, {{0, 0, S("Polecenie")}, {1, 0, S("SMS")}, {0, 1, S("Zmień okres tr. test.")}}, {}, false};
     for (int r = 1; r <= 4; ++r) more.texts.push_back({0, r + 1, S("Zmień nr tel.") + QStringLiteral(" %1").arg(r)});
-    c.push_back({.kind = K::Grid, .name = QStringLiteral("StringGrid3"), .gridRow = 4, .gridColumn = 1, .grid = more});
+    c.push_back({.kind = K::Grid, .name = QStringLiteral("StringGrid3"), .gridRow = 1, .gridColumn = 3, .grid = more});
     CellCodec moreCells = GsmTextCells([](GridCell g) { return 80 + 6 * (g.row - 1); }, 6, layout, QStringLiteral("CCCCCC"));
     moreCells.usable = [layout](GridCell) { return layout().version >= QLatin1String("1.08"); };
     page.grids.push_back({QStringLiteral("StringGrid3"), {{1, 1, 1, 5, moreCells}}});
@@ -877,7 +898,7 @@ PageDecl GsmControlPageDecl(GsmLayoutSource layout)
     c.push_back({.kind = K::Group, .name = confirm, .caption = T("Potwierdzenie sterowania"), .gridRow = 3, .gridColumn = 0});
     c.push_back({.kind = K::Edit, .name = QStringLiteral("MaskEdit2"), .caption = T("Prześlij SMS na nr telefonu:"), .group = confirm,
                  .row = {QStringLiteral("MaskEdit2"), GsmPhoneCodec(616, 8, layout)}, .maxLength = 16,
-                 .keys = [layout](QChar k) { return GsmKey(k, layout().phoneChars); }});
+                 .keys = [layout](QChar k) { return GsmKey(k, layout().phoneChars); }, .label = QStringLiteral("Label9")});
     return page;
 }
 

@@ -266,6 +266,10 @@ void TFormRbz::BuildControls()
     cbTyp_->addItem(QStringLiteral("Morv ekspander - 32 wejsa radiowych"));
     cbTyp_->addItem(QStringLiteral("Morv ekspander - 40 wejsc radiowych"));
     cbTyp_->addItem(QStringLiteral("Morv ekspander - 48 wejsc radiowych"));
+    // The list opens as wide as its longest item; closed it shows as much
+    // as the window's top row leaves it.
+    cbTyp_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    cbTyp_->setMinimumContentsLength(24);
     g1l->addWidget(cbTyp_, 0, 0, 1, 6);
     for (int i = 0; i < 5; ++i) {
         addressBits_[i] = new QCheckBox(g1);

@@ -167,6 +167,7 @@ TFormRadio::TFormRadio(QWidget* parent) : QWidget(parent), link_(std::make_uniqu
         delete kitDelegate;
     }
     SG_PLT->SetColWidths({40, 260, 150, 90, 300, 0, 0});
+    SG_PLT->SetHeadingsFit(true);
     SG_PLT->setColumnHidden(5, true);
     SG_PLT->setColumnHidden(colHex, true);
     remoteHandler_ = std::make_unique<RemoteGridHandler>(*this);
@@ -177,7 +178,9 @@ TFormRadio::TFormRadio(QWidget* parent) : QWidget(parent), link_(std::make_uniqu
 
     auto* Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFixedWidth(180);
+    // Wide enough for the instructions below to be read without scrolling
+    // beside the buttons.
+    Panel1->setFixedWidth(std::max(180, Panel1->fontMetrics().averageCharWidth() * 34));
     auto* side = new QVBoxLayout(Panel1);
     Label1 = new QLabel(Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
@@ -195,6 +198,9 @@ TFormRadio::TFormRadio(QWidget* parent) : QWidget(parent), link_(std::make_uniqu
     SG_kan->SetCells(1, 0, QStringLiteral("Czas"));
     SG_kan->SetCells(2, 0, QStringLiteral("Tryb"));
     SG_kan->SetColWidths({24, 60, 60});
+    // All four channels in view, the headings whole in any language.
+    SG_kan->SetHeadingsFit(true);
+    SG_kan->FitToCells();
     channelHandler_ = std::make_unique<ChannelGridHandler>(*this);
     SG_kan->SetHandler(channelHandler_.get());
     group->addWidget(SG_kan);

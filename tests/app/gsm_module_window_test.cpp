@@ -10,6 +10,7 @@
 #include "core/my_tools.h"
 #include "editors/common/field_binder.h"
 #include "modules/gsm_module_fields.h"
+#include "modules/gsm_page_fields.h"
 #include "editors/common/edit_controls.h"
 #include "modules/gsm_module_window.h"
 #include "program_fixture.h"
@@ -19,7 +20,10 @@
 #include "core/string_table.h"
 #include "editors/common/string_grid.h"
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QHash>
+#include <QSet>
 #include <QLabel>
 #include <QEnterEvent>
 #include <QMouseEvent>
@@ -103,6 +107,60 @@ TEST_F(GsmModuleWindowTest, GatesFollowTheDataVersionWhileNoModuleIsConnected)
     EXPECT_TRUE(Find<QWidget>("CheckBox19")->isEnabled()) << "from 1.05";
     EXPECT_FALSE(Find<QWidget>("CheckBox16")->isVisible()) << "up to 1.01 only";
     EXPECT_FALSE(Find<QWidget>("Edit5")->isVisible()) << "from 1.09 only";
+}
+
+// Every declared caption of the window's edits stands beside its field as
+// the label that names it (its buddy, and the field's accessible name), the
+// labels the window's texts name by their names: the passwords, the PIN,
+// the SMS centre, the panels' station numbers and prefix, the smaller
+// module's test phones and periods, the confirmation number.
+TEST_F(GsmModuleWindowTest, EveryEditsCaptionStandsBesideItAsTheLabelThatNamesIt)
+{
+    const GsmLayoutSource layout = [this]() -> const GsmLayout& { return window->Layout(); };
+    QStringList captioned;
+    for (const PageDecl& page : {GsmMainPageDecl(layout), GsmNotificationPageDecl(layout), GsmControlPageDecl(layout),
+                                 GsmSmallPageDecl(layout)})
+        for (const ControlDecl& c : page.controls)
+            if (c.kind == ControlKind::Edit && !c.caption.isEmpty()) captioned << c.name;
+    // Besides these, the two test-period edits of the notification page are
+    // named by their group ("Transmisja testowa co:") and show their units in
+    // their masks.
+    EXPECT_EQ(captioned.size(), 20);
+    const QHash<QString, QString> named = {
+        {"EditHdwnl", "Label2"},   {"EditHS", "Label1"},      {"MaskEdit3", "Label12"},  {"MaskEdit1", "Label11"},
+        {"Edit1", "Label13"},      {"Edit2", "Label14"},      {"Edit3", "Label15"},      {"MaskEdit6", "Label20"},
+        {"MaskEdit5", "Label19"},  {"MaskEdit7", "Label21"},  {"MaskEdit8", "Label22"},  {"MaskEdit10", "Label23"},
+        {"MaskEdit12", "Label27"}, {"MaskEdit13", "Label28"}, {"MaskEdit14", "Label29"}, {"MaskEdit11", "Label24"},
+        {"MaskEdit16", "Label26"}, {"Edit5", "Label30"},      {"MaskEdit2", "Label9"}};
+    QSet<QString> seenBeside;
+    // Each field shown in a version that shows it.
+    for (const char* version : {"4.05", "4.09", "1.06", "1.09"}) {
+        DataOfVersion(QString::fromLatin1(version));
+        for (const char* tab : {"TabSheet1", "TabSheet2", "TabSheet4", "TabSheetPaskor"}) {
+            window->ShowPage(QString::fromLatin1(tab));
+            QCoreApplication::processEvents();
+            for (const QString& name : captioned) {
+                SCOPED_TRACE(name.toStdString());
+                auto* field = window->findChild<QLineEdit*>(name);
+                ASSERT_NE(field, nullptr);
+                QLabel* label = nullptr;
+                for (QLabel* l : window->findChildren<QLabel*>())
+                    if (l->buddy() == field) label = l;
+                ASSERT_NE(label, nullptr) << "no label names the field";
+                if (named.contains(name)) EXPECT_EQ(label->objectName(), named[name]);
+                EXPECT_FALSE(label->text().isEmpty());
+                EXPECT_EQ(QAccessible::queryAccessibleInterface(field)->text(QAccessible::Name), label->text());
+                EXPECT_EQ(label->isVisible(), field->isVisible()) << "the caption shows with its field";
+                if (!field->isVisible()) continue;
+                seenBeside.insert(name);
+                const QRect l(label->mapTo(window, QPoint(0, 0)), label->size());
+                const QRect f(field->mapTo(window, QPoint(0, 0)), field->size());
+                EXPECT_LT(l.right(), f.left()) << "the caption stands before its field";
+                EXPECT_LE(std::abs(l.center().y() - f.center().y()), f.height() / 2) << "on its line";
+            }
+        }
+    }
+    EXPECT_EQ(seenBeside.size(), captioned.size()) << "every field was seen with its caption";
 }
 
 // The module's tick (it counts the link's time-outs and steps the speed

@@ -374,7 +374,10 @@ TEST_F(RadioBaseWindowTest, PlacementAndColumnWidthsComeBackWhenTheWindowIsMadeA
     auto* grid = first->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
     EXPECT_EQ(grid->columnWidth(2), 131) << "the designed width";
     grid->setColumnWidth(2, 210);
-    grid->setColumnWidth(12, 77);
+    // Wider than the column's heading needs (a narrower width comes back
+    // as wide as the heading).
+    const int kept12 = DeviceGridHeadingWidth(12, grid->fontMetrics()) + 7;
+    grid->setColumnWidth(12, kept12);
     first->CloseWindow();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(RadioBaseWindow(), nullptr);
@@ -391,7 +394,7 @@ TEST_F(RadioBaseWindowTest, PlacementAndColumnWidthsComeBackWhenTheWindowIsMadeA
         TFormRbz* second = CreateRadioBaseWindow(area.get());
         grid = second->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
         EXPECT_EQ(grid->columnWidth(2), 210);
-        EXPECT_EQ(grid->columnWidth(12), 77);
+        EXPECT_EQ(grid->columnWidth(12), kept12);
         EXPECT_EQ(grid->columnWidth(1), 133);
         second->CloseWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -3,6 +3,8 @@
 #include "editors/common/edit_masks.h"
 #include "core/field_codecs.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QEnterEvent>
@@ -11,6 +13,7 @@
 #include <QToolTip>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace zel {
@@ -117,6 +120,22 @@ void SetPanelEditMask(QLineEdit* edit, const QString& panelMask)
 {
     edit->setProperty(kPanelMaskProperty, panelMask);
     edit->setInputMask(QtInputMask(panelMask));
+    FitEditToItsText(edit);
+}
+
+void FitEditToItsText(QLineEdit* edit)
+{
+    constexpr int kLongest = 40; // beyond it an edit keeps its own width
+    const int length = edit->maxLength();
+    if (length <= 0 || length > kLongest) return;
+    const QFontMetrics fm(edit->font());
+    int text = fm.horizontalAdvance(QString(length, u'0'));
+    if (!edit->inputMask().isEmpty()) text = std::max(text, fm.horizontalAdvance(edit->displayText()));
+    // The text's margins inside the frame (as QLineEdit's own size hint
+    // counts them), the frame and the cursor.
+    const QMargins m = edit->textMargins();
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    edit->setMinimumWidth(std::max(edit->minimumWidth(), text + 2 * 2 + m.left() + m.right() + 2 * frame + 2));
 }
 
 QString EditValue(const QLineEdit* edit)

@@ -75,6 +75,11 @@ private:
 void SetPanelEditMask(QLineEdit* edit, const QString& panelMask);
 QString EditValue(const QLineEdit* edit);
 
+// The edit is at least as wide as its longest text (its mask's whole text,
+// or as many digits as it holds), so that a full value can be read; an edit
+// without a limit keeps its own width.
+void FitEditToItsText(QLineEdit* edit);
+
 // While the button is held down the edit shows its text in clear, when
 // `allowed` says so; releasing it always shows '*' again.
 void MakeRevealButton(QAbstractButton* button, QLineEdit* edit, std::function<bool()> allowed);

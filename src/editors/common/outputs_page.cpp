@@ -23,6 +23,7 @@ TOutputsPage::TOutputsPage(const OutputLayout& layout, std::function<int()> last
     wy_->setObjectName(QStringLiteral("SG_wy"));
     for (int c = 0; c < int(shape.colWidths.size()); ++c) wy_->setColumnWidth(c, shape.colWidths[size_t(c)]);
     for (const GridText& t : shape.texts) wy_->SetCells(t.col, t.row, t.text);
+    wy_->SetHeadingsFit(true);
     wy_->FitToCells();
     wy_->move(8, 30);
     auto* opcje = new QLabel(QStringLiteral("Opcje"), this);

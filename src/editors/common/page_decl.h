@@ -46,6 +46,8 @@ enum ControlStyle : unsigned {
     kFramed = 8,        // a label in a raised panel frame, its text centred
     kOverwriteFull = 16, // a full edit is typed over from the cursor (telephone numbers)
     kChecked = 32,       // a check box ticked when it is made
+    kUnit = 64,          // a label that is the unit of the field before it: it stands after the field
+    kBeside = 128,       // the control stands on the line of the one declared before it, after it
 };
 
 struct GridText {
@@ -82,11 +84,15 @@ struct GridShape {
 struct ControlDecl {
     ControlKind kind;
     QString name;         // objectName, and the row's control
-    QString caption = {}; // its text (a group box's, a radio group's title)
+    // Its text (a group box's, a radio group's title); an edit's, a spin
+    // edit's or a combo box's caption, shown by a label beside it.
+    QString caption = {};
     QString group = {};   // the group box it stands in; empty: the page itself
     ControlRow row = {};  // its binding; none without a codec
-    // Place on the page (controls of a group stand one below the other in
-    // the order declared).
+    // Place on the page. The controls of a group stand one below the other
+    // in the order declared, a field on one line with its caption (its own,
+    // or a label declared right before it), its reveal button, its unit
+    // and the controls declared beside it.
     int gridRow = 0, gridColumn = 0;
     QStringList items = {}; // radio group and combo box items
     int min = 0, max = 0;   // spin edit range
@@ -107,6 +113,9 @@ struct ControlDecl {
         int col = 0, row = 0;
     } inCell = {};
     QString hint = {}; // the mouse-over hint of the control
+    // The objectName of the label that shows a field's caption (empty: the
+    // field's name followed by "Label").
+    QString label = {};
 };
 
 struct PageDecl {
@@ -114,6 +123,12 @@ struct PageDecl {
     int helpContext = 0; // its help topic (0: its parent's)
     std::vector<ControlDecl> controls;
     std::vector<GridRows> grids = {}; // rows of the grids (declared or made by the page)
+    // The controls on the page itself flow in columns: each column
+    // (gridColumn) holds its controls one below the other in the order of
+    // their rows, as tall as they need, whatever stands in the other
+    // columns (spans do not apply). Else they stand on one grid whose rows
+    // and columns they share.
+    bool columns = false;
 };
 
 // The rows of the page's bound controls, in the order declared.

@@ -130,7 +130,8 @@ std::vector<ControlDecl> ClockCorrectionControls(const PanelFamilyTraits& family
                  {QStringLiteral("Edit1")}},
          .min = -19,
          .max = 19},
-        LabelDecl("Lx", QStringLiteral("sek./24h"), group),
+        {.kind = ControlKind::Label, .name = QStringLiteral("Lx"), .caption = QStringLiteral("sek./24h"), .group = group,
+         .style = kUnit},
         // The stored byte beside it; a version without the clock correction
         // shows nothing there.
         {.kind = ControlKind::Edit,

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QToolTip>
 #include <algorithm>
 
@@ -21,6 +22,7 @@ namespace {
 constexpr int kShownTextRole = Qt::UserRole + 1;
 constexpr int kTextColorRole = Qt::UserRole + 2;
 constexpr int kDefaultRowHeight = 18;
+constexpr int kSeparatorHeight = 3; // the white line and the band below it
 
 } // namespace
 
@@ -34,7 +36,7 @@ TStringGrid::TStringGrid(int cols, int rows, int fixedCols, int fixedRows, QWidg
     horizontalHeader()->hide();
     verticalHeader()->hide();
     verticalHeader()->setMinimumSectionSize(8);
-    verticalHeader()->setDefaultSectionSize(kDefaultRowHeight);
+    FitRowsToFont();
     horizontalHeader()->setMinimumSectionSize(8);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -77,6 +79,7 @@ void TStringGrid::SetSize(int cols, int rows)
             setItem(r, c, it);
         }
     }
+    FitSeparatorRows();
 }
 
 QTableWidgetItem* TStringGrid::Item(int col, int row) const { return Contains(col, row) ? item(row, col) : nullptr; }
@@ -185,8 +188,28 @@ void TStringGrid::PlaceCellWidgets()
     }
 }
 
+void TStringGrid::FitGroupHeading(QWidget* label, int firstCol, int lastCol)
+{
+    int span = 0;
+    for (int c = firstCol; c <= lastCol; ++c) span += columnWidth(c);
+    // The label is 1 pixel narrower than its columns' span and 2 wider.
+    const int missing = label->sizeHint().width() - (span + 1);
+    if (missing <= 0 || lastCol < firstCol) return;
+    // The columns share what is missing; their resizes lay the headings
+    // again, without fitting them again half-way.
+    const int n = lastCol - firstCol + 1;
+    std::vector<int> widths;
+    for (int c = firstCol; c <= lastCol; ++c) widths.push_back(columnWidth(c) + missing / n + (c == lastCol ? missing % n : 0));
+    fittingHeadings_ = true;
+    for (int c = firstCol; c <= lastCol; ++c) setColumnWidth(c, widths[size_t(c - firstCol)]);
+    fittingHeadings_ = false;
+}
+
 void TStringGrid::PlaceGroupHeadings()
 {
+    if (!fittingHeadings_)
+        for (const Heading& h : headings_)
+            if (h.label) FitGroupHeading(h.label, h.first, h.last);
     const int origin = x() + viewport()->x();
     for (const Heading& h : headings_) {
         if (!h.label) continue;
@@ -197,7 +220,9 @@ void TStringGrid::PlaceGroupHeadings()
             h.label->hide();
             continue;
         }
-        h.label->setGeometry(left, y() - h.label->height(), right - left + 2, h.label->height());
+        // A group running on beyond the view: the heading ends with the view.
+        const int width = std::min(right, origin + viewport()->width()) - left + 2;
+        h.label->setGeometry(left, y() - h.label->height(), width, h.label->height());
         h.label->show();
     }
 }
@@ -215,13 +240,124 @@ void TStringGrid::resizeEvent(QResizeEvent* e)
     PlaceCellWidgets();
 }
 
+void TStringGrid::FitRowsToFont()
+{
+    // The designed rows, or taller for a taller font: the text stands 2
+    // pixels below the cell's top and keeps a pixel above the next row.
+    const int height = std::max(kDefaultRowHeight, fontMetrics().height() + 3);
+    if (verticalHeader()->defaultSectionSize() != height) {
+        verticalHeader()->setDefaultSectionSize(height);
+        FitSeparatorRows();
+    }
+}
+
+void TStringGrid::SetSeparatorRows(std::set<int> rows)
+{
+    separators_ = std::move(rows);
+    FitSeparatorRows();
+}
+
+void TStringGrid::FitSeparatorRows()
+{
+    for (int r : separators_)
+        if (r >= 0 && r < rowCount())
+            setRowHeight(r, verticalHeader()->defaultSectionSize() + kSeparatorHeight);
+}
+
+void TStringGrid::changeEvent(QEvent* e)
+{
+    QTableWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange) FitRowsToFont();
+}
+
+void TStringGrid::showEvent(QShowEvent* e)
+{
+    QTableWidget::showEvent(e);
+    // A heading's text may have changed since the grid was laid out (a
+    // language module's text).
+    PlaceGroupHeadings();
+}
+
+void TStringGrid::SetHeadingsFit(bool on)
+{
+    if (on && !headingsFit_) {
+        connect(model(), &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex& from, const QModelIndex& to) {
+                    for (int c = from.column(); c <= to.column(); ++c)
+                        for (int r = from.row(); r <= to.row(); ++r)
+                            if (IsFixed(c, r)) {
+                                FitHeadingColumn(c);
+                                break;
+                            }
+                });
+    }
+    headingsFit_ = on;
+    if (on)
+        for (int c = 0; c < columnCount(); ++c) FitHeadingColumn(c);
+}
+
+void TStringGrid::FitHeadingColumn(int col)
+{
+    if (!headingsFit_) return;
+    int need = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        if (!IsFixed(col, r)) continue;
+        const QTableWidgetItem* it = Item(col, r);
+        if (!it) continue;
+        const QVariant f = it->data(Qt::FontRole);
+        const QFontMetrics fm(f.isValid() ? f.value<QFont>() : font());
+        need = std::max(need, fm.horizontalAdvance(ShownText(col, r)));
+    }
+    // The text stands 2 pixels in from the cell's left edge.
+    if (need > 0 && columnWidth(col) < need + 6) setColumnWidth(col, need + 6);
+}
+
+void TStringGrid::FollowColumnGroups(TStringGrid* other, std::vector<std::pair<int, int>> groups)
+{
+    // The widths come from the other grid; a heading wider than its group
+    // widens the group's last column there.
+    headingsFit_ = false;
+    const auto follow = [this, other, groups] {
+        for (size_t i = 0; i < groups.size() && int(i) < columnCount(); ++i) {
+            const int col = int(i);
+            int w = 0;
+            for (int c = groups[i].first; c <= groups[i].second; ++c) w += other->columnWidth(c);
+            int need = 0;
+            for (int r = 0; r < rowCount(); ++r) {
+                const QString text = ShownText(col, r);
+                if (!text.isEmpty()) need = std::max(need, fontMetrics().horizontalAdvance(text) + 6);
+            }
+            if (need > w) {
+                const int last = groups[i].second;
+                other->setColumnWidth(last, other->columnWidth(last) + need - w);
+                return; // followed again from the other grid's resize
+            }
+            if (columnWidth(col) != w) setColumnWidth(col, w);
+        }
+    };
+    connect(other->horizontalHeader(), &QHeaderView::sectionResized, this, follow);
+    follow();
+}
+
 void TStringGrid::FitToCells()
 {
+    if (!fitted_) {
+        fitted_ = true;
+        // Columns and rows resized later (to their texts, by the user) keep
+        // every cell in view, as long as the grid has the size fitted last
+        // (a size of its own set since is kept).
+        const auto refit = [this] {
+            if (size() == fittedSize_) FitToCells();
+        };
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, refit);
+        connect(verticalHeader(), &QHeaderView::sectionResized, this, refit);
+    }
     int w = 2 * frameWidth(), h = 2 * frameWidth();
     for (int c = 0; c < columnCount(); ++c) w += columnWidth(c);
     for (int r = 0; r < rowCount(); ++r) h += rowHeight(r);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    fittedSize_ = QSize(w, h);
     setFixedSize(w, h);
 }
 

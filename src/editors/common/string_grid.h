@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 class QLineEdit;
@@ -84,8 +85,17 @@ public:
     void SetCellTextColor(int col, int row, const QColor& text);
     void SetCellBold(int col, int row, bool bold);
     void SetColWidths(std::initializer_list<int> widths);
-    // A fixed size that shows every cell without scroll bars.
+    // A fixed size that shows every cell without scroll bars; the size
+    // follows the columns and rows when they are resized later.
     void FitToCells();
+    // The columns widen to the texts of the heading cells (the heading row
+    // and column) whenever one of those texts changes, so that no heading
+    // is cut; they never narrow.
+    void SetHeadingsFit(bool on);
+    // Each column of this grid as wide as a group of columns of `other`
+    // (groups[i]: its first and last column), as they are resized: a
+    // heading row over another grid's column groups.
+    void FollowColumnGroups(TStringGrid* other, std::vector<std::pair<int, int>> groups);
     // The user may drag a column's right edge in the heading row.
     void SetColumnSizing(bool on) { columnSizing_ = on; }
     // A cell's hint shows at the cursor as soon as the mouse comes onto the
@@ -101,7 +111,9 @@ public:
     void SetCellPainter(CellPainter painter) { cellPainter_ = std::move(painter); }
     const CellPainter& Painter() const { return cellPainter_; }
     // A separator line drawn below each of these rows.
-    void SetSeparatorRows(std::set<int> rows) { separators_ = std::move(rows); }
+    // Such a row is as much taller as the line takes, so that the line does
+    // not cross its text.
+    void SetSeparatorRows(std::set<int> rows);
     const std::set<int>& SeparatorRows() const { return separators_; }
 
     // A framed label over a group of columns ("Strefy", "Opcje"): it stands
@@ -130,6 +142,8 @@ public:
     QRect CellRect(int col, int row) const; // in the grid widget's coordinates
 
 protected:
+    void showEvent(QShowEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
@@ -159,6 +173,15 @@ private:
     bool columnSizing_ = false;
     bool hintsAtOnce_ = false;
     bool rightLeavesEditor_ = false;
+    bool fitted_ = false;
+    bool fittingHeadings_ = false;
+    QSize fittedSize_;
+    bool headingsFit_ = false;
+    void FitHeadingColumn(int col);
+    void FitRowsToFont();
+    void FitSeparatorRows();
+    // Widens the columns under a group heading that does not fit them.
+    void FitGroupHeading(QWidget* label, int firstCol, int lastCol);
     int sizingCol_ = -1;
     int sizingStartX_ = 0;
     int sizingStartWidth_ = 0;

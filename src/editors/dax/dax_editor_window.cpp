@@ -158,6 +158,10 @@ void TFormDax::FormCreate()
         connect(inputs->horizontalHeader(), &QHeaderView::sectionResized, inputs, [inputs] { inputs->FitToCells(); });
     Heading(inputs, "StaticText5", QStringLiteral("Strefa"), 1, 2);
     Heading(inputs, "StaticText6", QStringLiteral("Opcje"), 7, 14);
+    // The zone heading row over the zone code grid's column groups.
+    if (auto* zones = findChild<TStringGrid*>(QStringLiteral("SG_KodyStrX")))
+        if (auto* codes = findChild<TStringGrid*>(QStringLiteral("SG_KodySTR")))
+            zones->FollowColumnGroups(codes, {{0, 0}, {1, 3}, {4, 6}});
     Help(this, "ChListBox", 635);
     Help(this, "ListBox2", 655);
     Help(this, "BitBtn7", 101);

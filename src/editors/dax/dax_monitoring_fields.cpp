@@ -9,6 +9,7 @@
 #include "core/string_table.h"
 #include "core/value_texts.h"
 #include "editors/common/edit_masks.h"
+#include "editors/common/shared_option_rows.h"
 #include "editors/dax/dax_options_fields.h"
 
 #include <array>
@@ -269,9 +270,11 @@ PageDecl DaxCodesPageDecl()
                                       DaxStationsSeparate)});
     page.grids.push_back(we);
 
-    // Zone codes: zone A in columns 1..3, zone B in 4..6.
-    GridShape zoneX{7, 1, 7, 1, {150, 30, 25, 25, 30, 25, 25}, {{1, 0, QStringLiteral("Strefa ") + QStringLiteral(" A")},
-                                                                {4, 0, QStringLiteral("Strefa ") + QStringLiteral(" B")}},
+    // Zone codes: zone A in columns 1..3, zone B in 4..6; the heading row
+    // above them names the zones over their three columns each (the page
+    // keeps its columns as wide as those of the grid below).
+    GridShape zoneX{3, 1, 3, 1, {150, 80, 80}, {{1, 0, QStringLiteral("Strefa ") + QStringLiteral(" A")},
+                                                {2, 0, QStringLiteral("Strefa ") + QStringLiteral(" B")}},
                     {}, false};
     page.controls.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_KodyStrX"), .gridRow = 1,
                              .grid = zoneX});
@@ -372,6 +375,8 @@ PageDecl DaxSystemCodesPageDecl()
     c.push_back(Label("Label7", QStringLiteral("Opóźnienie zgłoszenia awarii zasilania AC:"), ac));
     c.push_back({.kind = ControlKind::SpinEdit, .name = QStringLiteral("SE_ACdel"), .group = ac,
                  .row = {{}, BcdNumber(FieldRef::Param(ac_trdel))}, .min = 0, .max = 99});
+    c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("SE_ACdelUnit"), .caption = UnitMinutes(), .group = ac,
+                 .style = kUnit});
     return page;
 }
 

@@ -80,10 +80,10 @@ int Nibble(uint8_t first, uint8_t second, int timer)
     return timer % 2 ? b >> 4 : b & 0x0F;
 }
 
-ControlDecl Group(const char* name, const QString& caption, int row, int column)
+ControlDecl Group(const char* name, const QString& caption, int row, int column, int rowSpan = 1)
 {
     return {.kind = ControlKind::Group, .name = QString::fromLatin1(name), .caption = caption, .gridRow = row,
-            .gridColumn = column};
+            .gridColumn = column, .rowSpan = rowSpan};
 }
 
 template <typename Decls>
@@ -185,6 +185,7 @@ PageDecl DaxOptionsPageDecl()
     std::vector<GridRows> grids = GlobalParameterGrids();
     grids.push_back(TimersGrid());
     PageDecl page{QStringLiteral("DaxOptionsPage"), 615, {}, grids};
+    page.columns = true;
     std::vector<ControlDecl>& c = page.controls;
     const QString global = QStringLiteral("GroupBox5"), dialer = QStringLiteral("GroupBox7"),
                   options = QStringLiteral("GroupBox8"), clock = QStringLiteral("GroupBox9"),
@@ -201,7 +202,9 @@ PageDecl DaxOptionsPageDecl()
     c.push_back({.kind = ControlKind::PickList, .name = QStringLiteral("ListBox1"), .group = global});
     c.push_back(CountingInputsGrid(global));
 
-    // RG_56 stands alone below the global parameters.
+    // The global parameters, RG_56 alone and the clock correction stand in
+    // the first column, the dialer options in the second, the options,
+    // downloading and the service password in the third.
     c.push_back({.kind = ControlKind::RadioGroup,
                  .name = QStringLiteral("RG_56"),
                  .caption = QStringLiteral("Transmisja na OUT") + QStringLiteral("4/5"),
@@ -256,7 +259,7 @@ PageDecl DaxOptionsPageDecl()
                           "CheckBox2"})
         c.push_back(DaxOptionBoxDecl(n, options));
 
-    c.push_back(Group("GroupBox9", QStringLiteral("Korekta zegara"), 1, 1));
+    c.push_back(Group("GroupBox9", QStringLiteral("Korekta zegara"), 2, 0));
     c.back().hint = LoadStr(kDaxClockCorrectionHintText);
     Append(c, ClockCorrectionControls(dax, clock));
     c.push_back(Group("GroupBoxDwnl", QStringLiteral("Downloading"), 1, 2));

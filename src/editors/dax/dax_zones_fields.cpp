@@ -53,7 +53,7 @@ PageDecl DaxZonesPageDecl()
     page.controls.push_back({.kind = ControlKind::Group, .name = zoneOptions, .caption = QStringLiteral("Opcje stref"),
                              .gridRow = 2, .gridColumn = 1});
     page.controls.push_back({.kind = ControlKind::Group, .name = keypad, .caption = QStringLiteral("Opcje manipulatora"),
-                             .gridRow = 3, .gridColumn = 1});
+                             .gridRow = 2, .gridColumn = 2});
     for (const DaxOptionBox& b : DaxZoneOptionBoxes())
         page.controls.push_back(DaxOptionBoxDecl(b.name, b.tag < 60 ? zoneOptions : keypad));
     return page;

@@ -327,7 +327,8 @@ PageDecl HalkSystemCodesPageDecl()
                  .row = {{}, BcdNumber(FieldRef::Param(ac_trdel)), {}, kFillStores},
                  .min = 0,
                  .max = 99});
-    c.push_back(Label("LabelAcUnit", HalkUnitMinutes(), ac));
+    c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("LabelAcUnit"), .caption = HalkUnitMinutes(), .group = ac,
+                 .style = kUnit});
     return page;
 }
 

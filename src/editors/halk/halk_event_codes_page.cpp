@@ -33,6 +33,10 @@ HalkZoneCodesPage::HalkZoneCodesPage(QWidget* parent) : QWidget(parent)
     binder_ = BuildDeclaredPage(this, HalkZoneCodesPageDecl());
     // The zones' heading row stands right on the codes grid.
     if (auto* grid = qobject_cast<QGridLayout*>(layout())) grid->setVerticalSpacing(0);
+    // Its columns as wide as the codes grid's column groups, as they widen.
+    auto* zones = findChild<TStringGrid*>(QStringLiteral("SG_KodyStrX"));
+    auto* codes = findChild<TStringGrid*>(QStringLiteral("SG_KodySTR"));
+    if (zones && codes) zones->FollowColumnGroups(codes, {{0, 0}, {1, 3}, {4, 6}, {7, 9}, {10, 12}});
 }
 
 void HalkZoneCodesPage::Fill() { binder_->Fill(); }

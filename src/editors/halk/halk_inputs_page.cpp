@@ -10,12 +10,8 @@ namespace zel {
 HalkInputsPage::HalkInputsPage(QWidget* parent) : QWidget(parent)
 {
     binder_ = BuildDeclaredPage(this, HalkInputsPageDecl());
+    // The grid shows all its columns and rows, and grows with its columns.
     grid_ = binder_->Grid(QStringLiteral("SG_we"));
-    // A width of its own, wider columns scrolled sideways; the height of
-    // its rows and the scroll bar.
-    grid_->setFixedSize(790, grid_->RowCount() * 18 + 20);
-    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void HalkInputsPage::Fill()

@@ -191,6 +191,11 @@ void Append(std::vector<ControlDecl>& to, Decls&& from)
 PageDecl HalkOptionsPageDecl()
 {
     PageDecl page{QStringLiteral("HalkOptionsPage"), 1010, {}, HalkOptionGrids()};
+    // In four columns: the global parameters, RG_56 and the clock
+    // correction; the printing options, the keypad addresses and the
+    // service password; the dialer options; the panel options and
+    // downloading.
+    page.columns = true;
     std::vector<ControlDecl>& c = page.controls;
     const QString global = QStringLiteral("GroupBox5"), printing = QStringLiteral("GroupBox6"),
                   dialer = QStringLiteral("GroupBox7"), clock = QStringLiteral("GroupBox9"),
@@ -209,7 +214,7 @@ PageDecl HalkOptionsPageDecl()
     c.push_back(CountingInputsGrid(global));
 
     // Printing options.
-    c.push_back(Group("GroupBox6", QStringLiteral("Opcje drukowania"), 1, 0));
+    c.push_back(Group("GroupBox6", QStringLiteral("Opcje drukowania"), 0, 1));
     c.push_back(OptionBoxDecl("CheckBox1", printing));
     c.push_back({.kind = ControlKind::RadioGroup,
                  .name = QStringLiteral("RG_BPS"),
@@ -251,12 +256,12 @@ PageDecl HalkOptionsPageDecl()
                                    OutputTransmissionItem(b2.CopyByte(), b3.CopyByte());
                         }),
                          {}, kFillStores},
-                 .gridRow = 2,
+                 .gridRow = 1,
                  .items = {QStringLiteral("Nie"), QStringLiteral("Format PC16OUT"), QStringLiteral("Format UA"),
                            QStringLiteral("Format LV&&BY")}});
 
     // Dialer options.
-    c.push_back(Group("GroupBox7", QStringLiteral("Opcje dialera"), 0, 1));
+    c.push_back(Group("GroupBox7", QStringLiteral("Opcje dialera"), 0, 2));
     for (const char* n : {"CheckBox3", "CheckBox4", "CheckBox5", "CheckBox6", "CheckBox7", "CheckBox8", "CheckBox9",
                           "CheckBox10", "CheckBox11"})
         c.push_back(OptionBoxDecl(n, dialer));
@@ -272,9 +277,9 @@ PageDecl HalkOptionsPageDecl()
     Append(c, TroubleDelayControls(dialer));
 
     // Clock correction and keypad addresses.
-    c.push_back(Group("GroupBox9", QStringLiteral("Korekta zegara"), 1, 1));
+    c.push_back(Group("GroupBox9", QStringLiteral("Korekta zegara"), 2, 0));
     Append(c, ClockCorrectionControls(HalkFamily(), clock));
-    c.push_back(Group("GroupBoxAdr", QStringLiteral("Adresy manipulatorów"), 2, 1));
+    c.push_back(Group("GroupBoxAdr", QStringLiteral("Adresy manipulatorów"), 1, 1));
     GridShape addresses{5, 5, 1, 1, {50, 20, 20, 20, 20}, {}};
     for (int col = 1; col <= 4; ++col) addresses.texts.push_back({col, 0, u' ' + QString(QChar(u'A' + col - 1))});
     for (int r = 1; r <= 4; ++r) addresses.texts.push_back({0, r, QStringLiteral("CLK ") + QString::number(r)});
@@ -282,16 +287,16 @@ PageDecl HalkOptionsPageDecl()
                  .grid = addresses});
 
     // Panel options.
-    c.push_back(Group("GroupBox8", QStringLiteral("Opcje"), 0, 2));
+    c.push_back(Group("GroupBox8", QStringLiteral("Opcje"), 0, 3));
     for (const char* n : {"CheckBox12", "CheckBox13", "CheckBox14", "CheckBox15", "CheckBox16", "CheckBox17",
                           "CheckBox18", "CheckBox19", "CheckBox21", "CheckBox22", "CheckBox23", "CheckBox24",
                           "CheckBox25", "CheckBox26", "CheckBox27"})
         c.push_back(OptionBoxDecl(n, options));
 
     // Downloading and the service password.
-    c.push_back(Group("GroupBoxDwnl", QStringLiteral("Downloading"), 1, 2));
+    c.push_back(Group("GroupBoxDwnl", QStringLiteral("Downloading"), 1, 3));
     Append(c, DownloadingControls(HalkFamily(), dwnl));
-    c.push_back(Group("GroupBoxSerw", QStringLiteral("Hasło serwisowe"), 2, 2));
+    c.push_back(Group("GroupBoxSerw", QStringLiteral("Hasło serwisowe"), 2, 1));
     Append(c, ServicePasswordControls(HalkFamily(), service));
     return page;
 }

@@ -125,12 +125,12 @@ QStringList ZolInputGridHeadings()
 
 QString ZolInputColumnHint(int column)
 {
-    // A carriage return breaks the hint's lines.
-    const auto hint = [](int id) { return LoadStr(id).replace(u'\n', u'\r'); };
+    // A line feed breaks the hint's lines (a tooltip breaks on nothing else).
+    const auto hint = [](int id) { return LoadStr(id); };
     const auto inputOption = [&hint](int bit) { return hint(kInputOptionHintText + 7 - bit); };
     switch (column) {
-    case 2: return NumberedItems(0, 5, LineTypeText).join(u'\r');
-    case 4: return NumberedItems(0, ZolHighestReactionType(), ReactionTypeTextZol).join(u'\r');
+    case 2: return NumberedItems(0, 5, LineTypeText).join(u'\n');
+    case 4: return NumberedItems(0, ZolHighestReactionType(), ReactionTypeTextZol).join(u'\n');
     case 6: return inputOption(4); // AUTORESET 3
     case 7: return hint(kZolExitAlarmHintText);
     case 8: return hint(kZolNoExitBlockHintText);
@@ -157,23 +157,25 @@ PageDecl ZolInOutPageDecl()
     PageDecl page{QStringLiteral("ZolInOutPage"), 530, {}, {}};
     std::vector<ControlDecl>& c = page.controls;
 
+    // The inputs across the page, the three outputs side by side below.
     c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("Panel1"), .caption = QStringLiteral("WEJŚCIA"),
-                 .gridRow = 0, .style = kFramed});
-    // The room of the heading "Opcje" over the option columns (StaticText6,
-    // which the page lays over those columns as the grid scrolls).
-    c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("Bevel1"), .caption = QStringLiteral(" "),
-                 .gridRow = 1});
+                 .gridRow = 0, .style = kFramed, .columnSpan = 3});
     GridShape inputs{16, 6, 1, 1, {18, 120, 90, 55, 104, 65, 22, 22, 22, 22, 22, 22, 22, 22, 22, 19}, {}};
+    // "Opcje" over the option columns, following them as the grid scrolls
+    // and its columns are resized (by the user too).
+    inputs.headings = {{QStringLiteral("StaticText6"), QStringLiteral("Opcje"), 6, 15}};
+    inputs.columnSizing = true;
     const QStringList headings = ZolInputGridHeadings();
     for (int col = 0; col < 16; ++col) inputs.texts.push_back({col, 0, headings[col]});
     for (int r = 1; r <= 5; ++r) inputs.texts.push_back({0, r, QString::number(r)});
-    c.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_WeZol"), .gridRow = 2, .grid = inputs});
+    c.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_WeZol"), .gridRow = 1, .grid = inputs,
+                 .columnSpan = 3});
 
     c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("Panel2"), .caption = QStringLiteral("Wyjścia").toUpper(),
-                 .gridRow = 3, .style = kFramed});
+                 .gridRow = 2, .style = kFramed, .columnSpan = 3});
     const QString out1 = QStringLiteral("GroupBox1"), out2 = QStringLiteral("GroupBox2"), out3 = QStringLiteral("GroupBox3");
     c.push_back({.kind = ControlKind::Group, .name = out1, .caption = QStringLiteral("Wyjście alarmowe OUT1"),
-                 .gridRow = 4, .gridColumn = 0});
+                 .gridRow = 3, .gridColumn = 0});
     c.push_back(Label("Label1", QStringLiteral("Czas alarmowania:"), out1));
     c.push_back(TimeSpin("SE_TA1", iCzasAlSygn, 0, out1));
     c.push_back(Label("Label2", QStringLiteral("Opóźnienie sygn.:"), out1));
@@ -181,7 +183,7 @@ PageDecl ZolInOutPageDecl()
     for (const char* n : {"CB6_1", "CB6_2", "CB6_3"}) c.push_back(ZolOptionBoxDecl(n, out1));
 
     c.push_back({.kind = ControlKind::Group, .name = out2, .caption = QStringLiteral("Wyjście programowalne OUT2"),
-                 .gridRow = 5, .gridColumn = 0});
+                 .gridRow = 3, .gridColumn = 1});
     c.push_back(Label("Label3", QStringLiteral("Typ wyjścia:"), out2));
     c.push_back(TypeList("ComboBox_O2", TypOut2, 2, out2));
     c.push_back(Label("Label4", QStringLiteral("Czas działania:"), out2));
@@ -191,7 +193,7 @@ PageDecl ZolInOutPageDecl()
     c.push_back(ZolOptionBoxDecl("CB7_3", out2));
 
     c.push_back({.kind = ControlKind::Group, .name = out3, .caption = QStringLiteral("Wyjście programowalne OUT3"),
-                 .gridRow = 6, .gridColumn = 0});
+                 .gridRow = 3, .gridColumn = 2});
     c.push_back(Label("Label6", QStringLiteral("Typ wyjścia:"), out3));
     c.push_back(TypeList("ComboBox_O3", TypOut3, 3, out3));
     c.push_back(Label("Label7", QStringLiteral("Czas działania:"), out3));

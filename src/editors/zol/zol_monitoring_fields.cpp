@@ -28,6 +28,13 @@ ControlDecl Label(const char* name, const QString& text, const QString& group = 
             .gridColumn = col};
 }
 
+// "min." after the field declared before it.
+ControlDecl Unit(const char* name, const QString& group)
+{
+    return {.kind = ControlKind::Label, .name = QString::fromLatin1(name), .caption = ZolMinutes(), .group = group,
+            .style = kUnit};
+}
+
 ControlDecl Station(const char* name, const ParamDef& number, const QString& group)
 {
     const ParamDef* p = &number;
@@ -169,6 +176,10 @@ QString ZolTestPeriodShown()
 PageDecl ZolMonitoringPageDecl()
 {
     PageDecl page{QStringLiteral("ZolMonitoringPage"), 540, {}, {}};
+    // The station, its options and the test transmissions in the first
+    // column, the input and arming codes in the second, the system codes in
+    // the third.
+    page.columns = true;
     std::vector<ControlDecl>& c = page.controls;
     const QString station = QStringLiteral("GroupBox1"), options = QStringLiteral("GroupBox2"),
                   tests = QStringLiteral("GroupBox3");
@@ -197,18 +208,21 @@ PageDecl ZolMonitoringPageDecl()
                  .caption = QStringLiteral("Wczytaj dane monitorowania"), .group = station});
 
     c.push_back({.kind = ControlKind::Group, .name = options, .gridRow = 1, .gridColumn = 0});
+    // Each box has no caption of its own: the panel beside it is its caption.
+    c.push_back(ZolOptionBoxDecl("CB5_2", options));
     c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("Panel4"),
                  .caption = QStringLiteral("Nie pomijaj zdarzeń nie potwierdzanych przez stację monitorującą"),
-                 .group = options, .style = kFramed});
-    c.push_back(ZolOptionBoxDecl("CB5_2", options));
+                 .group = options, .style = kBeside});
+    c.push_back(ZolOptionBoxDecl("CB6_4", options));
     c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("Panel5"),
                  .caption = QStringLiteral("Ogranicz ilość alarmów do 3 z jednej linii"), .group = options,
-                 .style = kFramed});
-    c.push_back(ZolOptionBoxDecl("CB6_4", options));
+                 .style = kBeside});
     c.push_back(Label("Label6", QStringLiteral("Okres zawieszania monitorowania:"), options));
     c.push_back(Minutes("SE_OkrZaw", OkresZaw, options));
+    c.push_back(Unit("SE_OkrZawUnit", options));
     c.push_back(Label("Label7", QStringLiteral("Opóźnienie zgłoszenia awarii zasilania AC:"), options));
     c.push_back(Minutes("SE_ACdel", iMaxBrakAC, options));
+    c.push_back(Unit("SE_ACdelUnit", options));
 
     c.push_back({.kind = ControlKind::Group, .name = tests, .caption = QStringLiteral("Transmisje testowe"),
                  .gridRow = 2, .gridColumn = 0});
@@ -250,7 +264,7 @@ PageDecl ZolMonitoringPageDecl()
                                      "Pomyślny DWNL", "Nieudany DWNL", "Test monitoringu",
                                      "Start trybu serwisowego", "Koniec trybu serwisowego", "Sabotaż manipulatora"};
     for (int r = 1; r <= 15; ++r) system.texts.push_back({0, r, QString::fromUtf8(sysTitles[r - 1])});
-    c.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_KodySys"), .gridRow = 2, .gridColumn = 1,
+    c.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_KodySys"), .gridRow = 0, .gridColumn = 2,
                  .tag = 2, .grid = system});
 
     // SG_KodyWe: row titles with the input names; six codes of each input,

@@ -59,6 +59,12 @@ ControlDecl Label(const char* name, const QString& text, const QString& group)
     return {.kind = ControlKind::Label, .name = QString::fromLatin1(name), .caption = text, .group = group};
 }
 
+// The unit that stands after the field declared before it.
+ControlDecl Unit(const char* name, const QString& text, const QString& group)
+{
+    return {.kind = ControlKind::Label, .name = QString::fromLatin1(name), .caption = text, .group = group, .style = kUnit};
+}
+
 ControlDecl Group(const char* name, const QString& caption, int row, int column, int rowSpan = 1)
 {
     return {.kind = ControlKind::Group,
@@ -304,8 +310,10 @@ PageDecl ZolOptionsPageDecl()
     c.push_back(Group("GroupBox8", QString(), 2, 1));
     c.push_back(Label("Label3", QStringLiteral("Czas na wyjście:"), times));
     c.push_back(Spin("SE_TWY", times, ByteNumber(FieldRef::Param(iCzasNaWy)), 0, 255));
+    c.push_back(Unit("SE_TWYUnit", ZolSeconds(), times));
     c.push_back(Label("Label4", QStringLiteral("Czas alarmu w manip.:"), times));
     c.push_back(Spin("SE_TAL", times, ByteNumber(FieldRef::Param(iCzasAlMan)), 0, 255));
+    c.push_back(Unit("SE_TALUnit", ZolSeconds(), times));
 
     c.push_back(Group("GroupBox4", QStringLiteral("Korekta zegara"), 0, 2));
     {
@@ -320,7 +328,7 @@ PageDecl ZolOptionsPageDecl()
         kor.row.refills = {QStringLiteral("Edit1")};
         c.push_back(std::move(kor));
     }
-    c.push_back(Label("Label5", QStringLiteral("sek./24h"), clock));
+    c.push_back(Unit("Label5", QStringLiteral("sek./24h"), clock));
     c.push_back({.kind = ControlKind::Edit,
                  .name = QStringLiteral("Edit1"),
                  .group = clock,

@@ -14,12 +14,61 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSpinBox>
 
 #include <algorithm>
 
 namespace zel {
+
+namespace {
+
+// The panel beside a check box that has no caption of its own: it is the
+// box's caption (a click on it clicks the box, it names the box for
+// accessibility) and it shows the box's marking colour, whenever the box is
+// marked: when the page is filled, when the box is clicked, when a write
+// makes the data the panel's own.
+class CaptionPanel : public QObject {
+public:
+    CaptionPanel(QCheckBox* box, QLabel* panel) : QObject(panel), box_(box), panel_(panel)
+    {
+        panel->setAutoFillBackground(true);
+        panel->setCursor(Qt::PointingHandCursor);
+        panel->setBuddy(box);
+        box->setAccessibleName(panel->text());
+        box->installEventFilter(this);
+        panel->installEventFilter(this);
+        FollowBox();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched == box_ && e->type() == QEvent::PaletteChange) FollowBox();
+        if (watched == panel_ && e->type() == QEvent::MouseButtonRelease) {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            if (m->button() == Qt::LeftButton && panel_->rect().contains(m->position().toPoint()) && box_->isEnabled())
+                box_->click();
+        }
+        return false;
+    }
+
+private:
+    void FollowBox()
+    {
+        QPalette pal = panel_->palette();
+        const QColor colour = FieldBinder::MarkColour(box_);
+        if (pal.color(QPalette::Window) == colour) return;
+        pal.setColor(QPalette::Window, colour);
+        panel_->setPalette(pal);
+    }
+
+    QCheckBox* box_;
+    QLabel* panel_;
+};
+
+} // namespace
 
 FieldBinder* BuildZolInOutPage(QWidget* page)
 {
@@ -29,20 +78,6 @@ FieldBinder* BuildZolInOutPage(QWidget* page)
             s->setSingleStep(4);
             s->setSuffix(u' ' + ZolSeconds());
         }
-    // "Opcje" over the option columns 6..15, laid again as the grid scrolls
-    // and its columns are resized.
-    if (auto* grid = page->findChild<TStringGrid*>(QStringLiteral("SG_WeZol"))) {
-        auto* heading = new QLabel(QStringLiteral("Opcje"), page);
-        heading->setObjectName(QStringLiteral("StaticText6"));
-        heading->setFrameShape(QFrame::Box);
-        heading->setAlignment(Qt::AlignCenter);
-        heading->setFixedHeight(18);
-        grid->AttachGroupHeading(heading, 6, 15);
-        // The user may resize the columns; the grid grows with them.
-        grid->SetColumnSizing(true);
-        QObject::connect(grid->horizontalHeader(), &QHeaderView::sectionResized, grid, [grid] { grid->FitToCells(); });
-        heading->raise();
-    }
     for (const char* name : {"GroupBox1", "GroupBox2", "GroupBox3"})
         if (auto* g = page->findChild<QGroupBox*>(QString::fromLatin1(name))) g->setProperty("HelpContext", 535);
     return binder;
@@ -75,17 +110,10 @@ FieldBinder* BuildZolMonitoringPage(QWidget* page, std::function<void()> import)
             if (import) import();
         });
     }
-    // The panel beside a box takes the box's marking colour on a click.
     for (auto [box, panel] : {std::pair{"CB5_2", "Panel4"}, std::pair{"CB6_4", "Panel5"}}) {
         auto* b = page->findChild<QCheckBox*>(QString::fromLatin1(box));
         auto* p = page->findChild<QLabel*>(QString::fromLatin1(panel));
-        if (!b || !p) continue;
-        p->setAutoFillBackground(true);
-        QObject::connect(b, &QCheckBox::clicked, p, [b, p] {
-            QPalette pal = p->palette();
-            pal.setColor(QPalette::Window, FieldBinder::MarkColour(b));
-            p->setPalette(pal);
-        });
+        if (b && p) new CaptionPanel(b, p);
     }
     return binder;
 }

@@ -128,7 +128,7 @@ PrintSectionData ZolOptionsSection(const PrintFormSource& form)
     for (int col = 6; col <= 15; ++col) {
         SetPrintCell(sgb, 0, col - 5, ZolInputGridHeading(col));
         QString hint = ZolInputColumnHint(col);
-        hint.replace(u'\r', u' ');
+        hint.replace(u'\n', u' ');
         SetPrintCell(sgb, 1, col - 5, hint);
     }
 

@@ -1,8 +1,9 @@
 // What a declaration makes beyond the controls every page has: the framed
 // headings over a grid's column groups, a check box ticked as made, an
 // edit with its mask and key rule, a tab control, a grid that fills the
-// room the page leaves in the font it names, and a caption that follows the
-// data.
+// room the page leaves in the font it names, a caption that follows the
+// data, and the captions of fields standing beside them with what stands
+// after a field.
 #include "core/language_module.h"
 #include "editors/common/declared_page.h"
 #include "editors/common/edit_controls.h"
@@ -10,6 +11,7 @@
 #include "editors/common/key_rules.h"
 #include "editors/common/string_grid.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -194,4 +196,122 @@ TEST(DeclaredPageHeadings, FilledHeadingsKeepTheLanguageModulesTexts)
               QStringLiteral("own")) << "another form";
     SetProgramLanguageModule(LanguageModule());
     EXPECT_EQ(DeclaredHeading(page, QStringLiteral("SG_a"), {1, 0}, form, QStringLiteral("own")), QStringLiteral("own"));
+}
+
+namespace {
+
+// A group whose fields have their captions in every declared way: a label
+// declared right before a field, a field's own caption (its label named or
+// not), a reveal button and a unit after a field, a control declared beside
+// a field, and a field without a caption below another.
+PageDecl CaptionedPage()
+{
+    PageDecl page{QStringLiteral("CaptionedPage"), 0, {}};
+    auto& c = page.controls;
+    const QString g = QStringLiteral("GroupCaptions");
+    c.push_back({.kind = ControlKind::Group, .name = g, .caption = QStringLiteral("Hasła")});
+    c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("LabelBefore"), .caption = QStringLiteral("Czas na wyjście:"),
+                 .group = g});
+    c.push_back({.kind = ControlKind::SpinEdit, .name = QStringLiteral("SpinAfterLabel"), .group = g, .max = 255});
+    c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("UnitSec"), .caption = QStringLiteral("sek."), .group = g,
+                 .style = kUnit});
+    c.push_back({.kind = ControlKind::Edit, .name = QStringLiteral("EditOwn"), .caption = QStringLiteral("Hasło DWNL:"),
+                 .group = g, .maxLength = 6, .style = kPasswordChars, .label = QStringLiteral("LabelNamed")});
+    c.push_back({.kind = ControlKind::RevealButton, .name = QStringLiteral("Reveal"), .group = g,
+                 .revealFor = QStringLiteral("EditOwn")});
+    c.push_back({.kind = ControlKind::Edit, .name = QStringLiteral("EditPhone"), .caption = QStringLiteral("Tel.1"), .group = g,
+                 .maxLength = 16});
+    c.push_back({.kind = ControlKind::SpinEdit, .name = QStringLiteral("SpinBeside"), .caption = QStringLiteral("P"),
+                 .group = g, .min = 1, .max = 15, .style = kBeside});
+    c.push_back({.kind = ControlKind::CheckBox, .name = QStringLiteral("BoxBeside"), .caption = QStringLiteral("Wymagaj"),
+                 .group = g, .style = kBeside});
+    c.push_back({.kind = ControlKind::ComboBox, .name = QStringLiteral("ComboBelow"), .group = g,
+                 .items = {QStringLiteral("auto")}});
+    return page;
+}
+
+struct CaptionedPageTest : ::testing::Test {
+    void SetUp() override
+    {
+        page = std::make_unique<QWidget>();
+        BuildDeclaredPage(page.get(), CaptionedPage());
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    }
+    void TearDown() override { page.reset(); }
+    QWidget* W(const char* name) const
+    {
+        auto* w = page->findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    QRect At(const QWidget* w) const { return QRect(w->mapTo(page.get(), QPoint(0, 0)), w->size()); }
+    // `b` stands on the line of `a`, after it.
+    void ExpectAfter(const QWidget* a, const QWidget* b) const
+    {
+        const QRect ra = At(a), rb = At(b);
+        EXPECT_LE(std::abs(ra.center().y() - rb.center().y()), std::max(ra.height(), rb.height()) / 2)
+            << qPrintable(b->objectName()) << " is not on the line of " << qPrintable(a->objectName());
+        EXPECT_LT(ra.right(), rb.left()) << qPrintable(b->objectName()) << " is not after " << qPrintable(a->objectName());
+    }
+    std::unique_ptr<QWidget> page;
+};
+
+} // namespace
+
+// Every caption stands beside its field as a label that names it: the
+// label's buddy is the field, and the accessibility tree names the field by
+// the label's text.
+TEST_F(CaptionedPageTest, EveryFieldsCaptionStandsBesideItAndNamesIt)
+{
+    const struct {
+        const char* field;
+        const char* label;
+        const char* text;
+    } fields[] = {{"SpinAfterLabel", "LabelBefore", "Czas na wyjście:"},
+                  {"EditOwn", "LabelNamed", "Hasło DWNL:"},
+                  {"EditPhone", "EditPhoneLabel", "Tel.1"},
+                  {"SpinBeside", "SpinBesideLabel", "P"}};
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.field);
+        QWidget* field = W(f.field);
+        auto* label = qobject_cast<QLabel*>(W(f.label));
+        ASSERT_TRUE(field && label);
+        EXPECT_EQ(label->text(), QString::fromUtf8(f.text));
+        EXPECT_EQ(label->buddy(), field);
+        EXPECT_TRUE(label->isVisible());
+        ExpectAfter(label, field);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(field);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->text(QAccessible::Name), QString::fromUtf8(f.text));
+    }
+    // What stands after a field: its unit, its reveal button, the controls
+    // declared beside it; a field without a caption stands below the one
+    // before it, in the column of the fields.
+    ExpectAfter(W("SpinAfterLabel"), W("UnitSec"));
+    ExpectAfter(W("EditOwn"), W("Reveal"));
+    ExpectAfter(W("EditPhone"), W("SpinBesideLabel"));
+    ExpectAfter(W("SpinBeside"), W("BoxBeside"));
+    EXPECT_EQ(At(W("ComboBelow")).left(), At(W("EditPhone")).left());
+    EXPECT_GT(At(W("ComboBelow")).top(), At(W("EditPhone")).bottom());
+    // A field holds its longest text.
+    auto* phone = qobject_cast<QLineEdit*>(W("EditPhone"));
+    phone->setText(QString(16, u'0'));
+    EXPECT_GE(phone->width(), phone->fontMetrics().horizontalAdvance(phone->text()) + 4);
+}
+
+// A field's caption and unit are shown and hidden with the field, and a
+// caption given to the field (as a language module gives a control's
+// caption) is the label's text and the field's name.
+TEST_F(CaptionedPageTest, ACaptionFollowsItsFieldsVisibilityAndCaption)
+{
+    W("SpinAfterLabel")->hide();
+    EXPECT_TRUE(W("LabelBefore")->isHidden());
+    EXPECT_TRUE(W("UnitSec")->isHidden());
+    W("SpinAfterLabel")->show();
+    EXPECT_FALSE(W("LabelBefore")->isHidden());
+    EXPECT_FALSE(W("UnitSec")->isHidden());
+    W("EditOwn")->setWindowTitle(QStringLiteral("DWNL password:"));
+    EXPECT_EQ(qobject_cast<QLabel*>(W("LabelNamed"))->text(), QStringLiteral("DWNL password:"));
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(W("EditOwn"))->text(QAccessible::Name), QStringLiteral("DWNL password:"));
 }

@@ -459,13 +459,18 @@ TEST_F(DaxEditorWindowTest, InputsGridColumnsWidenToTheirTextsAndTheGridShowsThe
         return grid->width() == width;
     };
     // Every text is shown whole: no column is narrower than its widest
-    // text, and the bit columns keep their designed 17 and 20 pixels.
+    // text, the zone columns share what their heading "Strefa" needs, and
+    // the option bit columns keep their designed 20 pixels.
     for (int c = 0; c < grid->ColCount(); ++c)
         for (int r = 0; r < grid->RowCount(); ++r) {
             const QString shown = grid->ShownText(c, r);
             EXPECT_GE(grid->columnWidth(c), fm.horizontalAdvance(shown) + 2) << c << "," << r;
         }
-    EXPECT_EQ(grid->columnWidth(1), std::max(17, fm.horizontalAdvance(QStringLiteral("A")) + 8));
+    auto* zones = Find<QLabel>("StaticText5");
+    EXPECT_GE(grid->columnWidth(1), std::max(17, fm.horizontalAdvance(QStringLiteral("A")) + 8));
+    EXPECT_LE(std::abs(grid->columnWidth(1) - grid->columnWidth(2)), 1) << "the zone columns widen alike";
+    EXPECT_GE(zones->contentsRect().width(), zones->fontMetrics().horizontalAdvance(zones->text()))
+        << "the zone heading is whole";
     EXPECT_EQ(grid->columnWidth(14), std::max(20, fm.horizontalAdvance(QStringLiteral("RD")) + 8));
     EXPECT_TRUE(fits()) << "the grid grows with its columns";
     const QByteArray before(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize);

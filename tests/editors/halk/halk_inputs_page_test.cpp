@@ -82,7 +82,10 @@ TEST_F(HalkInputsPageTest, ShowsTheStoredValuesWithTheirUnits)
     EXPECT_EQ(grid->Cells(12, 4), QString());
     EXPECT_TRUE(grid->Cells(0, 5).startsWith(QStringLiteral("5: D")));
     EXPECT_FALSE(Marked(grid, 5, 1));
-    EXPECT_EQ(grid->height(), 17 * 18 + 20);
+    int height = 2 * grid->frameWidth(), width = 2 * grid->frameWidth();
+    for (int r = 0; r < grid->RowCount(); ++r) height += grid->rowHeight(r);
+    for (int c = 0; c < grid->ColCount(); ++c) width += grid->columnWidth(c);
+    EXPECT_EQ(grid->size(), QSize(width, height)) << "every cell in view";
 }
 
 TEST_F(HalkInputsPageTest, ZoneCellOfAnInputIsOneBitOfTheZoneWord)

@@ -1,12 +1,17 @@
 // The inputs and outputs page of the Zol editor, through the real TFormZol:
-// the input grid's typed values and option bits, the output times, types
-// and option boxes, for ZolVersion 7, 8 and 9.
+// the input grid's typed values, option bits and hints, the output times,
+// types and option boxes, for ZolVersion 7, 8 and 9.
 #include "test_support.h"
 
 #include "core/string_table.h"
 #include "core/value_texts.h"
 #include "editors/zol/zol_inout_fields.h"
 #include "zol_editor_support.h"
+
+#include <QHelpEvent>
+#include <QLabel>
+#include <QScreen>
+#include <QToolTip>
 
 using namespace zel;
 using namespace zel::test;
@@ -81,15 +86,15 @@ TEST_F(ZolInOutPageTest, ReactionTypesAndOutputTypesFollowTheVersion)
     OpenInOut(5);
     Type(Grid("SG_WeZol"), 4, 1, QStringLiteral("8"));
     EXPECT_EQ(ParamByte(TypCzWe0) & 0x0F, 0); // above the version's highest
-    EXPECT_EQ(ZolInputColumnHint(4).split(u'\r').size(), 8);
+    EXPECT_EQ(ZolInputColumnHint(4).split(u'\n').size(), 8);
     EXPECT_EQ(Find<QComboBox>("ComboBox_O2")->count(), 16);
     EXPECT_EQ(Grid("SG_WeZol")->Handler()->CellHint(15, 3), U("Wyzwala wyjście OUT1"));
-    EXPECT_EQ(Grid("SG_WeZol")->Handler()->CellHint(2, 1).split(u'\r').size(), 6);
+    EXPECT_EQ(Grid("SG_WeZol")->Handler()->CellHint(2, 1).split(u'\n').size(), 6);
     ZolVersion = 8;
     form->PageControl1Change();
     Type(Grid("SG_WeZol"), 4, 1, QStringLiteral("8"));
     EXPECT_EQ(ParamByte(TypCzWe0) & 0x0F, 8);
-    EXPECT_EQ(ZolInputColumnHint(4).split(u'\r').size(), 11);
+    EXPECT_EQ(ZolInputColumnHint(4).split(u'\n').size(), 11);
     EXPECT_EQ(Find<QComboBox>("ComboBox_O2")->count(), 17);
     // A stored type beyond the list leaves it without a selection.
     ParamByte(TypOut3) = 30;
@@ -208,4 +213,41 @@ TEST_F(ZolInOutPageTest, TheEditionNamesTwoOptionColumnsAndTheTestPeriodsDays)
     }
     Open(QStringLiteral("TabSheet3"));
     EXPECT_EQ(Grid("SG_WeZol")->Cells(7, 0), QStringLiteral("AW"));
+}
+
+namespace {
+
+// The hint the grid shows over a cell, as the desktop shows it.
+QLabel* ShownHint(TStringGrid* g, int col, int row)
+{
+    const QPoint at = g->visualRect(g->model()->index(row, col)).center();
+    QHelpEvent help(QEvent::ToolTip, at, g->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(g->viewport(), &help);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("qtooltip_label") && w->isVisible()) return qobject_cast<QLabel*>(w);
+    return nullptr;
+}
+
+} // namespace
+
+// A column's hint breaks its lines where its texts do: the reaction types
+// one a line, a bit's description with its English name below it.
+TEST_F(ZolInOutPageTest, AColumnsHintShowsOneItemALine)
+{
+    OpenInOut(8);
+    TStringGrid* g = Grid("SG_WeZol");
+    QLabel* tip = ShownHint(g, 4, 1);
+    ASSERT_NE(tip, nullptr);
+    const QFontMetrics fm(tip->font());
+    int widest = 0;
+    for (int t = 0; t <= ZolHighestReactionType(); ++t)
+        widest = std::max(widest, fm.horizontalAdvance(ReactionTypeTextZol(uint8_t(t), true)));
+    EXPECT_GE(tip->height(), (ZolHighestReactionType() + 1) * fm.lineSpacing()) << "one reaction type a line";
+    EXPECT_LT(tip->width(), 2 * widest) << "not all on one line";
+    EXPECT_LE(tip->width(), g->screen()->availableGeometry().width()) << "not cut at the screen's edge";
+    tip = ShownHint(g, 6, 1);
+    ASSERT_NE(tip, nullptr);
+    EXPECT_GE(tip->height(), 2 * fm.lineSpacing());
+    EXPECT_LT(tip->width(), fm.horizontalAdvance(ZolInputColumnHint(6)));
+    QToolTip::hideText();
 }

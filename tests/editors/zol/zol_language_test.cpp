@@ -76,7 +76,7 @@ TEST_F(ZolLanguageTest, HintsUnitsFormatsAndTheTestPeriodComeFromTheStringTable)
     PanelDataCopy.fill(0);
     Open(QStringLiteral("TabSheet3"));
     TStringGrid* inputs = Grid("SG_WeZol");
-    EXPECT_EQ(inputs->Handler()->CellHint(14, 1), QStringLiteral("Chime on the keypad\r(CHIME)"));
+    EXPECT_EQ(inputs->Handler()->CellHint(14, 1), QStringLiteral("Chime on the keypad\n(CHIME)"));
     EXPECT_EQ(inputs->Handler()->CellHint(15, 0), QStringLiteral("Triggers OUT1"));
     EXPECT_TRUE(inputs->ShownText(5, 1).endsWith(QStringLiteral(" sec."))) << inputs->ShownText(5, 1).toStdString();
     EXPECT_EQ(Find<QSpinBox>("SE_TA1")->suffix(), QStringLiteral(" sec."));

@@ -1,8 +1,9 @@
 // The monitoring page of the Zol editor, through the real TFormZol: the
 // identifier, station numbers, formats, code grids, times and options,
-// for ZolVersion 7, 8 and 9.
+// for ZolVersion 7, 8 and 9, and the panels that caption two boxes.
 #include "core/field_codecs.h"
 #include "editors/zol/zol_monitoring_fields.h"
+#include "editors/zol/zol_options_fields.h"
 #include "zol_editor_support.h"
 
 #include <QLabel>
@@ -148,12 +149,49 @@ TEST_F(ZolMonitoringPageTest, IdentifierCodesAndTitlesShowAsStored)
     EXPECT_TRUE(Find<QComboBox>("ComboBox_FS1")->itemText(13).endsWith(U(" bez potwierdzeń")));
 }
 
-TEST_F(ZolMonitoringPageTest, TheBoxesPanelTakesTheBoxesColour)
+// The two option boxes without a caption of their own stand beside their
+// panels, which are their captions: a click on a panel clicks its box, the
+// panel names the box for accessibility, and its colour is the box's
+// marking colour whenever the box is marked: on a click, when the page is
+// filled with data that differ, and when a write makes them the same again.
+TEST_F(ZolMonitoringPageTest, EachBoxStandsBesideItsPanelWhoseColourFollowsTheData)
 {
-    OpenMonitoring(8);
-    auto* panel = Find<QLabel>("Panel4");
-    Edit("CB5_2", {});
-    EXPECT_EQ(panel->palette().color(QPalette::Window), ChangedColor);
-    Edit("CB5_2", {});
-    EXPECT_NE(panel->palette().color(QPalette::Window), ChangedColor);
+    for (const auto& [box, panelName, tag] : {std::tuple{"CB5_2", "Panel4", 52}, std::tuple{"CB6_4", "Panel5", 64}}) {
+        SCOPED_TRACE(box);
+        OpenMonitoring(8);
+        auto* b = Find<QCheckBox>(box);
+        auto* panel = Find<QLabel>(panelName);
+        ASSERT_TRUE(b && panel);
+        const QRect rb(b->mapTo(form, QPoint(0, 0)), b->size()), rp(panel->mapTo(form, QPoint(0, 0)), panel->size());
+        EXPECT_LT(rb.right(), rp.left()) << "the box stands before its caption";
+        EXPECT_LE(std::abs(rb.center().y() - rp.center().y()), rp.height() / 2) << "on its line";
+        EXPECT_EQ(panel->frameShape(), QFrame::NoFrame) << "the caption does not look like a button";
+        EXPECT_EQ(panel->buddy(), b);
+        EXPECT_EQ(b->accessibleName(), panel->text());
+        const auto colour = [panel] { return panel->palette().color(QPalette::Window); };
+        EXPECT_NE(colour(), ChangedColor);
+
+        Edit(box, {});
+        EXPECT_EQ(colour(), ChangedColor) << "a click marks it";
+        Edit(box, {});
+        EXPECT_NE(colour(), ChangedColor);
+
+        // The data set filled with the bit other than the copy's.
+        ZolOptionBit(tag).Write(true);
+        form->PageControl1Change();
+        EXPECT_TRUE(b->isChecked());
+        EXPECT_EQ(colour(), ChangedColor) << "filled from data that differ";
+        // A write: the copy takes the data, the window shows them again.
+        PanelDataCopy = PanelData;
+        form->PageControl1Change();
+        EXPECT_EQ(colour(), FieldBinder::MarkColour(b));
+        EXPECT_NE(colour(), ChangedColor) << "after the write";
+
+        // A click on the caption clicks the box.
+        QTest::mouseClick(panel, Qt::LeftButton, {}, panel->rect().center());
+        EXPECT_FALSE(b->isChecked());
+        EXPECT_FALSE(ZolOptionBit(tag).Set());
+        EXPECT_EQ(colour(), ChangedColor);
+        CloseEditor();
+    }
 }

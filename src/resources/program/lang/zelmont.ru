@@ -1014,6 +1014,7 @@ GroupBox4	Тестовые передачи
 Label19	в:
 Label20	каждые:
 Label7	Задержка сообщения об отказе сети 230 В:
+SE_ACdelUnit	мин.
 GroupBox11	Станция 1
 Label3	Телефон:
 Label4	Формат передачи:
@@ -1164,6 +1165,27 @@ RadioGroup2	Подсветка ЖКИ
 RadioGroup2_0	Нет
 RadioGroup2_1	авто
 RadioGroup2_2	постоянная
+Label2	Пароль DWNL:
+Label1	Сервисный пароль:
+Label12	PIN-код:
+Label11	SMS-центр:
+Label13	Номер станции PAGER:
+Label14	Номер станции Morv:
+Label15	Префикс для SMS:
+Label20	PIN-код:
+Label19	SMS-центр:
+Label21	Номер станции PAGER:
+Label22	Номер станции Morv:
+Label23	Тел.1
+Label27	Тел.2
+Label28	Тел.3
+Label29	Тел.4
+Label24	каждые: (чч:мм)
+MaskEdit15Label	каждые: (ддччмм)
+CB_trtoLabel	каждые:
+Label26	Отправить SMS об изменении на тел.:
+Label30	SMS - проблема оповещения:
+Label9	Отправить SMS на номер:
 
 [form FormRbz]
 .caption	Контроллер беспроводной системы
@@ -1262,6 +1284,8 @@ ZolMonitoringPage.Label2	Номер телефона:
 ZolMonitoringPage.Label5	Формат передачи:
 ZolMonitoringPage.Label6	Период приостановки мониторинга:
 ZolMonitoringPage.Label7	Задержка сообщения о неисправности сети AC:
+SE_OkrZawUnit	мин.
+SE_ACdelUnit	мин.
 ZolMonitoringPage.GroupBox3	Тестовые передачи
 ZolMonitoringPage.Label8	в:
 ZolMonitoringPage.Label9	каждые:
@@ -1292,6 +1316,8 @@ ZolOptionsPage.GroupBox3	Сервисные опции
 ZolOptionsPage.Label3	Время на выход:
 ZolOptionsPage.Label4	Время тревоги в клав.:
 ZolOptionsPage.Label5	сек./24ч
+SE_TWYUnit	сек.
+SE_TALUnit	сек.
 ZolOptionsPage.Label6	Номер телефона прибора:
 ZolOptionsPage.Label7	Номер телефона компьютера:
 ZolOptionsPage.Label8	Код связи прибора:
@@ -1305,7 +1331,7 @@ SG_KomPg.headings	|Сообщения пейджеров
 SG_Sys1.headings	Коды событий|КОД
 SG_sys2.headings	Коды событий|КОД
 SG_KodyWE.headings	Коды событий
-SG_KodyStrX.headings	|Зона  A|||Зона  B
+SG_KodyStrX.headings	|Зона  A|Зона  B
 SG_KodySTR.headings	Коды событий|КОД|||КОД
 RGStacje.items	Только станция 1|Только станция 2|Станция 1 или станция 2|Станция 1 и станция 2
 SG_ID.headings	|Станция 1|Станция 2
