@@ -205,6 +205,12 @@ std::unique_ptr<QTranslator> InstallQtTranslation(const QString& language)
     return translator;
 }
 
+void ShowMainWindow(TForm1* main)
+{
+    if (PlacementStored(*main, RegistryKey + QStringLiteral("\\pos"))) main->show();
+    else main->showMaximized();
+}
+
 int RunProgram(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -246,7 +252,7 @@ int RunProgram(int argc, char** argv)
         module.ApplyFormTexts(QApplication::topLevelWidgets());
         ApplyFormTextsWhenShown(true);
     }
-    main->show();
+    ShowMainWindow(main);
     if (FormSplash) FormSplash->raise();
 
     // 5. The message loop until the main window closes.

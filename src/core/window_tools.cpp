@@ -155,6 +155,14 @@ void LoadPlacement(QWidget& form, const QString& key)
     ApplyPlacement(form, FitPlacementToDesktop(stored, desk.width(), desk.height()));
 }
 
+bool PlacementStored(const QWidget& form, const QString& key)
+{
+    const QString name = PlacementValueName(form.windowTitle(), FormHint(form));
+    if (name.isEmpty()) return false;
+    Registry reg(Registry::FullKey{key});
+    return !DecodePlacement(reg.ReadBinary(name, kPlacementSize)).IsZero();
+}
+
 void SavePlacement(QWidget& form, const QString& key)
 {
     if (form.isMaximized() || form.isFullScreen() || !HasOwnPlacement(form)) return;

@@ -59,6 +59,8 @@ Placement FitPlacementToDesktop(Placement p, int desktopWidth, int desktopHeight
 Placement FitWholeFormToDesktop(Placement p, int desktopWidth, int desktopHeight);
 
 void LoadPlacement(QWidget& form, const QString& key);
+// Whether a placement of the form is stored under the key.
+bool PlacementStored(const QWidget& form, const QString& key);
 // Writes nothing for a form without a position of its own (below).
 void SavePlacement(QWidget& form, const QString& key);
 // Whether the form has a position of its own: restored from the settings,

@@ -553,6 +553,39 @@ TEST_F(StartupTest, TheEventListKeepsItsPlacementAndColumnWidthsAcrossStarts)
     EXPECT_EQ(FormEV->SGEV->columnWidth(3), 500);
 }
 
+// A first start opens the main window over the whole screen (the editors'
+// pages are laid out for that room); a later start puts it where it was
+// left.
+TEST_F(StartupTest, AFirstStartOpensTheMainWindowOverTheScreenALaterOneWhereItWasLeft)
+{
+    test::MessageRecorder rec(MsgResult::Yes);
+    TForm1* main = CreatePermanentForms();
+    main->Tag = 0; // no port opened by the first idle call
+    LoggedUser = 1;
+    ShowMainWindow(main);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(main->isMaximized());
+    const QRect screen = main->screen()->availableGeometry();
+    EXPECT_GE(main->frameGeometry().width(), screen.width() - 1);
+
+    main->showNormal();
+    const QRect left(QPoint(screen.left() + 30, screen.top() + 40), QSize(screen.width() / 2, screen.height() / 2));
+    main->setGeometry(left);
+    QCoreApplication::processEvents();
+    const QRect shown = main->geometry();
+    ASSERT_TRUE(main->close());
+    DestroyPermanentForms();
+
+    main = CreatePermanentForms();
+    main->Tag = 0;
+    LoggedUser = 1;
+    ShowMainWindow(main);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(main->isMaximized());
+    EXPECT_EQ(main->geometry().size(), shown.size());
+    main->hide();
+}
+
 TEST_F(StartupTest, FirstIdleClosesTheSplashLogsInAndOpensANewLargestFamilyDataSet)
 {
     int asked = 0;
