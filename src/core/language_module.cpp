@@ -1,5 +1,6 @@
 #include "core/language_module.h"
 
+#include "core/my_tools.h"
 #include "core/string_table.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
@@ -31,20 +32,6 @@ QString EncodedName(const QString& programPath)
     return QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(programPath).absoluteFilePath()));
 }
 
-// "&Port" -> "Port"; "&&" stands for one "&".
-QString WithoutMnemonic(const QString& text)
-{
-    QString out;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&') {
-            if (i + 1 < text.size() && text[i + 1] == u'&') out += u'&', ++i;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
 bool SetCaption(QObject* o, const QString& text)
 {
     if (auto* a = qobject_cast<QAction*>(o)) {
@@ -62,7 +49,7 @@ bool SetCaption(QObject* o, const QString& text)
     if (auto* l = qobject_cast<QLabel*>(o)) {
         // A field the label names keeps being named by its text.
         QWidget* named = l->buddy();
-        if (named && named->accessibleName() == WithoutMnemonic(l->text())) named->setAccessibleName(WithoutMnemonic(text));
+        if (named && named->accessibleName() == WithoutAccelerator(l->text())) named->setAccessibleName(WithoutAccelerator(text));
         l->setText(text);
         return true;
     }

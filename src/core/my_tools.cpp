@@ -160,6 +160,17 @@ void TrimSpaces(QString& text)
 
 void TabsToSpaces(QString& text) { text.replace(u'\t', QStringLiteral("    ")); }
 
+QString WithoutAccelerator(const QString& caption)
+{
+    QString out;
+    out.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
+        out += caption[i];
+    }
+    return out;
+}
+
 QString ReplaceCrWithSpace(const QString& text)
 {
     QString r = text;

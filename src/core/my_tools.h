@@ -31,6 +31,9 @@ void TrimTrailingSpaces(QString& text);
 void TrimSpaces(QString& text);
 void TabsToSpaces(QString& text);
 QString ReplaceCrWithSpace(const QString& text);
+// A caption without its accelerator mark ("&Komunikacja" -> "Komunikacja",
+// "&&" -> "&").
+QString WithoutAccelerator(const QString& caption);
 QString SafeFileName(const QByteArray& rawText);
 QString FileNameNoExt(const QString& path);
 QString ListItemOrEmpty(const QStringList& list, int index);

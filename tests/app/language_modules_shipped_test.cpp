@@ -187,14 +187,7 @@ struct LanguageModulesTest : ProgramFixture {
     // the module's form texts.
     std::unique_ptr<QTranslator> Start(const QString& moduleName)
     {
-        SelectLanguageModule(QCoreApplication::applicationFilePath(), moduleName);
-        const LanguageModule& module = LoadProgramLanguage(QCoreApplication::applicationFilePath());
-        auto qt = InstallQtTranslation(QtTextLanguage(EditionCode()));
-        main = CreatePermanentForms();
-        LoggedUser = 1;
-        main->Tag = 0;
-        module.ApplyFormTexts(QApplication::topLevelWidgets());
-        ApplyFormTextsWhenShown(true);
+        auto qt = StartWithLanguage(moduleName);
         main->show();
         return qt;
     }

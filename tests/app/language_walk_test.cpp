@@ -290,20 +290,10 @@ struct LanguageWalkTest : ProgramFixture {
         QString why;
         LoadBuiltInStringTable(&why);
         SetProgramLanguageModule(LanguageModule());
-        SelectLanguageModule(QCoreApplication::applicationFilePath(), moduleName);
-        const LanguageModule& module = LoadProgramLanguage(QCoreApplication::applicationFilePath());
-        qt = InstallQtTranslation(QtTextLanguage(EditionCode()));
         // With the service views ("/serw"): their toolbar, the hex view, the
         // raw keypad page and the service columns.
         ServiceMode = true;
-        main = CreatePermanentForms();
-        LoggedUser = 1;
-        UserTable[1].Rights = rtAll;
-        main->Tag = 0;
-        if (module.Loaded()) {
-            module.ApplyFormTexts(QApplication::topLevelWidgets());
-            ApplyFormTextsWhenShown(true);
-        }
+        qt = StartWithLanguage(moduleName);
         main->show();
     }
     void Stop()

@@ -284,15 +284,7 @@ struct PageLayoutTest : ProgramFixture {
     // Polish texts), its main window shown at 1280x800.
     std::unique_ptr<QTranslator> Start(const QString& module)
     {
-        DestroyPermanentForms();
-        SelectLanguageModule(QCoreApplication::applicationFilePath(), module);
-        const LanguageModule& m = LoadProgramLanguage(QCoreApplication::applicationFilePath());
-        auto qt = InstallQtTranslation(QtTextLanguage(EditionCode()));
-        main = CreatePermanentForms();
-        LoggedUser = 1;
-        UserTable[1].Rights = rtAll;
-        main->Tag = 0;
-        m.ApplyFormTexts(QApplication::topLevelWidgets());
+        auto qt = StartWithLanguage(module);
         ApplyFormTextsWhenShown(true);
         main->resize(1280, 800);
         main->show();

@@ -18,11 +18,14 @@
 #include "comm/link_control.h"
 #include "comm/serial_port.h"
 #include "comm/session_window.h"
+#include "core/language_module.h"
 #include "core/link_trace.h"
 #include "core/users.h"
 #include "platform/sounds.h"
 
+#include <QApplication>
 #include <QStringList>
+#include <QTranslator>
 #include <memory>
 
 namespace zel::test {
@@ -66,6 +69,29 @@ struct ProgramFixture : CommandsFixture {
         ResetEngines();
         SetSoundSink({});
         CommandsFixture::TearDown();
+    }
+
+    // The start-up's steps with the language module named (empty: the
+    // program's own Polish): the module's string table, Qt's texts in its
+    // language, the permanent forms (those of an earlier start go first)
+    // with the module's form texts, the main user logged in with every
+    // right; the main window is not shown yet. Qt's translation is the
+    // caller's to keep while the program runs.
+    std::unique_ptr<QTranslator> StartWithLanguage(const QString& moduleName)
+    {
+        if (Form1) DestroyPermanentForms();
+        SelectLanguageModule(QCoreApplication::applicationFilePath(), moduleName);
+        const LanguageModule& module = LoadProgramLanguage(QCoreApplication::applicationFilePath());
+        auto qt = InstallQtTranslation(QtTextLanguage(EditionCode()));
+        main = CreatePermanentForms();
+        LoggedUser = 1;
+        UserTable[1].Rights = rtAll;
+        main->Tag = 0;
+        if (module.Loaded()) {
+            module.ApplyFormTexts(QApplication::topLevelWidgets());
+            ApplyFormTextsWhenShown(true);
+        }
+        return qt;
     }
 
     // Starts the device the test talks to.

@@ -47,14 +47,7 @@ struct WholeTextsTest : ProgramFixture, ::testing::WithParamInterface<const char
         QDir().mkpath(prog + QStringLiteral("/lang"));
         for (const QString& f : QDir(shipped).entryList(QDir::Files))
             QFile::copy(shipped + u'/' + f, prog + QStringLiteral("/lang/") + f);
-        DestroyPermanentForms();
-        SelectLanguageModule(QCoreApplication::applicationFilePath(), QString::fromLatin1(GetParam()));
-        const LanguageModule& module = LoadProgramLanguage(QCoreApplication::applicationFilePath());
-        qt = InstallQtTranslation(QtTextLanguage(EditionCode()));
-        main = CreatePermanentForms();
-        LoggedUser = 1;
-        main->Tag = 0;
-        module.ApplyFormTexts(QApplication::topLevelWidgets());
+        qt = StartWithLanguage(QString::fromLatin1(GetParam()));
         ApplyFormTextsWhenShown(true);
         main->show();
     }

@@ -1,6 +1,7 @@
 #include "editors/common/page_decl.h"
 
 #include "core/language_module.h"
+#include "core/my_tools.h"
 
 namespace zel {
 
@@ -22,24 +23,6 @@ const ControlDecl& DeclaredControl(const PageDecl& page, const QString& control)
         if (c.name == control) return c;
     qFatal("page %s declares no control %s", qPrintable(page.name), qPrintable(control));
 }
-
-namespace {
-
-// "&Komunikacja" -> "Komunikacja"; "&&" stands for one "&".
-QString WithoutAccelerator(const QString& text)
-{
-    QString out;
-    for (int i = 0; i < text.size(); ++i) {
-        if (text[i] == u'&') {
-            if (i + 1 < text.size() && text[i + 1] == u'&') out += u'&', ++i;
-            continue;
-        }
-        out += text[i];
-    }
-    return out;
-}
-
-} // namespace
 
 QString DeclaredCaption(const PageDecl& page, const QString& control, const QString& form)
 {

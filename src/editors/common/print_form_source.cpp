@@ -17,17 +17,6 @@
 
 namespace zel {
 
-QString WithoutAccelerator(const QString& caption)
-{
-    QString out;
-    out.reserve(caption.size());
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
-        out += caption[i];
-    }
-    return out;
-}
-
 WidgetPrintSource::WidgetPrintSource(QWidget* form) : form_(form) {}
 
 template <typename T>

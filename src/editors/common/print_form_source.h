@@ -1,6 +1,7 @@
 #pragma once
 // Form side of the printouts: a window's controls as a PrintFormSource,
 // found by their objectName among the window's children.
+#include "core/my_tools.h"
 #include "core/print_section.h"
 
 #include <QPointer>
@@ -28,8 +29,5 @@ private:
     QPointer<QWidget> form_;
 };
 
-// A caption without its accelerator mark ("&Komunikacja" -> "Komunikacja",
-// "&&" -> "&").
-QString WithoutAccelerator(const QString& caption);
 
 } // namespace zel
