@@ -8,6 +8,8 @@
 #include "comm/zol_keypad_window.h"
 #include "core/edition.h"
 #include "core/id_list_dialog.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "core/window_tools.h"
 
 #include <QCloseEvent>
@@ -249,7 +251,7 @@ void TFormModProc::CloseOnlineWindows()
 bool TFormModProc::AskPhoneNumber(QString* answer)
 {
     bool ok = false;
-    *answer = QInputDialog::getText(this, QStringLiteral("Numer telefonu"), QStringLiteral("Numer telefonu centrali:"),
+    *answer = QInputDialog::getText(this, LoadStr(kPhoneNumberCaptionText), LoadStr(kPhoneNumberPromptText),
                                     QLineEdit::Normal, QString(), &ok);
     return ok;
 }
