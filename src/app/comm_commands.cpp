@@ -22,6 +22,7 @@
 #include "app/panel_commands.h"
 #include "core/panel_data_routines.h"
 #include "core/panel_families.h"
+#include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 #include "platform/dialogs.h"
 
@@ -53,7 +54,7 @@ void WaitForLocalPanel(const QString& functionName)
     RsPortSettings.Speed = DaxLocalBaud;
     SetPortBaud(int(DaxLocalBaud));
     CommState = csWaitLocal;
-    const QString text = QStringLiteral("Uruchom funkcję serwisową ") + functionName;
+    const QString text = LoadStr(kStartServiceFunctionText).arg(functionName);
     const bool aborted = Form1 ? Form1->WaitForLocalPanel(text) : true;
     if (aborted)
         CommState = csIdle;
@@ -107,28 +108,26 @@ QString MenuText(int id) { return LoadStr(id).remove(QLatin1Char('&')).trimmed()
 
 // A panel family that is reached only in a session, asked to transfer on
 // the cable outside one: what is missing and where to start it.
-QString SessionNeededText(const PanelFamilyRow& family, const QString& verb)
+QString SessionNeededText(const PanelFamilyRow& family, int text)
 {
     const QString name = family.displayName ? family.displayName() : QString();
     const QString komunikacja = MenuText(64829);
-    QString where = QStringLiteral("przez modem (\"") + komunikacja + QStringLiteral("\" > \"Modem\")");
+    QString where = LoadStr(kThroughModemText).arg(komunikacja);
     if (family.local.menuString)
-        where = QStringLiteral("lokalnie (\"") + komunikacja + QStringLiteral("\" > \"") + MenuText(64804) +
-                QStringLiteral("\" > \"") + MenuText(family.local.menuString) + QStringLiteral("\") albo ") + where;
-    return QStringLiteral("Brak połączenia z centralą ") + name + QStringLiteral(": jej dane ") + verb +
-           QStringLiteral(" się tylko w sesji. Połącz się z centralą ") + where + QLatin1Char('.');
+        where = LoadStr(kLocallyOrText).arg(komunikacja, MenuText(64804), MenuText(family.local.menuString), where);
+    return LoadStr(text).arg(name, where);
 }
 
 // A panel family's transfer on the link in use: the session's, the
 // cable's, or the message that the family needs a session.
-void StartTransfer(const PanelFamilyRow& family, const PanelTransfer& transfer, const QString& verb)
+void StartTransfer(const PanelFamilyRow& family, const PanelTransfer& transfer, int neededText)
 {
     if (InSession(CommState)) {
         if (transfer.session) transfer.session();
     } else if (transfer.rs) {
         transfer.rs();
     } else {
-        ShowError(SessionNeededText(family, verb));
+        ShowError(SessionNeededText(family, neededText));
     }
 }
 
@@ -147,9 +146,9 @@ void ToolButtonRdClick()
     WriteRequested = false;
     if (InSession(CommState)) {
         SessionClearMemo();
-        SessionLog(QStringLiteral("Start odczytu."));
+        SessionLog(LoadStr(kLogReadStartText));
     }
-    StartTransfer(*family, family->read, QStringLiteral("odczytuje"));
+    StartTransfer(*family, family->read, kReadInSessionText);
 }
 
 void ToolButtonWRClick()
@@ -164,7 +163,7 @@ void ToolButtonWRClick()
         return;
     if (InSession(CommState))
         SessionClearMemo();
-    StartTransfer(*family, family->write, QStringLiteral("zapisuje"));
+    StartTransfer(*family, family->write, kWriteInSessionText);
 }
 
 void ToolButtonRdEvClick()
@@ -176,7 +175,7 @@ void ToolButtonRdEvClick()
         return;
     if (DataFileName.isEmpty()) {
         const MsgResult r = ShowMessage(MsgKind::Error,
-                                        QStringLiteral("Przed odczytem zdarzeń zapisz dane centrali na dysku!"),
+                                        LoadStr(kSaveBeforeEventsText),
                                         MsgButtons::YesCancel);
         if (r == MsgResult::Yes)
             SaveAsCommand();
@@ -187,9 +186,9 @@ void ToolButtonRdEvClick()
     WriteRequested = false;
     if (InSession(CommState)) {
         SessionClearMemo();
-        SessionLog(QStringLiteral("Start odczytu zdarzeń. "));
+        SessionLog(LoadStr(kLogEventReadStartText));
     }
-    StartTransfer(*family, family->events, QStringLiteral("odczytuje"));
+    StartTransfer(*family, family->events, kReadInSessionText);
 }
 
 void ToolButtonCancelClick()
@@ -201,7 +200,7 @@ void ToolButtonCancelClick()
     CloseOnlineWindows();
     if (LocalSession || PortOpen(CommLink::Modem)) {
         CommState = csSessionIdle;
-        SessionLog(QStringLiteral("Przerwano transmisję."));
+        SessionLog(LoadStr(kLogStoppedText));
         RefreshAfterLoad();
     } else {
         CommState = csIdle;

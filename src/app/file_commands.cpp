@@ -5,6 +5,7 @@
 #include "core/data_file_fields.h"
 #include "comm/engines.h"
 #include "core/command_rights.h"
+#include "core/runtime_text_ids.h"
 #include "events/event_list_window.h"
 #include "platform/file_dialogs.h"
 #include "app/comm_commands.h"
@@ -53,8 +54,8 @@ bool MayReplace(const QString& chosen, const QString& target)
     const QFileInfo written(target);
     if (!written.exists() && !written.isSymLink()) return true;
     if (QFileInfo(chosen).absoluteFilePath() == written.absoluteFilePath()) return true; // the dialog asked
-    return AskBeforeDestroying(QStringLiteral("Plik \"") + QDir::toNativeSeparators(written.absoluteFilePath()) +
-                               QStringLiteral("\" już istnieje.\rCzy zastąpić go?")) == MsgResult::Yes;
+    return AskBeforeDestroying(LoadStr(kReplaceFileText).arg(QDir::toNativeSeparators(written.absoluteFilePath()))) ==
+           MsgResult::Yes;
 }
 
 constexpr int kHeaderLength = 6;
@@ -118,7 +119,7 @@ void CopyEventFile(const QString& oldFolder, const QString& oldDataFileName, con
     if (!QFileInfo::exists(source) || QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
         return;
     if (!CopyPrivateFile(source, target))
-        ShowError(QStringLiteral("Nie można skopiować pliku zdarzeń do ") + target);
+        ShowError(LoadStr(kEventFileNotCopiedText).arg(target));
 }
 
 QString UnsupportedVersionText(const QString& header, const QString& tag)
@@ -419,7 +420,7 @@ bool SaveAsCommand()
         return false;
     const QString n = FileNameNoExt(chosen);
     if (n.trimmed().isEmpty()) {
-        ShowError(QStringLiteral("Podaj nazwę pliku danych."));
+        ShowError(LoadStr(kGiveFileNameText));
         return false;
     }
     const QString folder = FolderOf(chosen);

@@ -11,6 +11,7 @@
 #include "core/editor_services.h"
 #include "core/param_dictionary.h"
 #include "core/range_error.h"
+#include "core/runtime_text_ids.h"
 #include "core/users.h"
 #include "app/app_startup.h"
 #include "core/deferred_messages.h"
@@ -909,7 +910,7 @@ bool TForm1::FormClose()
     if (AskSaveChanges(DataFileName) == MsgResult::Cancel) return false;
     // 6. Data read from a panel and not yet saved.
     if (DataFileName.isEmpty() && UnsavedRead) {
-        if (ShowMessage(MsgKind::Confirmation, QStringLiteral("Zapisać odczytane dane na dysku? "), MsgButtons::YesNo,
+        if (ShowMessage(MsgKind::Confirmation, LoadStr(kSaveReadDataText), MsgButtons::YesNo,
                         QString(), this) == MsgResult::Yes) {
             Zapiszjako1Click();
             if (DataFileName.isEmpty()) return false;

@@ -8,6 +8,7 @@
 #include "core/grid_printout.h"
 #include "core/hex_view.h"
 #include "core/program_users_dialog.h"
+#include "core/runtime_text_ids.h"
 #include "events/event_list_window.h"
 #include "core/command_rights.h"
 #include "app/comm_commands.h"
@@ -242,8 +243,7 @@ bool PrintPagesAvailable()
 
 QString NothingToPrintText()
 {
-    return QStringLiteral("Nie ma nic do wydrukowania: strony wydruku tworzy okno edytora tych danych, "
-                          "a tego okna nie ma.");
+    return LoadStr(kNothingToPrintText);
 }
 
 void PrintSingleSection(PrintSection section)

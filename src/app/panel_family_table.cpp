@@ -15,6 +15,7 @@
 #include "core/format_profile.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
+#include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 #include "core/version_conversion.h"
 #include "editors/halk/halk_editor_window.h"
@@ -209,7 +210,7 @@ QString DaxOptionsCaption() { return Slash(Slash(LoadStr(65073), LoadStr(65275))
 // A module's command with no module window to run it.
 void ModuleWindowMissing()
 {
-    ShowError(QStringLiteral("Okno modułu nie jest otwarte: otwórz je poleceniem \"Dane\"."));
+    ShowError(LoadStr(kModuleWindowMissingText).arg(LoadStr(64310))); // the command "Dane"
 }
 
 ServiceWindow* GsmWindow() { return FormTrevo; }

@@ -2,6 +2,7 @@
 
 #include "core/globals.h"
 #include "core/grid_printout.h"
+#include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 #include "platform/dialogs.h"
 
@@ -131,7 +132,7 @@ int TFormPrn::PrintChosenSections(QPagedPaintDevice* device)
     SetPrintJobTitle(device, FormDrukSG->PrintHeaderLine);
     GridPrintJob job(device);
     if (!job.Active()) {
-        ShowError(QStringLiteral("Drukowanie nie jest możliwe: drukarka nie przyjęła zadania."));
+        ShowError(LoadStr(kPrinterRefusedText));
         return -1;
     }
     int printed = 0;
@@ -148,7 +149,7 @@ int TFormPrn::PrintChosenSections(QPagedPaintDevice* device)
         ++printed;
     }
     if (!job.End()) {
-        ShowError(QStringLiteral("Drukowanie nie powiodło się."));
+        ShowError(LoadStr(kPrintFailedText));
         return -1;
     }
     return printed;
@@ -160,7 +161,7 @@ void TFormPrn::BitBtn2Click()
     // job would give a blank page).
     if (ChosenSections().empty() || !PrintPagesAvailable()) {
         ShowMessage(MsgKind::Information, ChosenSections().empty() && !FamilyPrintSections(PanelType).empty()
-                                              ? QStringLiteral("Nie ma nic do wydrukowania: nie wybrano żadnej części.")
+                                              ? LoadStr(kNothingChosenText)
                                               : NothingToPrintText());
         return;
     }

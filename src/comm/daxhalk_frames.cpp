@@ -8,6 +8,8 @@
 #include "core/format_profile.h"
 #include "core/globals.h"
 #include "core/param_dictionary.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "platform/dialogs.h"
 #include "platform/precise_timer.h"
 
@@ -190,7 +192,7 @@ void CountFailure(uint16_t& errorCount, uint16_t countLimit, uint16_t& maxWindow
     }
 }
 
-QString PasswordRefusedText() { return QStringLiteral("Błędne hasło komputera."); }
+QString PasswordRefusedText() { return LoadStr(kWrongComputerCodeText); }
 
 void AbandonSessionTransfer(const QString& error)
 {

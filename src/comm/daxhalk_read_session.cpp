@@ -13,6 +13,8 @@
 #include "core/panel_data_routines.h"
 #include "core/param_dictionary.h"
 #include "core/range_error.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "events/event_files.h"
 
 #include <algorithm>
@@ -82,10 +84,9 @@ int32_t StoredNewestEventOffset()
     const int a = NewestEventAddress();
     if (a < 0) return -1;
     if (a > kEventMemoryBytes - kEventRecordSize || a % kEventRecordSize != 0) {
-        const QString why = QStringLiteral("ZDARZENIA - adres z pliku poza pamięcią zdarzeń: ") + HexText(uint32_t(a)) +
-                            QStringLiteral(", odczyt całej pamięci");
-        TraceLine(why);
-        SessionLog(why);
+        TraceLine(QStringLiteral("ZDARZENIA - adres z pliku poza pamięcią zdarzeń: ") + HexText(uint32_t(a)) +
+                  QStringLiteral(", odczyt całej pamięci"));
+        SessionLog(LoadStr(kLogEventAddressText).arg(HexText(uint32_t(a))));
         return -1;
     }
     return a;
@@ -141,10 +142,10 @@ void SendReadRequest(int nb, int wb)
     TraceLine(QStringLiteral("ODCZYT ") + ReadPass() + QStringLiteral(", NB=") + HexText(ReadUnit) +
               QStringLiteral(" WB=") + QString::number(ReadWindow));
     if (ReadUnit < kFirstEventUnit)
-        SessionLog(QStringLiteral("Odczyt") +
+        SessionLog(LoadStr(kLogReadingText) +
                    (FirstReadPending ? QStringLiteral(". . . . .          ") : QStringLiteral(" . . . . . . . . . ")));
     else
-        SessionLog(QStringLiteral("Odczyt zdarzeń") +
+        SessionLog(LoadStr(kLogReadingEventsText) +
                    (FirstReadPending ? QStringLiteral(" . .       ") : QStringLiteral(" . . . . . ")));
 }
 
@@ -159,12 +160,11 @@ void FinishEventRead()
     if (LinkHost* host = TheLinkHost()) host->EventListChanged();
     SessionClearMemo();
     if (stored) {
-        PendingInfoMessage = QStringLiteral("Odczytano listę zdarzeń centrali.");
+        PendingInfoMessage = LoadStr(kEventListReadText);
         SessionLog(PendingInfoMessage);
     } else {
         // The panel was read but its events could not be kept.
-        PendingErrorMessage = QStringLiteral("Zdarzeń odczytanych z centrali nie zapisano w pliku ") + EventFileName +
-                              QLatin1Char('.');
+        PendingErrorMessage = LoadStr(kReadEventsNotStoredText).arg(EventFileName);
         SessionLog(PendingErrorMessage);
     }
     ShowDeferredMessage();
@@ -174,7 +174,7 @@ void FinishDataRead()
 {
     CommState = csSessionIdle;
     g_read.Apply();
-    PendingInfoMessage = QStringLiteral("Odczytano dane centrali.");
+    PendingInfoMessage = LoadStr(kPanelReadText);
     SessionClearMemo();
     SessionLog(PendingInfoMessage);
     UnsavedRead = true;
@@ -325,11 +325,10 @@ void ModemReadReply()
 
 void ModemReadRetry()
 {
-    SessionLog(QStringLiteral("Powtarzam."));
+    SessionLog(LoadStr(kLogRepeatText));
     CountFailure(ReadErrorCount, 2, MaxReadWindow);
     if (!g_bounds.Failure()) {
-        AbandonSessionTransfer(QStringLiteral("Odczyt przerwany: centrala wielokrotnie odrzuciła żądanie "
-                                              "lub odpowiedzi były przekłamane."));
+        AbandonSessionTransfer(LoadStr(kReadAbandonedText));
         return;
     }
     SendModemReadRequest(255, MaxReadWindow);

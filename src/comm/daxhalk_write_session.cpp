@@ -10,6 +10,8 @@
 #include "core/link_trace.h"
 #include "core/my_tools.h"
 #include "core/range_error.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "platform/dialogs.h"
 
 #include <algorithm>
@@ -67,10 +69,10 @@ bool StartWrite()
     if (!UnsavedRead) {
         CommState = csSessionIdle;
         // The panel's own data are not known: all of them are replaced.
-        if (AskBeforeDestroying(QStringLiteral("Wykonać zapis wszystkich danych?")) != MsgResult::Yes) return false;
+        if (AskBeforeDestroying(LoadStr(kWriteAllText)) != MsgResult::Yes) return false;
         CommState = csSessionWrite;
     }
-    SessionAppend(QStringLiteral("Start zapisu. "));
+    SessionAppend(LoadStr(kLogWriteStartText));
     SetLastUnitFromPanelType();
     if (PanelType >= 6 && PanelType <= 15 && !UnsavedRead) {
         PanelByte(kFullWriteMarkAt) = '3';
@@ -91,8 +93,7 @@ bool StartWrite()
     NextWriteWindow(WriteWindow, WriteUnit);
     if (WriteUnit > LastUnit) {
         CommState = csSessionIdle;
-        if (!AskYes(QStringLiteral("Dane w komputerze i w centrali są identyczne.") + u'\r' +
-                    QStringLiteral("Wykonać zapis wszystkich danych?")))
+        if (!AskYes(LoadStr(kSameDataText) + u'\r' + LoadStr(kWriteAllText)))
             return false;
         CommState = csSessionWrite;
         MarkAllUnits();
@@ -130,17 +131,17 @@ void SendWriteRequest(int nb)
     TraceLine(QStringLiteral("ModemWr: ") + QString::number(WritePhase) + QStringLiteral(", NB=") + HexText(WriteUnit) +
               QStringLiteral(" WB=") + QString::number(WriteWindow));
     switch (WritePhase) {
-    case 1: SessionLog(QStringLiteral("Zapis") + QStringLiteral(" . . . . .          ")); break;
-    case 2: SessionLog(QStringLiteral("Zapis") + QStringLiteral(" . . . . . . . . . .")); break;
-    case 3: SessionLog(QStringLiteral("Weryfikacja") + QStringLiteral(" . . . . .")); break;
-    default: SessionLog(QStringLiteral("Zakończenie zapisu") + QStringLiteral(". . . .")); break;
+    case 1: SessionLog(LoadStr(kLogWritingText) + QStringLiteral(" . . . . .          ")); break;
+    case 2: SessionLog(LoadStr(kLogWritingText) + QStringLiteral(" . . . . . . . . . .")); break;
+    case 3: SessionLog(LoadStr(kLogVerifyingText) + QStringLiteral(" . . . . .")); break;
+    default: SessionLog(LoadStr(kLogWriteEndText) + QStringLiteral(". . . .")); break;
     }
 }
 
 void FinishWrite()
 {
     CommState = csSessionIdle;
-    PendingInfoMessage = QStringLiteral("Zapisano dane do centrali.");
+    PendingInfoMessage = LoadStr(kPanelWrittenText);
     UnsavedRead = true;
     SessionClearMemo();
     SessionLog(PendingInfoMessage);
@@ -272,13 +273,12 @@ void ModemWriteReply()
 
 void ModemWriteRetry()
 {
-    SessionLog(QStringLiteral("Powtarzam."));
+    SessionLog(LoadStr(kLogRepeatText));
     CountFailure(WriteErrorCount, 3, MaxWriteWindow);
     WriteWindow = std::min(WriteWindow, MaxWriteWindow);
     if (WritePhase != 4) WritePhase = 1;
     if (!g_bounds.Failure()) {
-        AbandonSessionTransfer(QStringLiteral("Zapis przerwany: centrala wielokrotnie odrzuciła dane lub odczyt "
-                                              "kontrolny się nie zgadzał. Część danych mogła zostać zapisana."));
+        AbandonSessionTransfer(LoadStr(kWriteAbandonedText));
         return;
     }
     SendModemWriteRequest(255);

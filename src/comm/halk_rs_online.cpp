@@ -10,6 +10,8 @@
 #include "core/globals.h"
 #include "core/link_trace.h"
 #include "core/my_tools.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "platform/precise_timer.h"
 
 #include <QCoreApplication>
@@ -134,7 +136,7 @@ void TakeRefusal(LinkPort& link, int at)
         SendRsOnlineRequest(99); // the exchange ends; the idle handler polls again
     } else {
         CommState = csIdle;
-        PendingErrorMessage = QStringLiteral("Błędy transmisji");
+        PendingErrorMessage = LoadStr(64513); // "Błędy transmisji"
         ShowDeferredMessage();
     }
 }

@@ -17,6 +17,7 @@
 #include "core/my_tools.h"
 #include "core/param_dictionary.h"
 #include "core/range_error.h"
+#include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 #include "core/window_tools.h"
 #include "events/event_files.h"
@@ -301,10 +302,9 @@ void StoreEventBlock(int b, const QByteArray& data)
     if (!UnrollEventRing(RawEventRing, EventBuffer)) {
         TraceLine(QStringLiteral("ZDARZENIA: brak najnowszego zdarzenia w pamięci centrali"));
         if (anyRecord) {
-            PendingErrorMessage = QStringLiteral("Pamięć zdarzeń centrali nie ma wolnego miejsca: nie można "
-                                                 "ustalić najnowszego zdarzenia.\nZdarzeń nie zapisano.");
+            PendingErrorMessage = LoadStr(kEventMemoryFullText);
         } else {
-            PendingInfoMessage = QStringLiteral("Pamięć zdarzeń centrali jest pusta.");
+            PendingInfoMessage = LoadStr(kEventMemoryEmptyText);
         }
         ShowDeferredMessage();
         return;
@@ -312,8 +312,8 @@ void StoreEventBlock(int b, const QByteArray& data)
     const bool merged = MergeEventsIntoFile(EventFileName, EventBuffer);
     LoadEventFile(EventFileName);
     if (LinkHost* host = TheLinkHost()) host->EventListChanged();
-    if (merged) PendingInfoMessage = QStringLiteral("Odczytano listę zdarzeń centrali.");
-    else PendingErrorMessage = QStringLiteral("Zdarzeń centrali nie zapisano w pliku ") + EventFileName + u'.';
+    if (merged) PendingInfoMessage = LoadStr(kEventListReadText);
+    else PendingErrorMessage = LoadStr(kEventsNotStoredText).arg(EventFileName);
     ShowDeferredMessage();
 }
 
@@ -358,7 +358,7 @@ void FinishRead()
     MatchDataDirectory();
     WriteIdentifier(IdentifierKind::Panel, IdentifierText(PanelDataCopy, IdentifierKind::Panel));
     WriteIdentifier(IdentifierKind::Computer, IdentifierText(PanelDataCopy, IdentifierKind::Computer));
-    PendingInfoMessage = QStringLiteral("Odczytano dane centrali.");
+    PendingInfoMessage = LoadStr(kPanelReadText);
     ShowDeferredMessage();
     if (!IsIdentifierAllowed(IdentifierText(PanelData, IdentifierKind::Panel), IdentifierKind::Panel) ||
         !IsIdentifierAllowed(IdentifierText(PanelData, IdentifierKind::Computer), IdentifierKind::Computer))

@@ -14,6 +14,8 @@
 #include "core/link_trace.h"
 #include "core/my_tools.h"
 #include "core/panel_data_routines.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "platform/dialogs.h"
 #include "platform/precise_timer.h"
 
@@ -168,11 +170,14 @@ void OpenLink(PortSettings& settings, bool report)
 
 namespace {
 
+// A menu's or a command's caption as the user reads it, without its
+// accelerator mark.
+QString CaptionText(int id) { return LoadStr(id).remove(QLatin1Char('&')).trimmed(); }
+
 QString NoPortText(const PortSettings& settings)
 {
-    const QString link = &settings == &ModemPortSettings ? QStringLiteral("modemu") : QStringLiteral("RS-232");
-    return QStringLiteral("Nie wybrano portu ") + link +
-           QStringLiteral(".\rPort wybiera się w oknie \"Konfiguracja\" (menu \"Komunikacja\").");
+    const int text = &settings == &ModemPortSettings ? kNoModemPortText : kNoRsPortText;
+    return LoadStr(text).arg(CaptionText(65078), CaptionText(64829));
 }
 
 } // namespace
@@ -182,19 +187,16 @@ bool PortChosen(const PortSettings& settings) { return !settings.PortName().trim
 QString PortClosedText(const PortSettings& settings)
 {
     if (!PortChosen(settings)) return NoPortText(settings);
-    const QString command = &settings == &ModemPortSettings ? QStringLiteral("Modem") : QStringLiteral("RS-232");
-    return QStringLiteral("Port ") + settings.PortName() + QStringLiteral(" nie jest otwarty.\rOtwórz go poleceniem \"") +
-           command + QStringLiteral("\" (menu \"Komunikacja\").");
+    const int command = &settings == &ModemPortSettings ? 65079 : 64806;
+    return LoadStr(kPortClosedText).arg(settings.PortName(), CaptionText(command), CaptionText(64829));
 }
 
 QString PortOpenFailureText(const PortSettings& settings, const QString& unsupportedSetting)
 {
     const QString name = settings.PortName();
     if (!PortChosen(settings)) return NoPortText(settings);
-    if (!unsupportedSetting.isEmpty())
-        return QStringLiteral("Port:") + name + QStringLiteral(" nie został otwarty: ") + unsupportedSetting +
-               QStringLiteral(".");
-    return QStringLiteral("Port:") + name + QStringLiteral(" niedostępny lub już w użyciu!");
+    if (!unsupportedSetting.isEmpty()) return LoadStr(kPortNotOpenedText).arg(name, unsupportedSetting);
+    return LoadStr(kPortUnavailableText).arg(name);
 }
 
 void CloseLink(PortSettings& settings)
@@ -239,7 +241,7 @@ void TmrRsToutTimer(bool fromTimer)
         TmrRsToutTag = 0;
         TmrRsTout().stop();
         CommState = (CommState >= 8 && CommState <= 13) ? csLinkOpen : csIdle;
-        PendingErrorMessage = QStringLiteral("Centrala alarmowa nie odpowiada.");
+        PendingErrorMessage = LoadStr(kPanelNoAnswerText);
         ShowDeferredMessage();
         return;
     }
@@ -251,7 +253,7 @@ void TmrRsToutTimer(bool fromTimer)
             TraceFrame(QString(), unread, PanelType == 80 ? ZolTraceMask(unread) : PartialReplyTraceMask(),
                        FrameForm::Text);
         }
-        SessionLog(QStringLiteral("Brak odpowiedzi."));
+        SessionLog(LoadStr(kLogNoAnswerText));
     };
     if (CommState >= 8 && CommState <= 13 && DisconnectSent) {
         SendDisconnect();

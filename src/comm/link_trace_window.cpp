@@ -13,6 +13,8 @@
 #include "core/my_tools.h"
 #include "core/panel_data_routines.h"
 #include "core/param_dictionary.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "core/window_tools.h"
 #include "events/event_files.h"
 #include "events/event_list_window.h"
@@ -367,7 +369,7 @@ void TFormTesty::ClearZolEvents()
     if (CommState < 9 || CommState > 13 || PanelType != 80) return;
     SessionClearMemo();
     CommState = csSessionWrite;
-    SessionLog(QStringLiteral("Kasuje pamięć zdarzeń! "));
+    SessionLog(LoadStr(kLogClearingEventsText));
     SendZolWriteRequest(32);
 }
 

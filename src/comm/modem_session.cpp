@@ -24,6 +24,7 @@
 #include <QThread>
 #include <QTimer>
 #include <chrono>
+#include <iterator>
 
 namespace zel {
 
@@ -105,19 +106,12 @@ QString DurationText(qint64 ms)
 
 QString ModemStateWarning(int s)
 {
-    switch (s) {
-    case msInitial: return QStringLiteral("Modem w trakcie inicjowania");
-    case msRinging: return QStringLiteral("Modem odbiera sygn. dzwonka");
-    case msCarrier: return QStringLiteral("Modem w trakcie łączenia z Morv");
-    case msStartSent: return QStringLiteral("Modem w odebrał zgłoszenie Morv");
-    case msReady: return QStringLiteral("Modem czeka na telefon z Morv");
-    case msAnswering: return QStringLiteral("Modem telefonuje/odbiera telefon");
-    case msSessionUp: return QStringLiteral("Modem połączony z Morv");
-    case msDoubleFirst: return QStringLiteral("Modem realizuje podwójne wywołanie");
-    case msDoublePause: return QStringLiteral("Pauza przed ponownym telefonowaniem");
-    case msDoubleSecond: return QStringLiteral("Ponowne telefonowanie do Morv");
-    default: return QStringLiteral("Błąd - kod: ") + QString::number(s);
-    }
+    // The states with a text of their own, in the order of their strings.
+    static const int kStates[] = {msInitial,   msRinging,     msCarrier,     msStartSent,   msReady,
+                                  msAnswering, msSessionUp,   msDoubleFirst, msDoublePause, msDoubleSecond};
+    for (int i = 0; i < int(std::size(kStates)); ++i)
+        if (kStates[i] == s) return LoadStr(kModemStateWarningText + i);
+    return LoadStr(kModemStateCodeText).arg(s);
 }
 
 // ---------------------------------------------------------------- window state
@@ -188,16 +182,16 @@ void TModemProc::SetCallVisible(bool visible) { W.callVisible = visible; }
 
 QString TModemProc::ModemLine() const
 {
-    if (!ModemSettings) return QStringLiteral("MODEM: ");
-    return QStringLiteral("MODEM: ") + ModemSettings->ModemNameText() + QStringLiteral(" na ") +
-           ModemSettings->PortName();
+    const QString line = LoadStr(kSessionModemLineText);
+    if (!ModemSettings) return line.left(line.indexOf(QLatin1String("%1")));
+    return line.arg(ModemSettings->ModemNameText(), ModemSettings->PortName());
 }
 
 void TModemProc::FormCreate()
 {
     W = SessionWindowState{};
     W.caption = InitCaption();
-    W.staticText1 = QStringLiteral("Modem:");
+    W.staticText1 = LoadStr(kSessionModemText);
     W.nieCaption = CloseText();
     ConnectedSince.reset();
     SuspendedAt.reset();
@@ -222,7 +216,7 @@ void TModemProc::InitReply(const QByteArray& okPattern, const QByteArray& errorP
         AddLine(QStringLiteral("OK"));
         link->DropInput();
         if (last) {
-            AddLine(QStringLiteral("*** MODEM ZAINICJOWANY ***"));
+            AddLine(LoadStr(kModemInitialisedText));
             W.caption = ReadyCaption();
             LinkKind = 2;
             ModemState = msReady;
@@ -294,7 +288,7 @@ void TModemProc::InitModemStep()
     }
     if (CommState != csLinkOpen) {
         AddLine(QStringLiteral("ERROR"));
-        AddLine(QStringLiteral("*** BŁĘDNE POLECENIE ***"));
+        AddLine(LoadStr(kModemWrongCommandText));
         W.nieCaption = CloseText();
     }
     Changed();
@@ -319,7 +313,7 @@ void TModemProc::HandleModemReply()
         }
         ShowWindow();
         ClearMemo();
-        AddLine(QStringLiteral("Odebrano sygnał dzwonka..."));
+        AddLine(LoadStr(kSessionRingingText));
         ModemState = msRinging;
         PlayWaveResource(QStringLiteral("ring"));
         W.nieCaption = LoadStr(kSessionAbortText);
@@ -335,7 +329,7 @@ void TModemProc::HandleModemReply()
             if (link->RxFindOffset(rings) >= 0) {
                 StopLinkTimeout();
                 Send("ATA\r");
-                AddLine(QStringLiteral("Odebranie telefonu..."));
+                AddLine(LoadStr(kSessionAnsweringText));
                 ModemState = msAnswering;
                 AnsweredCall = true;
                 SetLinkTimeoutInterval(ModemTimings.answerCarrier);
@@ -354,7 +348,7 @@ void TModemProc::HandleModemReply()
         // Dialled; the modem is back in command mode: on to answer mode.
         QThread::msleep(50);
         Send("ATA\r");
-        AddLine(QStringLiteral("Wybrano numer"));
+        AddLine(LoadStr(kSessionDialledText));
         ModemState = msAnswering;
         SetLinkTimeoutInterval(ModemTimings.dialledCarrier);
         RestartLinkTimeout();
@@ -380,12 +374,12 @@ void TModemProc::HandleModemReply()
         const int cr = link->RxFindOffset(QByteArray(1, '\r'));
         if (cr > 0) {
             StopLinkTimeout();
-            AddLine(QStringLiteral("Odebrano sygnał z centrali."));
+            AddLine(LoadStr(kSessionCarrierText));
             QByteArray line;
             link->RxRead(line, cr);
             AddLine(u'(' + Ascii(line) + u')');
             if (W.choice == ConnectChoice::DaxNoKeypad) {
-                AddLine(QStringLiteral("Zdejmij zworkę z kołków RESET."));
+                AddLine(LoadStr(kSessionJumperOffText));
                 PlaySoundOrBeep(QStringLiteral("Ding"));
             }
             ModemState = msCarrier;
@@ -409,13 +403,13 @@ bool TModemProc::HandleDialFailure()
 {
     static const struct {
         const char* word;
-        const char* text;
+        int text;
     } kFailures[] = {
-        {"BUSY", "NUMER ZAJĘTY"},
-        {"NO DIALTONE", "BRAK SYGNAŁU WYBIERANIA"},
-        {"NO DIAL TONE", "BRAK SYGNAŁU WYBIERANIA"},
-        {"NO ANSWER", "CENTRALA NIE ODBIERA"},
-        {"NO CARRIER", "BRAK SYGNAŁÓW CENTRALI"},
+        {"BUSY", kDialBusyText},
+        {"NO DIALTONE", kDialNoToneText},
+        {"NO DIAL TONE", kDialNoToneText},
+        {"NO ANSWER", kDialNoAnswerText},
+        {"NO CARRIER", kNoPanelSignalText},
     };
     for (const auto& f : kFailures) {
         if (Find(QByteArray(f.word)) < 0) continue;
@@ -427,7 +421,7 @@ bool TModemProc::HandleDialFailure()
             return true;
         }
         TraceLine(QStringLiteral("RX ") + Ascii(word));
-        DialFailed(QString::fromUtf8(f.text) + QStringLiteral(" (") + Ascii(word) + u')');
+        DialFailed(LoadStr(f.text) + QStringLiteral(" (") + Ascii(word) + u')');
         return true;
     }
     return false;
@@ -451,7 +445,7 @@ void TModemProc::ReturnToReady(const QString& text)
 void TModemProc::HungUpAndReady()
 {
     HangUpLine();
-    AddLine(QStringLiteral("Rozłączono."));
+    AddLine(LoadStr(kSessionHungUpText));
     W.caption = ReadyCaption();
     W.nieCaption = CloseText();
     ModemState = msReady;
@@ -480,7 +474,7 @@ void TModemProc::HandleModemTimeout()
             Tag = 1; // the reset command goes out after the hang-up's pause
             InitModemStep();
         } else {
-            AddLine(QStringLiteral("*** MODEM NIE ODPOWIADA ***"));
+            AddLine(LoadStr(kModemNoAnswerText));
             if (ModemSettings) CloseLink(*ModemSettings);
             W.nieCaption = CloseText();
             Changed();
@@ -497,13 +491,13 @@ void TModemProc::HandleModemTimeout()
         Changed();
         if (View() && View()->IsShowing()) View()->HideWindow();
         break;
-    case msCarrier: ReturnToReady(QStringLiteral("BRAK ZGŁOSZENIA CENTRALI")); break;
+    case msCarrier: ReturnToReady(LoadStr(kNoPanelHeaderText)); break;
     case msStartSent: StartFrameTimedOut(); break;
     case msAnswering:
     case msDialling:
     case msDoubleFirst:
         // A call whose outcome the modem never reported is not left off hook.
-        ReturnToReady(QStringLiteral("BRAK SYGNAŁÓW CENTRALI"));
+        ReturnToReady(LoadStr(kNoPanelSignalText));
         break;
     default: break;
     }
@@ -527,20 +521,20 @@ void TModemProc::BitBtnQClick()
     AnsweredCall = true;
     Send("ATA\r");
     switch (W.choice) {
-    case ConnectChoice::Remote: AddLine(QStringLiteral("Odebranie telefonu...")); break;
+    case ConnectChoice::Remote: AddLine(LoadStr(kSessionAnsweringText)); break;
     case ConnectChoice::Local:
         ClearMemo();
-        AddLine(QStringLiteral("Uruchomienie modemu..."));
+        AddLine(LoadStr(kSessionModemStartText));
         AddLine(QStringLiteral(" "));
         AddLine(QStringLiteral(" "));
-        AddLine(QStringLiteral("Po usłyszeniu sygnału modemu wybierz w centrali funkcję serwisową") +
+        AddLine(LoadStr(kSessionLocalServiceText) +
                 (IsDaxType(PanelType) ? QStringLiteral(" 112") : QStringLiteral(" 77")));
         break;
     case ConnectChoice::DaxNoKeypad:
         ClearMemo();
-        AddLine(QStringLiteral("Uruchomienie modemu..."));
+        AddLine(LoadStr(kSessionModemStartText));
         AddLine(QStringLiteral(" "));
-        AddLine(QStringLiteral("Po usłyszeniu sygnału modemu załącz zasilanie centrali alarmowej."));
+        AddLine(LoadStr(kSessionDaxPowerOnText));
         AddLine(QStringLiteral(" "));
         break;
     }
@@ -576,21 +570,20 @@ void TModemProc::BitBtnCallClick()
         if (DoubleCallEnabled() && ModemState != msDoubleSecond) {
             ModemState = msDoubleFirst;
             Send((QStringLiteral("ATM2D") + (tone ? u'T' : u'P') + dial).toLatin1() + '\r');
-            AddLine(QStringLiteral("TELEFONUJE DO: ") + PanelPhoneNumber);
+            AddLine(LoadStr(kSessionCallingText).arg(PanelPhoneNumber));
             int rings = 0;
             try {
                 rings = PanelType == 80 ? ParamByte(IleDzwonk) : ParamByte(ee_ilrng);
             } catch (const RangeError&) {
             }
-            AddLine(QStringLiteral("Po ") + QString::number(rings) + QStringLiteral(" dzwonkach naciśnij ") + u'"' +
-                    QStringLiteral("Rozłącz") + u'"' + QStringLiteral(" lub spację"));
+            AddLine(LoadStr(kSessionHangUpAfterText).arg(rings));
         } else {
             ModemState = msDialling;
             Send((QStringLiteral("ATM") + QString::number(ModemSettings ? ModemSettings->Speaker : 0) + u'D' +
                   (tone ? u'T' : u'P') + dial + u';')
                      .toLatin1() +
                  '\r');
-            AddLine(QStringLiteral("ŁĄCZENIE Z NUMEREM: ") + PanelPhoneNumber);
+            AddLine(LoadStr(kSessionDiallingText).arg(PanelPhoneNumber));
             AnsweredCall = false;
         }
         SetLinkTimeoutInterval(ModemTimings.dialOk);
@@ -601,16 +594,16 @@ void TModemProc::BitBtnCallClick()
         return;
     }
     ShowMessage(MsgKind::Warning, CommState == csLinkOpen && LinkKind == 2 ? ModemStateWarning(ModemState)
-                                                                          : QStringLiteral("Modem nie gotowy."));
+                                                                          : LoadStr(kModemNotReadyText));
 }
 
 void TModemProc::EndDoubleCallFirst()
 {
     HangUpLine();
     ClearMemo();
-    AddLine(QStringLiteral("Rozłączenie."));
+    AddLine(LoadStr(kSessionFirstCallEndText));
     Timer1Tag = kDoubleCallPause;
-    AddLine(QStringLiteral("Pauza: ") + QString::number(kDoubleCallPause) + QStringLiteral(" sek."));
+    AddLine(LoadStr(kSessionPauseText).arg(kDoubleCallPause));
     ModemState = msDoublePause;
     W.nieCaption = CloseText();
     Changed();
@@ -691,8 +684,8 @@ void TModemProc::Timer1Timer()
     if (SuspendedAt && now - *SuspendedAt >= ModemTimings.suspensionKept) SuspendedAt.reset();
     if (SuspendedAt && W.choice == ConnectChoice::Remote && CommState == csLinkOpen && LinkKind == 2 &&
         ModemState == msReady) {
-        const QString suspended = QStringLiteral("Zawieszono połączenie.");
-        const QString line = suspended + QStringLiteral("  Czas: ") +
+        const QString suspended = LoadStr(kSessionSuspendedText);
+        const QString line = suspended + QStringLiteral("  ") + LoadStr(kSessionTimeText) + QStringLiteral(": ") +
                              DurationText(ModemTimings.suspensionKept - (now - *SuspendedAt));
         if (!W.memo.isEmpty() && W.memo.last().contains(suspended)) W.memo.last() = line;
         else AddLine(line);
@@ -702,7 +695,7 @@ void TModemProc::Timer1Timer()
             ModemState = msDoubleSecond;
             BitBtnCallClick();
         } else {
-            if (!W.memo.isEmpty()) W.memo.last() = QStringLiteral("Pauza: ") + QString::number(Timer1Tag) + QStringLiteral(" sek.");
+            if (!W.memo.isEmpty()) W.memo.last() = LoadStr(kSessionPauseText).arg(Timer1Tag);
             --Timer1Tag;
         }
     }
@@ -752,18 +745,12 @@ void TModemProc::ChooseConnection(ConnectChoice choice)
     Changed();
 }
 
-namespace {
-const QString kPressConnect = QStringLiteral("Naciśnij klawisz ") + u'"' + QStringLiteral("Połącz") + u'"' + u'.';
-const QString kWireModem = QStringLiteral("Połącz modem ze złączem telefonicznym centrali zgodnie z opisem w instrukcji.");
-} // namespace
-
 void TModemProc::RB_zdClick()
 {
     if (!W.callVisible) return;
     ClearMemo();
     AddLine(QStringLiteral(" "));
-    AddLine(QStringLiteral("Aby zatelefonować do centrali naciśnij klawisz ") + u'"' + QStringLiteral("Połącz") + u'"' +
-            u'.');
+    AddLine(LoadStr(kSessionPressCallRemoteText));
 }
 
 void TModemProc::RB_locClick()
@@ -771,22 +758,22 @@ void TModemProc::RB_locClick()
     if (!W.callVisible) return;
     ClearMemo();
     AddLine(QStringLiteral(" "));
-    AddLine(QStringLiteral("1) ") + kWireModem);
+    AddLine(QStringLiteral("1) ") + LoadStr(kSessionWireModemText));
     AddLine(QStringLiteral(" "));
-    AddLine(QStringLiteral("2) ") + QStringLiteral("Uruchom tryb serwisowy."));
+    AddLine(QStringLiteral("2) ") + LoadStr(kSessionServiceModeText));
     AddLine(QStringLiteral(" "));
-    AddLine(QStringLiteral("3) ") + kPressConnect);
+    AddLine(QStringLiteral("3) ") + LoadStr(kSessionPressCallText));
 }
 
 void TModemProc::RB_DaxbmClick()
 {
     if (!W.callVisible) return;
     ClearMemo();
-    AddLine(QStringLiteral("1) ") + QStringLiteral("Wyłącz zasilanie sieciowe centrali."));
-    AddLine(QStringLiteral("2) ") + QStringLiteral("Odłącz akumulator."));
-    AddLine(QStringLiteral("3) ") + QStringLiteral("Załóż zworkę na kołki RESET"));
-    AddLine(QStringLiteral("4) ") + kWireModem);
-    AddLine(QStringLiteral("5) ") + kPressConnect);
+    AddLine(QStringLiteral("1) ") + LoadStr(kSessionMainsOffText));
+    AddLine(QStringLiteral("2) ") + LoadStr(kSessionBatteryText));
+    AddLine(QStringLiteral("3) ") + LoadStr(kSessionJumperOnText));
+    AddLine(QStringLiteral("4) ") + LoadStr(kSessionWireModemText));
+    AddLine(QStringLiteral("5) ") + LoadStr(kSessionPressCallText));
 }
 
 // ---------------------------------------------------------------- keep-alive, disconnect, suspension
@@ -819,7 +806,7 @@ void TModemProc::TimerKeepOnLineTimer()
         LocalSession = false;
         CommState = csIdle;
     }
-    PendingErrorMessage = QStringLiteral("Centrala nie odpowiada!");
+    PendingErrorMessage = LoadStr(kPanelSilentText);
     AddLine(PendingErrorMessage);
     Changed();
     ShowDeferredMessage();
@@ -841,7 +828,7 @@ void TModemProc::SendDisconnect()
     ClearMemo();
     if (PanelType == 80) SendZolCommand("SP");
     else SendDaxHalkSessionFrame(kOpDisconnect, false);
-    AddLine(QStringLiteral("Wysłano polecenie rozłączenia"));
+    AddLine(LoadStr(kSessionDisconnectSentText));
     DisconnectSent = true;
     SetLinkTimeoutInterval(ModemTimings.disconnectReply);
     RestartLinkTimeout();
@@ -857,7 +844,7 @@ void TModemProc::SendSuspend()
     ClearMemo();
     if (PanelType == 80) SendZolCommand("SZ");
     else SendDaxHalkSessionFrame(kOpSuspend, false);
-    AddLine(QStringLiteral("Wysłano polecenie zawieszenia łączności."));
+    AddLine(LoadStr(kSessionSuspendSentText));
     Changed();
 }
 
@@ -870,7 +857,7 @@ void TModemProc::SessionAccepted()
         AnsweredCall = false;
     }
     if (!LocalSession) ShowWindow();
-    AddLine(QStringLiteral("Jest połączenie."));
+    AddLine(LoadStr(kSessionConnectedText));
     SessionConnected = true;
     if (!TimerKeepOnLine().isActive()) TimerKeepOnLine().start();
     ConnectedSince = SessionClockMs();
@@ -890,8 +877,8 @@ void TModemProc::PanelWillCallBack()
 {
     StopLinkTimeout();
     ShowWindow();
-    AddLine(QStringLiteral("Centrala będzie oddzwaniać."));
-    AddLine(QStringLiteral("Czekaj..."));
+    AddLine(LoadStr(kSessionCallBackText));
+    AddLine(LoadStr(kSessionWaitText));
     Changed();
     CommState = csLinkOpen;
     LinkKind = 2;
@@ -904,7 +891,7 @@ void TModemProc::PanelWillCallBack()
 void TModemProc::DisconnectAcknowledged(bool zol)
 {
     StopLinkTimeout();
-    AddLine(QStringLiteral("Zakończono połączenie."));
+    AddLine(LoadStr(kSessionEndedText));
     Changed();
     DisconnectSent = false;
     ModemReadyState();
@@ -918,7 +905,7 @@ void TModemProc::DisconnectAcknowledged(bool zol)
 void TModemProc::SuspendAcknowledged()
 {
     StopLinkTimeout();
-    AddLine(QStringLiteral("Zawieszono połączenie."));
+    AddLine(LoadStr(kSessionSuspendedText));
     SuspendedAt = SessionClockMs();
     Changed();
     ModemReadyState();
@@ -938,7 +925,7 @@ void TModemProc::LateDisconnectAcknowledgement()
     TraceFrame(QStringLiteral("Rx: "), reply, ReplyTraceMask(), FrameForm::Text);
     if (uint8_t(reply[8]) != kOpDisconnect) return;
     StopLinkTimeout();
-    AddLine(QStringLiteral("Zakończono połączenie."));
+    AddLine(LoadStr(kSessionEndedText));
     DisconnectSent = false;
     ModemReadyState();
 }
@@ -981,7 +968,7 @@ void TModemProc::Reset()
     HandshakeBusy = false;
     W = SessionWindowState{};
     W.caption = InitCaption();
-    W.staticText1 = QStringLiteral("Modem:");
+    W.staticText1 = LoadStr(kSessionModemText);
     W.nieCaption = CloseText();
 }
 

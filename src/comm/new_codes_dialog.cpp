@@ -4,6 +4,8 @@
 #include "comm/new_codes.h"
 #include "core/globals.h"
 #include "core/range_error.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "platform/dialogs.h"
 
 #include <QGridLayout>
@@ -125,7 +127,7 @@ void TFormNewPswd::BitBtn1Click()
 {
     try {
         if (!StoreNewCodes(Edit2->text(), Edit3->text())) {
-            ShowError(QStringLiteral("Brak uprawnień do tej operacji."));
+            ShowError(LoadStr(kNoRightText));
             reject();
             return;
         }

@@ -15,6 +15,8 @@
 #include "core/my_tools.h"
 #include "core/param_dictionary.h"
 #include "core/range_error.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "core/window_tools.h"
 #include "platform/dialogs.h"
 #include "platform/sounds.h"
@@ -219,14 +221,12 @@ void TModemProc::HandlePanelHeader()
     const ParamDef* idRecord = nullptr;
     if (tag == "c5" || tag == "a5" || tag == "b5") {
         if (!ZolHeaderKeyTrial(h)) {
-            AddLine(QStringLiteral("Zol - ") + QStringLiteral("odebrano błędny nagłówek."));
+            AddLine(QStringLiteral("Zol - ") + LoadStr(kWrongHeaderText));
             if (host) host->CloseLocalWaitDialog();
             CommState = csIdle;
-            PendingErrorMessage = QStringLiteral("Odebrano zgłoszenie centrali alarmowej ") + QStringLiteral("nowszej niż") +
-                                  QStringLiteral(" ZolV1.0") + QString::number(ZolVersion) + u'.' + Cr() +
-                                  QStringLiteral("PROGRAM NIE OBSŁUGUJE TEJ WERSJI CENTRALI.") + Cr() +
-                                  QStringLiteral("Dalsza komunikacja jest niemożliwa.") + Cr() +
-                                  QStringLiteral("Najnowsze wersje programów są dostępne na:") + QStringLiteral("  ") + kMaker;
+            PendingErrorMessage = LoadStr(kCallerNewerText).arg(QStringLiteral("ZolV1.0") + QString::number(ZolVersion)) +
+                                  Cr() + LoadStr(kVersionUnservedText) + Cr() + LoadStr(kNoFurtherLinkText) + Cr() +
+                                  LoadStr(kLatestVersionsText) + QStringLiteral("  ") + kMaker;
             ShowDeferredMessage();
             Changed();
             return;
@@ -236,13 +236,11 @@ void TModemProc::HandlePanelHeader()
         callerType = 80;
         idRecord = &HasCent;
         if (tag == "a5") {
-            refuse(QStringLiteral("Centrala Zol czuwa i nie może nawiązać łączności."), false);
+            refuse(LoadStr(kZolArmedText), false);
             return;
         }
         if (tag == "b5") {
-            refuse(QStringLiteral("Centrala Zol nie nawiąże łączności:") +
-                       QStringLiteral(" trzykrotnie przesłano niepoprawne hasło komputera."),
-                   false);
+            refuse(LoadStr(kZolWrongCodesText), false);
             return;
         }
     } else if (tag == "HI") {
@@ -254,12 +252,10 @@ void TModemProc::HandlePanelHeader()
             callerType = uint8_t(h[3]);
             idRecord = &has_cent;
         } else {
-            AddLine(QStringLiteral("Dax/Halk - ") + QStringLiteral("odebrano błędny nagłówek."));
+            AddLine(QStringLiteral("Dax/Halk - ") + LoadStr(kWrongHeaderText));
         }
     } else { // "hi"
-        refuse(QStringLiteral("Odebrano zgłoszenie centrali alarmowej ") + QStringLiteral("Morv") + Cr() +
-                   QStringLiteral("Użyj programu Brimlow do łączności z tą centralą!"),
-               false);
+        refuse(LoadStr(kCallerText).arg(QStringLiteral("Morv")) + Cr() + LoadStr(kUseSiblingProgramText), false);
         return;
     }
 
@@ -270,9 +266,8 @@ void TModemProc::HandlePanelHeader()
     }
     const QString version = CallerVersionText(callerType);
     if (!ServedCallerType(callerType)) {
-        refuse(QStringLiteral("Odebrano zgłoszenie centrali alarmowej ") + Cr() + QStringLiteral(" w wersji ") + version +
-                   Cr() + QStringLiteral("PROGRAM NIE OBSŁUGUJE TEJ WERSJI CENTRALI.") + Cr() +
-                   QStringLiteral("Dalsza komunikacja jest niemożliwa."),
+        refuse(LoadStr(kCallerText).arg(QString()) + Cr() + LoadStr(kCallerVersionText).arg(version) + Cr() +
+                   LoadStr(kVersionUnservedText) + Cr() + LoadStr(kNoFurtherLinkText),
                true);
         return;
     }
@@ -295,7 +290,7 @@ void TModemProc::HandlePanelHeader()
         SendStart();
         PlayWaveResource(QStringLiteral("TuDuDu"));
         HandshakeBusy = true;
-        ShowMessage(MsgKind::Information, QStringLiteral("Połączono lokalnie z centralą Dax."));
+        ShowMessage(MsgKind::Information, LoadStr(kDaxLocalText));
         HandshakeBusy = false;
     }
 
@@ -346,19 +341,14 @@ void TModemProc::HandlePanelHeader()
         if (!local) BitBtnNieClick();
         CommState = local ? csIdle : csLinkOpen;
         PlaySoundOrBeep(QStringLiteral("Ding"));
-        const QString called = QStringLiteral("Odebrano zgłoszenie centrali alarmowej ") + Cr() + QStringLiteral(" w wersji ") +
-                               version + u'.' + Cr() + Cr();
+        const QString called = LoadStr(kCallerText).arg(QString()) + Cr() + LoadStr(kCallerVersionText).arg(version) +
+                               u'.' + Cr() + Cr();
         if (saveCancelled)
-            PendingErrorMessage = called + QStringLiteral("Anulowano otwarcie pliku danych centrali: otwarte dane "
-                                                          "pozostały bez zmian.") +
-                                  Cr() + QStringLiteral("Dalsza komunikacja jest niemożliwa.");
+            PendingErrorMessage = called + LoadStr(kCallerOpenCancelledText) + Cr() + LoadStr(kNoFurtherLinkText);
         else
-            PendingErrorMessage = called + QStringLiteral("W KATALOGU DANYCH NIE MA CENTRALI W TEJ WERSJI") + Cr() +
-                                  QStringLiteral("I Z TAKIM SAMYM IDENTYFIKATOREM CENTRALI.") + Cr() +
-                                  QStringLiteral("Dalsza komunikacja jest niemożliwa.");
-        if (idMatches && !saveCancelled)
-            PendingErrorMessage += Cr() + Cr() +
-                                   QStringLiteral("Aktualnie wpisany identyfikator centrali jest poprawny, ale nie zgadza się wersja.");
+            PendingErrorMessage = called + LoadStr(kCallerNotInFolderText) + Cr() + LoadStr(kCallerSameIdText) + Cr() +
+                                  LoadStr(kNoFurtherLinkText);
+        if (idMatches && !saveCancelled) PendingErrorMessage += Cr() + Cr() + LoadStr(kCallerIdRightText);
         ShowDeferredMessage();
         Changed();
         return;
@@ -367,7 +357,7 @@ void TModemProc::HandlePanelHeader()
     // 15. The session starts.
     link->DropInput();
     ModemState = msStartSent;
-    AddLine(QStringLiteral("Start łączności..."));
+    AddLine(LoadStr(kSessionStartText));
     StartRetries = 0;
     SendStart();
     LinkKind = 3;
@@ -381,7 +371,7 @@ void TModemProc::HandlePanelHeader()
     if (host) host->RefreshAfterLoad();
     SetLinkTimeoutInterval(LocalSession ? ModemTimings.startReplyLocal : ModemTimings.startReply);
     if (LocalSession) {
-        PendingInfoMessage = QStringLiteral("Odebrano zgłoszenie centrali");
+        PendingInfoMessage = LoadStr(kCallInPanelText);
         ShowDeferredMessage();
     }
     StartLinkTimeout();
@@ -397,7 +387,7 @@ void TModemProc::StartFrameTimedOut()
         return;
     }
     if (!LocalSession) {
-        ReturnToReady(QStringLiteral("BRAK ODPOWIEDZI CENTRALI"));
+        ReturnToReady(LoadStr(kNoPanelReplyText));
         return;
     }
     if (LinkPort* link = ActiveLink()) link->DropInput();
@@ -405,10 +395,10 @@ void TModemProc::StartFrameTimedOut()
     LocalSession = false;
     QString text;
     if (PanelType >= 100 && PanelType <= 111) {
-        if (LastPanelError == 4) text = QStringLiteral("Błędne hasło komputera.");
-        else if (LastPanelError != 0) text = QStringLiteral("Błąd komunikacji  (") + QString::number(LastPanelError) + QStringLiteral(").");
+        if (LastPanelError == 4) text = LoadStr(kWrongComputerCodeText);
+        else if (LastPanelError != 0) text = LoadStr(kCommunicationErrorText).arg(LastPanelError);
     } else {
-        text = QStringLiteral("Sprawdź hasło komputera i spróbuj jeszcze raz!");
+        text = LoadStr(kCheckComputerCodeText);
     }
     if (!text.isEmpty()) ShowMessage(MsgKind::Error, text);
 }

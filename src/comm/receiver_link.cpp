@@ -8,6 +8,8 @@
 #include "core/deferred_messages.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "platform/dialogs.h"
 #include "platform/precise_timer.h"
 
@@ -139,7 +141,7 @@ void ReceiverLink::RequestRemoteEntry(int n)
             TransferDone = true;
             view_.FillRemoteGrid();
             view_.FillChannelGrid();
-            PendingInfoMessage = QStringLiteral("Odczytano dane");
+            PendingInfoMessage = LoadStr(kReceiverReadText);
             BitBtnCancelClick();
             StopLinkTimeout();
             ShowDeferredMessage();
@@ -284,14 +286,14 @@ void ReceiverLink::HandleEntryReply(const uint8_t* b)
                 return;
             }
             if (number == 0 && ++rewrites_ >= kReceiverMaxRewrites) {
-                GiveUp(QStringLiteral("Nie zapisano czasów kanałów: odbiornik zwraca inne dane."));
+                GiveUp(LoadStr(kReceiverTimesNotWrittenText));
                 return;
             }
             WriteRemoteEntry(0);
             return;
         }
         if (!r.InSync && number == rewriteEntry_ && ++rewrites_ >= kReceiverMaxRewrites) {
-            GiveUp(QStringLiteral("Nie zapisano pilota nr %1: odbiornik zwraca inne dane.").arg(number));
+            GiveUp(LoadStr(kReceiverRemoteNotWrittenText).arg(number));
             return;
         }
         if (!TransferDone) WriteRemoteEntry(-1); // an entry that did not match is written again
@@ -352,7 +354,7 @@ void ReceiverLink::FinishPendingEnd()
 void ReceiverLink::EndAfterPause()
 {
     view_.FillRemoteGrid();
-    PendingInfoMessage = QStringLiteral("Koniec zapisu/odczytu");
+    PendingInfoMessage = LoadStr(kReceiverTransferEndText);
     view_.FillChannelGrid();
     CommState = csIdle;
     ShowDeferredMessage();
@@ -377,7 +379,7 @@ bool ReceiverLink::LinkTimedOut()
     }
     if (++repeats_ > kReceiverMaxRepeats) {
         repeats_ = 0;
-        GiveUp(QStringLiteral("Odbiornik nie odpowiada."));
+        GiveUp(LoadStr(kLearnNoAnswerText)); // "Odbiornik nie odpowiada."
         return true;
     }
     TraceLine(QStringLiteral("Rs Timeout, cnt=%1 odbiornik").arg(repeats_));
@@ -428,8 +430,7 @@ void ReceiverLink::BitBtnZapisClick()
     if (CountUnsynced() == 0) {
         // An empty list written clears the controller: No is the default.
         const bool clears = CountWithSerial() == 0;
-        const QString text = clears ? QStringLiteral("Lista pitotów jest pusta.\rSkasować wszystkie piloty w sterowniku?")
-                                    : QStringLiteral("Nie ma zmian na liście pitotów.\rZapisać całą listę do sterownika?");
+        const QString text = LoadStr(clears ? kReceiverListEmptyText : kReceiverListUnchangedText);
         const MsgResult answer = clears ? AskBeforeDestroying(text)
                                         : ShowMessage(MsgKind::Confirmation, text, MsgButtons::YesNo);
         if (answer != MsgResult::Yes) return;

@@ -2,6 +2,8 @@
 
 #include "core/config.h"
 #include "core/link_trace.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "platform/precise_timer.h"
 
 #include <QCoreApplication>
@@ -622,12 +624,12 @@ bool TComm64::ApplySetting(int which)
     if (!h || !h->open) return true;
     unsupported_.clear();
     if (which == 2 && stopbits_ == sb1_5) {
-        unsupported_ = QStringLiteral("1,5 bitu stopu nie jest obsługiwane w tym systemie");
+        unsupported_ = LoadStr(kNoStopBits15Text);
         lastError_ = QStringLiteral("Port %1: %2").arg(path_, unsupported_);
         return false;
     }
     if (which == 3 && databits_ == da4) {
-        unsupported_ = QStringLiteral("4 bity danych nie są obsługiwane w tym systemie");
+        unsupported_ = LoadStr(kNoDataBits4Text);
         lastError_ = QStringLiteral("Port %1: %2").arg(path_, unsupported_);
         return false;
     }

@@ -255,7 +255,7 @@ void TSerialPort::OnDeviceLost()
     openSettings_ = nullptr;
     StopLinkTimeout();
     CommState = csIdle;
-    PendingErrorMessage = QStringLiteral("Port ") + comm_.DeviceName + QStringLiteral(" został odłączony.");
+    PendingErrorMessage = LoadStr(kPortUnpluggedText).arg(comm_.DeviceName);
     ShowDeferredMessage();
     LinkStatus();
 }

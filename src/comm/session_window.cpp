@@ -8,6 +8,9 @@
 #include "comm/zol_keypad_window.h"
 #include "core/edition.h"
 #include "core/id_list_dialog.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
+#include "core/text_room.h"
 #include "core/window_tools.h"
 
 #include <QCloseEvent>
@@ -34,7 +37,9 @@ const QString kPlacementKey() { return RegistryKey + QStringLiteral("\\pos"); }
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, parent);
+    // A button asks for the room of its whole caption, whichever the state
+    // or the language module gives it.
+    auto* b = new TTextButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
@@ -136,12 +141,11 @@ TFormModProc::TFormModProc(QWidget* parent) : QDialog(parent)
         if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) ModemProc.Przywr1Click();
     });
 
-    // The designed size, wider where the texts need it (the radio captions
-    // of Panel1 in the system's font).
-    setFixedSize(QSize(265, 202).expandedTo(minimumSizeHint()));
     LoadPlacement(*this, kPlacementKey());
     ModemProc.FormCreate();
-    StateChanged(); // the logic reaches the window once it is FormModProc
+    // The logic reaches the window once it is FormModProc; the state shown
+    // gives the window its size.
+    StateChanged();
 }
 
 TFormModProc::~TFormModProc()
@@ -220,11 +224,32 @@ void TFormModProc::StateChanged()
         const QSignalBlocker block(chosen);
         chosen->setChecked(true);
     }
-    if (height() != s.height) setFixedSize(265, s.height);
+    FitToTexts(s.height);
 
     if (QSystemTrayIcon::isSystemTrayAvailable() && ModemTrayIcon->isVisible() != s.trayVisible)
         ModemTrayIcon->setVisible(s.trayVisible);
     if (ModemTrayIcon->toolTip() != s.trayHint) ModemTrayIcon->setToolTip(s.trayHint);
+}
+
+void TFormModProc::FitToTexts(int designedHeight)
+{
+    // The designed size, or what the controls shown need for their captions
+    // in the window's fonts (the radio captions of Panel1 in the system's
+    // font, a translated caption); the window does not narrow again, so
+    // that it keeps its width from one state to the next.
+    const QSize need = QSize(kDesignedWidth, designedHeight).expandedTo(minimumSizeHint());
+    fittedWidth_ = std::max(fittedWidth_, need.width());
+    const QSize size(fittedWidth_, need.height());
+    if (size != this->size() || minimumSize() != size || maximumSize() != size) setFixedSize(size);
+}
+
+bool TFormModProc::event(QEvent* event)
+{
+    const bool done = QDialog::event(event);
+    // A caption changed (a state's, or a language module's): the room it
+    // needs is kept.
+    if (event->type() == QEvent::LayoutRequest) FitToTexts(ModemProc.W.height);
+    return done;
 }
 
 void TFormModProc::ShowWindow()
@@ -249,7 +274,7 @@ void TFormModProc::CloseOnlineWindows()
 bool TFormModProc::AskPhoneNumber(QString* answer)
 {
     bool ok = false;
-    *answer = QInputDialog::getText(this, QStringLiteral("Numer telefonu"), QStringLiteral("Numer telefonu centrali:"),
+    *answer = QInputDialog::getText(this, LoadStr(kPhoneNumberCaptionText), LoadStr(kPhoneNumberPromptText),
                                     QLineEdit::Normal, QString(), &ok);
     return ok;
 }

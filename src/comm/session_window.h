@@ -61,9 +61,16 @@ protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void reject() override {} // no close box: Escape does not close it
 
 private:
+    // The designed width of the window.
+    static constexpr int kDesignedWidth = 265;
+    // The window's size for the state's designed height: as wide and as
+    // high as its captions need.
+    void FitToTexts(int designedHeight);
+    int fittedWidth_ = 0; // the widest the captions shown so far needed
     QStringList shownMemo_;
     bool closing_ = false;
 };

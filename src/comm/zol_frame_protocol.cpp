@@ -12,6 +12,8 @@
 #include "core/globals.h"
 #include "core/identifiers.h"
 #include "core/range_error.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "events/event_files.h"
 #include "platform/dialogs.h"
 
@@ -41,7 +43,6 @@ constexpr int kReadProgressBytes = 32;
 constexpr int kWriteProgressBytes = 8;
 constexpr int kWarnEvery = 3; // the write's failure count runs 0..3
 
-const QString kRefusalText = QStringLiteral("Zła jakość transmisji lub błędne hasło komputera !");
 
 // The read session.
 int g_stopBlock = kNoStopBlock;
@@ -88,7 +89,7 @@ void GiveUp(int block)
     TraceLine(QStringLiteral("Zbyt wiele błędów transmisji, NB=%1").arg(block));
     StopLinkTimeout();
     CommState = csLinkOpen;
-    const QString text = kRefusalText + u'\r' + QStringLiteral("Przerwano transmisję.");
+    const QString text = LoadStr(kZolRefusalText) + u'\r' + LoadStr(kLogStoppedText);
     SessionLog(text);
     PendingErrorMessage = text;
     ShowDeferredMessage();
@@ -213,12 +214,11 @@ void EndEventRead()
     EventRing ordered;
     const bool found = OrderedRing(ordered);
     const bool none = !found && RingHoldsNoEvent(ZolRawEventRing);
-    const QString done = QStringLiteral("Odczytano listę zdarzeń centrali.");
+    const QString done = LoadStr(kEventListReadText);
     if (!found && !none) {
         // A memory without an end marker cannot be put in order: nothing of
         // it, nor of an earlier read, goes into the event file.
-        EndSession(QStringLiteral("Nie odnaleziono końca listy zdarzeń w pamięci centrali.") + u'\r' +
-                       QStringLiteral("Lista zdarzeń nie została zmieniona."),
+        EndSession(LoadStr(kEventEndNotFoundText) + u'\r' + LoadStr(kEventListUnchangedText),
                    true, [] { ShowDeferredMessage(); });
         return;
     }
@@ -231,7 +231,7 @@ void EndEventRead()
     }
     if (stored) EndSession(done, false, [] { ShowDeferredMessage(); });
     else
-        EndSession(done + u'\r' + QStringLiteral("Nie zapisano zdarzeń w pliku ") + EventFileName + u'.', true,
+        EndSession(done + u'\r' + LoadStr(kEventFileNotStoredText).arg(EventFileName), true,
                    [] { ShowDeferredMessage(); });
 }
 
@@ -355,16 +355,16 @@ void SendZolReadRequest(int unit)
     const int nb = ZolReadBlock;
     TraceLine(QStringLiteral("ODCZYT   , NB=") + QString::number(nb));
     if (IsEventBlock(nb))
-        SessionLog(QStringLiteral("Odczyt zdarzeń") + (nb % 2 ? QStringLiteral(". . . . . .") : QStringLiteral(". .        ")));
+        SessionLog(LoadStr(kLogReadingEventsText) + (nb % 2 ? QStringLiteral(". . . . . .") : QStringLiteral(". .        ")));
     else if (nb < kZolFirstEventBlock)
-        SessionLog(QStringLiteral("Odczyt") +
+        SessionLog(LoadStr(kLogReadingText) +
                    (nb % 2 ? QStringLiteral(". . . . . . . . . .") : QStringLiteral(". . . . .          ")));
     Send(ZolReadRequestFrame(Seed(), uint8_t(nb)), kZolReadTimeoutMs, nb);
 }
 
 void ZolReadRetry()
 {
-    SessionLog(QStringLiteral("Powtarza..."));
+    SessionLog(LoadStr(kLogRepeatingText));
     if (CommState == csSessionRead && ++g_failuresInRow >= kZolMaxFailuresInRow) {
         GiveUp(ZolReadBlock);
         return;
@@ -413,7 +413,7 @@ void ZolReadReply()
     }
 
     if (nb == 15) {
-        EndSession(QStringLiteral("Odczytano dane centrali."), false, [] {
+        EndSession(LoadStr(kPanelReadText), false, [] {
             g_read.Apply();
             RefreshEditors();
             UnsavedRead = true;
@@ -450,10 +450,10 @@ void SendZolWriteRequest(int unit)
         if (!UnsavedRead) {
             CommState = csSessionIdle;
             // The panel's own data are not known: all of them are replaced.
-            if (AskBeforeDestroying(QStringLiteral("Wykonać zapis wszystkich danych?")) != MsgResult::Yes) return;
+            if (AskBeforeDestroying(LoadStr(kWriteAllText)) != MsgResult::Yes) return;
             CommState = csSessionWrite;
         }
-        SessionAppend(QStringLiteral("Start zapisu. "));
+        SessionAppend(LoadStr(kLogWriteStartText));
         ZolChangedBlocks.fill(false);
         const auto markAll = [] { std::fill(ZolChangedBlocks.begin(), ZolChangedBlocks.begin() + 13, true); };
         if (UnsavedRead) {
@@ -467,8 +467,7 @@ void SendZolWriteRequest(int unit)
         if (g_writeBlock > kZolLastWrittenBlock) {
             CommState = csSessionIdle;
             if (ShowMessage(MsgKind::Confirmation,
-                            QStringLiteral("Dane w komputerze i w centrali są identyczne.") + u'\r' +
-                                QStringLiteral("Wykonać zapis wszystkich danych?"),
+                            LoadStr(kSameDataText) + u'\r' + LoadStr(kWriteAllText),
                             MsgButtons::YesNo) != MsgResult::Yes)
                 return;
             CommState = csSessionWrite;
@@ -489,19 +488,19 @@ void SendZolWriteRequest(int unit)
     else
         std::fill(block, block + kZolBlockSize, 0xFF);
     TraceLine(QStringLiteral("ZAPIS, NB=") + QString::number(nb));
-    SessionLog(QStringLiteral("Zapis") +
+    SessionLog(LoadStr(kLogWritingText) +
                (nb % 2 ? QStringLiteral(" . . . . . . . . . .") : QStringLiteral(" . . . .            ")));
     Send(ZolWriteRequestFrame(Seed(), uint8_t(nb), block), kZolWriteTimeoutMs, nb);
 }
 
 void ZolWriteRetry()
 {
-    SessionLog(QStringLiteral("Powtarzam."));
+    SessionLog(LoadStr(kLogRepeatText));
     if (g_writeFailures < kWarnEvery) {
         ++g_writeFailures;
     } else {
         g_writeFailures = 0;
-        SessionLog(QStringLiteral("UWAGA: dużo błędów transmisji."));
+        SessionLog(LoadStr(kLogManyErrorsText));
     }
     if (++g_failuresInRow >= kZolMaxFailuresInRow) {
         GiveUp(g_writeBlock);
@@ -560,7 +559,7 @@ void ZolWriteReply()
         SendZolWriteRequest(g_writeBlock);
         return;
     }
-    EndSession(QStringLiteral("Zapisano dane do centrali."), false, [clearing] {
+    EndSession(LoadStr(kPanelWrittenText), false, [clearing] {
         // Clearing the event memory neither reads nor writes the panel's
         // data: a later data write must not take the image's copy for the
         // panel's.
@@ -625,7 +624,7 @@ void ZolSessionDispatch()
         } else if (CommState == csSessionWrite) {
             ZolWriteRetry();
         } else {
-            SessionLog(kRefusalText);
+            SessionLog(LoadStr(kZolRefusalText));
             TmrRsToutTimer(false);
         }
     }

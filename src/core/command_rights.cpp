@@ -3,6 +3,8 @@
 #include "core/config.h"
 #include "core/editor_services.h"
 #include "core/globals.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "core/users.h"
 #include "platform/dialogs.h"
 
@@ -85,7 +87,7 @@ bool UserMayRun(UserCommand command)
 bool CheckUserMayRun(UserCommand command)
 {
     if (UserMayRun(command)) return true;
-    ShowError(QStringLiteral("Brak uprawnień do tej operacji."));
+    ShowError(LoadStr(kNoRightText));
     return false;
 }
 

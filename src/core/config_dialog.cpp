@@ -4,6 +4,8 @@
 #include "core/config.h"
 #include "core/data_files.h"
 #include "core/edition.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "platform/sounds.h"
 #include "core/globals.h"
 #include "core/shell_host.h"
@@ -443,7 +445,7 @@ bool TFormKonf::CheckDataDirectoryOnce()
     pages_->setCurrentIndex(2);
     dataPath_->setFocus();
     PlaySoundOrBeep(QStringLiteral("Ding"));
-    ShowMessage(MsgKind::Error, QStringLiteral("Niepoprawna nazwa katalogu danych: ") + text);
+    ShowMessage(MsgKind::Error, LoadStr(kWrongDataFolderText).arg(text));
     return false;
 }
 

@@ -7,7 +7,9 @@
 #include "core/link_trace.h"
 #include "core/my_tools.h"
 #include "core/record_scrambler.h"
+#include "core/runtime_text_ids.h"
 #include "core/shell_host.h"
+#include "core/string_table.h"
 #include "platform/folders.h"
 #include "platform/private_files.h"
 #include "platform/sounds.h"
@@ -355,22 +357,22 @@ bool ReadDataFile(const QString& path, uint8_t* destination, const QString& key,
 {
     const QFileInfo info(path);
     if (!info.exists()) {
-        FileError(showMessages, QStringLiteral("Nie znaleziono pliku"), path);
+        FileError(showMessages, LoadStr(kFileNotFoundText), path);
         return false;
     }
     QFile f(path);
     if (!info.isFile() || info.size() > kMaxDataFileBytes || !f.open(QIODevice::ReadOnly)) {
-        FileError(showMessages, QStringLiteral("Nie otwarto pliku"), path);
+        FileError(showMessages, LoadStr(kFileNotOpenedText), path);
         return false;
     }
     const qint64 size = f.size();
     if (size > kMaxDataFileBytes) {
-        FileError(showMessages, QStringLiteral("Nie otwarto pliku"), path);
+        FileError(showMessages, LoadStr(kFileNotOpenedText), path);
         return false;
     }
     const QByteArray bytes = f.read(size);
     if (bytes.size() != size || f.error() != QFileDevice::NoError) {
-        FileError(showMessages, QStringLiteral("Błąd odczytu pliku"), path);
+        FileError(showMessages, LoadStr(kFileReadErrorText), path);
         return false;
     }
     f.close();
@@ -418,7 +420,7 @@ bool ReadDataFile(const QString& path, uint8_t* destination, const QString& key,
     if (!ok) {
         if (showMessages) {
             PlaySoundOrBeep(QStringLiteral("Ding"));
-            ShowMessage(MsgKind::Error, QStringLiteral("Nie można odczytać danych."));
+            ShowMessage(MsgKind::Error, LoadStr(kDataUnreadableText));
         }
         return false;
     }
@@ -438,7 +440,7 @@ bool WriteDataFile(const QString& path, const uint8_t* image, const QString& key
     // still plain and must not reach the disk.
     if (!PackRecord(work.data(), kDataFileSize, key)) return false;
     if (!SafeReplaceFile(path, work.data(), kDataFileSize, true, Sweep::Yes)) {
-        ShowMessage(MsgKind::Error, Quoted(QStringLiteral("Błąd zapisu pliku"), path));
+        ShowMessage(MsgKind::Error, Quoted(LoadStr(kFileWriteErrorText), path));
         return false;
     }
     return true;
@@ -468,7 +470,7 @@ MsgResult AskSaveChanges(const QString& fileName)
     // from when that is not the data directory.
     if (fileName.isEmpty() || !IsDataModified(OpenDataSetFolder() + fileName)) return MsgResult::Yes;
     const MsgResult r = ShowMessage(MsgKind::Warning,
-                                    QStringLiteral("Zapisać zmiany do pliku \"") + fileName + QStringLiteral("\"?"),
+                                    LoadStr(kSaveChangesText).arg(fileName),
                                     MsgButtons::YesNoCancel);
     if (r == MsgResult::Yes) {
         if (ShellHost* shell = Shell()) shell->SaveOpenDataSet();
@@ -552,10 +554,10 @@ QString ReasonText(int error)
 {
     switch (error) {
     case EACCES:
-    case EPERM: return QStringLiteral("brak uprawnień");
-    case EROFS: return QStringLiteral("dysk tylko do odczytu");
+    case EPERM: return LoadStr(kNoPermissionText);
+    case EROFS: return LoadStr(kReadOnlyDiskText);
     case ENOSPC:
-    case EDQUOT: return QStringLiteral("brak miejsca na dysku");
+    case EDQUOT: return LoadStr(kDiskFullText);
     default: break;
     }
     return QString::fromLocal8Bit(std::strerror(error ? error : EIO));
@@ -576,7 +578,7 @@ RescrambleResult RescrambleDataFiles(const QString& oldKey, const QString& newKe
         // Nothing could be packed under it: the files would stay under a key
         // that is no longer the password.
         result.ok = false;
-        result.why = QStringLiteral("Tego hasła nie można użyć jako klucza plików danych.");
+        result.why = LoadStr(kPasswordNoKeyText);
         return result;
     }
     int found = 0;
@@ -598,7 +600,7 @@ RescrambleResult RescrambleDataFiles(const QString& oldKey, const QString& newKe
             // It may well be one of the data sets: under a new key it would
             // never open again once it can be read.
             result.ok = false;
-            result.why = Quoted(QStringLiteral("Nie otwarto pliku"), path).chopped(1) + QStringLiteral(": ") +
+            result.why = Quoted(LoadStr(kFileNotOpenedText), path).chopped(1) + QStringLiteral(": ") +
                          ReasonText(error) + u'.';
             TraceLine(QStringLiteral("Re-code failed: ") + name);
             break;
@@ -608,7 +610,7 @@ RescrambleResult RescrambleDataFiles(const QString& oldKey, const QString& newKe
         f.close();
         if (!whole) {
             result.ok = false;
-            result.why = Quoted(QStringLiteral("Błąd odczytu pliku"), path);
+            result.why = Quoted(LoadStr(kFileReadErrorText), path);
             TraceLine(QStringLiteral("Re-code failed: ") + name);
             break;
         }
@@ -627,7 +629,7 @@ RescrambleResult RescrambleDataFiles(const QString& oldKey, const QString& newKe
                     result.recoded.push_back({path, bytes});
                 } else {
                     result.ok = false;
-                    result.why = Quoted(QStringLiteral("Błąd zapisu pliku"), path).chopped(1) + QStringLiteral(": ") +
+                    result.why = Quoted(LoadStr(kFileWriteErrorText), path).chopped(1) + QStringLiteral(": ") +
                                  ReasonText(error) + u'.';
                 }
                 break;
@@ -656,7 +658,7 @@ bool UndoRescramble(RescrambleResult& done, QString* why)
         if (SafeReplaceFile(it->path, bytes, int(it->previous.size()), false, Sweep::No, &error)) continue;
         TraceLine(QStringLiteral("Re-code not undone: ") + QFileInfo(it->path).fileName());
         if (all && why)
-            *why = Quoted(QStringLiteral("Nie przywrócono pliku"), it->path).chopped(1) + QStringLiteral(": ") +
+            *why = Quoted(LoadStr(kFileNotRestoredText), it->path).chopped(1) + QStringLiteral(": ") +
                    ReasonText(error) + u'.';
         all = false;
     }

@@ -5,7 +5,9 @@
 #include "core/globals.h"
 #include "core/my_tools.h"
 #include "core/param_dictionary.h"
+#include "core/runtime_text_ids.h"
 #include "core/shell_host.h"
+#include "core/string_table.h"
 #include "platform/folders.h"
 #include "platform/private_files.h"
 
@@ -191,7 +193,7 @@ bool PanelDefinitionAvailable(uint16_t type)
 void ReportMissingPanelDefinition(uint16_t type)
 {
     CommState = csIdle;
-    PendingErrorMessage = QStringLiteral("Nie znaleziono pliku definicji centrali wersji ") + HexText(type);
+    PendingErrorMessage = LoadStr(kNoDefinitionText).arg(HexText(type));
     ShowDeferredMessage();
 }
 

@@ -1,6 +1,7 @@
 #include "core/grid_printout.h"
 
 #include "core/edition.h"
+#include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 #include "core/window_tools.h"
 #include "platform/dialogs.h"
@@ -316,12 +317,12 @@ bool TFormDrukSG::PrintGridsTo(QPagedPaintDevice* device)
     SetPrintJobTitle(device, PrintHeaderLine);
     GridPrintJob job(device);
     if (!job.Active()) {
-        ShowError(QStringLiteral("Drukowanie nie jest możliwe: drukarka nie przyjęła zadania."));
+        ShowError(LoadStr(kPrinterRefusedText));
         return false;
     }
     PrintGridSetInto(job, GridData(), PrintHeaderLine, PrintTitle, GridPrintStyle::Grids);
     if (!job.End()) {
-        ShowError(QStringLiteral("Drukowanie nie powiodło się."));
+        ShowError(LoadStr(kPrintFailedText));
         return false;
     }
     return true;

@@ -7,7 +7,9 @@
 #include "core/panel_data_routines.h"
 #include "core/param_dictionary.h"
 #include "core/range_error.h"
+#include "core/runtime_text_ids.h"
 #include "core/shell_host.h"
+#include "core/string_table.h"
 #include "platform/dialogs.h"
 
 #include <algorithm>
@@ -130,26 +132,24 @@ QString MonitoringImportFilter(uint8_t type)
 
 ImportResult ImportMonitoringData()
 {
-    const QString question = QStringLiteral("Wczytanie danych z innego systemu alarmowego spowoduje ") + Cr() +
-                             QStringLiteral("skasowanie aktualnych danych monitoringu.") + Cr() +
-                             QStringLiteral("Kontynuować?");
+    const QString question =
+        LoadStr(kImportQuestionText) + Cr() + LoadStr(kImportDeletesText) + Cr() + LoadStr(kContinueText);
     if (AskBeforeDestroying(question) != MsgResult::Yes) return ImportResult::Declined;
 
     ShellHost* shell = Shell();
     if (!shell) return ImportResult::Cancelled;
-    const QString path = shell->AskOpenFileName(QStringLiteral("Wczytaj dane monitorowania z innego systemu:"),
+    const QString path = shell->AskOpenFileName(LoadStr(kImportDialogText),
                                                 MonitoringImportFilter(PanelType), DataDirectoryPath());
     if (path.isEmpty()) return ImportResult::Cancelled;
 
     DataFileBuffer source{};
     if (!ReadDataFile(path, source.data(), DataFileKey, false)) {
-        ShowMessage(MsgKind::Error, QStringLiteral("Nie odczytano danych."));
+        ShowMessage(MsgKind::Error, LoadStr(kModuleDataNotReadText)); // "Nie odczytano danych."
         return ImportResult::Unreadable;
     }
     const uint16_t sourceType = FileImagePanelType(source.data(), int(source.size()));
     if (!SameImportFamily(PanelType, sourceType)) {
-        ShowMessage(MsgKind::Error, QStringLiteral("Wersja danych różni się od aktualnej wersji centrali.") + Cr() +
-                                        QStringLiteral("Nie odczytano danych."));
+        ShowMessage(MsgKind::Error, LoadStr(64510) + Cr() + LoadStr(kModuleDataNotReadText));
         return ImportResult::OtherFamily;
     }
     std::vector<ImportCopy> copies;
@@ -160,11 +160,11 @@ ImportResult ImportMonitoringData()
         return ImportResult::BoundFailed;
     }
     if (copies.empty()) {
-        ShowMessage(MsgKind::Information, QStringLiteral("Ta wersja danych nie ma danych monitorowania do wczytania."));
+        ShowMessage(MsgKind::Information, LoadStr(kImportNothingText));
         return ImportResult::NothingImported;
     }
     ApplyMonitoringImport(copies, std::span<const uint8_t>(source).subspan(kDfPanelData, kPanelDataSize));
-    ShowMessage(MsgKind::Information, QStringLiteral("Wczytano dane monitorowania."));
+    ShowMessage(MsgKind::Information, LoadStr(kImportDoneText));
     shell->RefreshAfterLoad();
     return ImportResult::Imported;
 }

@@ -98,6 +98,172 @@ constexpr int kRsDaxServiceText = 64123;
 constexpr int kGsmOutputOnText = 64124;
 constexpr int kGsmOutputOffText = 64125;
 
+// The modem session window (Polish texts in resources/strings/session_texts.txt):
+// the modem line, its log and the texts of its boxes.
+constexpr int kSessionModemText = 64192;          // StaticText1 at creation
+constexpr int kSessionModemLineText = 64193;      // %1 the modem's name, %2 its port
+constexpr int kModemInitialisedText = 64194;
+constexpr int kModemWrongCommandText = 64195;
+constexpr int kModemNoAnswerText = 64196;
+constexpr int kSessionRingingText = 64197;
+constexpr int kSessionAnsweringText = 64198;
+constexpr int kSessionDialledText = 64199;
+constexpr int kSessionCarrierText = 64200;
+constexpr int kSessionJumperOffText = 64201;
+// The modem's reports of a failed call (+ the modem's word).
+constexpr int kDialBusyText = 64202;
+constexpr int kDialNoToneText = 64203;
+constexpr int kDialNoAnswerText = 64204;
+constexpr int kNoPanelSignalText = 64205;         // also no carrier after the answer
+constexpr int kSessionHungUpText = 64206;
+constexpr int kNoPanelHeaderText = 64207;
+constexpr int kSessionModemStartText = 64208;
+constexpr int kSessionLocalServiceText = 64209;   // + " 112" or " 77"
+constexpr int kSessionDaxPowerOnText = 64210;
+constexpr int kSessionCallingText = 64211;        // %1 the phone number (double call)
+constexpr int kSessionHangUpAfterText = 64212;    // %1 the panel's ring count
+constexpr int kSessionDiallingText = 64213;       // %1 the phone number
+constexpr int kSessionFirstCallEndText = 64214;
+constexpr int kSessionPauseText = 64215;          // %1 seconds
+constexpr int kSessionSuspendedText = 64216;
+constexpr int kSessionTimeText = 64217;
+constexpr int kSessionPressCallRemoteText = 64218;
+constexpr int kSessionWireModemText = 64219;
+constexpr int kSessionServiceModeText = 64220;
+constexpr int kSessionPressCallText = 64221;
+constexpr int kSessionMainsOffText = 64222;
+constexpr int kSessionBatteryText = 64223;
+constexpr int kSessionJumperOnText = 64224;
+constexpr int kPanelSilentText = 64225;
+constexpr int kSessionDisconnectSentText = 64226;
+constexpr int kSessionSuspendSentText = 64227;
+constexpr int kSessionConnectedText = 64228;
+constexpr int kSessionCallBackText = 64229;
+constexpr int kSessionWaitText = 64230;
+constexpr int kSessionEndedText = 64231;
+constexpr int kPhoneNumberCaptionText = 64232;
+constexpr int kPhoneNumberPromptText = 64233;
+constexpr int kModemNotReadyText = 64234;
+// The warning when a call cannot start, by the modem's state (0, 1, 2, 3,
+// 6 to 10 and 12 in this order); any other state: kModemStateCodeText.
+constexpr int kModemStateWarningText = 64235;
+constexpr int kModemStateCodeText = 64245;        // %1 the state
+constexpr int kWrongHeaderText = 64246;           // after "Zol - " or "Dax/Halk - "
+constexpr int kSessionStartText = 64247;
+constexpr int kZolRefusalText = 64248;
+// The read and write sessions' log.
+constexpr int kLogReadStartText = 64249;
+constexpr int kLogEventReadStartText = 64250;
+constexpr int kLogStoppedText = 64251;
+constexpr int kLogWriteStartText = 64252;
+constexpr int kLogWritingText = 64253;
+constexpr int kLogVerifyingText = 64254;
+constexpr int kLogWriteEndText = 64255;
+constexpr int kLogReadingText = 64260;
+constexpr int kLogReadingEventsText = 64261;
+constexpr int kLogRepeatText = 64262;
+constexpr int kLogRepeatingText = 64263;
+constexpr int kLogManyErrorsText = 64264;
+constexpr int kLogNoAnswerText = 64265;
+constexpr int kLogClearingEventsText = 64266;
+constexpr int kLogEventAddressText = 64267;       // %1 the stored address
+// No answer to the start frames.
+constexpr int kNoPanelReplyText = 64268;
+
+// Message boxes and deferred messages (Polish texts in
+// resources/strings/message_texts.txt).
+// The panel handshake.
+constexpr int kCallerText = 64966;                // %1 the family, or empty
+constexpr int kCallerNewerText = 64967;           // %1 the last version served
+constexpr int kVersionUnservedText = 64968;
+constexpr int kNoFurtherLinkText = 64969;
+constexpr int kLatestVersionsText = 64970;
+constexpr int kUseSiblingProgramText = 64971;
+constexpr int kCallerVersionText = 64972;         // %1 the version
+constexpr int kCallerNotInFolderText = 64973;
+constexpr int kCallerSameIdText = 64974;
+constexpr int kCallerIdRightText = 64975;
+constexpr int kCallerOpenCancelledText = 64976;
+constexpr int kZolArmedText = 64977;
+constexpr int kZolWrongCodesText = 64978;
+constexpr int kDaxLocalText = 64979;
+constexpr int kWrongComputerCodeText = 64980;
+constexpr int kCommunicationErrorText = 64981;    // %1 the panel's error code
+constexpr int kCheckComputerCodeText = 64982;
+// The ends of the panels' sessions.
+constexpr int kPanelNoAnswerText = 64983;
+constexpr int kPanelReadText = 64984;
+constexpr int kPanelWrittenText = 64985;
+constexpr int kEventListReadText = 64986;
+constexpr int kEventMemoryEmptyText = 64988;
+constexpr int kEventMemoryFullText = 64989;
+constexpr int kEventsNotStoredText = 64990;       // %1 the event file
+constexpr int kReadEventsNotStoredText = 64991;   // %1 the event file
+constexpr int kWriteAllText = 64992;
+constexpr int kSameDataText = 64993;
+constexpr int kEventEndNotFoundText = 64994;
+constexpr int kEventListUnchangedText = 64995;
+constexpr int kEventFileNotStoredText = 64996;    // %1 the event file
+constexpr int kWriteAbandonedText = 64997;
+constexpr int kReadAbandonedText = 64998;
+constexpr int kNoDefinitionText = 64999;          // %1 the type in hex
+// The links' ports.
+constexpr int kPortUnpluggedText = 65000;         // %1 the device
+constexpr int kNoModemPortText = 65001;           // %1 the configuration window, %2 its menu
+constexpr int kNoRsPortText = 65002;              // the same
+constexpr int kPortClosedText = 65003;            // %1 the port, %2 its command, %3 the menu
+constexpr int kPortNotOpenedText = 65004;         // %1 the port, %2 the setting refused
+constexpr int kPortUnavailableText = 65005;       // %1 the port
+constexpr int kNoStopBits15Text = 65006;
+constexpr int kNoDataBits4Text = 65007;
+// The radio receiver's link.
+constexpr int kReceiverReadText = 65008;
+constexpr int kReceiverTransferEndText = 65009;
+constexpr int kReceiverTimesNotWrittenText = 65010;
+constexpr int kReceiverRemoteNotWrittenText = 65011; // %1 the remote's number
+constexpr int kReceiverListEmptyText = 65013;
+constexpr int kReceiverListUnchangedText = 65014;
+// The commands.
+constexpr int kNoRightText = 65015;
+constexpr int kPrinterRefusedText = 65016;
+constexpr int kPrintFailedText = 65017;
+constexpr int kNothingChosenText = 65018;
+constexpr int kNothingToPrintText = 65019;
+constexpr int kReplaceFileText = 65020;           // %1 the file
+constexpr int kEventFileNotCopiedText = 65021;    // %1 the target
+constexpr int kGiveFileNameText = 65022;
+constexpr int kModuleWindowMissingText = 65023;   // %1 the command
+constexpr int kSaveReadDataText = 65024;
+constexpr int kSaveBeforeEventsText = 65025;
+constexpr int kStartServiceFunctionText = 65026;  // %1 the function
+constexpr int kReadInSessionText = 65027;         // %1 the family, %2 where to connect
+constexpr int kWriteInSessionText = 65028;        // the same
+constexpr int kThroughModemText = 65029;          // %1 the communication menu
+constexpr int kLocallyOrText = 65030;             // %1 the menu, %2 its submenu, %3 the item, %4 the modem's way
+constexpr int kLcdKeypadModemText = 65031;
+constexpr int kHelpFileMissingText = 65032;       // %1 the path
+// The data files, the users and the configuration.
+constexpr int kFileNotFoundText = 65033;          // + " "" + the path + ""."
+constexpr int kFileNotOpenedText = 65034;
+constexpr int kFileReadErrorText = 65035;
+constexpr int kFileWriteErrorText = 65036;
+constexpr int kFileNotRestoredText = 65037;
+constexpr int kDataUnreadableText = 65038;
+constexpr int kSaveChangesText = 65039;           // %1 the file
+constexpr int kNoPermissionText = 65040;
+constexpr int kReadOnlyDiskText = 65041;
+constexpr int kDiskFullText = 65042;
+constexpr int kPasswordNoKeyText = 65043;
+constexpr int kUsersNotSavedText = 65044;         // %1 the settings file
+constexpr int kWrongDataFolderText = 65045;       // %1 the text typed
+// The monitoring data import.
+constexpr int kImportQuestionText = 65046;        // then CR, 65047, CR, 65048
+constexpr int kImportDeletesText = 65047;
+constexpr int kContinueText = 65048;
+constexpr int kImportDialogText = 65049;
+constexpr int kImportNothingText = 65051;
+constexpr int kImportDoneText = 65052;
+
 // The status bar's port field.
 constexpr int kNoPortText = 65300;  // "Brak portu"
 constexpr int kModemOnText = 65301; // "Modem na " + the modem port's name

@@ -21,6 +21,7 @@ QString UnescapeTableText(const QString& s)
         if (s[i] == u'\\' && i + 1 < s.size()) {
             const QChar n = s[++i];
             if (n == u'n') r += u'\n';
+            else if (n == u'r') r += u'\r';
             else if (n == u't') r += u'\t';
             else r += n;
         } else {

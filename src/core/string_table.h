@@ -12,11 +12,11 @@ namespace zel {
 QString LoadStr(int id);
 
 // Parses a table text: one "<number><TAB><text>" per line, "#" comments,
-// "\n" and "\t" and "\\" escapes in the text. Returns false on a malformed
+// "\n", "\r", "\t" and "\\" escapes in the text. Returns false on a malformed
 // line or a number given twice with different texts.
 bool ParseStringTable(const QByteArray& text, QHash<int, QString>& out, QString* error);
 
-// A table text with its "\n", "\t" and "\\" escapes resolved.
+// A table text with its "\n", "\r", "\t" and "\\" escapes resolved.
 QString UnescapeTableText(const QString& text);
 
 // Loads the compiled-in table (done on first use).

@@ -111,8 +111,7 @@ bool SaveUserTable(const UserTableType& table, QString* why)
     reg.WriteBinary(kDataValue, PackUserTable(table, DaysSince1899(QDateTime::currentDateTime())));
     if (reg.Flush()) return true;
     if (why)
-        *why = QStringLiteral("Nie można zapisać tabeli użytkowników w pliku ustawień \"") +
-               QDir::toNativeSeparators(Registry::FilePath()) + QStringLiteral("\".");
+        *why = LoadStr(kUsersNotSavedText).arg(QDir::toNativeSeparators(Registry::FilePath()));
     return false;
 }
 

@@ -2,9 +2,13 @@
 // language module: the main window with its menus, every permanent form and
 // dialog, the three editors on every page for the families' versions with
 // their printouts, the three module windows, the event list and the
-// keypads. No text the program shows of its own may be left Polish: no
-// Polish letter and no Polish word. The Polish words are those of the
-// program's own texts (the same walk in Polish, and its string table) that
+// keypads; and the modem session window through the modem dialogue, the
+// panels' headers and a session, with the message boxes and deferred
+// messages of the sessions and of the commands (where each caption of the
+// session window fits its room in every state). No text the program shows
+// of its own may be left Polish: no Polish letter and no Polish word. The
+// Polish words are those of the program's own texts (the same walk in
+// Polish, and its string table) that
 // neither module uses, and a few that must never show in another language.
 // Data (names stored in a data set, the modem list of modem.ini, the link
 // trace) is not the program's text; the texts that stay Polish by design
@@ -17,29 +21,46 @@
 #include "app/print_section_dialog.h"
 #include "comm/clock_dialog.h"
 #include "comm/dax_keypad_window.h"
+#include "comm/daxhalk_frames.h"
+#include "comm/daxhalk_read_session.h"
+#include "comm/daxhalk_write_session.h"
+#include "comm/engines.h"
 #include "comm/halk_keypad_window.h"
 #include "comm/leave_online_dialog.h"
+#include "comm/link_control.h"
+#include "comm/link_port.h"
 #include "comm/link_trace_window.h"
 #include "comm/modem_list_dialog.h"
+#include "comm/modem_session.h"
 #include "comm/new_codes_dialog.h"
+#include "comm/panel_handshake.h"
 #include "comm/rs_connection_dialog.h"
+#include "comm/serial_port.h"
 #include "comm/session_window.h"
 #include "comm/trouble_list_dialog.h"
+#include "comm/zol_frame_protocol.h"
 #include "comm/zol_keypad_window.h"
 #include "core/config_dialog.h"
+#include "core/data_files.h"
+#include "core/definition_files.h"
 #include "core/edition.h"
 #include "core/editor_services.h"
 #include "core/field_codecs.h"
 #include "core/globals.h"
 #include "core/grid_printout.h"
+#include "core/help_topics.h"
 #include "core/hex_view.h"
 #include "core/id_list_dialog.h"
 #include "core/language_module.h"
+#include "core/link_trace.h"
 #include "core/login_dialog.h"
+#include "core/monitoring_import.h"
 #include "core/panel_data_routines.h"
+#include "core/param_dictionary.h"
 #include "core/program_users_dialog.h"
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
+#include "core/text_room.h"
 #include "editors/common/pager_dialog.h"
 #include "editors/common/string_grid.h"
 #include "editors/halk/lcd_input_dialog.h"
@@ -59,6 +80,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -70,7 +92,9 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QTranslator>
+#include <functional>
 
 using namespace zel;
 using namespace zel::test;
@@ -341,6 +365,79 @@ struct LanguageWalkTest : ProgramFixture {
         form->hide();
     }
 
+    // The program's texts that `walk` sees, in Polish and in each module:
+    // no module's text is Polish (a Polish letter, or a word of the
+    // program's own Polish texts that the module's texts do not use).
+    void ExpectNoPolishInTheModules(const std::function<std::vector<Shown>()>& walk, int least)
+    {
+        // The program's own words: what the walk sees in Polish and its string
+        // table.
+        Start(QString());
+        QSet<QString> polish;
+        for (const Shown& s : walk()) polish += Words(s.text);
+        for (int id = 64048; id <= 65535; ++id) polish += Words(LoadStr(id));
+        // Two letters are mostly an abbreviation of any language ("ms", "CH",
+        // "RB"); these are Polish words.
+        polish.removeIf([](const QString& w) { return w.size() < 3; });
+        const QSet<QString> alwaysPolish = {QStringLiteral("tak"),  QStringLiteral("nie"),    QStringLiteral("sek"),
+                                            QStringLiteral("godz"), QStringLiteral("dni"),    QStringLiteral("opcje"),
+                                            QStringLiteral("strefa"), QStringLiteral("strefy"), QStringLiteral("nr"),
+                                            QStringLiteral("co"),   QStringLiteral("od"),     QStringLiteral("na"),
+                                            QStringLiteral("po"),   QStringLiteral("ze"),     QStringLiteral("we")};
+        // Words the program shows alike in every language: the port settings,
+        // the modem speeds, the pager operators' and the devices' names.
+        const QSet<QString> neutral = {
+            QStringLiteral("baud"),  QStringLiteral("rate"),     QStringLiteral("size"),     QStringLiteral("stop"),
+            QStringLiteral("bits"),  QStringLiteral("dtr"),      QStringLiteral("rts"),      QStringLiteral("mark"),
+            QStringLiteral("space"), QStringLiteral("isdn"),     QStringLiteral("bis"),      QStringLiteral("polpager"),
+            QStringLiteral("easy"),  QStringLiteral("call"),     QStringLiteral("metro"),    QStringLiteral("beep"),
+            QStringLiteral("telepage"), QStringLiteral("trel"),  QStringLiteral("kelvora"),  QStringLiteral("puls"),
+            QStringLiteral("clk"),   QStringLiteral("alm"),      QStringLiteral("atz"),      QStringLiteral("com"),
+            // The modem's commands and its replies, and the maker's address.
+            QStringLiteral("atx"),   QStringLiteral("busy"),     QStringLiteral("dialtone"), QStringLiteral("carrier"),
+            QStringLiteral("http"),  QStringLiteral("www")};
+
+        // A word a module uses is its language's: never Polish in a module's
+        // texts ("Alarm", "Monitoring", "Test"); the English module's words are
+        // none either where the Russian one shows them as they are ("Parity").
+        const auto moduleWords = [](const QString& file) {
+            LanguageModule module;
+            QString why;
+            EXPECT_TRUE(module.Load(ShippedLangFolder() + u'/' + file, &why)) << why.toStdString();
+            QSet<QString> words;
+            for (const QString& t : module.Strings()) words += Words(t);
+            for (const FormTexts& f : module.Forms()) {
+                for (const QString& t : f.captions) words += Words(t);
+                for (const QString& t : f.hints) words += Words(t);
+                for (const auto* lists : {&f.items, &f.headings, &f.rowHeadings})
+                    for (const QStringList& l : *lists) words += Words(l.join(u' '));
+            }
+            return words;
+        };
+        const QSet<QString> english = moduleWords(QStringLiteral("zelmont.en"));
+
+        for (const char* file : {"zelmont.en", "zelmont.ru"}) {
+            SCOPED_TRACE(file);
+            const QSet<QString> own = english + moduleWords(QString::fromLatin1(file));
+            const QSet<QString> words = (polish - own - neutral) + alwaysPolish;
+
+            Start(QString::fromLatin1(file));
+            ASSERT_TRUE(ProgramLanguageModule().Loaded());
+            QStringList found;
+            int walked = 0;
+            for (const Shown& s : walk()) {
+                ++walked;
+                const QSet<QString> w = Words(s.text) & words;
+                if ((HasPolishLetter(s.text) || !w.isEmpty()) && !ByDesign(s))
+                    found << s.where + QStringLiteral(": \"") +
+                                 QString(s.text).replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r")) + u'"';
+            }
+            EXPECT_GT(walked, least);
+            found.removeDuplicates();
+            EXPECT_TRUE(found.isEmpty()) << found.size() << " Polish texts:\n" << found.join(u'\n').toStdString();
+        }
+    }
+
     std::vector<Shown> Walk()
     {
         Collector c;
@@ -434,73 +531,492 @@ struct LanguageWalkTest : ProgramFixture {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return std::move(c.shown);
     }
+
+    // ---- the session window and the messages ----------------------------------
+
+    // Every box the program shows goes to the recorder (answered No or
+    // Cancel); the phone number box is read and cancelled as it shows.
+    struct InputBoxReader : QObject {
+        std::vector<Shown> shown;
+        InputBoxReader() { qApp->installEventFilter(this); }
+        ~InputBoxReader() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            auto* box = qobject_cast<QInputDialog*>(o);
+            if (box && e->type() == QEvent::Show) {
+                shown.push_back({QStringLiteral("QInputDialog.caption"), box->windowTitle()});
+                shown.push_back({QStringLiteral("QInputDialog.label"), box->labelText()});
+                QTimer::singleShot(0, box, &QDialog::reject);
+            }
+            return QObject::eventFilter(o, e);
+        }
+    };
+
+    // A Zol reply of the session ("st", "sp", "ng" ...), as the panel sends
+    // it: its check over the plain bytes, bytes 4..11 scrambled.
+    static QByteArray ZolReply(const char* tag)
+    {
+        QByteArray r(13, '\0');
+        r[0] = 1;
+        r[1] = tag[0];
+        r[2] = tag[1];
+        r[3] = 0x21;
+        for (int i = 4; i < 12; ++i) r[i] = char(0x10 + i);
+        r[12] = char(XorCheck(r, 1, 11));
+        ScrambleFrameZol(r, 11, 3);
+        return r;
+    }
+    // A Zol panel's header ("c5", "a5", "b5") under the key set of ZolVersion 0.
+    static QByteArray ZolHeader(const char* tag)
+    {
+        QByteArray h(13, '\0');
+        h[0] = 1;
+        h[1] = tag[0];
+        h[2] = tag[1];
+        h[3] = 0x15;
+        for (int i = 0; i < 8; ++i) h[4 + i] = char(ParamByte(HasCent, i));
+        h[12] = char(XorCheck(h, 1, 11));
+        const uint8_t version = ZolVersion;
+        ZolVersion = 0;
+        ScrambleFrameZol(h, 11, 3);
+        ZolVersion = version;
+        return h;
+    }
+    // A Zol header that no key set of the program opens (a newer panel's).
+    static QByteArray NewerZolHeader()
+    {
+        QByteArray h = ZolHeader("c5");
+        const uint8_t version = ZolVersion;
+        for (int k = 1; k < 256; ++k) {
+            h[12] = char(k);
+            QByteArray trial = h;
+            if (!ZolHeaderKeyTrial(trial)) break;
+        }
+        ZolVersion = version;
+        return h;
+    }
+    // A Dax or Halk panel's header "HI" (its check right or wrong).
+    static QByteArray DaxHalkHeader(uint8_t type, bool checkRight)
+    {
+        QByteArray h(13, '\0');
+        h[0] = 1;
+        h[1] = 'H';
+        h[2] = 'I';
+        h[3] = char(type);
+        h[4] = 0x33;
+        h[5] = 0x0A;
+        h[6] = 0x0B;
+        h[7] = 0x0C;
+        h[11] = char(checkRight ? 0x33 : 0x34);
+        ScrambleFrame(h, kPanelHeaderSize - 1, 4);
+        return h;
+    }
+    // A Dax/Halk session reply of 16 bytes ("ST", "OK" with its operation).
+    static QByteArray DaxHalkReply(const char* tag, uint8_t op)
+    {
+        QByteArray r(16, '\0');
+        r[0] = 1;
+        r[1] = tag[0];
+        r[2] = tag[1];
+        r[4] = 0x27;
+        r[8] = char(op);
+        ScrambleFrame(r, 16, 4);
+        return r;
+    }
+
+    std::vector<Shown> SessionAndMessages()
+    {
+        std::vector<Shown> shown;
+        ResetEngines();
+        InputBoxReader inputBoxes;
+        MemoryLinkPort link;
+        LinkPort* const programLink = ActiveLink();
+        SetActiveLink(&link);
+        // No timer of the session runs by itself: the test moves it on.
+        SessionTimings& t = ModemTimings;
+        for (int* interval : {&t.hangUpToReset, &t.initReplies, &t.ringsStop, &t.answerCarrier, &t.manualAnswerCarrier,
+                              &t.dialOk, &t.dialledCarrier, &t.header, &t.startReply, &t.startReplyLocal,
+                              &t.sessionReply, &t.zolSessionReply, &t.disconnectReply, &t.keepAliveFirst,
+                              &t.keepAliveNext, &t.timer1Tick})
+            *interval = 3600 * 1000;
+        messages->Clear();
+        ClearTrace();
+
+        PortSettings& modem = ModemPortSettings;
+        modem.SetModemNameText(QStringLiteral("M1"));
+        modem.SetPortName(QStringLiteral("Com4"));
+        modem.SetResetCommandText(QStringLiteral("ATZ"));
+        modem.SetIni1Text(QStringLiteral("&F"));
+        modem.SetIni2Text(QStringLiteral("&C1"));
+        modem.AutoAnswer = 1;
+        modem.RingCount = 1;
+        modem.ToneDialling = 1;
+
+        int step = 0;
+        // What the user was told since the last look: the window as it stands
+        // (and every caption fits its room), every line its log got, every
+        // box shown.
+        const auto look = [&](const char* what) {
+            const QString where = QStringLiteral("session%1.%2").arg(++step).arg(QLatin1String(what));
+            // Bytes no handler took are not for the next step, and no
+            // response time-out a request set runs out while the window is
+            // read (the test runs the time-outs itself).
+            link.DropInput();
+            StopLinkTimeout();
+            WaitFor([] { return !Form1->TimerMSG->isActive(); }, 2000);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCoreApplication::processEvents();
+            Collector c;
+            c.Window(FormModProc, where);
+            for (Shown& s : c.shown) shown.push_back(std::move(s));
+            for (const QString& line : TraceLines())
+                if (line.startsWith(QLatin1String("Log")))
+                    shown.push_back({where + QStringLiteral(" log"), line.section(u':', 1)});
+            for (const MessageRequest& m : messages->Messages()) {
+                // The folders and files are the user's names.
+                QString text = m.text;
+                text.replace(QDir::toNativeSeparators(data), QStringLiteral("<data>/"))
+                    .replace(QDir::toNativeSeparators(prog + QStringLiteral("/help/X.html")), QStringLiteral("<help>"));
+                shown.push_back({where + QStringLiteral(" box"), text});
+                shown.push_back({where + QStringLiteral(" box.caption"), m.caption});
+            }
+            for (Shown& s : inputBoxes.shown) shown.push_back({where + u' ' + s.where, s.text});
+            inputBoxes.shown.clear();
+            messages->Clear();
+            ClearTrace();
+            if (FormModProc->isVisible()) ExpectSessionWindowTextsFit(where);
+        };
+        const auto feed = [&](const QByteArray& bytes) {
+            link.Ring().Append(bytes);
+            if (LinkKind == 1) {
+                if (ModemInitStep() > 0) InitModemStep();
+            } else if (LinkKind == 2 && CommState <= csSessionIdle) {
+                ModemProc.HandleModemReply();
+            } else if (PanelType == 80) {
+                HandleZolSessionReply();
+            } else {
+                HandleSessionReply();
+            }
+        };
+        const QByteArray ok("\r\nOK\r\n");
+        const auto ready = [&] {
+            ModemProc.StartInit(&modem);
+            ModemProc.HandleModemTimeout(); // the reset command after the hang-up
+            for (int i = 0; i < 4; ++i) feed(ok);
+        };
+        const auto carrier = [&] {
+            ready();
+            PanelPhoneNumber = QStringLiteral("705");
+            ModemProc.BitBtnCallClick();
+            feed(ok);
+            feed("CONNECT 9600\r");
+        };
+        const auto sessionUp = [&] {
+            carrier();
+            feed(ZolHeader("c5"));
+            feed(ZolReply("st"));
+        };
+
+        // The Zol panel's data set, its phone number, a single call.
+        EXPECT_TRUE(NewDataSet(80));
+        ZolVersion = 0;
+
+        // The modem initialisation: its steps, an error, a silent modem.
+        ModemProc.StartInit(&modem);
+        look("init");
+        ModemProc.HandleModemTimeout();
+        for (int i = 0; i < 4; ++i) feed(ok);
+        look("ready");
+        ModemProc.StartInit(&modem);
+        ModemProc.HandleModemTimeout();
+        feed("\r\nERROR\r\n");
+        look("init error");
+        ModemProc.StartInit(&modem);
+        ModemProc.HandleModemTimeout();
+        ModemProc.HandleModemTimeout();
+        look("modem silent");
+
+        // The connection choices, and the warnings of a call that cannot start.
+        ready();
+        ModemProc.ChooseConnection(ConnectChoice::Local);
+        look("local");
+        ModemProc.ChooseConnection(ConnectChoice::Remote);
+        look("remote");
+        for (int state = 0; state <= 13; ++state)
+            shown.push_back({QStringLiteral("warning%1").arg(state), ModemStateWarning(state)});
+        PanelPhoneNumber = QStringLiteral("705");
+        ModemProc.ModemState = msRinging;
+        ModemProc.BitBtnCallClick();
+        LinkKind = 1;
+        ModemProc.BitBtnCallClick();
+        look("not ready");
+
+        // A call: asked for the number, dialled, the modem's failures.
+        ready();
+        PanelPhoneNumber.clear();
+        ModemProc.BitBtnCallClick();
+        look("number asked");
+        for (const char* failure : {"BUSY", "NO DIALTONE", "NO ANSWER", "NO CARRIER"}) {
+            ready();
+            PanelPhoneNumber = QStringLiteral("705");
+            ModemProc.BitBtnCallClick();
+            look("dialling");
+            feed(ok);
+            feed(QByteArray("\r\n") + failure + "\r\n");
+            look(failure);
+        }
+        ready();
+        ModemProc.BitBtnCallClick();
+        feed(ok);
+        ModemProc.HandleModemTimeout();
+        look("no carrier");
+
+        // The double call: the rings, the pause, the second call.
+        ready();
+        ParamByte(iOpcjeT1, 1) |= 2;
+        ModemProc.BitBtnCallClick();
+        look("double call");
+        ModemProc.FormKeyDown();
+        look("pause");
+        for (int tick = 0; tick <= kDoubleCallPause; ++tick) ModemProc.Timer1Timer();
+        look("second call");
+        ParamByte(iOpcjeT1, 1) &= uint8_t(~2);
+
+        // A call in: answered by itself, and by the user in each way.
+        ready();
+        feed("\r\nRING\r\n");
+        look("answered");
+        modem.AutoAnswer = 0;
+        for (const ConnectChoice choice : {ConnectChoice::Remote, ConnectChoice::Local}) {
+            ready();
+            ModemProc.ChooseConnection(choice);
+            feed("\r\nRING\r\n");
+            look("ringing");
+            ModemProc.BitBtnQClick();
+            look("answering");
+        }
+        modem.AutoAnswer = 1;
+        ModemProc.ChooseConnection(ConnectChoice::Remote);
+        ready();
+        feed("\r\nRING\r\n");
+        ModemProc.HandleModemTimeout(); // the rings stopped
+
+        // The carrier and the panels' headers.
+        carrier();
+        look("carrier");
+        ModemProc.HandleModemTimeout();
+        look("no header");
+        for (const QByteArray& header :
+             {QByteArray("\x01hi0000000000", 13), ZolHeader("a5"), ZolHeader("b5"), NewerZolHeader(),
+              DaxHalkHeader(4, false), DaxHalkHeader(7, true), DaxHalkHeader(4, true)}) {
+            carrier();
+            feed(header);
+            look("header");
+            ZolVersion = 0;
+        }
+        carrier();
+        feed(ZolHeader("c5"));
+        look("start");
+        for (int i = 0; i < kStartFrames; ++i) ModemProc.HandleModemTimeout();
+        look("no start reply");
+        carrier();
+        feed(ZolHeader("c5"));
+        feed(ZolReply("sd"));
+        look("call back");
+
+        // A session: its caption, the commands in it and their failures.
+        sessionUp();
+        look("session");
+        ModemProc.Timer1Timer();
+        look("connected for");
+        ToolButtonRdClick();
+        look("read");
+        for (int i = 0; i < kZolMaxFailuresInRow; ++i) feed(ZolReply("ng"));
+        look("read refused");
+        sessionUp();
+        ToolButtonRdClick();
+        if (SerialPort) SerialPort->CtsOn = true;
+        for (int i = 0; i < 6; ++i) TmrRsToutTimer(true);
+        look("read unanswered");
+        sessionUp();
+        feed(ZolReply("ng"));
+        look("refused");
+        sessionUp();
+        UnsavedRead = false;
+        ToolButtonWRClick();
+        UnsavedRead = true;
+        ToolButtonWRClick();
+        look("write asked");
+        PanelData[0] ^= 0x01;
+        ToolButtonWRClick();
+        look("write");
+        for (int i = 0; i < kZolMaxFailuresInRow; ++i) feed(ZolReply("ng"));
+        look("write refused");
+        sessionUp();
+        DataFileName.clear();
+        ToolButtonRdEvClick();
+        look("events");
+        LocalSession = true;
+        ToolButtonCancelClick();
+        LocalSession = false;
+        look("cancelled");
+        // Its end: the panel silent, a disconnect, a suspension.
+        sessionUp();
+        ModemProc.KeepAliveCount = kKeepAliveLimit - 1;
+        ModemProc.TimerKeepOnLineTimer();
+        look("panel silent");
+        sessionUp();
+        ModemProc.BitBtnNieClick();
+        look("disconnect");
+        feed(ZolReply("sp"));
+        look("ended");
+        sessionUp();
+        ModemProc.BitBtnSuspClick();
+        look("suspend");
+        feed(ZolReply("sz"));
+        look("suspended");
+        ModemProc.Timer1Timer();
+        look("countdown");
+
+        // A Halk panel: the window without its connection choice, lower.
+        EXPECT_TRUE(NewDataSet(4));
+        ready();
+        look("halk ready");
+        PanelPhoneNumber = QStringLiteral("705");
+        ModemProc.BitBtnCallClick();
+        look("halk dialling");
+        ModemProc.SessionAccepted();
+        look("halk session");
+        ModemProc.BitBtnSuspClick();
+        look("halk suspending");
+        ModemProc.FormClose();
+
+        // A Dax panel: wired to the modem locally, without a keypad, in a
+        // session; its local connections that the panel never accepts.
+        EXPECT_TRUE(NewDataSet(100));
+        ready();
+        ModemProc.FormActivate();
+        ModemProc.ChooseConnection(ConnectChoice::DaxNoKeypad);
+        look("dax without keypad");
+        ModemProc.BitBtnCallClick();
+        look("dax answering");
+        feed("CONNECT 9600\r");
+        feed(DaxHalkHeader(100, true));
+        look("dax local");
+        ModemProc.ChooseConnection(ConnectChoice::Remote);
+        feed(DaxHalkReply("ST", 0));
+        look("dax session");
+        UnsavedRead = false;
+        ToolButtonWRClick();
+        look("dax write asked");
+        ToolButtonRdClick();
+        while (CommState == csSessionRead) ModemReadRetry();
+        look("dax read refused");
+        UnsavedRead = true;
+        PanelData[16] ^= 0x01;
+        ToolButtonWRClick();
+        while (CommState == csSessionWrite) ModemWriteRetry();
+        look("dax write refused");
+        ModemProc.FormClose();
+        for (const uint8_t error : {uint8_t(4), uint8_t(7)}) {
+            LocalSession = true;
+            LastPanelError = error;
+            ModemProc.StartRetries = kStartFrames - 1;
+            ModemProc.StartFrameTimedOut();
+            look("dax not accepted");
+        }
+        EXPECT_TRUE(NewDataSet(80));
+        LocalSession = true;
+        ModemProc.StartRetries = kStartFrames - 1;
+        ModemProc.StartFrameTimedOut();
+        look("zol not accepted");
+        LocalSession = false;
+        ModemProc.FormClose();
+        SetActiveLink(programLink);
+
+        // The commands' messages without a session.
+        ToolButtonRdClick();
+        ToolButtonWRClick();
+        look("no session");
+        UserTable[1].Rights = 0;
+        ToolButtonRdClick();
+        UserTable[1].Rights = rtAll;
+        look("no right");
+        const PortSettings rs = RsPortSettings, modemKept = ModemPortSettings;
+        RsPortSettings.SetPortName(QString());
+        OpenLink(CommLink::Rs, true);
+        ModemPortSettings.SetPortName(QString());
+        OpenLink(CommLink::Modem, true);
+        UseDevice(RsPortSettings, 6, data + QStringLiteral("no-such-port"));
+        OpenLink(CommLink::Rs, true);
+        shown.push_back({QStringLiteral("port closed"), PortClosedText(RsPortSettings)});
+        shown.push_back({QStringLiteral("port closed"), PortClosedText(ModemPortSettings)});
+        RsPortSettings = rs;
+        ModemPortSettings = modemKept;
+        look("ports");
+        DataFileBuffer image{};
+        ReadDataFile(data + QStringLiteral("none.C50"), image.data(), DataFileKey, true);
+        ReadDataFile(data, image.data(), DataFileKey, true);
+        {
+            QFile junk(data + QStringLiteral("junk.C50"));
+            junk.open(QIODevice::WriteOnly);
+            junk.write(QByteArray(1000, 'x'));
+        }
+        ReadDataFile(data + QStringLiteral("junk.C50"), image.data(), DataFileKey, true);
+        look("files");
+        MakeDataFile(80, data + QStringLiteral("T1.C50"));
+        PanelData[101] ^= 0x01;
+        AskSaveChanges(DataFileName);
+        ImportMonitoringData();
+        ShowHelp(QStringLiteral("X"), 0);
+        ReportMissingPanelDefinition(0x51);
+        look("data set");
+        return shown;
+    }
+
+    // Every label's and button's text of the session window fits its room,
+    // measured in its own font, and lies inside the window.
+    static void ExpectSessionWindowTextsFit(const QString& where)
+    {
+        SCOPED_TRACE(where.toStdString());
+        QWidget* window = FormModProc;
+        for (QWidget* w : window->findChildren<QWidget*>()) {
+            if (!w->isVisibleTo(window)) continue;
+            const std::string name = w->objectName().toStdString();
+            QString text;
+            int need = 0;
+            if (auto* l = qobject_cast<QLabel*>(w)) {
+                text = l->text();
+                need = l->fontMetrics().horizontalAdvance(text) + 2 * l->margin() + std::max(l->indent(), 0);
+                EXPECT_GE(l->contentsRect().width(), need) << name << ": \"" << text.toStdString() << "\" is cut";
+            } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+                text = b->text();
+                auto* push = qobject_cast<QPushButton*>(b);
+                need = push ? ButtonWidthForText(*push) : b->sizeHint().width();
+                EXPECT_GE(b->width(), need) << name << ": \"" << text.toStdString() << "\" is cut";
+            } else {
+                continue;
+            }
+            const QRect r(w->mapTo(window, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(window->rect().contains(r))
+                << name << ": \"" << text.toStdString() << "\" at " << r.x() << "," << r.y() << " " << r.width() << "x"
+                << r.height() << " lies outside the window's " << window->width() << "x" << window->height();
+        }
+    }
 };
 
 TEST_F(LanguageWalkTest, NoWindowShowsAPolishTextInEnglishOrRussian)
 {
-    // The program's own words: what the walk sees in Polish and its string
-    // table.
-    Start(QString());
-    QSet<QString> polish;
-    for (const Shown& s : Walk()) polish += Words(s.text);
-    for (int id = 64048; id <= 65535; ++id) polish += Words(LoadStr(id));
-    // Two letters are mostly an abbreviation of any language ("ms", "CH",
-    // "RB"); these are Polish words.
-    polish.removeIf([](const QString& w) { return w.size() < 3; });
-    const QSet<QString> alwaysPolish = {QStringLiteral("tak"),  QStringLiteral("nie"),    QStringLiteral("sek"),
-                                        QStringLiteral("godz"), QStringLiteral("dni"),    QStringLiteral("opcje"),
-                                        QStringLiteral("strefa"), QStringLiteral("strefy"), QStringLiteral("nr"),
-                                        QStringLiteral("co"),   QStringLiteral("od"),     QStringLiteral("na"),
-                                        QStringLiteral("po"),   QStringLiteral("ze"),     QStringLiteral("we")};
-    // Words the program shows alike in every language: the port settings,
-    // the modem speeds, the pager operators' and the devices' names.
-    const QSet<QString> neutral = {
-        QStringLiteral("baud"),  QStringLiteral("rate"),     QStringLiteral("size"),     QStringLiteral("stop"),
-        QStringLiteral("bits"),  QStringLiteral("dtr"),      QStringLiteral("rts"),      QStringLiteral("mark"),
-        QStringLiteral("space"), QStringLiteral("isdn"),     QStringLiteral("bis"),      QStringLiteral("polpager"),
-        QStringLiteral("easy"),  QStringLiteral("call"),     QStringLiteral("metro"),    QStringLiteral("beep"),
-        QStringLiteral("telepage"), QStringLiteral("trel"),  QStringLiteral("kelvora"),  QStringLiteral("puls"),
-        QStringLiteral("clk"),   QStringLiteral("alm"),      QStringLiteral("atz"),      QStringLiteral("com")};
+    ExpectNoPolishInTheModules([this] { return Walk(); }, 2000);
+}
 
-    // A word a module uses is its language's: never Polish in a module's
-    // texts ("Alarm", "Monitoring", "Test"); the English module's words are
-    // none either where the Russian one shows them as they are ("Parity").
-    const auto moduleWords = [](const QString& file) {
-        LanguageModule module;
-        QString why;
-        EXPECT_TRUE(module.Load(ShippedLangFolder() + u'/' + file, &why)) << why.toStdString();
-        QSet<QString> words;
-        for (const QString& t : module.Strings()) words += Words(t);
-        for (const FormTexts& f : module.Forms()) {
-            for (const QString& t : f.captions) words += Words(t);
-            for (const QString& t : f.hints) words += Words(t);
-            for (const auto* lists : {&f.items, &f.headings, &f.rowHeadings})
-                for (const QStringList& l : *lists) words += Words(l.join(u' '));
-        }
-        return words;
-    };
-    const QSet<QString> english = moduleWords(QStringLiteral("zelmont.en"));
-
-    for (const char* file : {"zelmont.en", "zelmont.ru"}) {
-        SCOPED_TRACE(file);
-        const QSet<QString> own = english + moduleWords(QString::fromLatin1(file));
-        const QSet<QString> words = (polish - own - neutral) + alwaysPolish;
-
-        Start(QString::fromLatin1(file));
-        ASSERT_TRUE(ProgramLanguageModule().Loaded());
-        QStringList found;
-        int walked = 0;
-        for (const Shown& s : Walk()) {
-            ++walked;
-            const QSet<QString> w = Words(s.text) & words;
-            if ((HasPolishLetter(s.text) || !w.isEmpty()) && !ByDesign(s))
-                found << s.where + QStringLiteral(": \"") +
-                             QString(s.text).replace(u'\n', QStringLiteral("\\n")).replace(u'\r', QStringLiteral("\\r")) + u'"';
-        }
-        EXPECT_GT(walked, 2000);
-        found.removeDuplicates();
-        EXPECT_TRUE(found.isEmpty()) << found.size() << " Polish texts:\n" << found.join(u'\n').toStdString();
-    }
+TEST_F(LanguageWalkTest, TheSessionWindowAndTheMessagesSpeakTheModulesLanguage)
+{
+    // The session window through the modem dialogue, the panels' headers,
+    // a session and its end, with every message box and deferred message
+    // that these and the commands show; the window's captions fit their
+    // room in every state.
+    ExpectNoPolishInTheModules([this] { return SessionAndMessages(); }, 300);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 #include "core/link_trace.h"
 #include "core/my_tools.h"
 #include "core/range_error.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "platform/dialogs.h"
 
 #include <algorithm>
@@ -214,7 +216,7 @@ bool StartLcdTransfer(bool write, int keypad)
     LcdImage(keypad); // the keypad number is bounded before anything changes
     // The keypad is on the RS-232 line of the panel link.
     if (ModemPortSettings.Open) {
-        ShowError(QStringLiteral("Manipulator LCD jest podłączany do portu RS-232: najpierw zakończ połączenie modemowe."));
+        ShowError(LoadStr(kLcdKeypadModemText));
         return false;
     }
     if (!RsPortSettings.Open) {
