@@ -12,9 +12,16 @@ pkgs=(cmake ninja-build g++ make pkg-config ccache
 # With --desktop-fonts also the font packages a desktop or an image tool
 # brings along (the system's fixed font is then Noto Sans Mono, whose rows
 # are taller than DejaVu's): the suite is run with them as well as without.
-if [ "${1:-}" = "--desktop-fonts" ]; then
-  pkgs+=(fonts-noto-mono fonts-urw-base35)
-fi
+# With --walk-tools also a window manager and the tools that drive and
+# photograph a virtual display, for walking the program's windows by hand
+# under xvfb-run as an installer would (scripts/walk-display.sh).
+for arg in "$@"; do
+  case "$arg" in
+    --desktop-fonts) pkgs+=(fonts-noto-mono fonts-urw-base35) ;;
+    --walk-tools) pkgs+=(openbox xdotool x11-apps x11-utils netpbm) ;;
+    *) echo "install-deps.sh: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
 missing=()
 for p in "${pkgs[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
