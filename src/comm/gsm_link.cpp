@@ -241,6 +241,8 @@ void GsmLink::StartTransferCounters()
 bool GsmLink::StartRead()
 {
     if (!ModuleLoggedIn || ReadBlockIndex != -1 || WriteBlockIndex != -1 || ending_) return false;
+    // As many blocks as the connected module has, whatever the data shown.
+    GsmLastBlock = GsmLastBlockFor(ModuleVersion);
     CommState = csRsRead;
     LinkIndicators.G1Progress = 0;
     LinkIndicators.G1Max = (GsmLastBlock + 1) * 37;
@@ -260,6 +262,7 @@ bool GsmLink::StartWrite()
         view_.TransferFailed(LoadStr(kGsmVersionMismatchText).arg(DataVersion, ModuleVersion));
         return false;
     }
+    GsmLastBlock = GsmLastBlockFor(ModuleVersion);
     CommState = csRsWrite;
     LinkIndicators.G1Progress = 0;
     LinkIndicators.G1Max = (GsmLastBlock + 1) * 7;
@@ -475,8 +478,8 @@ void GsmLink::HandleGsmReply(const QByteArray& payload)
         if (payload.size() == 50) ModuleIdentity = QString::fromLatin1(payload.mid(1, 49));
         // Another module than the one a waiting transfer ran with.
         if (Transferring() && ModuleVersion != transferVersion_) FailTransfer(TransferGaveUpText(ReadBlockIndex >= 0));
+        view_.ApplyModuleVersion(PagesVersion());
         if (!Transferring()) GsmLastBlock = GsmLastBlockFor(ModuleVersion);
-        view_.ApplyModuleVersion(ModuleVersion);
         if (TimerTag < 5) TimerTag = 5;
         view_.ShowModuleStatus();
         break;

@@ -152,9 +152,14 @@ public:
     int GsmLastBlock = 63;
     uint8_t GsmStatusToggle = 0;
 
-    // The version whose layout the pages and codecs follow: the connected
+    // The version whose layout the bytes on the line follow: the connected
     // module's, or while none is connected the data's.
     QString LayoutVersion() const { return ModuleVersion.isEmpty() ? DataVersion : ModuleVersion; }
+    // The version whose layout the pages and codecs show the data in: the
+    // data's own (a data file or a transfer gave it one), else the connected
+    // module's. Data of another module stay in their layout until they are
+    // read over.
+    QString PagesVersion() const { return DataVersion.isEmpty() ? ModuleVersion : DataVersion; }
     bool Transferring() const { return ReadBlockIndex >= 0 || WriteBlockIndex >= 0; }
 
     // Timer1Timer.

@@ -184,7 +184,7 @@ TFormTrevo::~TFormTrevo()
 
 const GsmLayout& TFormTrevo::Layout() const
 {
-    layout_.version = link_.LayoutVersion();
+    layout_.version = link_.PagesVersion();
     return layout_;
 }
 

@@ -26,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -413,6 +414,61 @@ TEST_F(GsmModuleTest, ReadsEditsAndWritesTheSmallerModule)
     ASSERT_TRUE(test::WaitFor([&] { return CommState == csIdle && !window->Link().Transferring() && PanelData == PanelDataCopy; }, 30000))
         << qPrintable(Tail());
     EXPECT_EQ(ModuleMemory().left(160), Image(0, 160));
+}
+
+// A data file of the larger module opened while the smaller one is
+// connected: the pages keep the file's layout (the smaller module's page
+// read the larger module's bytes as its own fields, and an edit there
+// landed at the smaller layout's offsets), the write is refused, and a
+// read takes the connected module's ten blocks and shows its page.
+TEST_F(GsmModuleTest, DataOfTheLargerModuleStayInTheirLayoutWhileTheSmallerIsConnected)
+{
+    Start({QStringLiteral("--version"), QStringLiteral("1.09")});
+    ASSERT_TRUE(WaitForRead(10)) << qPrintable(Tail());
+    auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    ASSERT_TRUE(tabs);
+    const int trevo = tabs->indexOf(window->findChild<QWidget*>(QStringLiteral("TabSheet1")));
+    const int paskor = tabs->indexOf(window->findChild<QWidget*>(QStringLiteral("TabSheetPaskor")));
+    ASSERT_GE(trevo, 0);
+    ASSERT_GE(paskor, 0);
+    ASSERT_TRUE(tabs->isTabVisible(paskor));
+
+    // A data file of a 4.05 module, its pager station number 77.
+    window->SetDataVersion(QStringLiteral("4.05"));
+    PanelData[810] = 0x77;
+    PanelData[811] = 0xFF;
+    const QString file = data + QStringLiteral("/larger.CF4");
+    SaveDialogReturns(data + QStringLiteral("/larger.CF0"));
+    ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    ASSERT_TRUE(QFile::exists(file));
+    const QByteArray saved = Image(0, 1024);
+
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::No); // no read over the opened file
+    OpenDialogReturns(file);
+    OpenCommand();
+    ASSERT_TRUE(test::WaitFor([&] { return window->Link().ModuleLoggedIn && window->Link().ModuleVersion == QStringLiteral("1.09"); }, 20000))
+        << qPrintable(Tail());
+    ASSERT_TRUE(test::WaitFor([&] { return !messages->Messages().empty(); }, 5000));
+    EXPECT_EQ(window->DataVersion(), QStringLiteral("4.05"));
+    EXPECT_TRUE(tabs->isTabVisible(trevo)) << "the file's own pages";
+    EXPECT_FALSE(tabs->isTabVisible(paskor));
+    tabs->setCurrentIndex(trevo);
+    auto* pager = window->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+    ASSERT_TRUE(pager);
+    EXPECT_EQ(pager->text(), QStringLiteral("77"));
+
+    messages->Clear();
+    ToolButtonWRClick();
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("4.05"))) << qPrintable(messages->Texts());
+    EXPECT_FALSE(window->Link().Transferring());
+    EXPECT_EQ(Image(0, 1024), saved) << "the opened data unchanged";
+
+    ToolButtonRdClick();
+    ASSERT_TRUE(WaitForRead(10)) << qPrintable(Tail());
+    EXPECT_EQ(Image(0, 160), ModuleMemory().left(160));
+    EXPECT_TRUE(tabs->isTabVisible(paskor)) << "the module's page once its data are read";
+    EXPECT_FALSE(tabs->isTabVisible(trevo));
 }
 
 } // namespace
