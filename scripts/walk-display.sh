@@ -20,8 +20,36 @@ case "$cmd" in
     echo "DISPLAY=$disp ($size) with openbox"
     ;;
   shot)
+    # Xvfb leaves a Qt dialog, menu or second window black in the root's
+    # image while the window's own image holds what it drew: each viewable
+    # window's own image is pasted over the root's, bottom to top.
     out="${3:?file.png}"
-    DISPLAY="$disp" xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out"
+    export DISPLAY="$disp"
+    tmp="$(mktemp -d)"
+    xwd -root -silent | xwdtopnm 2>/dev/null >"$tmp/screen.pnm"
+    paste_window() {
+      local info x y
+      info="$(xwininfo -id "$1" 2>/dev/null)" || return 0
+      grep -q IsViewable <<<"$info" || return 0
+      x="$(awk '/Absolute upper-left X/{print $4}' <<<"$info")"
+      y="$(awk '/Absolute upper-left Y/{print $4}' <<<"$info")"
+      [ "$x" -ge 0 ] && [ "$y" -ge 0 ] || return 0
+      xwd -id "$1" -silent 2>/dev/null | xwdtopnm 2>/dev/null >"$tmp/window.pnm" || return 0
+      [ -s "$tmp/window.pnm" ] || return 0
+      pnmpaste "$tmp/window.pnm" "$x" "$y" "$tmp/screen.pnm" >"$tmp/next.pnm" 2>/dev/null &&
+        mv "$tmp/next.pnm" "$tmp/screen.pnm"
+    }
+    # Managed windows in their stacking order, then the menus and pop-ups
+    # (override-redirect windows, bottom to top).
+    for w in $(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | sed 's/.*# //; s/,//g'); do
+      paste_window "$w"
+    done
+    for w in $(xwininfo -root -children | awk '/^ +0x/{print $1}' | tac); do
+      xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
+      paste_window "$w"
+    done
+    pnmtopng "$tmp/screen.pnm" >"$out"
+    rm -rf "$tmp"
     ;;
   stop)
     for p in openbox xvfb; do
