@@ -388,6 +388,11 @@ TEST_F(ModemSessionTest, ACallInIsAnsweredAfterItsRingsAndMatchedToItsDataFile)
     InitModem();
     ModalAnswer list("FormIdList", true);
     Sim(QStringLiteral("ring"));
+    ASSERT_TRUE(WaitFor([] { return ModemProc.ModemState == msAnswering || ModemProc.ModemState == msCarrier; }))
+        << qPrintable(Memo());
+    // Answered at the configured second ring, not at the first.
+    EXPECT_TRUE(Sim(QStringLiteral("state"), QStringLiteral("STATE ")).contains(QStringLiteral(" rings=2")))
+        << qPrintable(Sim(QStringLiteral("state"), QStringLiteral("STATE ")));
     ASSERT_TRUE(WaitFor([] { return ModemProc.ModemState == msCarrier; })) << qPrintable(Memo());
     EXPECT_TRUE(ModemProc.AnsweredCall);
     EXPECT_EQ(TraceCount(QStringLiteral("RX CONNECT")), 1);
