@@ -145,6 +145,17 @@ TFormEV::TFormEV(QWidget* parent) : QWidget(parent, Qt::Window)
 
     setWindowTitle(LoadStr(evstr::kEvPlace));
     LoadGridPlacement(*this, *SGEV, RegistryKey + QStringLiteral("\\pos"));
+    if (ServiceMode) {
+        // The service columns hold their texts whole in the grid's font (the
+        // raw bytes' column was cut after its address), also under widths
+        // kept from before; they lie beyond the window's width, so the grid
+        // scrolls sideways to them.
+        const QFontMetrics m(SGEV->font());
+        const QString widest[3] = {QStringLiteral("0000"), QStringLiteral("0000 00 00 00 00 "), QStringLiteral("W")};
+        for (int c = 4; c < 7; ++c)
+            SGEV->setColumnWidth(c, std::max(SGEV->columnWidth(c), m.horizontalAdvance(widest[c - 4]) + 8));
+        SGEV->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
     EventListCaption = LoadStr(evstr::kEvAll);
     setWindowTitle(EventListCaption);
     BitBtn1->setText(LoadStr(evstr::kChoose));

@@ -127,6 +127,15 @@ TEST_F(EventWindowsTest, ServiceColumnsInServiceMode)
     EXPECT_EQ(Cell(1, 6), QStringLiteral("T"));
     EXPECT_EQ(Cell(1, 4), QStringLiteral("000C"));
     EXPECT_EQ(Cell(2, 4), QStringLiteral("0008"));
+    // The raw bytes stand whole in their column, and the grid scrolls
+    // sideways to the service columns beyond the window's width.
+    const QFontMetrics m(FormEV->SGEV->font());
+    EXPECT_GE(FormEV->SGEV->columnWidth(5), m.horizontalAdvance(Cell(1, 5)));
+    QCoreApplication::processEvents();
+    int width = 0;
+    for (int c = 0; c < FormEV->SGEV->columnCount(); ++c) width += FormEV->SGEV->columnWidth(c);
+    ASSERT_GT(width, FormEV->SGEV->viewport()->width());
+    EXPECT_TRUE(FormEV->SGEV->horizontalScrollBar()->isVisible()) << "a scroll bar leads to the last columns";
     EventBuffer.fill(0);
 }
 
