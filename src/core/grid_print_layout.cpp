@@ -31,6 +31,30 @@ QString PrintGrid::Cell(int c, int r) const
     return row[size_t(c)];
 }
 
+std::optional<std::vector<QString>> ContinuationHeading(const PrintGrid& grid, int next)
+{
+    std::vector<QString> cells(size_t(grid.ColCount()));
+    if (grid.blockHeadings.empty()) {
+        for (int c = 0; c < grid.ColCount(); ++c)
+            cells[size_t(c)] = grid.Cell(c, 0);
+        return cells;
+    }
+    bool shows = false;
+    for (int c = 0; c < grid.ColCount(); ++c) {
+        int heading = 0;
+        for (const PrintBlockHeading& b : grid.blockHeadings)
+            if (c >= b.col0 && c <= b.col1 && b.row <= next && b.row > heading)
+                heading = b.row;
+        if (heading == next)
+            continue; // the block begins on the new page with its own heading
+        cells[size_t(c)] = grid.Cell(c, heading);
+        shows = shows || (grid.colWidths[size_t(c)] >= 1 && !cells[size_t(c)].isEmpty());
+    }
+    if (!shows)
+        return std::nullopt;
+    return cells;
+}
+
 // ---------------------------------------------------------------------------
 
 GridPrintJob::GridPrintJob(QPagedPaintDevice* device) : device_(device)
@@ -215,17 +239,22 @@ GridPrintResult PrintGridSetInto(GridPrintJob& job, const PrintGridSet& grids, c
     p.setPen(SolidPen(kThickLine));
     p.drawLine(kPrintLeft, y, e, y);
 
-    auto writeRow = [&](size_t g, int r, int top) {
+    auto writeCells = [&](size_t g, const std::function<QString(int)>& cell, int top) {
         const PrintGrid& grid = grids[g];
         int x = kPrintLeft;
         for (int c = 0; c < int(w[g].size()); ++c) {
             if (grid.colWidths[size_t(c)] >= 1)
-                TextOut(p, x + kCellTextOffset, top + kCellTextOffset, grid.Cell(c, r));
+                TextOut(p, x + kCellTextOffset, top + kCellTextOffset, cell(c));
             x += colAdvance(g, c);
         }
     };
+    auto writeRow = [&](size_t g, int r, int top) {
+        writeCells(g, [&](int c) { return grids[g].Cell(c, r); }, top);
+    };
 
     int n = 0, t = 0;
+    // Whether the grid going on on this page has a heading row printed above y.
+    bool headingAbove = false;
     for (size_t g = 0; g < grids.size(); ++g) {
         const PrintGrid& grid = grids[g];
         if (!grid.visible)
@@ -253,7 +282,7 @@ GridPrintResult PrintGridSetInto(GridPrintJob& job, const PrintGridSet& grids, c
                 else if (d == r + 1)
                     top = y;
                 else
-                    top = y - h;
+                    top = headingAbove ? y - h : y;
                 const int bottom = y + d * h;
                 p.setPen(SolidPen(kThickLine));
                 p.drawLine(kPrintLeft, top, kPrintLeft, bottom);
@@ -281,11 +310,15 @@ GridPrintResult PrintGridSetInto(GridPrintJob& job, const PrintGridSet& grids, c
                     ++result.pagesStarted;
                     y = kPrintTop;
                     GridPageHeader(p, kPrintLeft, y, headerLine, title, job.PageNumber(), e);
+                    headingAbove = false;
                     if (moreRows && !info) {
-                        writeRow(g, 0, y);
-                        p.setPen(SolidPen(kThickLine));
-                        p.drawLine(kPrintLeft, y + h, e, y + h);
-                        y += h;
+                        if (const auto heading = ContinuationHeading(grid, r + 1)) {
+                            writeCells(g, [&](int c) { return (*heading)[size_t(c)]; }, y);
+                            p.setPen(SolidPen(kThickLine));
+                            p.drawLine(kPrintLeft, y + h, e, y + h);
+                            y += h;
+                            headingAbove = true;
+                        }
                     }
                 }
                 t = n;

@@ -9,11 +9,21 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPagedPaintDevice;
 
 namespace zel {
+
+// A heading inside a print grid: the cells col0..col1 of `row` head the rows
+// below them in those columns, down to the next heading of the same columns.
+// Row 0 heads every column no heading of its own covers.
+struct PrintBlockHeading {
+    int row = 0;
+    int col0 = 0;
+    int col1 = 0;
+};
 
 // One print grid: columns with widths (a width below 1 hides a column) and
 // rows of cell texts.
@@ -21,6 +31,10 @@ struct PrintGrid {
     bool visible = true;
     std::vector<int> colWidths;
     std::vector<std::vector<QString>> rows; // rows[r][c]
+    // Blocks stacked in the grid under headings of their own (the outputs
+    // one below the other): a block split by a page break goes on under its
+    // own heading, not under row 0.
+    std::vector<PrintBlockHeading> blockHeadings;
 
     int ColCount() const { return int(colWidths.size()); }
     int RowCount() const { return int(rows.size()); }
@@ -28,6 +42,13 @@ struct PrintGrid {
 };
 
 using PrintGridSet = std::array<PrintGrid, 4>; // SG, SGA, SGB, SGC
+
+// The row printed again above a grid that goes on on a new page at row
+// `next`: row 0 for a grid without block headings; otherwise in each column
+// the heading of the block that row `next` belongs to, and nothing in a
+// column whose block begins at `next` (it brings its heading along), no row
+// at all when nothing of it would show.
+std::optional<std::vector<QString>> ContinuationHeading(const PrintGrid& grid, int next);
 
 // Layout constants of the printed tables, in printer pixels.
 inline constexpr int kPrintLeft = 120;

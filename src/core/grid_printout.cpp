@@ -181,6 +181,8 @@ void TFormDrukSG::ClearPrintGrids()
             for (int r = 0; r < g->rowCount(); ++r)
                 if (QTableWidgetItem* it = g->item(r, c))
                     it->setText(QString());
+    for (auto& headings : blockHeadings_)
+        headings.clear();
 }
 
 void TFormDrukSG::CopyGridForPrint(const QTableWidget* source, QTableWidget* printGrid)
@@ -221,6 +223,7 @@ void TFormDrukSG::FillSection(const PrintSectionData& section)
             }
         }
         g->setVisible(g == SG || p.visible);
+        blockHeadings_[i] = p.blockHeadings;
     }
 }
 
@@ -292,6 +295,7 @@ PrintGridSet TFormDrukSG::GridData() const
         const QTableWidget* g = grids[i];
         PrintGrid& out = set[i];
         out.visible = GridVisible(g);
+        out.blockHeadings = blockHeadings_[i];
         out.colWidths.resize(size_t(g->columnCount()));
         for (int c = 0; c < g->columnCount(); ++c)
             out.colWidths[size_t(c)] = ColumnWidth(g, c);

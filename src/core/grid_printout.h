@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <vector>
 
 class QPrinter;
 class QPushButton;
@@ -46,14 +47,15 @@ public:
     std::array<QTableWidget*, 4> Grids() const { return {SG, SGA, SGB, SGC}; }
 
     // Scrolls the preview to the top left and empties every cell of the four
-    // grids (counts, widths and visibility stay).
+    // grids (counts, widths and visibility stay; block headings go).
     void ClearPrintGrids();
     // The print grid takes the source's column and row counts, column widths
     // and cell texts.
     static void CopyGridForPrint(const QTableWidget* source, QTableWidget* printGrid);
     // The section a page builder made: ClearPrintGrids, then the caption,
     // PrintTitle, PrintHeaderLine, PrintNotes emptied, and each grid's
-    // column and row counts, column widths, cells and visibility.
+    // column and row counts, column widths, cells, visibility and block
+    // headings.
     void FillSection(const PrintSectionData& section);
     // Sizes the grids to their contents and stacks them (the preview).
     void FormShow();
@@ -78,6 +80,8 @@ protected:
 
 private:
     QWidget* gridBox_ = nullptr;
+    // The block headings of the section in the grids (none after a clear).
+    std::array<std::vector<PrintBlockHeading>, 4> blockHeadings_;
 };
 
 extern TFormDrukSG* FormDrukSG;

@@ -19,6 +19,8 @@
 #include "editors/zol/zol_editor_window.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -217,6 +219,94 @@ TEST_F(ZolPrintoutTest, TheSectionsOfEachVersionPrintTheirCellTexts)
         EXPECT_EQ(ParamByte(iFormatS1), 0x2E);
         EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
     }
+}
+
+TEST_F(ZolPrintoutTest, AnOutputSplitByAPageBreakGoesOnUnderItsOwnHeading)
+{
+    Open(8);
+    // The outputs' delays tell their rows apart.
+    Put(iCzasOpSygn, 0, 3);
+    Put(OpznOut3, 0, 7);
+    PrintSingle(&Opcjestrefy1Click, QStringLiteral("opcje"));
+    const PrintGridSet grids = FormDrukSG->GridData();
+    const PrintGrid& outputs = grids[3];
+    // Each output's heading row and a row of its block below it.
+    struct Block {
+        int heading, row;
+    };
+    const Block blocks[] = {{0, 2}, {5, 7}, {9, 11}};
+    QStringList headings;
+    for (const Block& b : blocks) headings << outputs.Cell(0, b.heading);
+    ASSERT_TRUE(headings[2].endsWith(QStringLiteral("OUT3"))) << qPrintable(headings.join(u'|'));
+    auto rowLine = [&](int row) {
+        QStringList cells;
+        for (int c = 0; c < outputs.ColCount(); ++c)
+            if (!outputs.Cell(c, row).trimmed().isEmpty()) cells << QRegularExpression::escape(outputs.Cell(c, row).simplified());
+        return QRegularExpression(cells.join(QStringLiteral("\\s+")).replace(QStringLiteral("\\ "), QStringLiteral("\\s+")));
+    };
+
+    // Pages ever shorter, by half a printed row, move the page break over
+    // every row of the outputs.
+    const double rowMm = [] {
+        QPdfWriter probe(QStringLiteral("/dev/null"));
+        probe.setResolution(600);
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSize(10);
+        return (QFontMetrics(font, &probe).height() + 10) * 25.4 / 600;
+    }();
+    bool out3Split = false;
+    for (int step = 0; step < 60 && !out3Split; ++step) {
+        const double height = 297 - step * rowMm / 2;
+        SCOPED_TRACE(height);
+        const QString pdf = tmp.path() + QStringLiteral("/page%1.pdf").arg(step);
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(600);
+            writer.setPageSize(QPageSize(QSizeF(210, height), QPageSize::Millimeter));
+            ASSERT_TRUE(FormDrukSG->PrintGridsTo(&writer));
+        }
+        const int pages = PdfPages(pdf);
+        int out3Pages = 0;
+        for (int page = 1; page <= pages; ++page) {
+            const QString text = PdfText(pdf, page);
+            if (text.contains(headings[2])) ++out3Pages;
+            for (size_t k = 0; k < std::size(blocks); ++k) {
+                const QRegularExpressionMatch m = rowLine(blocks[k].row).match(text);
+                if (!m.hasMatch()) continue;
+                // The nearest output heading above the row is its own.
+                qsizetype nearest = -1;
+                QString above;
+                for (const QString& h : headings) {
+                    const qsizetype at = text.lastIndexOf(h, m.capturedStart());
+                    if (at > nearest) nearest = at, above = h;
+                }
+                EXPECT_EQ(above.toStdString(), headings[qsizetype(k)].toStdString())
+                    << "page " << page << " of " << pages << ":\n" << qPrintable(text);
+            }
+        }
+        out3Split = out3Pages == 2;
+    }
+    EXPECT_TRUE(out3Split) << "no page height split the block of OUT3";
+
+    // The first grid: the service options below the dialer options, the
+    // user names below the input names. The row a page break puts first on
+    // the next page, and the heading printed above it in a column.
+    struct Case {
+        int next, col;
+        const char* heading;
+    };
+    const Case cases[] = {
+        {9, 0, "OPCJE MANIPULATORA"}, {9, 3, "OPCJE DIALERA"}, {9, 7, "Użytkownik"},
+        {11, 3, ""}, // the service options begin with their own heading
+        {13, 0, "OPCJE MANIPULATORA"}, {13, 3, "OPCJE SERWISOWE"}, {4, 7, "Nazwa wejścia"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        const auto heading = ContinuationHeading(grids[0], c.next);
+        ASSERT_TRUE(heading.has_value());
+        EXPECT_EQ(heading->at(size_t(c.col)).trimmed().toStdString(), U(c.heading).toStdString()) << "column " << c.col;
+    }
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
 }
 
 TEST_F(ZolPrintoutTest, TheDialogPrintsTheFamilysSectionsAsOneJob)

@@ -209,6 +209,92 @@ TEST(GridPrintout, AGridFillingThePageExactly)
     EXPECT_TRUE(page2.contains(QStringLiteral("Data wydruku:")));
 }
 
+TEST(GridPrintout, AContinuingGridRepeatsTheHeadingOfTheBlockItGoesOnWith)
+{
+    // Four columns; blocks under the whole rows 0 and 5, and under columns
+    // 0..1 of row 9 (columns 2..3 stay in the block of row 5).
+    PrintGrid g = MakeGrid(4, 12, QStringLiteral("r"));
+    g.blockHeadings = {{0, 0, 3}, {5, 0, 3}, {9, 0, 1}};
+    const std::vector<QString> none;
+    struct Case {
+        int next;
+        std::vector<QString> expected; // empty: no row repeated
+    };
+    const Case cases[] = {
+        {1, {"r0_0", "r0_1", "r0_2", "r0_3"}},
+        {4, {"r0_0", "r0_1", "r0_2", "r0_3"}},
+        {5, none}, // the block begins with its own heading
+        {6, {"r5_0", "r5_1", "r5_2", "r5_3"}},
+        {9, {"", "", "r5_2", "r5_3"}},
+        {11, {"r9_0", "r9_1", "r5_2", "r5_3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.next);
+        const auto heading = ContinuationHeading(g, c.next);
+        if (c.expected.empty()) {
+            EXPECT_FALSE(heading.has_value());
+            continue;
+        }
+        ASSERT_TRUE(heading.has_value());
+        EXPECT_EQ(*heading, c.expected);
+    }
+
+    // Without block headings row 0 goes on every page, even an empty one.
+    PrintGrid plain = MakeGrid(3, 8, QStringLiteral("p"));
+    EXPECT_EQ(ContinuationHeading(plain, 6), (std::vector<QString>{"p0_0", "p0_1", "p0_2"}));
+    plain.rows[0] = {QString(), QString(), QString()};
+    EXPECT_EQ(ContinuationHeading(plain, 6), (std::vector<QString>{"", "", ""}));
+    // A heading that would show only in a hidden column repeats no row.
+    PrintGrid hidden = MakeGrid(2, 8, QStringLiteral("h"));
+    hidden.blockHeadings = {{3, 0, 1}};
+    hidden.rows[3][0].clear();
+    hidden.colWidths[1] = 0;
+    EXPECT_FALSE(ContinuationHeading(hidden, 5).has_value());
+}
+
+TEST(GridPrintout, ABlockSplitByAPageBreakGoesOnUnderItsOwnHeading)
+{
+    const int rows = RowsFillingFirstPage();
+    ASSERT_GT(rows, 8);
+    QTemporaryDir dir;
+    auto print = [&](int secondHeading, const QString& name) {
+        PrintGrid g = MakeGrid(3, rows + 6, QStringLiteral("r"));
+        g.rows[0][0] = QStringLiteral("FIRSTBLOCK");
+        g.rows[size_t(secondHeading)][0] = QStringLiteral("SECONDBLOCK");
+        g.blockHeadings = {{0, 0, 2}, {secondHeading, 0, 2}};
+        const QString pdf = PrintToFile(dir.filePath(name), OnlyFirst(g));
+        EXPECT_EQ(PdfPages(pdf), 2);
+        return PdfText(pdf, 2);
+    };
+    // The second block begins on the first page and goes on on the second:
+    // under its own heading, not under the first block's.
+    QString page2 = print(rows - 3, QStringLiteral("split.pdf"));
+    EXPECT_TRUE(page2.contains(QStringLiteral("SECONDBLOCK"))) << qPrintable(page2);
+    EXPECT_FALSE(page2.contains(QStringLiteral("FIRSTBLOCK"))) << qPrintable(page2);
+    EXPECT_TRUE(page2.contains(QStringLiteral("r%1_2").arg(rows))) << qPrintable(page2);
+    // The second block begins on the second page: its heading once, nothing above it.
+    page2 = print(rows, QStringLiteral("begins.pdf"));
+    EXPECT_EQ(page2.count(QStringLiteral("SECONDBLOCK")), 1) << qPrintable(page2);
+    EXPECT_FALSE(page2.contains(QStringLiteral("FIRSTBLOCK"))) << qPrintable(page2);
+    EXPECT_TRUE(page2.contains(QStringLiteral("r%1_2").arg(rows + 1))) << qPrintable(page2);
+}
+
+TEST(GridPrintout, TheFormKeepsTheSectionsBlockHeadingsUntilItIsCleared)
+{
+    TFormDrukSG form;
+    PrintSectionData section = BeginPrintSection(QStringLiteral("Opcje"));
+    section.grids[3] = MakeGrid(2, 6, QStringLiteral("c"));
+    section.grids[3].blockHeadings = {{3, 0, 1}};
+    form.FillSection(section);
+    const PrintGridSet grids = form.GridData();
+    ASSERT_EQ(grids[3].blockHeadings.size(), 1u);
+    EXPECT_EQ(grids[3].blockHeadings[0].row, 3);
+    EXPECT_EQ(grids[3].blockHeadings[0].col1, 1);
+    EXPECT_TRUE(grids[0].blockHeadings.empty());
+    form.ClearPrintGrids();
+    EXPECT_TRUE(form.GridData()[3].blockHeadings.empty());
+}
+
 TEST(GridPrintout, PreviewSizesAndStacksTheVisibleGrids)
 {
     TFormDrukSG form;

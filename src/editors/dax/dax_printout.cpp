@@ -147,6 +147,8 @@ PrintSectionData DaxOptionsSection(const PrintFormSource& form)
     CopyPrintCells(v.Grid(names.GridRowsOf("SGstr")), 0, 1, 0, 2, c, 6, 0);
     CopyPrintCells(v.Grid(names.GridRowsOf("SGwy")), 0, 1, 0, 5, c, 6, 3);
     CopyPrintCells(v.Grid(names.GridRowsOf("SGusr")), 0, 1, 0, 13, c, 9, 0);
+    // Below row 0: the keypad options and the output names head blocks of their own.
+    c.blockHeadings = {{8, 0, 1}, {3, 6, 7}};
     return b.Done();
 }
 

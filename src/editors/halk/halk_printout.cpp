@@ -324,6 +324,8 @@ PrintSectionData HalkLcdSection(const PrintFormSource& window)
     CopyPrintCells(v.Grid(GridOf(names, Q("SGstr"))), 0, 1, 0, 4, a, 3, 0);
     CopyPrintCells(v.Grid(GridOf(names, Q("SGwy"))), 0, 1, 0, 6, a, 3, 10);
     CopyPrintCells(v.Grid(GridOf(names, Q("SGkom"))), 0, 1, 0, 17, a, 6, 0);
+    // The output names below the zone names, under their own heading.
+    a.blockHeadings = {{10, 3, 4}};
 
     // User names, a column pair for each zone.
     const PageDecl usersPage = LcdUsersPage(choice);

@@ -118,6 +118,8 @@ PrintSectionData ZolOptionsSection(const PrintFormSource& form)
     CopyPrintCells(inputNames, 0, 1, 0, 5, sg, 6, 0);
     const PrintGrid userNames = v.Grid(options.GridRowsOf("SG_NazwyU"));
     CopyPrintCells(userNames, 0, 1, 0, 6, sg, 6, 7);
+    // Below row 0: the service options and the user names head blocks of their own.
+    sg.blockHeadings = {{11, 3, 4}, {7, 6, 7}};
 
     // The input grid, and its option columns explained.
     PrintGrid& sga = b.section.grids[1];
@@ -132,8 +134,9 @@ PrintSectionData ZolOptionsSection(const PrintFormSource& form)
         SetPrintCell(sgb, 1, col - 5, hint);
     }
 
-    // The outputs.
+    // The three outputs one below the other, each under its own heading.
     PrintGrid& sgc = b.Grid(3, 4, 12);
+    sgc.blockHeadings = {{0, 0, 3}, {5, 0, 3}, {9, 0, 3}};
     const QString sec = ZolSeconds();
     auto time = [&](const char* spin, bool dash) {
         const QString s = v.Spin(inout.Row(spin), dash);
