@@ -14,11 +14,13 @@
 // trace) is not the program's text; the texts that stay Polish by design
 // are listed below with the reason.
 #include "program_fixture.h"
+#include "test_support.h"
 
 #include "app/app_startup.h"
 #include "app/main_window.h"
 #include "app/panel_commands.h"
 #include "app/print_section_dialog.h"
+#include "app/splash_window.h"
 #include "comm/clock_dialog.h"
 #include "comm/dax_keypad_window.h"
 #include "comm/daxhalk_frames.h"
@@ -85,6 +87,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
@@ -145,6 +148,19 @@ public:
                     if (QTableWidgetItem* it = t->item(r, c))
                         Add(QStringLiteral("grid%1(%2,%3)").arg(g).arg(c).arg(r), it->text());
         }
+    }
+
+    // What a printout puts on paper besides its grids' texts (the box at
+    // the top of each page): the printed pages' lines, each run of text
+    // between wider gaps one text.
+    void Paper(const QString& label, const QString& pdf)
+    {
+        where_ = label;
+        const QStringList lines = PdfText(pdf).split(u'\n');
+        static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
+        for (int i = 0; i < int(lines.size()); ++i)
+            for (const QString& piece : lines[i].split(gap, Qt::SkipEmptyParts))
+                Add(QStringLiteral("line%1").arg(i), piece);
     }
 
     void Text(const QString& label, const QString& what, const QString& text)
@@ -393,9 +409,10 @@ struct LanguageWalkTest : ProgramFixture {
             QStringLiteral("easy"),  QStringLiteral("call"),     QStringLiteral("metro"),    QStringLiteral("beep"),
             QStringLiteral("telepage"), QStringLiteral("trel"),  QStringLiteral("kelvora"),  QStringLiteral("puls"),
             QStringLiteral("clk"),   QStringLiteral("alm"),      QStringLiteral("atz"),      QStringLiteral("com"),
-            // The modem's commands and its replies, and the maker's address.
+            // The modem's commands and its replies, the maker's address and
+            // the About box's owner line.
             QStringLiteral("atx"),   QStringLiteral("busy"),     QStringLiteral("dialtone"), QStringLiteral("carrier"),
-            QStringLiteral("http"),  QStringLiteral("www")};
+            QStringLiteral("http"),  QStringLiteral("www"),      QStringLiteral("copyright")};
 
         // A word a module uses is its language's: never Polish in a module's
         // texts ("Alarm", "Monitoring", "Test"); the English module's words are
@@ -464,6 +481,11 @@ struct LanguageWalkTest : ProgramFixture {
         FormHaslo->Prepare(LoadStr(kPasswordAgainText), 1);
         c.Window(FormHaslo, QStringLiteral("FormHaslo.again"));
         FormHaslo->hide();
+        // The About box, as "Pomoc" > "O programie" shows it.
+        {
+            TFormSplash about(Form1);
+            WalkForm(c, &about);
+        }
 
         struct DataSet {
             int type;
@@ -485,6 +507,14 @@ struct LanguageWalkTest : ProgramFixture {
                 EXPECT_TRUE(BuildPrintSection(section));
                 c.Printout(QStringLiteral("print%1.%2").arg(set).arg(int(section)));
             }
+            // The last section on paper.
+            {
+                const QString pdf = data + QStringLiteral("walk.pdf");
+                QPdfWriter writer(pdf);
+                writer.setResolution(600);
+                EXPECT_TRUE(FormDrukSG->PrintGridsTo(&writer));
+            }
+            c.Paper(QStringLiteral("paper") + set, data + QStringLiteral("walk.pdf"));
             CloseServiceWindow(FormDn);
             CloseServiceWindow(FormZol);
             CloseServiceWindow(FormDax);
