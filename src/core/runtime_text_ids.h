@@ -102,6 +102,9 @@ constexpr int kRsDaxServiceText = 64123;
 // the output's number.
 constexpr int kGsmOutputOnText = 64124;
 constexpr int kGsmOutputOffText = 64125;
+// The ends of an LCD keypad's transfer: %1 the keypad's number.
+constexpr int kLcdKeypadReadText = 64126;
+constexpr int kLcdKeypadWrittenText = 64127;
 
 // The modem session window (Polish texts in resources/strings/session_texts.txt):
 // the modem line, its log and the texts of its boxes.

@@ -67,6 +67,7 @@
 #include "editors/common/string_grid.h"
 #include "editors/halk/lcd_input_dialog.h"
 #include "editors/halk/lcd_keypad_fields.h"
+#include "editors/halk/lcd_keypad_protocol.h"
 #include "events/event_filter_dialog.h"
 #include "events/event_list_window.h"
 #include "events/event_print_dialog.h"
@@ -962,6 +963,20 @@ struct LanguageWalkTest : ProgramFixture {
         look("zol not accepted");
         LocalSession = false;
         ModemProc.FormClose();
+
+        // The ends of an LCD keypad's read and of its write: the last block
+        // read, the poll reply after the last block written.
+        for (const bool write : {false, true}) {
+            CommState = write ? csLcdWrite : csLcdRead;
+            LcdKeypadNumber = 2;
+            LcdTransferAddress = write ? uint16_t(kLcdLastRequest + 2) : kLcdLastBlock;
+            QByteArray reply = write ? QByteArray(1, char(kLcdPoll)) : QByteArray(1, char(kLcdData)) + QByteArray(4, '\x01');
+            reply.append(char(LcdCheck(reply)));
+            link.Ring().Append(char(kLcdPacketStart) + reply);
+            EXPECT_EQ(HandleLcdReply(), LcdReplyOutcome::Finished);
+            look(write ? "lcd keypad written" : "lcd keypad read");
+        }
+        ResetLcdKeypadTransfer();
         SetActiveLink(programLink);
 
         // The commands' messages without a session.
