@@ -3,6 +3,7 @@
 #include "app/app_startup.h"
 #include "app/main_window.h"
 #include "core/my_tools.h"
+#include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 
 #include <QGuiApplication>
@@ -79,7 +80,7 @@ TFormSplash::TFormSplash(QWidget* parent) : QDialog(parent)
 void TFormSplash::FormCreate()
 {
     Label3->setText(LoadStr(64355));
-    Label1->setText(QStringLiteral("Wersja: ") + VersionText() + u' ');
+    Label1->setText(LoadStr(kAboutVersionText) + VersionText() + u' ');
     const QString stamp = BuildStamp();
     Label2->setText(SplashOwnerText(EditionCode()) + stamp.left(10) + u' ');
     Label4->setText(stamp.mid(11, 8) + u' ');

@@ -1,5 +1,6 @@
 #include "core/grid_print_layout.h"
 
+#include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 
 #include <QFontMetrics>
@@ -165,10 +166,10 @@ void GridPageHeader(QPainter& p, int x0, int& y, const QString& headerLine, cons
     TextOut(p, e - w - 14, y + hN - 4, date);
 
     p.setFont(ArialFont(8, false));
-    TextOut(p, e - w - 10, y + 3, QStringLiteral("Data wydruku:"));
+    TextOut(p, e - w - 10, y + 3, LoadStr(kPrintDateText));
     p.drawLine(e - w - 15, y, e - w - 15, bottom);
-    TextOut(p, x0 + 3, y + 3, QStringLiteral("System alarmowy:"));
-    TextOut(p, e - w - 10, y + hN + hB + 3, QStringLiteral("Strona: "));
+    TextOut(p, x0 + 3, y + 3, LoadStr(kPrintAlarmSystemText));
+    TextOut(p, e - w - 10, y + hN + hB + 3, LoadStr(kPrintPageText));
 
     p.setFont(ArialFont(10, true));
     TextOut(p, e - w - 10 + w / 2, y + hN + hB + hN - 4, QString::number(pageNumber));

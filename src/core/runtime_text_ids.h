@@ -12,6 +12,11 @@ constexpr int kUnitSecondsText = 64050; // "sek."
 constexpr int kUnitMinutesText = 64051; // "min."
 constexpr int kUnitHoursText = 64052;   // "godz."
 constexpr int kUnitDaysText = 64053;    // "dni"
+// The box at the top of every printed page, the grids' and the event
+// list's: its captions (Polish texts in resources/strings/events.txt).
+constexpr int kPrintAlarmSystemText = 64455; // "System alarmowy:"
+constexpr int kPrintDateText = 64456;        // "Data wydruku:"
+constexpr int kPrintPageText = 64457;        // "Strona: " (+ the page's number)
 // A check box in a printout, and the printouts' zone heading.
 constexpr int kPrintYesText = 64054;
 constexpr int kPrintNoText = 64055;
@@ -97,6 +102,9 @@ constexpr int kRsDaxServiceText = 64123;
 // the output's number.
 constexpr int kGsmOutputOnText = 64124;
 constexpr int kGsmOutputOffText = 64125;
+// The ends of an LCD keypad's transfer: %1 the keypad's number.
+constexpr int kLcdKeypadReadText = 64126;
+constexpr int kLcdKeypadWrittenText = 64127;
 
 // The modem session window (Polish texts in resources/strings/session_texts.txt):
 // the modem line, its log and the texts of its boxes.
@@ -273,6 +281,9 @@ constexpr int kInfoNameText = 65302;
 constexpr int kInfoOwnerText = 65303;
 constexpr int kInfoAddressText = 65304;
 constexpr int kInfoNotesText = 65305;
+
+// The About window's version line: + the program's version.
+constexpr int kAboutVersionText = 65306;
 
 // The GSM module window: its status strip, the version-dependent caption of CheckBox11 and the modem format lists.
 constexpr int kGsmNoConnectionText = 65310;

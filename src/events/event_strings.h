@@ -1,5 +1,6 @@
 #pragma once
 // Numbers of the event log's string resources (resources/strings/events.txt).
+#include "core/runtime_text_ids.h"
 
 namespace zel::evstr {
 
@@ -105,9 +106,10 @@ inline constexpr int kSelection = 64451;
 inline constexpr int kPrintBtn = 64452;
 inline constexpr int kCancel = 64453;
 inline constexpr int kJobTitle = 64454;
-inline constexpr int kAlarmSystem = 64455;
-inline constexpr int kPrintDate = 64456;
-inline constexpr int kPage = 64457;
+// The page box's captions, shared with the grids' printouts.
+inline constexpr int kAlarmSystem = kPrintAlarmSystemText;
+inline constexpr int kPrintDate = kPrintDateText;
+inline constexpr int kPage = kPrintPageText;
 inline constexpr int kFileTitle = 64458;
 inline constexpr int kFileDate = 64459;
 inline constexpr int kEndMark = 64460;

@@ -5,12 +5,16 @@
 
 #include "app/main_window.h"
 #include "app/panel_family_table.h"
+#include "core/config_dialog.h"
 #include "core/edition.h"
 #include "core/help_topics.h"
 #include "core/panel_families.h"
 #include "core/string_table.h"
 #include "core/window_tools.h"
+#include "editors/common/lcd_image.h"
+#include "editors/halk/lcd_input_dialog.h"
 #include "events/event_filter_dialog.h"
+#include "events/event_print_dialog.h"
 #include "platform/help.h"
 
 #include <QApplication>
@@ -19,6 +23,7 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTabWidget>
 #include <QTest>
 
 using namespace zel;
@@ -224,6 +229,52 @@ TEST_F(HelpKeysTest, F1AndHelpOpenTheTopicsPageInTheEditionsLanguage)
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toLocalFile(), prog + QStringLiteral("/help/ru/Zelmonte/10.html"));
     main->hide();
+}
+
+// F1 in each window of its own that has a topic opens the topic's page:
+// the event filter and printout dialogs, each page of the configuration,
+// and the LCD input display dialog in each of its styles (its topic follows
+// the keypad's zone-state display).
+TEST_F(HelpKeysTest, F1InEachDialogWithATopicOpensItsPage)
+{
+    const auto configPage = [](int index) {
+        return [index]() -> QWidget* {
+            FormKonf->show();
+            FormKonf->Pages()->setCurrentIndex(index);
+            return FormKonf;
+        };
+    };
+    const auto lcdInputs = [](uint8_t mode) {
+        return [mode]() -> QWidget* {
+            FormLcdWe->Tag = 2;
+            LcdImageByte(2, LcdOptionsOffset) = mode;
+            FormLcdWe->show();
+            return FormLcdWe;
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> show;
+        int topic;
+    };
+    const Case cases[] = {
+        {"event filter", [] { FormEventSort->show(); return static_cast<QWidget*>(FormEventSort); }, 7002},
+        {"event printout", [] { FormDrukuj->show(); return static_cast<QWidget*>(FormDrukuj); }, 7003},
+        {"configuration, RS-232 page", configPage(0), 9001},
+        {"configuration, modem page", configPage(1), 9000},
+        {"configuration, data page", configPage(2), 9003},
+        {"LCD input display, keypad style", lcdInputs(3), 1022},
+        {"LCD input display, panel style", lcdInputs(2), 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget* window = c.show();
+        PressF1(window);
+        ASSERT_EQ(opened.size(), 1);
+        EXPECT_EQ(opened[0].toLocalFile(), prog + QStringLiteral("/help/Zelmont/%1.html").arg(c.topic));
+        window->hide();
+    }
+    LcdImageByte(2, LcdOptionsOffset) = 0;
 }
 
 } // namespace

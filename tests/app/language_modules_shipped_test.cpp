@@ -386,14 +386,21 @@ TEST_F(LanguageModulesTest, EveryStringAndEveryFormTextOfAModuleIsTheProgramsOwn
                 EXPECT_NE(FindFormControl(form, n), nullptr)
                     << form->objectName().toStdString() << " has no control " << n.toStdString();
             // A list longer than its control (items or headings the window
-            // no longer has) or given to a control of another kind.
+            // no longer has) or given to a control of another kind; a list
+            // of items shorter than its control's leaves the items after it
+            // in the program's own words.
             const std::pair<const char*, const QHash<QString, QStringList>*> lists[] = {
                 {"items", &f->items}, {"headings", &f->headings}, {"rowheadings", &f->rowHeadings}};
             for (const auto& [kind, hash] : lists)
                 for (auto l = hash->cbegin(); l != hash->cend(); ++l)
                     if (QObject* o = FindFormControl(form, l.key())) {
-                        EXPECT_LE(l.value().size(), FormListCapacity(o, QLatin1String(kind)))
+                        const int capacity = FormListCapacity(o, QLatin1String(kind));
+                        EXPECT_LE(l.value().size(), capacity)
                             << form->objectName().toStdString() << ": " << l.key().toStdString() << "." << kind;
+                        if (qstrcmp(kind, "items") == 0)
+                            EXPECT_EQ(l.value().size(), capacity)
+                                << form->objectName().toStdString() << ": " << l.key().toStdString()
+                                << ".items translates " << l.value().size() << " of its control's " << capacity;
                     }
         }
     };

@@ -14,11 +14,13 @@
 // trace) is not the program's text; the texts that stay Polish by design
 // are listed below with the reason.
 #include "program_fixture.h"
+#include "test_support.h"
 
 #include "app/app_startup.h"
 #include "app/main_window.h"
 #include "app/panel_commands.h"
 #include "app/print_section_dialog.h"
+#include "app/splash_window.h"
 #include "comm/clock_dialog.h"
 #include "comm/dax_keypad_window.h"
 #include "comm/daxhalk_frames.h"
@@ -65,6 +67,7 @@
 #include "editors/common/string_grid.h"
 #include "editors/halk/lcd_input_dialog.h"
 #include "editors/halk/lcd_keypad_fields.h"
+#include "editors/halk/lcd_keypad_protocol.h"
 #include "events/event_filter_dialog.h"
 #include "events/event_list_window.h"
 #include "events/event_print_dialog.h"
@@ -85,6 +88,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSet>
@@ -145,6 +149,19 @@ public:
                     if (QTableWidgetItem* it = t->item(r, c))
                         Add(QStringLiteral("grid%1(%2,%3)").arg(g).arg(c).arg(r), it->text());
         }
+    }
+
+    // What a printout puts on paper besides its grids' texts (the box at
+    // the top of each page): the printed pages' lines, each run of text
+    // between wider gaps one text.
+    void Paper(const QString& label, const QString& pdf)
+    {
+        where_ = label;
+        const QStringList lines = PdfText(pdf).split(u'\n');
+        static const QRegularExpression gap(QStringLiteral("\\s{2,}"));
+        for (int i = 0; i < int(lines.size()); ++i)
+            for (const QString& piece : lines[i].split(gap, Qt::SkipEmptyParts))
+                Add(QStringLiteral("line%1").arg(i), piece);
     }
 
     void Text(const QString& label, const QString& what, const QString& text)
@@ -365,20 +382,24 @@ struct LanguageWalkTest : ProgramFixture {
         form->hide();
     }
 
-    // The program's texts that `walk` sees, in Polish and in each module:
-    // no module's text is Polish (a Polish letter, or a word of the
-    // program's own Polish texts that the module's texts do not use).
-    void ExpectNoPolishInTheModules(const std::function<std::vector<Shown>()>& walk, int least)
+    // The program's own Polish words: those of what a walk in Polish sees
+    // and of its string table (taken while the table is the program's own).
+    static QSet<QString> ProgramPolishWords(const QStringList& polishTexts)
     {
-        // The program's own words: what the walk sees in Polish and its string
-        // table.
-        Start(QString());
         QSet<QString> polish;
-        for (const Shown& s : walk()) polish += Words(s.text);
+        for (const QString& t : polishTexts) polish += Words(t);
         for (int id = 64048; id <= 65535; ++id) polish += Words(LoadStr(id));
         // Two letters are mostly an abbreviation of any language ("ms", "CH",
         // "RB"); these are Polish words.
         polish.removeIf([](const QString& w) { return w.size() < 3; });
+        return polish;
+    }
+
+    // The words that are Polish in a module's texts: the program's own
+    // Polish words that neither the English module nor this one uses, and a
+    // few that must never show in another language.
+    static QSet<QString> PolishWordsFor(const QSet<QString>& polish, const QString& file)
+    {
         const QSet<QString> alwaysPolish = {QStringLiteral("tak"),  QStringLiteral("nie"),    QStringLiteral("sek"),
                                             QStringLiteral("godz"), QStringLiteral("dni"),    QStringLiteral("opcje"),
                                             QStringLiteral("strefa"), QStringLiteral("strefy"), QStringLiteral("nr"),
@@ -393,9 +414,10 @@ struct LanguageWalkTest : ProgramFixture {
             QStringLiteral("easy"),  QStringLiteral("call"),     QStringLiteral("metro"),    QStringLiteral("beep"),
             QStringLiteral("telepage"), QStringLiteral("trel"),  QStringLiteral("kelvora"),  QStringLiteral("puls"),
             QStringLiteral("clk"),   QStringLiteral("alm"),      QStringLiteral("atz"),      QStringLiteral("com"),
-            // The modem's commands and its replies, and the maker's address.
+            // The modem's commands and its replies, the maker's address and
+            // the About box's owner line.
             QStringLiteral("atx"),   QStringLiteral("busy"),     QStringLiteral("dialtone"), QStringLiteral("carrier"),
-            QStringLiteral("http"),  QStringLiteral("www")};
+            QStringLiteral("http"),  QStringLiteral("www"),      QStringLiteral("copyright")};
 
         // A word a module uses is its language's: never Polish in a module's
         // texts ("Alarm", "Monitoring", "Test"); the English module's words are
@@ -414,12 +436,23 @@ struct LanguageWalkTest : ProgramFixture {
             }
             return words;
         };
-        const QSet<QString> english = moduleWords(QStringLiteral("zelmont.en"));
+        const QSet<QString> own = moduleWords(QStringLiteral("zelmont.en")) + moduleWords(file);
+        return (polish - own - neutral) + alwaysPolish;
+    }
+
+    // The program's texts that `walk` sees, in Polish and in each module:
+    // no module's text is Polish (a Polish letter, or a word of the
+    // program's own Polish texts that the module's texts do not use).
+    void ExpectNoPolishInTheModules(const std::function<std::vector<Shown>()>& walk, int least)
+    {
+        Start(QString());
+        QStringList polishTexts;
+        for (const Shown& s : walk()) polishTexts << s.text;
+        const QSet<QString> polish = ProgramPolishWords(polishTexts);
 
         for (const char* file : {"zelmont.en", "zelmont.ru"}) {
             SCOPED_TRACE(file);
-            const QSet<QString> own = english + moduleWords(QString::fromLatin1(file));
-            const QSet<QString> words = (polish - own - neutral) + alwaysPolish;
+            const QSet<QString> words = PolishWordsFor(polish, QString::fromLatin1(file));
 
             Start(QString::fromLatin1(file));
             ASSERT_TRUE(ProgramLanguageModule().Loaded());
@@ -464,6 +497,11 @@ struct LanguageWalkTest : ProgramFixture {
         FormHaslo->Prepare(LoadStr(kPasswordAgainText), 1);
         c.Window(FormHaslo, QStringLiteral("FormHaslo.again"));
         FormHaslo->hide();
+        // The About box, as "Pomoc" > "O programie" shows it.
+        {
+            TFormSplash about(Form1);
+            WalkForm(c, &about);
+        }
 
         struct DataSet {
             int type;
@@ -485,6 +523,14 @@ struct LanguageWalkTest : ProgramFixture {
                 EXPECT_TRUE(BuildPrintSection(section));
                 c.Printout(QStringLiteral("print%1.%2").arg(set).arg(int(section)));
             }
+            // The last section on paper.
+            {
+                const QString pdf = data + QStringLiteral("walk.pdf");
+                QPdfWriter writer(pdf);
+                writer.setResolution(600);
+                EXPECT_TRUE(FormDrukSG->PrintGridsTo(&writer));
+            }
+            c.Paper(QStringLiteral("paper") + set, data + QStringLiteral("walk.pdf"));
             CloseServiceWindow(FormDn);
             CloseServiceWindow(FormZol);
             CloseServiceWindow(FormDax);
@@ -932,6 +978,20 @@ struct LanguageWalkTest : ProgramFixture {
         look("zol not accepted");
         LocalSession = false;
         ModemProc.FormClose();
+
+        // The ends of an LCD keypad's read and of its write: the last block
+        // read, the poll reply after the last block written.
+        for (const bool write : {false, true}) {
+            CommState = write ? csLcdWrite : csLcdRead;
+            LcdKeypadNumber = 2;
+            LcdTransferAddress = write ? uint16_t(kLcdLastRequest + 2) : kLcdLastBlock;
+            QByteArray reply = write ? QByteArray(1, char(kLcdPoll)) : QByteArray(1, char(kLcdData)) + QByteArray(4, '\x01');
+            reply.append(char(LcdCheck(reply)));
+            link.Ring().Append(char(kLcdPacketStart) + reply);
+            EXPECT_EQ(HandleLcdReply(), LcdReplyOutcome::Finished);
+            look(write ? "lcd keypad written" : "lcd keypad read");
+        }
+        ResetLcdKeypadTransfer();
         SetActiveLink(programLink);
 
         // The commands' messages without a session.
@@ -1017,6 +1077,109 @@ TEST_F(LanguageWalkTest, TheSessionWindowAndTheMessagesSpeakTheModulesLanguage)
     // that these and the commands show; the window's captions fit their
     // room in every state.
     ExpectNoPolishInTheModules([this] { return SessionAndMessages(); }, 300);
+}
+
+// The help pages of each language quote the captions and messages the
+// program shows in that language. A quoted text that the program shows in
+// another language (its own Polish, or English in a Russian page) but not
+// in the page's, or a Polish one, is one the reader never sees; the
+// program's texts that stay Polish by design are quoted as they are.
+TEST_F(LanguageWalkTest, TheHelpPagesQuoteWhatTheProgramShowsInTheirLanguage)
+{
+    // A text as a page quotes it: one line, its blanks simplified; what
+    // the program shows also without its accelerator marks, and a menu
+    // command without its shortcut.
+    const auto plain = [](QString t) { return t.replace(u'\r', u' ').replace(u'\n', u' ').simplified(); };
+    const auto quotable = [&](const QString& text) {
+        static const QRegularExpression mark(QStringLiteral("&(.)"));
+        const QString shown = QString(text).replace(mark, QStringLiteral("\\1"));
+        QSet<QString> forms = {plain(shown), plain(shown.section(u'\t', 0, 0))};
+        for (const QString& line : QString(shown).replace(u'\r', u'\n').split(u'\n')) forms.insert(plain(line));
+        forms.remove(QString());
+        return forms;
+    };
+    // What the program shows in a language: every window walked, and its
+    // string table.
+    const auto shown = [&](const char* file, QStringList* texts) {
+        Start(QString::fromLatin1(file));
+        QSet<QString> all;
+        for (const Shown& s : Walk()) {
+            all += quotable(s.text);
+            if (texts) *texts << s.text;
+        }
+        for (int id = 64048; id <= 65535; ++id) all += quotable(LoadStr(id));
+        return all;
+    };
+    QStringList polishTexts;
+    const QSet<QString> polish = shown("", &polishTexts);
+    const QSet<QString> polishWords = ProgramPolishWords(polishTexts);
+    const QSet<QString> english = shown("zelmont.en", nullptr);
+    const QSet<QString> russian = shown("zelmont.ru", nullptr);
+    Stop();
+
+    // The program's texts that stay Polish by design (the README's list).
+    const QSet<QString> byDesign = {
+        QString::fromUtf8("Błędy transmisji (TX) - odczyt przerwano."),
+        QString::fromUtf8("Błędy transmisji (RX) - odczyt przerwano."),
+        QString::fromUtf8("Błędny numer bloku do odczytu."),
+        QString::fromUtf8("Błędny numer bloku do zapisu."),
+        QString::fromUtf8("KodToSG - błąd, zła wartość btcnt"),
+        QString::fromUtf8("Czekam na dane z centrali..."),
+        QString::fromUtf8("Nie zgłoszono awarii."),
+        QString::fromUtf8("włączone"),
+        QString::fromUtf8("wyłączone"),
+        QString::fromUtf8("przeciążone"),
+        QString::fromUtf8("brak obciążenia"),
+        QString::fromUtf8("Pożar")};
+
+    struct Language {
+        const char* module;
+        const char* folder; // the pages, under the program folder's help
+        const QSet<QString>* own;
+        std::vector<const QSet<QString>*> others;
+    };
+    const Language languages[] = {{"zelmont.en", "Zelmonte", &english, {&polish}},
+                                  {"zelmont.ru", "ru/Zelmonte", &russian, {&polish, &english}}};
+    static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
+    static const QRegularExpression quote(QString::fromUtf8("\"([^\"]*)\"|«([^»]*)»"));
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.module);
+        const QSet<QString> words = PolishWordsFor(polishWords, QString::fromLatin1(language.module));
+        const QString folder =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/help/") + QString::fromLatin1(language.folder);
+        const QStringList pages = QDir(folder).entryList({QStringLiteral("*.html")}, QDir::Files);
+        EXPECT_GT(pages.size(), 30) << folder.toStdString();
+        QStringList found;
+        int quotes = 0;
+        for (const QString& page : pages) {
+            QFile f(folder + u'/' + page);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << page.toStdString();
+            // Each paragraph and list item is a line of its own.
+            for (QString line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+                line.remove(tag)
+                    .replace(QStringLiteral("&quot;"), QStringLiteral("\""))
+                    .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+                    .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+                    .replace(QStringLiteral("&#x27;"), QStringLiteral("'"))
+                    .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+                for (auto it = quote.globalMatch(line); it.hasNext();) {
+                    const QRegularExpressionMatch m = it.next();
+                    const QString q = plain(m.captured(1).isNull() ? m.captured(2) : m.captured(1));
+                    if (q.isEmpty()) continue;
+                    ++quotes;
+                    if (language.own->contains(q) || byDesign.contains(q)) continue;
+                    bool other = false;
+                    for (const QSet<QString>* o : language.others) other = other || o->contains(q);
+                    if (other || HasPolishLetter(q) || !(Words(q) & words).isEmpty())
+                        found << page + QStringLiteral(": \"") + q + u'"';
+                }
+            }
+        }
+        EXPECT_GT(quotes, 100) << "the pages' quotes were not found";
+        found.removeDuplicates();
+        EXPECT_TRUE(found.isEmpty()) << found.size() << " quoted texts the program does not show in the pages' language:\n"
+                                     << found.join(u'\n').toStdString();
+    }
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "editors/halk/lcd_input_dialog.h"
 
+#include "core/window_tools.h"
 #include "editors/common/field_binder.h"
 #include "editors/common/string_grid.h"
 #include "editors/halk/lcd_keypad_fields.h"
@@ -52,6 +53,8 @@ TFormLcdWe::TFormLcdWe(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FormLcdWe"));
     setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // F1: the topic of the style shown (set again at every showing).
+    InstallHelpKey(this, 1022);
     FormCreate();
 }
 

@@ -160,8 +160,7 @@ LcdReplyOutcome TakeReadBlock(LinkPort& link, const QByteArray& payload)
         SendLcdReadRequest(LcdTransferAddress);
         return LcdReplyOutcome::Accepted;
     }
-    EndTransfer(QStringLiteral("Odczytano dane manipulatora LCD strefy ") + QString::number(k) + QStringLiteral(".") +
-                u'\n' + LcdVersionText(k));
+    EndTransfer(LoadStr(kLcdKeypadReadText).arg(k) + u'\n' + LcdVersionText(k));
     return LcdReplyOutcome::Finished;
 }
 
@@ -185,7 +184,7 @@ LcdReplyOutcome TakeWriteStep(LinkPort& link, uint8_t command, const QByteArray&
         SendLcdWriteRequest(LcdTransferAddress); // the next block, or the poll after the last
         return LcdReplyOutcome::Accepted;
     }
-    EndTransfer(QStringLiteral("Zapisano dane manipulatora LCD strefy ") + QString::number(k) + QStringLiteral("."));
+    EndTransfer(LoadStr(kLcdKeypadWrittenText).arg(k));
     return LcdReplyOutcome::Finished;
 }
 
