@@ -22,6 +22,7 @@
 #include "core/data_files.h"
 #include "core/id_list_dialog.h"
 #include "modules/new_device_dialog.h"
+#include "modules/radio_base_grids.h"
 #include "modules/radio_base_window.h"
 #include "modules/radio_device_table.h"
 #include "editors/common/string_grid.h"
@@ -35,6 +36,8 @@
 #include <QTabBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 using namespace zel;
 using namespace zel::test;
@@ -140,6 +143,34 @@ TEST_F(RadioBaseSessionTest, ConnectsReadsEveryBlockAndMasksTheAccessIdentifier)
     EXPECT_EQ(grid->Cells(4, 12), QStringLiteral("1-2-1")) << "the second slot of a signaller";
     EXPECT_TRUE(grid->Cells(0, 20).isEmpty());
     EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+}
+
+TEST_F(RadioBaseSessionTest, TheDeviceTableKeepsItsHeadingsInViewWhileItsRowsScroll)
+{
+    main->resize(1280, 800);
+    main->show();
+    TFormRbz* w = Open();
+    ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace());
+    auto* grid = w->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
+    ASSERT_NE(grid, nullptr);
+    QCoreApplication::processEvents();
+    const QRect band(0, 0, grid->viewport()->width(), grid->rowHeight(0));
+    const QImage unscrolled = grid->viewport()->grab().toImage().copy(band);
+    // The installer turns the mouse wheel over the devices.
+    const QPoint at = grid->viewport()->rect().center();
+    QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * 3), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &wheel);
+    QCoreApplication::processEvents();
+    ASSERT_GT(grid->verticalScrollBar()->value(), 0) << "the rows scrolled";
+    EXPECT_EQ(grid->viewport()->grab().toImage().copy(band), unscrolled) << "the heading row is drawn where it was";
+    for (int c = 0; c < 13; ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        const QRect heading = grid->CellRect(c, 0).translated(-grid->viewport()->pos());
+        EXPECT_EQ(heading.top(), 0) << "column " << c;
+        EXPECT_EQ(grid->CellAt(heading.center()), (GridCell{c, 0})) << "column " << c;
+        EXPECT_EQ(grid->Cells(c, 0), DeviceGridHeading(c));
+    }
 }
 
 TEST_F(RadioBaseSessionTest, AnotherIdentifierStopsTheReadAndRestoresTheDataSet)
