@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -239,6 +240,8 @@ void TStringGrid::moveEvent(QMoveEvent* e)
 void TStringGrid::resizeEvent(QResizeEvent* e)
 {
     QTableWidget::resizeEvent(e);
+    // A view grown wider leaves room for what the columns still lack.
+    if (fitTexts_ && !fitted_ && e->size().width() > e->oldSize().width()) FitColumnsToTexts(longest_);
     PlaceGroupHeadings();
     PlaceCellWidgets();
 }
@@ -340,6 +343,81 @@ void TStringGrid::FollowColumnGroups(TStringGrid* other, std::vector<std::pair<i
     };
     connect(other->horizontalHeader(), &QHeaderView::sectionResized, this, follow);
     follow();
+}
+
+void TStringGrid::FitColumnsToTexts(std::vector<int> longest)
+{
+    // A text stands 2 pixels in from its cell's left edge and keeps a
+    // margin on its right, before the grid line.
+    constexpr int kTextMargin = 8;
+    fitTexts_ = true;
+    longest_ = std::move(longest);
+    const int n = columnCount();
+    // A grid that scrolls starts again from the widths it had before it
+    // was last fitted, so that the room given to texts no longer shown
+    // goes to those shown now; a width set since (a drag) is its own.
+    if (!fitted_) {
+        baseWidths_.resize(size_t(n), -1);
+        fitWidths_.resize(size_t(n), -1);
+        for (int c = 0; c < n; ++c)
+            if (columnWidth(c) != fitWidths_[size_t(c)] || baseWidths_[size_t(c)] < 0)
+                baseWidths_[size_t(c)] = columnWidth(c);
+    }
+    std::vector<int> width(size_t(n), 0), shown(size_t(n), 0), most(size_t(n), 0);
+    for (int c = 0; c < n; ++c) {
+        if (isColumnHidden(c)) continue;
+        width[size_t(c)] = fitted_ ? columnWidth(c) : baseWidths_[size_t(c)];
+        int text = 0;
+        for (int r = 0; r < rowCount(); ++r) {
+            const QString t = ShownText(c, r);
+            if (t.isEmpty()) continue;
+            const QTableWidgetItem* it = Item(c, r);
+            const QVariant f = it ? it->data(Qt::FontRole) : QVariant();
+            text = std::max(text, (f.isValid() ? QFontMetrics(f.value<QFont>()) : fontMetrics()).horizontalAdvance(t));
+        }
+        shown[size_t(c)] = std::max(width[size_t(c)], text > 0 ? text + kTextMargin : 0);
+        const int extent = size_t(c) < longest_.size() ? longest_[size_t(c)] : 0;
+        most[size_t(c)] = std::max(shown[size_t(c)], extent > 0 ? extent + kTextMargin : 0);
+    }
+    std::vector<int> target = width;
+    if (fitted_) {
+        target = most;
+    } else {
+        int room = viewport()->width();
+        for (int w : width) room -= w;
+        for (const std::vector<int>* goal : {&shown, &most}) {
+            int lack = 0;
+            for (int c = 0; c < n; ++c) lack += (*goal)[size_t(c)] - target[size_t(c)];
+            if (lack <= 0 || room <= 0) continue;
+            if (lack <= room) {
+                target = *goal;
+                room -= lack;
+                continue;
+            }
+            for (int c = 0; c < n; ++c) {
+                const int missing = (*goal)[size_t(c)] - target[size_t(c)];
+                target[size_t(c)] += int(int64_t(missing) * room / lack);
+            }
+            break;
+        }
+    }
+    for (int c = 0; c < n; ++c) {
+        if (isColumnHidden(c)) continue;
+        if (fitted_ ? target[size_t(c)] > columnWidth(c) : target[size_t(c)] != columnWidth(c))
+            setColumnWidth(c, target[size_t(c)]);
+        if (!fitted_) fitWidths_[size_t(c)] = columnWidth(c);
+    }
+}
+
+void TStringGrid::UnfitColumns()
+{
+    if (fitted_) return;
+    fitTexts_ = false;
+    for (int c = 0; c < std::min(columnCount(), int(fitWidths_.size())); ++c)
+        if (columnWidth(c) == fitWidths_[size_t(c)] && baseWidths_[size_t(c)] >= 0)
+            setColumnWidth(c, baseWidths_[size_t(c)]);
+    baseWidths_.clear();
+    fitWidths_.clear();
 }
 
 void TStringGrid::FitToCells()

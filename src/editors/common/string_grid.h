@@ -94,6 +94,19 @@ public:
     // and column) whenever one of those texts changes, so that no heading
     // is cut; they never narrow.
     void SetHeadingsFit(bool on);
+    // Widens the columns to their texts, never narrowing one: first to the
+    // texts the cells show (each in its cell's font), then to `longest`
+    // (for each column the width of the longest text it can show whatever
+    // the data, 0 for none). A grid that takes the size of its cells grows
+    // with them; a grid that scrolls widens its columns only into the free
+    // width of its view, shared out by what each column lacks, and again
+    // when its view grows: each fit starts from the widths before the last
+    // one (or those the user set since), never narrower.
+    void FitColumnsToTexts(std::vector<int> longest = {});
+    // A grid that scrolls: its columns back at the widths they had before
+    // the texts widened them (those the user set since stay), and no more
+    // fitting; what a window keeps of its columns is then the user's.
+    void UnfitColumns();
     // Each column of this grid as wide as a group of columns of `other`
     // (groups[i]: its first and last column), as they are resized: a
     // heading row over another grid's column groups.
@@ -204,6 +217,9 @@ private:
     bool fittingHeadings_ = false;
     QSize fittedSize_;
     bool headingsFit_ = false;
+    bool fitTexts_ = false;
+    std::vector<int> longest_;
+    std::vector<int> baseWidths_, fitWidths_; // before and after the last fit
     void FitHeadingColumn(int col);
     void FitRowsToFont();
     void FitSeparatorRows();

@@ -158,3 +158,136 @@ TEST_F(HeldHeadingsTest, AnOpenEditorGoesOutOfSightUnderTheHeadingsAndComesBack)
     ASSERT_EQ(grid->CellEditor(), editor);
     EXPECT_TRUE(editor->geometry().intersects(grid->visualRect(grid->model()->index(3, 2))));
 }
+
+// --- Columns as wide as their texts ---------------------------------------
+
+namespace {
+
+constexpr int kDesigned = 40;
+
+// A grid of four columns of the designed width under short headings: the
+// cells of column 1 and 2 show long texts, column 3 shows a short one but
+// can show a longer (the binder's `longest`).
+class ColumnFitTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid = std::make_unique<TStringGrid>(4, 3, 0, 1);
+        for (int c = 0; c < 4; ++c) {
+            grid->setColumnWidth(c, kDesigned);
+            grid->SetCells(c, 0, QString(QChar(u'A' + c)));
+        }
+        grid->SetCells(1, 1, QStringLiteral("18: Zał. czuw. z blokadą"));
+        grid->SetCells(2, 2, QStringLiteral("Naldera (ekspander 4we./4wy.)"));
+        grid->SetCellBold(2, 2, true);
+        grid->SetCells(3, 1, QStringLiteral("0"));
+        grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    }
+    void TearDown() override { grid.reset(); }
+
+    int Text(int col, int row) const
+    {
+        QFont f = grid->font();
+        f.setBold(grid->item(row, col)->font().bold());
+        return QFontMetrics(f).horizontalAdvance(grid->Cells(col, row));
+    }
+    // What each column needs for its texts to show whole (text, 2 pixels
+    // before it and a margin after), and what column 3 can show at most.
+    int Shown(int col) const { return std::max(kDesigned, col == 1 ? Text(1, 1) + 8 : col == 2 ? Text(2, 2) + 8 : kDesigned); }
+    int Longest() const { return QFontMetrics(grid->font()).horizontalAdvance(QString(16, u'W')); }
+    int Sum() const
+    {
+        int w = 0;
+        for (int c = 0; c < 4; ++c) w += grid->columnWidth(c);
+        return w;
+    }
+    // The grid shown with a view `room` pixels wider than its columns.
+    void ShowWithRoom(int room)
+    {
+        grid->resize(4 * kDesigned + room + 2 * grid->frameWidth(), 100);
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+        ASSERT_EQ(grid->viewport()->width() - Sum(), room);
+    }
+    std::unique_ptr<TStringGrid> grid;
+};
+
+} // namespace
+
+TEST_F(ColumnFitTest, AScrollingGridWidensItsColumnsIntoTheRoomItsViewLeaves)
+{
+    const int lackShown = Shown(1) - kDesigned + Shown(2) - kDesigned;
+    const int lackLongest = Longest() + 8 - kDesigned;
+    const struct {
+        const char* what;
+        int room;
+    } cases[] = {{"room for every text", lackShown + lackLongest + 30},
+                 {"room for the texts shown, part of the longest", lackShown + lackLongest / 2},
+                 {"room for part of the texts shown", lackShown / 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        ShowWithRoom(c.room);
+        grid->FitColumnsToTexts({0, 0, 0, Longest()});
+        EXPECT_EQ(grid->columnWidth(0), kDesigned) << "a column whose texts fit keeps its width";
+        for (int col = 1; col <= 3; ++col) EXPECT_GE(grid->columnWidth(col), kDesigned) << "never narrower";
+        if (c.room >= lackShown + lackLongest) {
+            EXPECT_EQ(grid->columnWidth(1), Shown(1));
+            EXPECT_EQ(grid->columnWidth(2), Shown(2)) << "measured in the cell's bold font";
+            EXPECT_EQ(grid->columnWidth(3), Longest() + 8);
+        } else {
+            // The room is taken, the texts shown before the longest.
+            EXPECT_LE(grid->viewport()->width() - Sum(), 3) << "no room left unused while a text is cut";
+            EXPECT_LE(Sum(), grid->viewport()->width()) << "and no scrolling for it";
+            if (c.room >= lackShown) {
+                EXPECT_EQ(grid->columnWidth(1), Shown(1));
+                EXPECT_EQ(grid->columnWidth(2), Shown(2));
+            } else {
+                EXPECT_EQ(grid->columnWidth(3), kDesigned);
+                EXPECT_GT(grid->columnWidth(1), kDesigned);
+                EXPECT_GT(grid->columnWidth(2), kDesigned);
+                EXPECT_LE(grid->columnWidth(1), Shown(1));
+                EXPECT_LE(grid->columnWidth(2), Shown(2));
+            }
+        }
+        TearDown();
+    }
+}
+
+TEST_F(ColumnFitTest, ARefitGivesTheRoomOfTextsGoneToTheTextsShownAndKeepsTheUsersWidths)
+{
+    const int room = Shown(1) - kDesigned;
+    ShowWithRoom(room);
+    grid->FitColumnsToTexts();
+    ASSERT_LT(grid->columnWidth(2), Shown(2)) << "the room went to both long texts";
+    // The first long text is gone: the room it had goes to the other.
+    grid->SetCells(1, 1, QStringLiteral("1"));
+    grid->FitColumnsToTexts();
+    EXPECT_EQ(grid->columnWidth(1), kDesigned);
+    EXPECT_EQ(grid->columnWidth(2), std::min(Shown(2), kDesigned + room));
+    // A width the user sets is the column's own from then on.
+    grid->setColumnWidth(0, kDesigned + 5);
+    grid->FitColumnsToTexts();
+    EXPECT_EQ(grid->columnWidth(0), kDesigned + 5);
+    // Unfitted, the columns are back at the widths of the user and of the
+    // design, which a window keeps.
+    grid->UnfitColumns();
+    EXPECT_EQ(grid->columnWidth(0), kDesigned + 5);
+    for (int col = 1; col <= 3; ++col) EXPECT_EQ(grid->columnWidth(col), kDesigned) << col;
+    // And a view grown wider no longer widens them.
+    grid->resize(grid->width() + 200, grid->height());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid->columnWidth(2), kDesigned);
+}
+
+TEST_F(ColumnFitTest, AGridOfItsCellsSizeGrowsToEveryTextWhateverTheRoom)
+{
+    grid->FitToCells();
+    ShowWithRoom(0);
+    grid->FitColumnsToTexts({0, 0, 0, Longest()});
+    EXPECT_EQ(grid->columnWidth(1), Shown(1));
+    EXPECT_EQ(grid->columnWidth(2), Shown(2));
+    EXPECT_EQ(grid->columnWidth(3), Longest() + 8);
+    EXPECT_EQ(grid->width(), Sum() + 2 * grid->frameWidth()) << "the grid shows every column";
+}
