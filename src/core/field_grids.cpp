@@ -3,6 +3,7 @@
 #include "core/value_texts.h"
 
 #include <QListWidget>
+#include <QStyle>
 #include <QTableWidget>
 
 namespace zel {
@@ -66,7 +67,16 @@ void ShowPickList(QListWidget* listBox, const QRect& cellRect, QTableWidget* gri
     const int parentHeight = parent ? parent->height() : grid->y() + grid->height();
     int itemHeight = listBox->sizeHintForRow(0);
     if (itemHeight <= 0) itemHeight = listBox->fontMetrics().height();
-    listBox->setGeometry(PickListGeometry(cellRect, grid->pos(), height, parentHeight, itemHeight));
+    // The lines' width inside the frame, and the scroll bar's beside them
+    // when the room below the cell holds fewer lines than the list has.
+    const int frames = 2 * listBox->frameWidth();
+    int itemsWidth = std::max(listBox->sizeHintForColumn(0), 0) + frames;
+    QRect r = PickListGeometry(cellRect, grid->pos(), height, parentHeight, itemHeight, itemsWidth);
+    if (r.height() - frames < itemHeight * listBox->count()) {
+        itemsWidth += listBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, listBox);
+        r = PickListGeometry(cellRect, grid->pos(), height, parentHeight, itemHeight, itemsWidth);
+    }
+    listBox->setGeometry(r);
     listBox->setCurrentRow(itemIndex);
     listBox->setVisible(true);
     listBox->raise();

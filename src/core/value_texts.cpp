@@ -202,11 +202,12 @@ int TelimMessageIndex(QChar character)
 }
 
 QRect PickListGeometry(const QRect& cellRect, const QPoint& gridPos, int height, int parentHeight,
-                       int itemHeight)
+                       int itemHeight, int itemsWidth)
 {
     const int top = cellRect.top() + gridPos.y() + 2;
     const int left = cellRect.left() + gridPos.x() + 2;
-    const int width = cellRect.width() + 30;
+    // No line is cut: a narrow cell's list takes its lines' width.
+    const int width = std::max(cellRect.width() + 30, itemsWidth);
     int h = height + 5;
     h = std::min(h, parentHeight - top);
     h = std::max(h, 2 * itemHeight);

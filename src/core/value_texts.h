@@ -32,8 +32,10 @@ QString TelimMessageText(int index);
 int TelimMessageIndex(QChar character);
 
 // Where a pick list goes over a grid cell: cellRect in the grid's
-// coordinates, gridPos the grid's position in the list box's parent.
+// coordinates, gridPos the grid's position in the list box's parent. It is
+// 30 pixels wider than the cell, or as wide as its lines need
+// (itemsWidth) when that is more.
 QRect PickListGeometry(const QRect& cellRect, const QPoint& gridPos, int height, int parentHeight,
-                       int itemHeight);
+                       int itemHeight, int itemsWidth = 0);
 
 } // namespace zel

@@ -159,6 +159,9 @@ void TFormRbz::StorePlacement()
 {
     QWidget& form = PlacementForm();
     form.setWindowTitle(LoadStr(kBaseCaptionText));
+    // The widths kept are the installer's (or the designed ones), not
+    // those the devices' texts took of the room.
+    sgCz_->UnfitColumns();
     SaveGridPlacement(form, *sgCz_, PlacementKey(), objectName());
 }
 
@@ -584,8 +587,10 @@ bool TFormRbz::RowHoldsDevice(int row) const
 
 void TFormRbz::FillDeviceGrid()
 {
-    // The rows say what each cell shows; the fill stores nothing.
+    // The rows say what each cell shows; the fill stores nothing. The
+    // columns widen to the devices' texts into the room the table leaves.
     gridBinder_->RefreshGrid(QStringLiteral("SG_cz"));
+    gridBinder_->FitGridColumns(QStringLiteral("SG_cz"));
 }
 
 void TFormRbz::FillDeviceStatus()

@@ -17,11 +17,14 @@
 #include "core/identifiers.h"
 #include "core/link_trace.h"
 #include "core/users.h"
+#include "core/window_tools.h"
+#include "platform/registry.h"
 #include "modules/level_chart_window.h"
 #include "app/file_commands.h"
 #include "core/data_files.h"
 #include "core/id_list_dialog.h"
 #include "modules/new_device_dialog.h"
+#include "modules/radio_base_grids.h"
 #include "modules/radio_base_window.h"
 #include "modules/radio_device_table.h"
 #include "editors/common/string_grid.h"
@@ -35,6 +38,8 @@
 #include <QTabBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 using namespace zel;
 using namespace zel::test;
@@ -140,6 +145,93 @@ TEST_F(RadioBaseSessionTest, ConnectsReadsEveryBlockAndMasksTheAccessIdentifier)
     EXPECT_EQ(grid->Cells(4, 12), QStringLiteral("1-2-1")) << "the second slot of a signaller";
     EXPECT_TRUE(grid->Cells(0, 20).isEmpty());
     EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+}
+
+TEST_F(RadioBaseSessionTest, TheDeviceTableKeepsItsHeadingsInViewWhileItsRowsScroll)
+{
+    main->resize(1280, 800);
+    main->show();
+    TFormRbz* w = Open();
+    ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace());
+    auto* grid = w->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
+    ASSERT_NE(grid, nullptr);
+    QCoreApplication::processEvents();
+    const QRect band(0, 0, grid->viewport()->width(), grid->rowHeight(0));
+    const QImage unscrolled = grid->viewport()->grab().toImage().copy(band);
+    // The installer turns the mouse wheel over the devices.
+    const QPoint at = grid->viewport()->rect().center();
+    QWheelEvent wheel(at, grid->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120 * 3), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid->viewport(), &wheel);
+    QCoreApplication::processEvents();
+    ASSERT_GT(grid->verticalScrollBar()->value(), 0) << "the rows scrolled";
+    EXPECT_EQ(grid->viewport()->grab().toImage().copy(band), unscrolled) << "the heading row is drawn where it was";
+    for (int c = 0; c < 13; ++c) {
+        if (grid->isColumnHidden(c)) continue;
+        const QRect heading = grid->CellRect(c, 0).translated(-grid->viewport()->pos());
+        EXPECT_EQ(heading.top(), 0) << "column " << c;
+        EXPECT_EQ(grid->CellAt(heading.center()), (GridCell{c, 0})) << "column " << c;
+        EXPECT_EQ(grid->Cells(c, 0), DeviceGridHeading(c));
+    }
+}
+
+// What each column of the device table needs for its texts to show whole,
+// each in its cell's font (2 pixels before the text, none cut by the line).
+static std::vector<int> TextNeeds(TStringGrid* grid)
+{
+    std::vector<int> need(size_t(grid->ColCount()), 0);
+    for (int c = 0; c < grid->ColCount(); ++c)
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            const QString text = grid->ShownText(c, r);
+            if (text.isEmpty() || grid->isColumnHidden(c)) continue;
+            const QVariant f = grid->item(r, c)->data(Qt::FontRole);
+            const QFontMetrics fm(f.isValid() ? f.value<QFont>() : grid->font());
+            need[size_t(c)] = std::max(need[size_t(c)], fm.horizontalAdvance(text) + 4);
+        }
+    return need;
+}
+
+TEST_F(RadioBaseSessionTest, TheDeviceTableGivesTheRoomItHasToTheTextsItWouldCut)
+{
+    main->resize(1280, 800);
+    main->show();
+    TFormRbz* w = Open();
+    ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace());
+    QCoreApplication::processEvents();
+    auto* grid = w->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->Cells(2, 2), QStringLiteral("Magrova (kontaktron)"));
+    const auto widths = [grid] {
+        std::vector<int> v;
+        for (int c = 0; c < grid->ColCount(); ++c) v.push_back(grid->isColumnHidden(c) ? 0 : grid->columnWidth(c));
+        return v;
+    };
+    const std::vector<int> need = TextNeeds(grid);
+    const std::vector<int> now = widths();
+    int sum = 0, cut = 0;
+    for (int c = 0; c < grid->ColCount(); ++c) {
+        sum += now[size_t(c)];
+        if (now[size_t(c)] < need[size_t(c)]) ++cut;
+        if (!grid->isColumnHidden(c))
+            EXPECT_GE(now[size_t(c)], DeviceGridColumnWidth(c, grid->fontMetrics())) << "column " << c << " narrowed";
+    }
+    const int room = grid->viewport()->width() - sum;
+    EXPECT_GE(room, 0) << "the table scrolls sideways for its texts";
+    if (cut > 0) EXPECT_LT(room, grid->ColCount()) << cut << " columns cut their texts while room stays unused";
+    // The next fill of the same devices takes no more room.
+    w->FillDeviceGrid();
+    EXPECT_EQ(widths(), now);
+    // Closed, the window keeps the designed widths, not those the devices'
+    // texts took.
+    std::vector<int> designed;
+    for (int c = 0; c < grid->ColCount(); ++c)
+        designed.push_back(grid->isColumnHidden(c) ? -1 : DeviceGridColumnWidth(c, grid->fontMetrics()));
+    w->CloseWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Registry reg(Registry::FullKey{TFormRbz::PlacementKey()});
+    const GridPlacement kept = DecodeGridPlacement(reg.ReadBinary(QStringLiteral("FormRbz")));
+    for (int c = 1; c < kDeviceGridCols; ++c)
+        if (designed[size_t(c)] >= 0) EXPECT_EQ(kept.widths[size_t(c - 1)], designed[size_t(c)]) << "column " << c;
 }
 
 TEST_F(RadioBaseSessionTest, AnotherIdentifierStopsTheReadAndRestoresTheDataSet)

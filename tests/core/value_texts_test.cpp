@@ -4,7 +4,9 @@
 #include "core/param_dictionary.h"
 #include "core/string_table.h"
 
+#include <QApplication>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -238,6 +240,11 @@ TEST_F(ValueTexts, PickListGeometry)
     for (const Case& c : cases)
         EXPECT_EQ(PickListGeometry(c.cell, c.grid, c.height, c.parentHeight, c.itemHeight), c.expected)
             << c.cell.top();
+    // Lines wider than the cell and its 30 pixels: the list takes their width.
+    struct Wide { int itemsWidth; int width; };
+    for (const Wide& w : {Wide{0, 110}, Wide{110, 110}, Wide{111, 111}, Wide{240, 240}})
+        EXPECT_EQ(PickListGeometry(QRect(10, 20, 80, 18), QPoint(5, 7), 100, 500, 16, w.itemsWidth).width(), w.width)
+            << w.itemsWidth;
 }
 
 TEST_F(ValueTexts, ShowPickListOverAGridCell)
@@ -260,4 +267,29 @@ TEST_F(ValueTexts, ShowPickListOverAGridCell)
     EXPECT_EQ(list.geometry().left(), cell.left() + 10 + 2);
     EXPECT_EQ(list.geometry().width(), cell.width() + 30);
     EXPECT_EQ(list.geometry().height(), 63);
+}
+
+TEST_F(ValueTexts, APickListOverANarrowCellShowsItsLongestLineWhole)
+{
+    QWidget parent;
+    parent.resize(600, 200);
+    QTableWidget grid(5, 3, &parent);
+    grid.move(10, 20);
+    grid.resize(300, 150);
+    grid.setColumnWidth(0, 40);
+    QListWidget list(&parent);
+    QStringList lines;
+    for (int i = 0; i < 20; ++i) lines << U("%1: Zał. czuw. z blokadą").arg(i);
+    list.addItems(lines);
+    list.hide();
+    parent.show();
+    const QRect cell = GridCellRect(&grid, 0, 1);
+    ShowPickList(&list, cell, &grid, list.sizeHintForRow(0) * list.count(), 0);
+    QCoreApplication::processEvents();
+    // Cut to the room below the cell, the list scrolls down, never sideways.
+    ASSERT_TRUE(list.verticalScrollBar()->isVisible());
+    EXPECT_FALSE(list.horizontalScrollBar()->isVisible());
+    EXPECT_GT(list.width(), cell.width() + 30);
+    const QFontMetrics fm(list.font());
+    for (const QString& line : lines) EXPECT_LE(fm.horizontalAdvance(line), list.viewport()->width()) << line.toStdString();
 }

@@ -176,6 +176,34 @@ public:
         return failures;
     }
 
+    // The columns as wide as their texts: what the cells show, the lines
+    // of their pick lists and the longest their rows say they can show.
+    void FitColumns()
+    {
+        if (!g_) return;
+        std::vector<int> longest(size_t(g_->ColCount()), 0);
+        const QFontMetrics fm(g_->font());
+        const auto widen = [&](int col, int width) { longest[size_t(col)] = std::max(longest[size_t(col)], width); };
+        for (const GridRange& range : decl_.ranges) {
+            for (int col = range.col0; col <= range.col1 && col < g_->ColCount(); ++col) {
+                const GridCell cell{col, range.row0};
+                try {
+                    if (range.codec.pickItems)
+                        for (const QString& line : range.codec.pickItems(cell)) widen(col, fm.horizontalAdvance(line));
+                    if (!range.codec.extent) continue;
+                    const CellExtent e = range.codec.extent(cell);
+                    for (const QString& text : e.texts) widen(col, fm.horizontalAdvance(text));
+                    int letter = 0;
+                    for (QChar ch : e.alphabet) letter = std::max(letter, fm.horizontalAdvance(ch));
+                    widen(col, letter * e.length);
+                } catch (const RangeError&) {
+                    // The cells say so when they are filled.
+                }
+            }
+        }
+        g_->FitColumnsToTexts(std::move(longest));
+    }
+
     void EnsureCurrentCell()
     {
         if (!g_) return;
@@ -597,6 +625,7 @@ void FieldBinder::Fill()
     for (auto& g : grids_) {
         g->ClosePick();
         failures += g->Refresh();
+        g->FitColumns();
         g->EnsureCurrentCell();
     }
     filling_ = false;
@@ -628,6 +657,12 @@ void FieldBinder::RefreshGrid(const QString& grid)
 {
     for (auto& g : grids_)
         if (g->Name() == grid) g->Refresh();
+}
+
+void FieldBinder::FitGridColumns(const QString& grid)
+{
+    for (auto& g : grids_)
+        if (g->Name() == grid) g->FitColumns();
 }
 
 TStringGrid* FieldBinder::Grid(const QString& name) const

@@ -35,13 +35,17 @@ public:
     FieldBinder(QWidget* page, std::vector<ControlRow> rows, std::vector<GridRows> grids = {});
     ~FieldBinder() override;
 
-    // Gates, controls and grids from the image; one error box for every
-    // bound that failed.
+    // Gates, controls and grids from the image, the grids' columns widened
+    // to their texts; one error box for every bound that failed.
     void Fill();
     // Marks and grid cells from the image again (after another control
     // changed the data), without an error box.
     void Refresh();
     void RefreshGrid(const QString& grid);
+    // Widens a grid's columns to what they show and to the longest their
+    // rows can show (a pick list's lines, a name of the widest letters);
+    // every fill does it for each grid.
+    void FitGridColumns(const QString& grid);
     // One control again from the image (the fill's step for it).
     void FillControl(const QString& control);
 

@@ -228,6 +228,15 @@ struct CellShade {
     QColor colour;
 };
 
+// The longest a cell can show whatever the data, for the width of its
+// column: whole texts, and a text of up to `length` characters of
+// `alphabet` (a typed name).
+struct CellExtent {
+    QStringList texts;
+    int length = 0;
+    QString alphabet;
+};
+
 struct CellCodec {
     CellKind kind = CellKind::Text;
     // The cell's text from PanelData (may throw RangeError).
@@ -274,6 +283,9 @@ struct CellCodec {
     std::function<int(GridCell, const QString& cellText)> pickIndex;
     std::function<void(GridCell, int index)> pickStore;
     std::function<QString(GridCell)> hint;
+    // What the cell can show at its longest besides its pick list's lines
+    // (none: only what it shows now widens its column).
+    std::function<CellExtent(GridCell)> extent;
 };
 
 // A typed key and the text it gives the cell.

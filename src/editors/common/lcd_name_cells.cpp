@@ -1,10 +1,22 @@
 #include "editors/common/lcd_name_cells.h"
 
 #include "core/field_codecs.h"
+#include "core/my_tools.h"
 
 namespace zel {
 
 QString LcdNameEditMask() { return QStringLiteral("cccccccccccccccc;1; "); }
+
+QString NameLetters()
+{
+    static const QString letters = [] {
+        QString s;
+        for (int b = 32; b < 256; ++b)
+            if (const QChar ch = Cp1250ToChar(uint8_t(b)); ch.isLetterOrNumber()) s += ch;
+        return s;
+    }();
+    return letters;
+}
 
 CellCodec NameCells(FieldImage image, std::function<int(GridCell)> base, std::function<int(GridCell)> number,
                     NameCoding coding)
@@ -12,6 +24,8 @@ CellCodec NameCells(FieldImage image, std::function<int(GridCell)> base, std::fu
     const bool lcd = coding == NameCoding::Lcd;
     CellCodec c;
     c.kind = CellKind::Value;
+    // A name of 16 letters, of the widest there are, fits its column.
+    c.extent = [](GridCell) { return CellExtent{{}, kNameLength, NameLetters()}; };
     c.text = [=](GridCell g) {
         const std::span<const uint8_t> bytes = image.Data();
         return lcd ? LcdNameText(bytes, base(g), number(g)) : NameFieldText(bytes, base(g), number(g));

@@ -30,5 +30,9 @@ GridRows NameTableGrid(const QString& grid, int count, FieldImage image, int tab
 
 // Edit mask of the name cells: up to 16 characters of any kind.
 QString LcdNameEditMask();
+inline constexpr int kNameLength = 16;
+// The letters and digits a name can hold (those of Windows-1250, the page
+// names are kept in on the program's side).
+QString NameLetters();
 
 } // namespace zel

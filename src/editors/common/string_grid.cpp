@@ -9,6 +9,8 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -181,10 +183,11 @@ void TStringGrid::PlaceCellWidgets()
 {
     for (const CellWidget& c : cellWidgets_) {
         if (!c.widget || !Contains(c.col, c.row)) continue;
-        const QRect cell = visualRect(model()->index(c.row, c.col));
+        const QModelIndex index = model()->index(c.row, c.col);
+        const QRect cell = visualRect(index);
         const int w = std::min(c.widget->width(), cell.width());
         c.widget->setGeometry(cell.right() - w + 1, cell.top(), w, cell.height());
-        c.widget->setVisible(cell.isValid() && viewport()->rect().intersects(cell));
+        c.widget->setVisible(cell.isValid() && viewport()->rect().intersects(cell) && !UnderHeadings(index));
     }
 }
 
@@ -215,7 +218,8 @@ void TStringGrid::PlaceGroupHeadings()
         if (!h.label) continue;
         int left = origin + columnViewportPosition(h.first) + 1;
         const int right = origin + columnViewportPosition(h.last) + columnWidth(h.last);
-        left = std::max(left, origin + 1);
+        // Scrolled columns pass under the held heading columns.
+        left = std::max(left, origin + 1 + (h.first >= fixedCols_ ? HeldWidth() : 0));
         if (columnViewportPosition(h.last) < 0 || right <= left) {
             h.label->hide();
             continue;
@@ -236,6 +240,8 @@ void TStringGrid::moveEvent(QMoveEvent* e)
 void TStringGrid::resizeEvent(QResizeEvent* e)
 {
     QTableWidget::resizeEvent(e);
+    // A view grown wider leaves room for what the columns still lack.
+    if (fitTexts_ && !fitted_ && e->size().width() > e->oldSize().width()) FitColumnsToTexts(longest_);
     PlaceGroupHeadings();
     PlaceCellWidgets();
 }
@@ -339,6 +345,81 @@ void TStringGrid::FollowColumnGroups(TStringGrid* other, std::vector<std::pair<i
     follow();
 }
 
+void TStringGrid::FitColumnsToTexts(std::vector<int> longest)
+{
+    // A text stands 2 pixels in from its cell's left edge and keeps a
+    // margin on its right, before the grid line.
+    constexpr int kTextMargin = 8;
+    fitTexts_ = true;
+    longest_ = std::move(longest);
+    const int n = columnCount();
+    // A grid that scrolls starts again from the widths it had before it
+    // was last fitted, so that the room given to texts no longer shown
+    // goes to those shown now; a width set since (a drag) is its own.
+    if (!fitted_) {
+        baseWidths_.resize(size_t(n), -1);
+        fitWidths_.resize(size_t(n), -1);
+        for (int c = 0; c < n; ++c)
+            if (columnWidth(c) != fitWidths_[size_t(c)] || baseWidths_[size_t(c)] < 0)
+                baseWidths_[size_t(c)] = columnWidth(c);
+    }
+    std::vector<int> width(size_t(n), 0), shown(size_t(n), 0), most(size_t(n), 0);
+    for (int c = 0; c < n; ++c) {
+        if (isColumnHidden(c)) continue;
+        width[size_t(c)] = fitted_ ? columnWidth(c) : baseWidths_[size_t(c)];
+        int text = 0;
+        for (int r = 0; r < rowCount(); ++r) {
+            const QString t = ShownText(c, r);
+            if (t.isEmpty()) continue;
+            const QTableWidgetItem* it = Item(c, r);
+            const QVariant f = it ? it->data(Qt::FontRole) : QVariant();
+            text = std::max(text, (f.isValid() ? QFontMetrics(f.value<QFont>()) : fontMetrics()).horizontalAdvance(t));
+        }
+        shown[size_t(c)] = std::max(width[size_t(c)], text > 0 ? text + kTextMargin : 0);
+        const int extent = size_t(c) < longest_.size() ? longest_[size_t(c)] : 0;
+        most[size_t(c)] = std::max(shown[size_t(c)], extent > 0 ? extent + kTextMargin : 0);
+    }
+    std::vector<int> target = width;
+    if (fitted_) {
+        target = most;
+    } else {
+        int room = viewport()->width();
+        for (int w : width) room -= w;
+        for (const std::vector<int>* goal : {&shown, &most}) {
+            int lack = 0;
+            for (int c = 0; c < n; ++c) lack += (*goal)[size_t(c)] - target[size_t(c)];
+            if (lack <= 0 || room <= 0) continue;
+            if (lack <= room) {
+                target = *goal;
+                room -= lack;
+                continue;
+            }
+            for (int c = 0; c < n; ++c) {
+                const int missing = (*goal)[size_t(c)] - target[size_t(c)];
+                target[size_t(c)] += int(int64_t(missing) * room / lack);
+            }
+            break;
+        }
+    }
+    for (int c = 0; c < n; ++c) {
+        if (isColumnHidden(c)) continue;
+        if (fitted_ ? target[size_t(c)] > columnWidth(c) : target[size_t(c)] != columnWidth(c))
+            setColumnWidth(c, target[size_t(c)]);
+        if (!fitted_) fitWidths_[size_t(c)] = columnWidth(c);
+    }
+}
+
+void TStringGrid::UnfitColumns()
+{
+    if (fitted_) return;
+    fitTexts_ = false;
+    for (int c = 0; c < std::min(columnCount(), int(fitWidths_.size())); ++c)
+        if (columnWidth(c) == fitWidths_[size_t(c)] && baseWidths_[size_t(c)] >= 0)
+            setColumnWidth(c, baseWidths_[size_t(c)]);
+    baseWidths_.clear();
+    fitWidths_.clear();
+}
+
 void TStringGrid::FitToCells()
 {
     if (!fitted_) {
@@ -419,12 +500,181 @@ void TStringGrid::keyPressEvent(QKeyEvent* e)
 
 int TStringGrid::ColumnEdgeAt(const QPoint& pos) const
 {
-    if (!columnSizing_ || fixedRows_ == 0 || pos.y() >= rowViewportPosition(0) + rowHeight(0)) return -1;
+    // The heading row stands at its own place however the cells scroll.
+    if (!columnSizing_ || fixedRows_ == 0 || pos.y() >= verticalHeader()->sectionPosition(0) + rowHeight(0))
+        return -1;
+    const int held = HeldWidth();
     for (int c = 0; c < columnCount(); ++c) {
-        const int right = columnViewportPosition(c) + columnWidth(c);
+        const QRect cell = visualRect(model()->index(0, c));
+        const int right = cell.left() + columnWidth(c);
+        if (c >= fixedCols_ && right < held) continue; // under the held columns
         if (std::abs(pos.x() - right) <= 3) return c;
     }
     return -1;
+}
+
+// --- Held headings --------------------------------------------------------
+//
+// The heading rows and columns are cells of the grid, so that the editors
+// address them as they address every cell; scrolled, they are drawn again
+// at their own places over the cells that pass under them, and a point
+// there, a cell's rectangle and an editor follow what is drawn.
+
+bool TStringGrid::RowsHeld() const { return fixedRows_ > 0 && verticalHeader()->offset() != 0; }
+bool TStringGrid::ColsHeld() const { return fixedCols_ > 0 && horizontalHeader()->offset() != 0; }
+
+int TStringGrid::HeldHeight() const
+{
+    if (!RowsHeld()) return 0;
+    int h = 0;
+    for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r)
+        if (!isRowHidden(r)) h = std::max(h, verticalHeader()->sectionPosition(r) + rowHeight(r));
+    return h;
+}
+
+int TStringGrid::HeldWidth() const
+{
+    if (!ColsHeld()) return 0;
+    int w = 0;
+    for (int c = 0; c < std::min(fixedCols_, columnCount()); ++c)
+        if (!isColumnHidden(c)) w = std::max(w, horizontalHeader()->sectionPosition(c) + columnWidth(c));
+    return w;
+}
+
+int TStringGrid::HeldRowAt(int y) const
+{
+    if (!RowsHeld()) return -1;
+    for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r) {
+        if (isRowHidden(r)) continue;
+        const int top = verticalHeader()->sectionPosition(r);
+        if (y >= top && y < top + rowHeight(r)) return r;
+    }
+    return -1;
+}
+
+int TStringGrid::HeldColAt(int x) const
+{
+    if (!ColsHeld()) return -1;
+    for (int c = 0; c < std::min(fixedCols_, columnCount()); ++c) {
+        if (isColumnHidden(c)) continue;
+        const int left = horizontalHeader()->sectionPosition(c);
+        if (x >= left && x < left + columnWidth(c)) return c;
+    }
+    return -1;
+}
+
+QRect TStringGrid::visualRect(const QModelIndex& index) const
+{
+    const QRect r = QTableWidget::visualRect(index);
+    if (!r.isValid()) return r;
+    // Scrolled by the headers' offsets; a heading cell stays unscrolled.
+    const int dx = index.column() < fixedCols_ ? horizontalHeader()->offset() : 0;
+    const int dy = index.row() < fixedRows_ ? verticalHeader()->offset() : 0;
+    return r.translated(dx, dy);
+}
+
+QModelIndex TStringGrid::indexAt(const QPoint& point) const
+{
+    const int heldRow = HeldRowAt(point.y()), heldCol = HeldColAt(point.x());
+    if (heldRow < 0 && heldCol < 0) return QTableWidget::indexAt(point);
+    const int row = heldRow >= 0 ? heldRow : rowAt(point.y());
+    const int col = heldCol >= 0 ? heldCol : columnAt(point.x());
+    return row >= 0 && col >= 0 ? model()->index(row, col) : QModelIndex();
+}
+
+bool TStringGrid::UnderHeadings(const QModelIndex& index) const
+{
+    if (!index.isValid()) return false;
+    const QRect r = QTableWidget::visualRect(index);
+    return (index.row() >= fixedRows_ && r.top() < HeldHeight()) ||
+           (index.column() >= fixedCols_ && r.left() < HeldWidth());
+}
+
+void TStringGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    QTableWidget::scrollTo(index, hint);
+    if (!index.isValid()) return;
+    // The table puts a cell it brings into view at the top (left) edge,
+    // which the held headings cover: it scrolls back until the cell stands
+    // below (beside) them, a row (column) at a time, or by the pixels.
+    const auto clear = [](QScrollBar* bar, bool perPixel, const std::function<int()>& missing) {
+        for (int m = missing(); m > 0 && bar->value() > bar->minimum(); m = missing())
+            bar->setValue(bar->value() - (perPixel ? m : 1));
+    };
+    if (index.row() >= fixedRows_)
+        clear(verticalScrollBar(), verticalScrollMode() == ScrollPerPixel,
+              [&] { return HeldHeight() - rowViewportPosition(index.row()); });
+    if (index.column() >= fixedCols_)
+        clear(horizontalScrollBar(), horizontalScrollMode() == ScrollPerPixel,
+              [&] { return HeldWidth() - columnViewportPosition(index.column()); });
+}
+
+void TStringGrid::scrollContentsBy(int dx, int dy)
+{
+    QTableWidget::scrollContentsBy(dx, dy);
+    // The view moved its pixels, the held headings with them: all is drawn
+    // again, and an open editor that went under the headings leaves them.
+    if ((dy && fixedRows_ > 0) || (dx && fixedCols_ > 0)) {
+        viewport()->update();
+        updateEditorGeometries();
+    }
+}
+
+void TStringGrid::updateEditorGeometries()
+{
+    QTableWidget::updateEditorGeometries();
+    // The editor of a cell under the headings waits out of sight, still
+    // open, until its cell comes out again.
+    const QModelIndex i = currentIndex();
+    if (QWidget* editor = i.isValid() ? indexWidget(i) : nullptr; editor && UnderHeadings(i))
+        editor->move(-editor->width() - 1, -editor->height() - 1);
+}
+
+void TStringGrid::paintEvent(QPaintEvent* e)
+{
+    QTableWidget::paintEvent(e);
+    const bool rows = RowsHeld(), cols = ColsHeld();
+    if (!rows && !cols) return;
+    QPainter p(viewport());
+    const int h = HeldHeight(), w = HeldWidth();
+    const QRect view = viewport()->rect();
+    const int lastRow = rowCount() - 1, lastCol = columnCount() - 1;
+    // The heading rows over the scrolled columns, the heading columns beside
+    // the scrolled rows, then the corner they share.
+    if (rows) PaintHeld(p, 0, fixedRows_ - 1, fixedCols_, lastCol, QRect(w, 0, view.width() - w, h));
+    if (cols) PaintHeld(p, fixedRows_, lastRow, 0, fixedCols_ - 1, QRect(0, h, w, view.height() - h));
+    PaintHeld(p, 0, fixedRows_ - 1, 0, fixedCols_ - 1, QRect(0, 0, w ? w : view.width(), h ? h : view.height()));
+}
+
+void TStringGrid::PaintHeld(QPainter& p, int r0, int r1, int c0, int c1, const QRect& clip)
+{
+    if (clip.isEmpty()) return;
+    QStyleOptionViewItem base;
+    initViewItemOption(&base);
+    const QColor gridColour =
+        QColor::fromRgba(static_cast<QRgb>(style()->styleHint(QStyle::SH_Table_GridLineColor, &base, this)));
+    p.save();
+    p.setClipRect(clip);
+    for (int r = std::max(r0, 0); r <= std::min(r1, rowCount() - 1); ++r) {
+        if (isRowHidden(r)) continue;
+        for (int c = std::max(c0, 0); c <= std::min(c1, columnCount() - 1); ++c) {
+            if (isColumnHidden(c)) continue;
+            const QModelIndex index = model()->index(r, c);
+            const QRect cell = visualRect(index);
+            if (!cell.intersects(clip)) continue;
+            QStyleOptionViewItem option = base;
+            option.rect = cell;
+            if (index == currentIndex() && hasFocus()) option.state |= QStyle::State_HasFocus;
+            itemDelegateForIndex(index)->paint(&p, option, index);
+            if (showGrid()) {
+                // The line right of and below the cell, as the table draws it.
+                p.setPen(QPen(gridColour, 1, gridStyle()));
+                p.drawLine(cell.right() + 1, cell.top(), cell.right() + 1, cell.bottom() + 1);
+                p.drawLine(cell.left(), cell.bottom() + 1, cell.right() + 1, cell.bottom() + 1);
+            }
+        }
+    }
+    p.restore();
 }
 
 void TStringGrid::mousePressEvent(QMouseEvent* e)

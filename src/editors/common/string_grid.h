@@ -1,7 +1,9 @@
 #pragma once
 // The editors' string grid: a table of text cells addressed (column, row)
 // the way the editors count them, the heading row and column being cells
-// of the grid (painted as headings, never selected). What a cell may do
+// of the grid (painted as headings, never selected). The heading rows and
+// columns stay in view while the other cells scroll under them, as fixed
+// rows and columns do. What a cell may do
 // (be selected, typed into, toggled, open a pick list, show a hint) is
 // asked of its handler, the field binder of the page.
 //
@@ -92,6 +94,19 @@ public:
     // and column) whenever one of those texts changes, so that no heading
     // is cut; they never narrow.
     void SetHeadingsFit(bool on);
+    // Widens the columns to their texts, never narrowing one: first to the
+    // texts the cells show (each in its cell's font), then to `longest`
+    // (for each column the width of the longest text it can show whatever
+    // the data, 0 for none). A grid that takes the size of its cells grows
+    // with them; a grid that scrolls widens its columns only into the free
+    // width of its view, shared out by what each column lacks, and again
+    // when its view grows: each fit starts from the widths before the last
+    // one (or those the user set since), never narrower.
+    void FitColumnsToTexts(std::vector<int> longest = {});
+    // A grid that scrolls: its columns back at the widths they had before
+    // the texts widened them (those the user set since stay), and no more
+    // fitting; what a window keeps of its columns is then the user's.
+    void UnfitColumns();
     // Each column of this grid as wide as a group of columns of `other`
     // (groups[i]: its first and last column), as they are resized: a
     // heading row over another grid's column groups.
@@ -141,6 +156,13 @@ public:
     GridCell CellAt(const QPoint& viewportPos) const;
     QRect CellRect(int col, int row) const; // in the grid widget's coordinates
 
+    // A heading cell stands where it stands unscrolled; the other cells
+    // scroll under the heading rows and columns.
+    QRect visualRect(const QModelIndex& index) const override;
+    QModelIndex indexAt(const QPoint& point) const override;
+    // A cell made visible comes out from under the headings.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -154,6 +176,9 @@ protected:
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
     void moveEvent(QMoveEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateEditorGeometries() override;
 
 private:
     friend class StringGridDelegate;
@@ -168,6 +193,21 @@ private:
     CellPainter cellPainter_;
     // The column whose right edge is under the point of the heading row, -1.
     int ColumnEdgeAt(const QPoint& viewportPos) const;
+    // The heading rows (columns) held at the top (left) of the view while
+    // the cells are scrolled down (sideways); false unscrolled, where every
+    // cell stands in its own place.
+    bool RowsHeld() const;
+    bool ColsHeld() const;
+    // The pixels the held headings take at the top and at the left.
+    int HeldHeight() const;
+    int HeldWidth() const;
+    // The held heading row or column at a point of the viewport, -1.
+    int HeldRowAt(int y) const;
+    int HeldColAt(int x) const;
+    // A cell that has scrolled (partly) under the held headings.
+    bool UnderHeadings(const QModelIndex& index) const;
+    // Draws the held cells of rows [r0, r1] x columns [c0, c1] inside `clip`.
+    void PaintHeld(QPainter& p, int r0, int r1, int c0, int c1, const QRect& clip);
 
     GridCell hovered_{-1, -1};
     bool columnSizing_ = false;
@@ -177,6 +217,9 @@ private:
     bool fittingHeadings_ = false;
     QSize fittedSize_;
     bool headingsFit_ = false;
+    bool fitTexts_ = false;
+    std::vector<int> longest_;
+    std::vector<int> baseWidths_, fitWidths_; // before and after the last fit
     void FitHeadingColumn(int col);
     void FitRowsToFont();
     void FitSeparatorRows();

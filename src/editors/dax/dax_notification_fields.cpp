@@ -51,12 +51,11 @@ PageDecl DaxNotificationPageDecl(std::function<bool()> textMode)
     PageDecl page{QStringLiteral("DaxNotificationPage"), 670, {}, {}};
     std::vector<ControlDecl>& c = page.controls;
 
+    // The zone heading stands over the two zone columns only.
     GridShape tel{4, 5, 0, 1, {25, 25, 200, 150},
                   {{0, 0, QStringLiteral(" A")}, {1, 0, QStringLiteral(" B")}, {2, 0, QStringLiteral("Numery telefonów")},
                    {3, 0, QStringLiteral("Komunikat")}},
-                  {}, false};
-    c.push_back({.kind = ControlKind::Label, .name = QStringLiteral("StaticTextTel"), .caption = QStringLiteral("Strefa "),
-                 .style = kFramed});
+                  {}, false, {{QStringLiteral("StaticTextTel"), QStringLiteral("Strefa "), 0, 1}}};
     c.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_tel"), .gridRow = 1, .grid = tel});
     GridRows g{QStringLiteral("SG_tel"), {}};
     CellCodec zones = BitCells([](GridCell cell) { return BitRef{StrKom(cell.row), 7 - cell.col}; });

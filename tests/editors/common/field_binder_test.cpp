@@ -10,6 +10,7 @@
 #include "core/my_tools.h"
 #include "core/param_dictionary.h"
 #include "core/value_texts.h"
+#include "editors/common/lcd_name_cells.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -575,5 +576,56 @@ TEST(FieldBinderKeys, LettersAndStepKeysSetWhatTheCellDeclares)
     EXPECT_EQ(PanelData[kPlain], 0);
     keyOn(1, 2, ' ');
     EXPECT_EQ(PanelData[kPlain], 1);
+    ResetGlobals();
+}
+
+// A fill makes a pick-list column as wide as its longest line and a name
+// column as wide as a name of 16 of the widest letters, in the grid's font,
+// whatever the cells show now; a column of plain values as wide as what
+// its cells show.
+TEST(FieldBinderColumns, AFillWidensEachColumnToTheLongestTextItCanShow)
+{
+    ResetGlobals();
+    QWidget page;
+    auto* grid = new TStringGrid(4, 3, 1, 1, &page);
+    grid->setObjectName(QStringLiteral("SG"));
+    grid->SetColWidths({20, 40, 40, 40});
+    grid->FitToCells();
+    auto* list = new QListWidget(&page);
+    list->setObjectName(QStringLiteral("LB"));
+    const QStringList lines = {QStringLiteral("0: Brak"), QStringLiteral("1: Zał. czuwanie z blokadą wejść")};
+    ByteFormat pick;
+    pick.mask = QStringLiteral("0");
+    pick.show = [lines](uint8_t b) { return lines.value(b & 1); };
+    pick.parse = [](const QString& t) { return uint8_t(NumberValue(t) & 1); };
+    pick.pickItems = [lines] { return lines; };
+    ByteFormat plain = DecimalFormat(QStringLiteral("990"), 255, QStringLiteral("sekund opóźnienia"));
+    CellCodec names = NameCells(FieldImage::Keypad([] { return 1; }), [](GridCell) { return 0; },
+                                [](GridCell g) { return g.row; });
+    FieldBinder binder(&page, {},
+                       {GridRows{QStringLiteral("SG"),
+                                 {{1, 1, 1, 2, ValueCells([](GridCell g) { return FieldRef::Fixed(g.row); }, pick)},
+                                  {2, 2, 1, 2, names},
+                                  {3, 3, 1, 2, ValueCells([](GridCell g) { return FieldRef::Fixed(10 + g.row); }, plain)}},
+                                 QStringLiteral("LB")}});
+    WriteLcdName(LcdData[0], 0, 1, QStringLiteral("Ala"));
+    page.show();
+    binder.Fill();
+    const QFontMetrics fm(grid->font());
+    // The text stands 2 pixels in and is not cut by the grid line.
+    EXPECT_GE(grid->columnWidth(1), fm.horizontalAdvance(lines[1]) + 4) << "the longest line, not the one shown";
+    int letter = 0;
+    for (QChar ch : NameLetters()) letter = std::max(letter, fm.horizontalAdvance(ch));
+    EXPECT_GE(letter, fm.horizontalAdvance(u'W'));
+    EXPECT_GE(grid->columnWidth(2), 16 * letter + 4) << "16 of the widest letters";
+    EXPECT_GE(grid->columnWidth(3), fm.horizontalAdvance(grid->ShownText(3, 1)) + 4) << "what the cell shows";
+    EXPECT_EQ(grid->columnWidth(0), 20) << "a column whose texts fit keeps its width";
+    int cells = 2 * grid->frameWidth();
+    for (int c = 0; c < grid->ColCount(); ++c) cells += grid->columnWidth(c);
+    EXPECT_EQ(grid->width(), cells) << "the grid shows all its columns";
+    // A name typed of the widest letters shows whole.
+    WriteLcdName(LcdData[0], 0, 2, QString(16, u'W'));
+    binder.Fill();
+    EXPECT_GE(grid->columnWidth(2), fm.horizontalAdvance(grid->Cells(2, 2)) + 4);
     ResetGlobals();
 }

@@ -433,6 +433,31 @@ TEST_F(DaxEditorWindowTest, HeadingsFollowTheirColumnsAndF1FindsEachTopic)
     EXPECT_LE(zones->geometry().bottom(), grid->geometry().top());
     EXPECT_GE(zones->geometry().top(), 0);
     EXPECT_LT(zones->geometry().right(), options->geometry().left());
+    // Each framed heading spans its own columns of its grid, from 1 pixel
+    // right of the first one's left edge to the last one's right edge.
+    const struct {
+        const char* page;
+        const char* grid;
+        const char* heading;
+        int first, last;
+    } spans[] = {{"TabSheetWe", "SG_we", "StaticText5", 1, 2},
+                 {"TabSheetWe", "SG_we", "StaticText6", 7, 14},
+                 {"TabSheetTel", "SG_tel", "StaticTextTel", 0, 1}};
+    for (const auto& h : spans) {
+        SCOPED_TRACE(h.heading);
+        Open(QString::fromLatin1(h.page));
+        QApplication::processEvents();
+        TStringGrid* g = Grid(h.grid);
+        auto* label = Find<QLabel>(h.heading);
+        ASSERT_TRUE(g && label);
+        ASSERT_TRUE(label->isVisible());
+        EXPECT_EQ(label->parentWidget(), g->parentWidget());
+        const int origin = g->x() + g->viewport()->x();
+        EXPECT_EQ(label->x(), origin + g->columnViewportPosition(h.first) + 1);
+        EXPECT_EQ(label->x() + label->width(),
+                  origin + g->columnViewportPosition(h.last) + g->columnWidth(h.last) + 2);
+        EXPECT_EQ(label->geometry().bottom() + 1, g->y()) << "just above the grid";
+    }
     struct Case {
         const char* control;
         int context;
