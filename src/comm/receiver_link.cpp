@@ -364,6 +364,11 @@ void ReceiverLink::GiveUp(const QString& text)
 {
     TraceLine(text);
     StopLinkTimeout();
+    if (beforeRead_ && !WriteMode && !ChannelTransfer) {
+        // The read did not complete: the list it cleared comes back.
+        RemoteTable = *beforeRead_;
+        view_.FillChannelModes();
+    }
     WriteMode = false;
     ChannelTransfer = false;
     BitBtnCancelClick();
@@ -416,6 +421,7 @@ void ReceiverLink::BitBtnOdczytClick()
     repeats_ = 0;
     view_.SetTransferButtonsEnabled(false, false);
     TmrRsTout().setInterval(kReceiverReadTimeoutMs);
+    beforeRead_ = std::make_unique<RemoteTableType>(RemoteTable);
     for (int k = 0; k < kRemoteTableRecords; ++k) RemoteTable[size_t(k)] = RemoteRecord();
     CommState = csReceiverTransfer;
     SetGauge(0, kLastRemote);
@@ -454,6 +460,7 @@ void ReceiverLink::BitBtnZapisClick()
 
 void ReceiverLink::BitBtnCancelClick()
 {
+    beforeRead_.reset(); // a read ended or cancelled keeps what it read
     view_.FillRemoteGrid();
     view_.SetTransferButtonsEnabled(true, true);
     TransferDone = true;

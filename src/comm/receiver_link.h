@@ -25,7 +25,9 @@
 // - a transfer needs the user's read or write right;
 // - the write's count (its gauge, the "no changes" question) takes only the
 //   entries it sends: listed and not in sync, not those a cancelled read
-//   never reached.
+//   never reached;
+// - a list read that the receiver stops answering puts the list back as it
+//   was before the read (its names and unwritten changes included).
 #include "comm/receiver_records.h"
 
 #include <QByteArray>
@@ -34,6 +36,7 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace zel {
 
@@ -140,6 +143,9 @@ private:
     void AdvanceGauge();
 
     ReceiverView& view_;
+    // The list as it was when the list read started: a read given up for
+    // want of answers puts it back (the user's cancel keeps what was read).
+    std::unique_ptr<RemoteTableType> beforeRead_;
     QTimer t1_;
     QTimer endPause_;
     int repeats_ = 0;

@@ -451,6 +451,46 @@ TEST_F(ReceiverSessionTest, ASilentReceiverEndsTheReadWithAMessage)
     EXPECT_EQ(test::TraceCount(QStringLiteral("Rs Timeout, cnt=")), kReceiverMaxRepeats);
 }
 
+TEST_F(ReceiverSessionTest, AReadTheReceiverDoesNotAnswerLeavesTheListShownAsItWas)
+{
+    Say(QStringLiteral("fill 12"));
+    ReadList();
+    radio->SG_PLTSetEditText(1, 2, QStringLiteral("Brama Kowalski"));
+    radio->SG_PLTSetEditText(2, 3, QStringLiteral("1"));
+    radio->FillRemoteGrid();
+    TStringGrid* grid = Remotes();
+    const auto rows = [&] {
+        QStringList texts;
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c <= 4; ++c) cells << grid->Cells(c, r);
+            texts << cells.join(u'|');
+        }
+        return texts;
+    };
+    const QStringList shown = rows();
+    ASSERT_EQ(grid->RowCount(), 13);
+    ASSERT_EQ(grid->Cells(4, 3), QStringLiteral("Zmienione, do zapisania"));
+    const auto table = RemoteTable;
+
+    Say(QStringLiteral("silence on"));
+    Click("BitBtnOdczyt");
+    ASSERT_TRUE(WaitForTheEnd(10000)) << qPrintable(LastTrace());
+    EXPECT_EQ(messages->Messages().back().text, QStringLiteral("Odbiornik nie odpowiada."));
+    EXPECT_TRUE(rows() == shown) << "the names and the change to write are kept:\n" << qPrintable(rows().join(u'\n'));
+    for (int n = 0; n <= 340; ++n) {
+        ASSERT_EQ(RemoteTable[size_t(n)].Entry, table[size_t(n)].Entry) << n;
+        ASSERT_EQ(RemoteTable[size_t(n)].Name, table[size_t(n)].Name) << n;
+        ASSERT_EQ(RemoteTable[size_t(n)].InSync, table[size_t(n)].InSync) << n;
+    }
+    // The receiver back: the change is written as it would have been.
+    Say(QStringLiteral("silence off"));
+    messages->Clear();
+    Click("BitBtnZapis");
+    ASSERT_TRUE(WaitForTheEnd()) << qPrintable(LastTrace());
+    EXPECT_EQ(SimEntry(3)[0] & 0x30, 0x10);
+}
+
 TEST_F(ReceiverSessionTest, ReceiverFilesAndNamesThroughTheFileCommands)
 {
     Say(QStringLiteral("channels 4"));

@@ -611,6 +611,65 @@ TEST_F(ReceiverLinkTest, UnansweredRequestsAreRepeatedABoundedNumberOfTimes)
     EXPECT_EQ(shell->shown, QStringList{QStringLiteral("error: Odbiornik nie odpowiada.")});
 }
 
+// A list read that the receiver stops answering, from its first request or
+// after some entries, leaves the list as it was: the names given, the
+// changes not yet written, the deleted remote and the channel settings.
+TEST_F(ReceiverLinkTest, AReadGivenUpForWantOfAnswersLeavesTheListAsItWas)
+{
+    const auto fill = [] {
+        ResetRemoteTable();
+        RemoteTable[0].Entry = {20, 15, 10, 5, 0x09, 0};
+        for (int n = 1; n <= 4; ++n) {
+            RemoteRecord& r = RemoteTable[size_t(n)];
+            r.Entry = Remote(uint32_t(400 + n), n);
+            ComputeSerial(r);
+            r.Name = QStringLiteral("Pilot nr %1").arg(400 + n);
+            r.Listed = true;
+        }
+        for (int n = 5; n <= 340; ++n) RemoteTable[size_t(n)].Listed = true;
+        RemoteTable[1].Name = QStringLiteral("Brama"); // named, not written
+        RemoteTable[2].Entry[0] |= 0x10;               // another channel, to be written
+        RemoteTable[2].InSync = false;
+        RemoteRecord& gone = RemoteTable[3]; // deleted, not written
+        gone.Entry.fill(0);
+        gone.Serial = 0;
+        gone.Name.clear();
+        gone.InSync = false;
+        gone.IsDeleted = true;
+    };
+    const auto same = [](const RemoteRecord& a, const RemoteRecord& b) {
+        return a.Entry == b.Entry && a.Serial == b.Serial && a.Name == b.Name && a.LowBattery == b.LowBattery &&
+               a.Listed == b.Listed && a.InSync == b.InSync && a.IsNew == b.IsNew && a.IsDeleted == b.IsDeleted;
+    };
+    for (int answered : {0, 1, 3}) {
+        SCOPED_TRACE(answered);
+        fill();
+        const RemoteTableType before = RemoteTable;
+        shell->shown.clear();
+        engine->BitBtnOdczytClick();
+        // Another receiver's list comes in, then no answer at all.
+        for (int n = 0; n < answered; ++n)
+            Answer(EntryReply(n, n == 0 ? std::array<uint8_t, 6>{1, 1, 1, 1, 0, 0} : Remote(uint32_t(900 + n), n)));
+        view.calls.clear();
+        for (int i = 0; i <= kReceiverMaxRepeats && !engine->TransferDone; ++i) TimeOut();
+        ASSERT_TRUE(engine->TransferDone);
+        EXPECT_EQ(shell->shown, QStringList{QStringLiteral("error: Odbiornik nie odpowiada.")});
+        for (int n = 0; n <= 340; ++n) ASSERT_TRUE(same(RemoteTable[size_t(n)], before[size_t(n)])) << "record " << n;
+        EXPECT_EQ(engine->CountUnsynced(), 2) << "the changed and the deleted remote still to write";
+        EXPECT_TRUE(view.calls.contains(QStringLiteral("remotes"))) << "the list shown again";
+        EXPECT_TRUE(view.calls.contains(QStringLiteral("modes"))) << "and the channels' modes";
+        EXPECT_EQ(CommState, csIdle);
+    }
+    // A read cancelled by the user after those entries keeps what it read.
+    fill();
+    engine->BitBtnOdczytClick();
+    Answer(EntryReply(0, {1, 1, 1, 1, 0, 0}));
+    Answer(EntryReply(1, Remote(901, 1)));
+    engine->BitBtnCancelClick();
+    EXPECT_EQ(RemoteTable[1].Serial, 901u);
+    EXPECT_FALSE(RemoteTable[2].Listed);
+}
+
 TEST_F(ReceiverLinkTest, TransfersNeedTheUsersRights)
 {
     test::MessageRecorder boxes;
