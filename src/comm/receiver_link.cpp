@@ -434,12 +434,12 @@ void ReceiverLink::BitBtnZapisClick()
     if (!CheckUserMayRun(UserCommand::Write) || !PortReady()) return;
     CompactTable();
     if (CountUnsynced() == 0) {
-        // An empty list written clears the controller: No is the default.
+        // The whole list written replaces every entry the controller holds
+        // (an empty list clears it): No is the default.
         const bool clears = CountWithSerial() == 0;
-        const QString text = LoadStr(clears ? kReceiverListEmptyText : kReceiverListUnchangedText);
-        const MsgResult answer = clears ? AskBeforeDestroying(text)
-                                        : ShowMessage(MsgKind::Confirmation, text, MsgButtons::YesNo);
-        if (answer != MsgResult::Yes) return;
+        if (AskBeforeDestroying(LoadStr(clears ? kReceiverListEmptyText : kReceiverListUnchangedText)) !=
+            MsgResult::Yes)
+            return;
         for (int k = 1; k <= kLastRemote; ++k) {
             RemoteTable[size_t(k)].InSync = false;
             RemoteTable[size_t(k)].Listed = true;

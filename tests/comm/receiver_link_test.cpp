@@ -510,12 +510,14 @@ TEST_F(ReceiverLinkTest, NothingChangedAsksBeforeWritingTheWholeList)
     ASSERT_EQ(boxes.Messages().size(), 1u);
     EXPECT_EQ(boxes.Messages()[0].text,
               QStringLiteral("Nie ma zmian na liście pitotów.\rZapisać całą listę do sterownika?"));
+    EXPECT_TRUE(boxes.Messages()[0].safeDefault) << "the whole list replaces the controller's: Enter answers No";
     EXPECT_TRUE(port.Sent().empty()) << "No sends nothing";
     RemoteTable[1] = RemoteRecord();
     RemoteTable[1].InSync = true;
     engine->BitBtnZapisClick();
     EXPECT_EQ(boxes.Messages()[1].text,
               QStringLiteral("Lista pitotów jest pusta.\rSkasować wszystkie piloty w sterowniku?"));
+    EXPECT_TRUE(boxes.Messages()[1].safeDefault);
     EXPECT_TRUE(port.Sent().empty());
 }
 
