@@ -452,6 +452,12 @@ void TFormRadio::FillChannelModes()
         const bool shown = FourChannel() || r <= 2;
         const QString mode = ChannelModeText(settings, r);
         SG_kan->SetCells(2, r, shown ? mode : QString());
+        // A time shown stays as it is, marked when it differs from record 0
+        // (the idle poll keeps record 0 as the receiver holds it).
+        const QString time = SG_kan->Cells(1, r);
+        if (shown && !time.isEmpty())
+            SG_kan->SetCellColor(1, r, int(NumberValue(time)) == ChannelTime(settings, r) ? QColor(Qt::white)
+                                                                                          : ChangedColor);
         SG_kan->SetCellTextColor(1, r, mode == QStringLiteral("MONO") ? palette().color(QPalette::WindowText)
                                                                        : palette().color(QPalette::Dark));
     }
@@ -487,6 +493,13 @@ bool TFormRadio::LoadReceiverFile(const QString& path)
         if (n > 0 && r.Serial != 0) names_.Update(r);
     }
     RemoteTable = copy;
+    // The file's model and its list and channel times are shown before the
+    // message: while it stands the idle poll goes on, and its answer makes
+    // record 0 the receiver's (the times shown are then marked where they
+    // differ from the receiver's, and "Z&apis czasów" writes the file's).
+    link_->FourChannel = path.endsWith(QLatin1Char('4'));
+    FillRemoteGrid();
+    FillChannelGrid();
     ShowInfo(LoadStr(kReceiverFileReadText));
     return true;
 }

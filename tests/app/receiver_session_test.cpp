@@ -491,6 +491,45 @@ TEST_F(ReceiverSessionTest, AReadTheReceiverDoesNotAnswerLeavesTheListShownAsItW
     EXPECT_EQ(SimEntry(3)[0] & 0x30, 0x10);
 }
 
+// A receiver file opened while a receiver answers: the idle poll answered
+// while the file's message stands makes record 0 the receiver's; the window
+// shows the file's channel times, marked where they differ from the
+// receiver's, and writes them.
+TEST_F(ReceiverSessionTest, AFileOpenedBesideAnAnsweringReceiverShowsAndWritesItsChannelTimes)
+{
+    Say(QStringLiteral("set 0 14 0F 2D 05 09 00")); // channel 2: 45 s
+    Click("BitBtnOdsw");
+    ASSERT_TRUE(test::WaitFor([&] { return radio->Idle(); }, 5000)) << qPrintable(LastTrace());
+    ASSERT_EQ(Channels()->Cells(1, 2), QStringLiteral("45 sek."));
+    const QString file = tmp.path() + QStringLiteral("/czasy.QV2");
+    SaveDialogReturns(file);
+    ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    Say(QStringLiteral("set 0 14 0F 32 05 0A 00")); // the receiver now: 50 s, channel 1 MONO
+
+    messages->Clear();
+    int polled = -1;
+    messages->WhileShown([&](const MessageRequest& r) {
+        if (r.text != QStringLiteral("Odczytano plik danych.")) return;
+        const int replies = radio->Link().RepliesSeen();
+        test::WaitFor([&] { return radio->Link().RepliesSeen() > replies; }, 10000);
+        polled = ChannelTime(RemoteTable[0], 2);
+    });
+    OpenDialogReturns(file);
+    OpenCommand();
+    messages->WhileShown({});
+    ASSERT_EQ(polled, 50) << "the idle poll answered while the message stood";
+    EXPECT_EQ(Channels()->Cells(1, 2), QStringLiteral("45 sek.")) << "the file's time";
+    EXPECT_EQ(Channels()->CellColor(1, 2), ChangedColor) << "not what the receiver holds";
+    EXPECT_EQ(Channels()->Cells(1, 1), QStringLiteral("5 sek."));
+    EXPECT_EQ(Channels()->CellColor(1, 1), QColor(Qt::white));
+    EXPECT_EQ(Channels()->Cells(2, 1), QStringLiteral("MONO")) << "the modes are the receiver's";
+
+    Click("BitBtnTzap");
+    ASSERT_TRUE(test::WaitFor([&] { return radio->Idle(); }, 10000)) << qPrintable(LastTrace());
+    EXPECT_EQ(SimEntry(0), (std::array<uint8_t, 6>{0x14, 0x0F, 45, 5, 0x0A, 0x00})) << "the file's times written";
+    EXPECT_EQ(Channels()->CellColor(1, 2), QColor(Qt::white));
+}
+
 TEST_F(ReceiverSessionTest, ReceiverFilesAndNamesThroughTheFileCommands)
 {
     Say(QStringLiteral("channels 4"));
