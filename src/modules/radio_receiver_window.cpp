@@ -445,6 +445,21 @@ void TFormRadio::FillChannelGrid()
     FillChannelModes();
 }
 
+void TFormRadio::ReceiverModelChanged()
+{
+    FillRemoteGrid(); // the channel offsets' texts
+    // Channels 3 and 4 come or go; the times shown of 1 and 2 stay.
+    for (int r = 3; r <= 4; ++r) {
+        if (FourChannel()) {
+            ShowChannelTime(r, uint32_t(ChannelTime(RemoteAt(0), r)));
+        } else {
+            SG_kan->SetCells(1, r, QString());
+            SG_kan->SetCellColor(1, r, palette().color(QPalette::Button));
+        }
+    }
+    FillChannelModes();
+}
+
 void TFormRadio::FillChannelModes()
 {
     const RemoteRecord& settings = RemoteAt(0);
@@ -498,6 +513,7 @@ bool TFormRadio::LoadReceiverFile(const QString& path)
     // record 0 the receiver's (the times shown are then marked where they
     // differ from the receiver's, and "Z&apis czasów" writes the file's).
     link_->FourChannel = path.endsWith(QLatin1Char('4'));
+    link_->ListChannels = FourChannel() ? 4 : 2;
     FillRemoteGrid();
     FillChannelGrid();
     ShowInfo(LoadStr(kReceiverFileReadText));

@@ -530,6 +530,59 @@ TEST_F(ReceiverSessionTest, AFileOpenedBesideAnAnsweringReceiverShowsAndWritesIt
     EXPECT_EQ(Channels()->CellColor(1, 2), QColor(Qt::white));
 }
 
+// A 4-channel list opened beside a 2-channel receiver: the list shows what
+// its channel offsets mean in the receiver that answers, and its write
+// waits for a question that starts on No.
+TEST_F(ReceiverSessionTest, AFourChannelListOpenedBesideATwoChannelReceiverIsWrittenOnlyAfterAQuestion)
+{
+    Say(QStringLiteral("channels 4"));
+    Say(QStringLiteral("fill 3"));
+    ReadList();
+    radio->SG_PLTSetEditText(2, 2, QStringLiteral("2")); // "2: kanały 3 i 4"
+    const QString file = tmp.path() + QStringLiteral("/dom.QV4");
+    SaveDialogReturns(file);
+    ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    Say(QStringLiteral("channels 2"));
+    Say(QStringLiteral("fill 1"));
+
+    messages->Clear();
+    messages->WhileShown([&](const MessageRequest& r) {
+        if (r.text != QStringLiteral("Odczytano plik danych.")) return;
+        EXPECT_EQ(Remotes()->Cells(2, 2), QStringLiteral("2: kanały 3 i 4")) << "the file's model at first";
+        EXPECT_EQ(Channels()->Cells(1, 4), QStringLiteral("20 sek."));
+        test::WaitFor([&] { return !radio->FourChannel(); }, 10000);
+    });
+    OpenDialogReturns(file);
+    OpenCommand();
+    messages->WhileShown({});
+    ASSERT_FALSE(radio->FourChannel()) << "the 2-channel receiver answered";
+    EXPECT_EQ(Remotes()->Cells(2, 2), QStringLiteral("2: ??????")) << "no such channels in this receiver";
+    EXPECT_EQ(Remotes()->Cells(2, 1), QStringLiteral("0: kanały 1 i 2"));
+    EXPECT_EQ(Channels()->Cells(1, 3), QString()) << "two channels shown";
+    EXPECT_EQ(Channels()->Cells(1, 2), QStringLiteral("10 sek."));
+
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::No);
+    Click("BitBtnZapis");
+    ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    EXPECT_EQ(messages->Messages()[0].text,
+              QStringLiteral("Lista pilotów jest z odbiornika 4-kanałowego, a podłączony odbiornik ma 2 kanały: piloty "
+                             "mogą w nim sterować innymi kanałami.\rZapisać listę do sterownika?"));
+    EXPECT_TRUE(messages->Messages()[0].safeDefault);
+    EXPECT_TRUE(SimState().contains(QStringLiteral(" writes=0 "))) << "nothing written";
+    EXPECT_EQ(SimEntry(2), (std::array<uint8_t, 6>{})) << qPrintable(SimState());
+
+    // Told, the user writes a change of it.
+    radio->SG_PLTSetEditText(2, 1, QStringLiteral("1"));
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::Yes);
+    Click("BitBtnZapis");
+    ASSERT_TRUE(WaitForTheEnd()) << qPrintable(LastTrace());
+    EXPECT_TRUE(messages->Messages()[0].text.startsWith(QStringLiteral("Lista pilotów jest z odbiornika 4-kanałowego")));
+    EXPECT_EQ(SimEntry(1), RemoteTable[1].Entry);
+    EXPECT_EQ(SimEntry(1)[0] & 0x30, 0x10);
+}
+
 TEST_F(ReceiverSessionTest, ReceiverFilesAndNamesThroughTheFileCommands)
 {
     Say(QStringLiteral("channels 4"));

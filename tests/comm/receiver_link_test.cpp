@@ -521,6 +521,68 @@ TEST_F(ReceiverLinkTest, NothingChangedAsksBeforeWritingTheWholeList)
     EXPECT_TRUE(port.Sent().empty());
 }
 
+// A list read from one model and written while the other answers: the
+// user is asked first, and the question starts on No. A list of the same
+// model, or one whose model is not known, is written without it.
+TEST_F(ReceiverLinkTest, AListOfTheOtherModelIsWrittenOnlyAfterAQuestion)
+{
+    const QString question = QStringLiteral(
+        "Lista pilotów jest z odbiornika %1-kanałowego, a podłączony odbiornik ma %2 kanały: piloty mogą w nim "
+        "sterować innymi kanałami.\rZapisać listę do sterownika?");
+    const struct {
+        uint8_t readFrom; // 0: no list read, a new window's list
+        uint8_t answering;
+        bool asks;
+    } cases[] = {{0xC4, 0xC2, true}, {0xC2, 0xC4, true}, {0xC4, 0xC4, false}, {0xC2, 0xC2, false}, {0, 0xC2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int(c.readFrom) << " " << int(c.answering));
+        ResetRemoteTable();
+        engine = std::make_unique<ReceiverLink>(view);
+        if (c.readFrom) {
+            engine->BitBtnOdczytClick();
+            Answer(EntryReply(0, {20, 15, 10, 5, 0x09, 0}, c.readFrom));
+            Answer(EntryReply(1, Remote(55, 1, 3), c.readFrom));
+            Answer(EntryReply(2, {}, c.readFrom));
+            ASSERT_TRUE(WaitForTheEnd());
+        } else {
+            RemoteTable[1].Entry = Remote(55, 1);
+            ComputeSerial(RemoteTable[1]);
+            RemoteTable[1].Listed = true;
+        }
+        engine->T1Timer(); // the idle poll: the receiver connected now
+        Answer(EntryReply(0, {20, 15, 10, 5, 0x09, 0}, c.answering));
+        RemoteTable[1].Entry[0] = uint8_t((RemoteTable[1].Entry[0] & 0x0F) | 0x10);
+        RemoteTable[1].InSync = false;
+        port.ClearSent();
+        {
+            test::MessageRecorder boxes(MsgResult::No);
+            engine->BitBtnZapisClick();
+            if (c.asks) {
+                ASSERT_EQ(boxes.Messages().size(), 1u);
+                EXPECT_EQ(boxes.Messages()[0].text,
+                          question.arg(c.readFrom == 0xC4 ? 4 : 2).arg(c.answering == 0xC4 ? 4 : 2));
+                EXPECT_TRUE(boxes.Messages()[0].safeDefault) << "Enter writes nothing";
+                EXPECT_TRUE(port.Sent().empty()) << "No sends nothing";
+                EXPECT_TRUE(engine->TransferDone);
+                boxes.QueueAnswer(MsgResult::Yes);
+                engine->BitBtnZapisClick();
+            } else {
+                EXPECT_TRUE(boxes.Messages().empty()) << qPrintable(boxes.Texts());
+            }
+        }
+        EXPECT_EQ(port.LastSent(), WriteEntryRequest(1, RemoteTable[1].Entry)) << "the list written";
+        Answer(EntryReply(1, RemoteTable[1].Entry, c.answering));
+        ASSERT_TRUE(WaitForTheEnd());
+        // Written, the list is the receiver's: no question the next time.
+        RemoteTable[1].Entry[0] &= 0x0F;
+        RemoteTable[1].InSync = false;
+        test::MessageRecorder again(MsgResult::No);
+        engine->BitBtnZapisClick();
+        EXPECT_TRUE(again.Messages().empty()) << qPrintable(again.Texts());
+        engine->BitBtnCancelClick();
+    }
+}
+
 TEST_F(ReceiverLinkTest, AReadStartedDuringTheEndPauseShowsTheEndFirstAndKeepsItsState)
 {
     engine->BitBtnOdczytClick();
