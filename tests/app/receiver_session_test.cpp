@@ -178,6 +178,48 @@ TEST_F(ReceiverSessionTest, ThePanelMenusWaitAndDaneBringsTheReceiverWindowForwa
     EXPECT_TRUE(main->ToolButton1->isEnabled());
 }
 
+// The status bar names the family of the active child: the receiver's
+// while its window is active, the open data's when the Halk editor is made
+// active or left active by the receiver window's closing, and the open
+// data's when the receiver window closes with no other child.
+TEST_F(ReceiverSessionTest, TheStatusBarNamesTheFamilyOfTheActiveChild)
+{
+    radio->CloseWindow();
+    ASSERT_TRUE(test::WaitFor([] { return FormRadio == nullptr; }, 2000));
+    ASSERT_TRUE(NewDataSet(4));
+    ASSERT_TRUE(FormDn);
+    auto* editor = qobject_cast<QMdiSubWindow*>(FormDn->Widget()->parentWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(main->StatusPanelText(1), QStringLiteral("HalkV4"));
+    const auto openReceiver = [&] {
+        ObdiornikradiowyVenlQuor1Click();
+        radio = dynamic_cast<TFormRadio*>(FormRadio);
+        ASSERT_TRUE(radio);
+        EXPECT_EQ(main->StatusPanelText(1), QStringLiteral("Qv/Ub"));
+    };
+    openReceiver();
+    auto* receiver = qobject_cast<QMdiSubWindow*>(radio->parentWidget());
+    ASSERT_TRUE(receiver);
+    main->MdiArea()->setActiveSubWindow(editor);
+    EXPECT_EQ(main->StatusPanelText(1), QStringLiteral("HalkV4")) << "the editor made active";
+    main->MdiArea()->setActiveSubWindow(receiver);
+    EXPECT_EQ(main->StatusPanelText(1), QStringLiteral("Qv/Ub"));
+
+    for (const bool editorLeft : {true, false}) {
+        SCOPED_TRACE(editorLeft ? "the editor left" : "no child left");
+        if (!editorLeft) {
+            CloseServiceWindow(FormDn);
+            ASSERT_TRUE(test::WaitFor([] { return FormDn == nullptr; }, 2000));
+            openReceiver();
+        }
+        radio->CloseWindow();
+        ASSERT_TRUE(test::WaitFor([] { return FormRadio == nullptr; }, 2000));
+        EXPECT_TRUE(test::WaitFor([&] { return main->StatusPanelText(1) == QStringLiteral("HalkV4"); }, 2000))
+            << qPrintable(main->StatusPanelText(1));
+    }
+    radio = nullptr;
+}
+
 TEST_F(ReceiverSessionTest, TheRemoteGridShowsItsOrderAndFitsAColumnToItsTexts)
 {
     Say(QStringLiteral("fill 3"));
