@@ -346,10 +346,9 @@ void OpenCommand()
         const QString filter = LoadStr(64310) + QStringLiteral(" Venl/Quor|*.QV?");
         const QString title = LoadStr(64800) + QStringLiteral(" Venl/Quor");
         const QString chosen = AskOpenFileName(title, filter, DataDirectoryPath());
-        if (!chosen.isEmpty()) {
-            // A file that was refused changes nothing, the model included.
-            if (FormRadio->LoadReceiverFile(chosen))
-                FormRadio->SetFourChannel(chosen.endsWith(QLatin1Char('4')));
+        // A file read takes its model from its name and is shown before its
+        // message; a file that was refused changes nothing, the model included.
+        if (!chosen.isEmpty() && !FormRadio->LoadReceiverFile(chosen)) {
             FormRadio->FillRemoteGrid();
             FormRadio->FillChannelGrid();
         }

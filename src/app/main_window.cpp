@@ -42,6 +42,7 @@
 #include <QLayout>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -486,6 +487,15 @@ void TForm1::BuildPanels()
     mdi_ = new QMdiArea(central);
     mdi_->setObjectName(QStringLiteral("MdiArea"));
     v->addWidget(mdi_, 1);
+    // No active child because none is left: the open data's; no active
+    // child while children show (the program left for another one): no
+    // change.
+    connect(mdi_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* active) {
+        if (!active)
+            for (const QMdiSubWindow* sub : mdi_->subWindowList())
+                if (sub->isVisible()) return;
+        ShowActiveChildFamily(active);
+    });
 
     Panel2 = new QWidget(central);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -618,6 +628,12 @@ void TForm1::SetStatusPanelText(int panel, const QString& text)
 {
     if (panel == 0) statusPanel0_->setText(text);
     else if (panel == 1) statusPanel1_->setText(text);
+}
+
+void TForm1::ShowActiveChildFamily(QMdiSubWindow* active)
+{
+    const bool receiver = FormRadio && active && active->widget() == FormRadio->Widget();
+    SetStatusPanelText(1, receiver ? QStringLiteral("Qv/Ub") : StatusVersionTextFor());
 }
 
 QString TForm1::StatusPanelText(int panel) const

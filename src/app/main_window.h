@@ -20,6 +20,7 @@ class QDialog;
 class QFileDialog;
 class QLabel;
 class QMdiArea;
+class QMdiSubWindow;
 class QMenu;
 class QStatusBar;
 class QTimer;
@@ -186,6 +187,12 @@ public:
     // Status bar panel 0: port state; panel 1: version text of the open data.
     void SetStatusPanelText(int panel, const QString& text);
     QString StatusPanelText(int panel) const;
+    // Panel 1 names the family of the MDI child that is active: "Qv/Ub" for
+    // the radio receiver's window, which keeps a table of its own, the
+    // version text of the open data for any other (a module window that
+    // names its device itself does so after this), the open data's when no
+    // child is left.
+    void ShowActiveChildFamily(QMdiSubWindow* active);
     // LinkIndicators (comm/serial_port.h) onto G1, G2, G3 and status panel 0;
     // a control changes only where its state differs.
     void ShowLinkIndicators();

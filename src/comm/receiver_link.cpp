@@ -226,9 +226,18 @@ void ReceiverLink::ReceiveReceiverFrame()
     t1_.start();
 }
 
+void ReceiverLink::TakeModel(uint8_t first)
+{
+    const bool four = (first & 0x0F) == 0x04;
+    ReceiverChannels = four ? 4 : 2;
+    if (four == FourChannel) return;
+    FourChannel = four;
+    view_.ReceiverModelChanged();
+}
+
 void ReceiverLink::HandleNewCode(const uint8_t* b)
 {
-    FourChannel = b[0] == 0xA4;
+    TakeModel(b[0]);
     if (LearnStep == 1) LearnStep = 2;
     view_.SetLearnTrace(QStringLiteral("Rx new, f: ") + QString::number(LearnStep));
     RemoteRecord& a = RemoteTable[kLearnBufferA];
@@ -244,7 +253,7 @@ void ReceiverLink::HandleNewCode(const uint8_t* b)
 
 void ReceiverLink::HandleLearnStatus(const uint8_t* b)
 {
-    FourChannel = b[0] == 0xB4;
+    TakeModel(b[0]);
     if (b[1] == 0xFF) {
         if (LearnStep == 0) LearnStep = 1;
         else if (LearnStep == 3) LearnStep = 4;
@@ -255,7 +264,7 @@ void ReceiverLink::HandleLearnStatus(const uint8_t* b)
 
 void ReceiverLink::HandleEntryReply(const uint8_t* b)
 {
-    FourChannel = b[0] == 0xC4;
+    TakeModel(b[0]);
     const int number = EntryNumber((b[1] << 8) | b[2]);
     view_.SetTraceLabel2(QStringLiteral("Rx:") + QString::number(number));
     if (number < 0 || number > kLastRemote) return;
@@ -298,7 +307,10 @@ void ReceiverLink::HandleEntryReply(const uint8_t* b)
         }
         if (!TransferDone) WriteRemoteEntry(-1); // an entry that did not match is written again
         view_.FillRemoteGrid();
-        if (TransferDone) EndOfTransfer();
+        if (TransferDone) {
+            ListChannels = ReceiverChannels; // the receiver holds the list now
+            EndOfTransfer();
+        }
         return; // the write just sent waits for its echo
     }
 
@@ -319,6 +331,7 @@ void ReceiverLink::HandleEntryReply(const uint8_t* b)
     r.InSync = true;
     AdvanceGauge();
     const bool readRuns = CommState == csReceiverTransfer && !TransferDone;
+    if (readRuns && !ChannelTransfer) ListChannels = ReceiverChannels; // the list is this receiver's
     if (number != 0 && readRuns && IsEmptyEntry(r)) {
         // The receiver's list ends at its first empty entry.
         for (int k = number; k <= kLastRemote; ++k) {
@@ -364,6 +377,12 @@ void ReceiverLink::GiveUp(const QString& text)
 {
     TraceLine(text);
     StopLinkTimeout();
+    if (beforeRead_ && !WriteMode && !ChannelTransfer) {
+        // The read did not complete: the list it cleared comes back.
+        RemoteTable = *beforeRead_;
+        ListChannels = beforeReadChannels_;
+        view_.FillChannelModes();
+    }
     WriteMode = false;
     ChannelTransfer = false;
     BitBtnCancelClick();
@@ -416,6 +435,9 @@ void ReceiverLink::BitBtnOdczytClick()
     repeats_ = 0;
     view_.SetTransferButtonsEnabled(false, false);
     TmrRsTout().setInterval(kReceiverReadTimeoutMs);
+    beforeRead_ = std::make_unique<RemoteTableType>(RemoteTable);
+    beforeReadChannels_ = ListChannels;
+    ListChannels = 0;
     for (int k = 0; k < kRemoteTableRecords; ++k) RemoteTable[size_t(k)] = RemoteRecord();
     CommState = csReceiverTransfer;
     SetGauge(0, kLastRemote);
@@ -426,14 +448,20 @@ void ReceiverLink::BitBtnZapisClick()
 {
     FinishPendingEnd(); // the last transfer's end comes first
     if (!CheckUserMayRun(UserCommand::Write) || !PortReady()) return;
+    // A list of the other model: its channel offsets mean other channels
+    // in this receiver (a 2-channel one has no offsets 2 and 3).
+    if (ListChannels != 0 && ReceiverChannels != 0 && ListChannels != ReceiverChannels &&
+        AskBeforeDestroying(LoadStr(kReceiverOtherModelText).arg(ListChannels).arg(ReceiverChannels)) !=
+            MsgResult::Yes)
+        return;
     CompactTable();
     if (CountUnsynced() == 0) {
-        // An empty list written clears the controller: No is the default.
+        // The whole list written replaces every entry the controller holds
+        // (an empty list clears it): No is the default.
         const bool clears = CountWithSerial() == 0;
-        const QString text = LoadStr(clears ? kReceiverListEmptyText : kReceiverListUnchangedText);
-        const MsgResult answer = clears ? AskBeforeDestroying(text)
-                                        : ShowMessage(MsgKind::Confirmation, text, MsgButtons::YesNo);
-        if (answer != MsgResult::Yes) return;
+        if (AskBeforeDestroying(LoadStr(clears ? kReceiverListEmptyText : kReceiverListUnchangedText)) !=
+            MsgResult::Yes)
+            return;
         for (int k = 1; k <= kLastRemote; ++k) {
             RemoteTable[size_t(k)].InSync = false;
             RemoteTable[size_t(k)].Listed = true;
@@ -454,6 +482,7 @@ void ReceiverLink::BitBtnZapisClick()
 
 void ReceiverLink::BitBtnCancelClick()
 {
+    beforeRead_.reset(); // a read ended or cancelled keeps what it read
     view_.FillRemoteGrid();
     view_.SetTransferButtonsEnabled(true, true);
     TransferDone = true;

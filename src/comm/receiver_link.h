@@ -25,7 +25,16 @@
 // - a transfer needs the user's read or write right;
 // - the write's count (its gauge, the "no changes" question) takes only the
 //   entries it sends: listed and not in sync, not those a cancelled read
-//   never reached.
+//   never reached;
+// - a list read that the receiver stops answering puts the list back as it
+//   was before the read (its names and unwritten changes included);
+// - a list made for the other model (a ".QV4" file beside a 2-channel
+//   receiver) is written only after a question that starts on No: its
+//   channel offsets mean other channels there, or none.
+//
+// The window's presentation follows FourChannel (every reply sets it, and
+// so does opening a file); ReceiverChannels is what the receiver said of
+// itself, ListChannels the model the list in RemoteTable was made for.
 #include "comm/receiver_records.h"
 
 #include <QByteArray>
@@ -34,6 +43,7 @@
 #include <QTimer>
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace zel {
 
@@ -81,6 +91,9 @@ public:
     virtual QString NameForRecord(int n) const = 0;
     // The wizard's hidden trace label.
     virtual void SetLearnTrace(const QString& text) { (void)text; }
+    // A reply changed FourChannel: the channel offsets and the channels
+    // shown follow the model.
+    virtual void ReceiverModelChanged() {}
 };
 
 class ReceiverLink : public QObject {
@@ -93,6 +106,12 @@ public:
     bool FourChannel = false;
     // The Tag of SG_kan: a transfer of the channel settings alone runs.
     bool ChannelTransfer = false;
+    // The model of the receiver that answered last (2 or 4 channels; 0
+    // before any answer), and the model the list was made for (the
+    // receiver it was read from or written to, the file it was opened from;
+    // 0 while not known).
+    int ReceiverChannels = 0;
+    int ListChannels = 0;
 
     void RequestRemoteEntry(int n);
     void WriteRemoteEntry(int n);
@@ -128,6 +147,8 @@ public:
 
 private:
     bool Send(const QByteArray& request);
+    // Byte 0 of a reply names the model (x4: four channels).
+    void TakeModel(uint8_t first);
     void HandleEntryReply(const uint8_t* b);
     void HandleNewCode(const uint8_t* b);
     void HandleLearnStatus(const uint8_t* b);
@@ -140,6 +161,10 @@ private:
     void AdvanceGauge();
 
     ReceiverView& view_;
+    // The list as it was when the list read started: a read given up for
+    // want of answers puts it back (the user's cancel keeps what was read).
+    std::unique_ptr<RemoteTableType> beforeRead_;
+    int beforeReadChannels_ = 0;
     QTimer t1_;
     QTimer endPause_;
     int repeats_ = 0;

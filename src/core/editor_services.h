@@ -139,7 +139,9 @@ public:
     // True while no remote-table transfer runs.
     virtual bool Idle() const = 0;
     // Read a receiver file into the window's remote table / write it; false
-    // (after a message) when the file cannot be read or written.
+    // (after a message) when the file cannot be read or written. A file read
+    // sets the model by its name's last character ("4": four channels) and
+    // is shown in both grids before its message.
     virtual bool LoadReceiverFile(const QString& path) = 0;
     virtual bool SaveReceiverFile(const QString& path) = 0;
     virtual void FillRemoteGrid() = 0;

@@ -229,6 +229,7 @@ constexpr int kReceiverReadText = 65008;
 constexpr int kReceiverTransferEndText = 65009;
 constexpr int kReceiverTimesNotWrittenText = 65010;
 constexpr int kReceiverRemoteNotWrittenText = 65011; // %1 the remote's number
+constexpr int kReceiverOtherModelText = 65012;    // %1 the list's channels, %2 the receiver's
 constexpr int kReceiverListEmptyText = 65013;
 constexpr int kReceiverListUnchangedText = 65014;
 // The commands.

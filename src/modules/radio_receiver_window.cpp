@@ -445,6 +445,21 @@ void TFormRadio::FillChannelGrid()
     FillChannelModes();
 }
 
+void TFormRadio::ReceiverModelChanged()
+{
+    FillRemoteGrid(); // the channel offsets' texts
+    // Channels 3 and 4 come or go; the times shown of 1 and 2 stay.
+    for (int r = 3; r <= 4; ++r) {
+        if (FourChannel()) {
+            ShowChannelTime(r, uint32_t(ChannelTime(RemoteAt(0), r)));
+        } else {
+            SG_kan->SetCells(1, r, QString());
+            SG_kan->SetCellColor(1, r, palette().color(QPalette::Button));
+        }
+    }
+    FillChannelModes();
+}
+
 void TFormRadio::FillChannelModes()
 {
     const RemoteRecord& settings = RemoteAt(0);
@@ -452,6 +467,12 @@ void TFormRadio::FillChannelModes()
         const bool shown = FourChannel() || r <= 2;
         const QString mode = ChannelModeText(settings, r);
         SG_kan->SetCells(2, r, shown ? mode : QString());
+        // A time shown stays as it is, marked when it differs from record 0
+        // (the idle poll keeps record 0 as the receiver holds it).
+        const QString time = SG_kan->Cells(1, r);
+        if (shown && !time.isEmpty())
+            SG_kan->SetCellColor(1, r, int(NumberValue(time)) == ChannelTime(settings, r) ? QColor(Qt::white)
+                                                                                          : ChangedColor);
         SG_kan->SetCellTextColor(1, r, mode == QStringLiteral("MONO") ? palette().color(QPalette::WindowText)
                                                                        : palette().color(QPalette::Dark));
     }
@@ -487,6 +508,14 @@ bool TFormRadio::LoadReceiverFile(const QString& path)
         if (n > 0 && r.Serial != 0) names_.Update(r);
     }
     RemoteTable = copy;
+    // The file's model and its list and channel times are shown before the
+    // message: while it stands the idle poll goes on, and its answer makes
+    // record 0 the receiver's (the times shown are then marked where they
+    // differ from the receiver's, and "Z&apis czasów" writes the file's).
+    link_->FourChannel = path.endsWith(QLatin1Char('4'));
+    link_->ListChannels = FourChannel() ? 4 : 2;
+    FillRemoteGrid();
+    FillChannelGrid();
     ShowInfo(LoadStr(kReceiverFileReadText));
     return true;
 }

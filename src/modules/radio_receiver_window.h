@@ -59,6 +59,7 @@ public:
     void SetTransferButtonsEnabled(bool read, bool write) override;
     QString NameForRecord(int n) const override;
     void SetLearnTrace(const QString& text) override;
+    void ReceiverModelChanged() override;
 
     ReceiverLink& Link() { return *link_; }
     RemoteNameDictionary& Names() { return names_; }

@@ -178,6 +178,48 @@ TEST_F(ReceiverSessionTest, ThePanelMenusWaitAndDaneBringsTheReceiverWindowForwa
     EXPECT_TRUE(main->ToolButton1->isEnabled());
 }
 
+// The status bar names the family of the active child: the receiver's
+// while its window is active, the open data's when the Halk editor is made
+// active or left active by the receiver window's closing, and the open
+// data's when the receiver window closes with no other child.
+TEST_F(ReceiverSessionTest, TheStatusBarNamesTheFamilyOfTheActiveChild)
+{
+    radio->CloseWindow();
+    ASSERT_TRUE(test::WaitFor([] { return FormRadio == nullptr; }, 2000));
+    ASSERT_TRUE(NewDataSet(4));
+    ASSERT_TRUE(FormDn);
+    auto* editor = qobject_cast<QMdiSubWindow*>(FormDn->Widget()->parentWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(main->StatusPanelText(1), QStringLiteral("HalkV4"));
+    const auto openReceiver = [&] {
+        ObdiornikradiowyVenlQuor1Click();
+        radio = dynamic_cast<TFormRadio*>(FormRadio);
+        ASSERT_TRUE(radio);
+        EXPECT_EQ(main->StatusPanelText(1), QStringLiteral("Qv/Ub"));
+    };
+    openReceiver();
+    auto* receiver = qobject_cast<QMdiSubWindow*>(radio->parentWidget());
+    ASSERT_TRUE(receiver);
+    main->MdiArea()->setActiveSubWindow(editor);
+    EXPECT_EQ(main->StatusPanelText(1), QStringLiteral("HalkV4")) << "the editor made active";
+    main->MdiArea()->setActiveSubWindow(receiver);
+    EXPECT_EQ(main->StatusPanelText(1), QStringLiteral("Qv/Ub"));
+
+    for (const bool editorLeft : {true, false}) {
+        SCOPED_TRACE(editorLeft ? "the editor left" : "no child left");
+        if (!editorLeft) {
+            CloseServiceWindow(FormDn);
+            ASSERT_TRUE(test::WaitFor([] { return FormDn == nullptr; }, 2000));
+            openReceiver();
+        }
+        radio->CloseWindow();
+        ASSERT_TRUE(test::WaitFor([] { return FormRadio == nullptr; }, 2000));
+        EXPECT_TRUE(test::WaitFor([&] { return main->StatusPanelText(1) == QStringLiteral("HalkV4"); }, 2000))
+            << qPrintable(main->StatusPanelText(1));
+    }
+    radio = nullptr;
+}
+
 TEST_F(ReceiverSessionTest, TheRemoteGridShowsItsOrderAndFitsAColumnToItsTexts)
 {
     Say(QStringLiteral("fill 3"));
@@ -449,6 +491,138 @@ TEST_F(ReceiverSessionTest, ASilentReceiverEndsTheReadWithAMessage)
     EXPECT_EQ(CommState, csIdle);
     EXPECT_TRUE(Find<QPushButton>(radio, "BitBtnOdczyt")->isEnabled());
     EXPECT_EQ(test::TraceCount(QStringLiteral("Rs Timeout, cnt=")), kReceiverMaxRepeats);
+}
+
+TEST_F(ReceiverSessionTest, AReadTheReceiverDoesNotAnswerLeavesTheListShownAsItWas)
+{
+    Say(QStringLiteral("fill 12"));
+    ReadList();
+    radio->SG_PLTSetEditText(1, 2, QStringLiteral("Brama Kowalski"));
+    radio->SG_PLTSetEditText(2, 3, QStringLiteral("1"));
+    radio->FillRemoteGrid();
+    TStringGrid* grid = Remotes();
+    const auto rows = [&] {
+        QStringList texts;
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c <= 4; ++c) cells << grid->Cells(c, r);
+            texts << cells.join(u'|');
+        }
+        return texts;
+    };
+    const QStringList shown = rows();
+    ASSERT_EQ(grid->RowCount(), 13);
+    ASSERT_EQ(grid->Cells(4, 3), QStringLiteral("Zmienione, do zapisania"));
+    const auto table = RemoteTable;
+
+    Say(QStringLiteral("silence on"));
+    Click("BitBtnOdczyt");
+    ASSERT_TRUE(WaitForTheEnd(10000)) << qPrintable(LastTrace());
+    EXPECT_EQ(messages->Messages().back().text, QStringLiteral("Odbiornik nie odpowiada."));
+    EXPECT_TRUE(rows() == shown) << "the names and the change to write are kept:\n" << qPrintable(rows().join(u'\n'));
+    for (int n = 0; n <= 340; ++n) {
+        ASSERT_EQ(RemoteTable[size_t(n)].Entry, table[size_t(n)].Entry) << n;
+        ASSERT_EQ(RemoteTable[size_t(n)].Name, table[size_t(n)].Name) << n;
+        ASSERT_EQ(RemoteTable[size_t(n)].InSync, table[size_t(n)].InSync) << n;
+    }
+    // The receiver back: the change is written as it would have been.
+    Say(QStringLiteral("silence off"));
+    messages->Clear();
+    Click("BitBtnZapis");
+    ASSERT_TRUE(WaitForTheEnd()) << qPrintable(LastTrace());
+    EXPECT_EQ(SimEntry(3)[0] & 0x30, 0x10);
+}
+
+// A receiver file opened while a receiver answers: the idle poll answered
+// while the file's message stands makes record 0 the receiver's; the window
+// shows the file's channel times, marked where they differ from the
+// receiver's, and writes them.
+TEST_F(ReceiverSessionTest, AFileOpenedBesideAnAnsweringReceiverShowsAndWritesItsChannelTimes)
+{
+    Say(QStringLiteral("set 0 14 0F 2D 05 09 00")); // channel 2: 45 s
+    Click("BitBtnOdsw");
+    ASSERT_TRUE(test::WaitFor([&] { return radio->Idle(); }, 5000)) << qPrintable(LastTrace());
+    ASSERT_EQ(Channels()->Cells(1, 2), QStringLiteral("45 sek."));
+    const QString file = tmp.path() + QStringLiteral("/czasy.QV2");
+    SaveDialogReturns(file);
+    ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    Say(QStringLiteral("set 0 14 0F 32 05 0A 00")); // the receiver now: 50 s, channel 1 MONO
+
+    messages->Clear();
+    int polled = -1;
+    messages->WhileShown([&](const MessageRequest& r) {
+        if (r.text != QStringLiteral("Odczytano plik danych.")) return;
+        const int replies = radio->Link().RepliesSeen();
+        test::WaitFor([&] { return radio->Link().RepliesSeen() > replies; }, 10000);
+        polled = ChannelTime(RemoteTable[0], 2);
+    });
+    OpenDialogReturns(file);
+    OpenCommand();
+    messages->WhileShown({});
+    ASSERT_EQ(polled, 50) << "the idle poll answered while the message stood";
+    EXPECT_EQ(Channels()->Cells(1, 2), QStringLiteral("45 sek.")) << "the file's time";
+    EXPECT_EQ(Channels()->CellColor(1, 2), ChangedColor) << "not what the receiver holds";
+    EXPECT_EQ(Channels()->Cells(1, 1), QStringLiteral("5 sek."));
+    EXPECT_EQ(Channels()->CellColor(1, 1), QColor(Qt::white));
+    EXPECT_EQ(Channels()->Cells(2, 1), QStringLiteral("MONO")) << "the modes are the receiver's";
+
+    Click("BitBtnTzap");
+    ASSERT_TRUE(test::WaitFor([&] { return radio->Idle(); }, 10000)) << qPrintable(LastTrace());
+    EXPECT_EQ(SimEntry(0), (std::array<uint8_t, 6>{0x14, 0x0F, 45, 5, 0x0A, 0x00})) << "the file's times written";
+    EXPECT_EQ(Channels()->CellColor(1, 2), QColor(Qt::white));
+}
+
+// A 4-channel list opened beside a 2-channel receiver: the list shows what
+// its channel offsets mean in the receiver that answers, and its write
+// waits for a question that starts on No.
+TEST_F(ReceiverSessionTest, AFourChannelListOpenedBesideATwoChannelReceiverIsWrittenOnlyAfterAQuestion)
+{
+    Say(QStringLiteral("channels 4"));
+    Say(QStringLiteral("fill 3"));
+    ReadList();
+    radio->SG_PLTSetEditText(2, 2, QStringLiteral("2")); // "2: kanały 3 i 4"
+    const QString file = tmp.path() + QStringLiteral("/dom.QV4");
+    SaveDialogReturns(file);
+    ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    Say(QStringLiteral("channels 2"));
+    Say(QStringLiteral("fill 1"));
+
+    messages->Clear();
+    messages->WhileShown([&](const MessageRequest& r) {
+        if (r.text != QStringLiteral("Odczytano plik danych.")) return;
+        EXPECT_EQ(Remotes()->Cells(2, 2), QStringLiteral("2: kanały 3 i 4")) << "the file's model at first";
+        EXPECT_EQ(Channels()->Cells(1, 4), QStringLiteral("20 sek."));
+        test::WaitFor([&] { return !radio->FourChannel(); }, 10000);
+    });
+    OpenDialogReturns(file);
+    OpenCommand();
+    messages->WhileShown({});
+    ASSERT_FALSE(radio->FourChannel()) << "the 2-channel receiver answered";
+    EXPECT_EQ(Remotes()->Cells(2, 2), QStringLiteral("2: ??????")) << "no such channels in this receiver";
+    EXPECT_EQ(Remotes()->Cells(2, 1), QStringLiteral("0: kanały 1 i 2"));
+    EXPECT_EQ(Channels()->Cells(1, 3), QString()) << "two channels shown";
+    EXPECT_EQ(Channels()->Cells(1, 2), QStringLiteral("10 sek."));
+
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::No);
+    Click("BitBtnZapis");
+    ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    EXPECT_EQ(messages->Messages()[0].text,
+              QStringLiteral("Lista pilotów jest z odbiornika 4-kanałowego, a podłączony odbiornik ma 2 kanały: piloty "
+                             "mogą w nim sterować innymi kanałami.\rZapisać listę do sterownika?"));
+    EXPECT_TRUE(messages->Messages()[0].safeDefault);
+    EXPECT_TRUE(SimState().contains(QStringLiteral(" writes=0 "))) << "nothing written";
+    EXPECT_EQ(SimEntry(2), (std::array<uint8_t, 6>{})) << qPrintable(SimState());
+
+    // Told, the user writes a change of it.
+    radio->SG_PLTSetEditText(2, 1, QStringLiteral("1"));
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::Yes);
+    Click("BitBtnZapis");
+    ASSERT_TRUE(WaitForTheEnd()) << qPrintable(LastTrace());
+    EXPECT_TRUE(messages->Messages()[0].text.startsWith(QStringLiteral("Lista pilotów jest z odbiornika 4-kanałowego")));
+    EXPECT_EQ(SimEntry(1), RemoteTable[1].Entry);
+    EXPECT_EQ(SimEntry(1)[0] & 0x30, 0x10);
 }
 
 TEST_F(ReceiverSessionTest, ReceiverFilesAndNamesThroughTheFileCommands)

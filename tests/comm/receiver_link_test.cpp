@@ -510,13 +510,77 @@ TEST_F(ReceiverLinkTest, NothingChangedAsksBeforeWritingTheWholeList)
     ASSERT_EQ(boxes.Messages().size(), 1u);
     EXPECT_EQ(boxes.Messages()[0].text,
               QStringLiteral("Nie ma zmian na liście pitotów.\rZapisać całą listę do sterownika?"));
+    EXPECT_TRUE(boxes.Messages()[0].safeDefault) << "the whole list replaces the controller's: Enter answers No";
     EXPECT_TRUE(port.Sent().empty()) << "No sends nothing";
     RemoteTable[1] = RemoteRecord();
     RemoteTable[1].InSync = true;
     engine->BitBtnZapisClick();
     EXPECT_EQ(boxes.Messages()[1].text,
               QStringLiteral("Lista pitotów jest pusta.\rSkasować wszystkie piloty w sterowniku?"));
+    EXPECT_TRUE(boxes.Messages()[1].safeDefault);
     EXPECT_TRUE(port.Sent().empty());
+}
+
+// A list read from one model and written while the other answers: the
+// user is asked first, and the question starts on No. A list of the same
+// model, or one whose model is not known, is written without it.
+TEST_F(ReceiverLinkTest, AListOfTheOtherModelIsWrittenOnlyAfterAQuestion)
+{
+    const QString question = QStringLiteral(
+        "Lista pilotów jest z odbiornika %1-kanałowego, a podłączony odbiornik ma %2 kanały: piloty mogą w nim "
+        "sterować innymi kanałami.\rZapisać listę do sterownika?");
+    const struct {
+        uint8_t readFrom; // 0: no list read, a new window's list
+        uint8_t answering;
+        bool asks;
+    } cases[] = {{0xC4, 0xC2, true}, {0xC2, 0xC4, true}, {0xC4, 0xC4, false}, {0xC2, 0xC2, false}, {0, 0xC2, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << int(c.readFrom) << " " << int(c.answering));
+        ResetRemoteTable();
+        engine = std::make_unique<ReceiverLink>(view);
+        if (c.readFrom) {
+            engine->BitBtnOdczytClick();
+            Answer(EntryReply(0, {20, 15, 10, 5, 0x09, 0}, c.readFrom));
+            Answer(EntryReply(1, Remote(55, 1, 3), c.readFrom));
+            Answer(EntryReply(2, {}, c.readFrom));
+            ASSERT_TRUE(WaitForTheEnd());
+        } else {
+            RemoteTable[1].Entry = Remote(55, 1);
+            ComputeSerial(RemoteTable[1]);
+            RemoteTable[1].Listed = true;
+        }
+        engine->T1Timer(); // the idle poll: the receiver connected now
+        Answer(EntryReply(0, {20, 15, 10, 5, 0x09, 0}, c.answering));
+        RemoteTable[1].Entry[0] = uint8_t((RemoteTable[1].Entry[0] & 0x0F) | 0x10);
+        RemoteTable[1].InSync = false;
+        port.ClearSent();
+        {
+            test::MessageRecorder boxes(MsgResult::No);
+            engine->BitBtnZapisClick();
+            if (c.asks) {
+                ASSERT_EQ(boxes.Messages().size(), 1u);
+                EXPECT_EQ(boxes.Messages()[0].text,
+                          question.arg(c.readFrom == 0xC4 ? 4 : 2).arg(c.answering == 0xC4 ? 4 : 2));
+                EXPECT_TRUE(boxes.Messages()[0].safeDefault) << "Enter writes nothing";
+                EXPECT_TRUE(port.Sent().empty()) << "No sends nothing";
+                EXPECT_TRUE(engine->TransferDone);
+                boxes.QueueAnswer(MsgResult::Yes);
+                engine->BitBtnZapisClick();
+            } else {
+                EXPECT_TRUE(boxes.Messages().empty()) << qPrintable(boxes.Texts());
+            }
+        }
+        EXPECT_EQ(port.LastSent(), WriteEntryRequest(1, RemoteTable[1].Entry)) << "the list written";
+        Answer(EntryReply(1, RemoteTable[1].Entry, c.answering));
+        ASSERT_TRUE(WaitForTheEnd());
+        // Written, the list is the receiver's: no question the next time.
+        RemoteTable[1].Entry[0] &= 0x0F;
+        RemoteTable[1].InSync = false;
+        test::MessageRecorder again(MsgResult::No);
+        engine->BitBtnZapisClick();
+        EXPECT_TRUE(again.Messages().empty()) << qPrintable(again.Texts());
+        engine->BitBtnCancelClick();
+    }
 }
 
 TEST_F(ReceiverLinkTest, AReadStartedDuringTheEndPauseShowsTheEndFirstAndKeepsItsState)
@@ -609,6 +673,65 @@ TEST_F(ReceiverLinkTest, UnansweredRequestsAreRepeatedABoundedNumberOfTimes)
     EXPECT_EQ(CommState, csIdle);
     EXPECT_TRUE(view.readEnabled);
     EXPECT_EQ(shell->shown, QStringList{QStringLiteral("error: Odbiornik nie odpowiada.")});
+}
+
+// A list read that the receiver stops answering, from its first request or
+// after some entries, leaves the list as it was: the names given, the
+// changes not yet written, the deleted remote and the channel settings.
+TEST_F(ReceiverLinkTest, AReadGivenUpForWantOfAnswersLeavesTheListAsItWas)
+{
+    const auto fill = [] {
+        ResetRemoteTable();
+        RemoteTable[0].Entry = {20, 15, 10, 5, 0x09, 0};
+        for (int n = 1; n <= 4; ++n) {
+            RemoteRecord& r = RemoteTable[size_t(n)];
+            r.Entry = Remote(uint32_t(400 + n), n);
+            ComputeSerial(r);
+            r.Name = QStringLiteral("Pilot nr %1").arg(400 + n);
+            r.Listed = true;
+        }
+        for (int n = 5; n <= 340; ++n) RemoteTable[size_t(n)].Listed = true;
+        RemoteTable[1].Name = QStringLiteral("Brama"); // named, not written
+        RemoteTable[2].Entry[0] |= 0x10;               // another channel, to be written
+        RemoteTable[2].InSync = false;
+        RemoteRecord& gone = RemoteTable[3]; // deleted, not written
+        gone.Entry.fill(0);
+        gone.Serial = 0;
+        gone.Name.clear();
+        gone.InSync = false;
+        gone.IsDeleted = true;
+    };
+    const auto same = [](const RemoteRecord& a, const RemoteRecord& b) {
+        return a.Entry == b.Entry && a.Serial == b.Serial && a.Name == b.Name && a.LowBattery == b.LowBattery &&
+               a.Listed == b.Listed && a.InSync == b.InSync && a.IsNew == b.IsNew && a.IsDeleted == b.IsDeleted;
+    };
+    for (int answered : {0, 1, 3}) {
+        SCOPED_TRACE(answered);
+        fill();
+        const RemoteTableType before = RemoteTable;
+        shell->shown.clear();
+        engine->BitBtnOdczytClick();
+        // Another receiver's list comes in, then no answer at all.
+        for (int n = 0; n < answered; ++n)
+            Answer(EntryReply(n, n == 0 ? std::array<uint8_t, 6>{1, 1, 1, 1, 0, 0} : Remote(uint32_t(900 + n), n)));
+        view.calls.clear();
+        for (int i = 0; i <= kReceiverMaxRepeats && !engine->TransferDone; ++i) TimeOut();
+        ASSERT_TRUE(engine->TransferDone);
+        EXPECT_EQ(shell->shown, QStringList{QStringLiteral("error: Odbiornik nie odpowiada.")});
+        for (int n = 0; n <= 340; ++n) ASSERT_TRUE(same(RemoteTable[size_t(n)], before[size_t(n)])) << "record " << n;
+        EXPECT_EQ(engine->CountUnsynced(), 2) << "the changed and the deleted remote still to write";
+        EXPECT_TRUE(view.calls.contains(QStringLiteral("remotes"))) << "the list shown again";
+        EXPECT_TRUE(view.calls.contains(QStringLiteral("modes"))) << "and the channels' modes";
+        EXPECT_EQ(CommState, csIdle);
+    }
+    // A read cancelled by the user after those entries keeps what it read.
+    fill();
+    engine->BitBtnOdczytClick();
+    Answer(EntryReply(0, {1, 1, 1, 1, 0, 0}));
+    Answer(EntryReply(1, Remote(901, 1)));
+    engine->BitBtnCancelClick();
+    EXPECT_EQ(RemoteTable[1].Serial, 901u);
+    EXPECT_FALSE(RemoteTable[2].Listed);
 }
 
 TEST_F(ReceiverLinkTest, TransfersNeedTheUsersRights)
