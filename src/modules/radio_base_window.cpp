@@ -198,6 +198,9 @@ TFormRbz::TFormRbz(QWidget* parent) : QWidget(parent), link_(nullptr, this)
     FormRbz = this;
     RegisterLinkClient(this);
     ShowConnection();
+    // Made beside an open data set ("Dane" after the window was closed),
+    // the window shows that data set at once, not only once a read ends.
+    FormShow();
 }
 
 TFormRbz::~TFormRbz()

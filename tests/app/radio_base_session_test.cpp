@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
@@ -140,6 +141,51 @@ TEST_F(RadioBaseSessionTest, ConnectsReadsEveryBlockAndMasksTheAccessIdentifier)
     EXPECT_EQ(grid->Cells(4, 12), QStringLiteral("1-2-1")) << "the second slot of a signaller";
     EXPECT_TRUE(grid->Cells(0, 20).isEmpty());
     EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+}
+
+// What the window shows of the open data set (not of the live state): the
+// identifier, the bus address, the device table's headings and its columns
+// of the image, the texts of the outputs, inputs and bus module strips.
+QStringList DataShown(TFormRbz* w)
+{
+    constexpr int kImageColumns = 8; // "LP" to "Filtr"; the columns behind show the live state
+    QStringList shown;
+    shown << QStringLiteral("MaskEdit1 ") + w->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->text();
+    shown << QStringLiteral("StaticText5 ") + w->findChild<QLabel*>(QStringLiteral("StaticText5"))->text();
+    shown << QStringLiteral("Label15 shown %1").arg(w->findChild<QLabel*>(QStringLiteral("Label15"))->isVisibleTo(w));
+    for (const char* name : {"SG_cz", "SG_WY", "SG_WE", "SG_EX"}) {
+        auto* g = w->findChild<TStringGrid*>(QString::fromLatin1(name));
+        const bool devices = g->objectName() == QLatin1String("SG_cz");
+        for (int r = 0; r < g->rowCount(); ++r)
+            for (int c = 0; c < g->columnCount(); ++c)
+                if (!devices || r == 0 || c < kImageColumns)
+                    shown << QStringLiteral("%1 %2,%3 ").arg(g->objectName()).arg(c).arg(r) + g->Cells(c, r);
+    }
+    return shown;
+}
+
+// Closed and made again with "Dane" while its data set is open, the window
+// shows that data set at once, as it showed it before, not only once the
+// read that the connection starts has ended.
+TEST_F(RadioBaseSessionTest, MadeAgainWithDaneItShowsTheOpenDataSetAtOnce)
+{
+    TFormRbz* w = Open();
+    ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace());
+    const QStringList before = DataShown(w);
+    ASSERT_TRUE(before.contains(QStringLiteral("SG_cz 2,1 Pirelan (PIR)"))) << qPrintable(before.join(u'\n'));
+    w->CloseWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(RadioBaseWindow(), nullptr);
+    const auto image = PanelData;
+
+    Dane1Click();
+    w = RadioBaseWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Link().RdBlock, kBaseNoBlock) << "nothing read yet";
+    const QStringList after = DataShown(w);
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].toStdString(), before[i].toStdString());
+    EXPECT_EQ(PanelData, image) << "showing the data set changes nothing in it";
 }
 
 TEST_F(RadioBaseSessionTest, AnotherIdentifierStopsTheReadAndRestoresTheDataSet)
