@@ -188,6 +188,66 @@ TEST_F(RadioBaseSessionTest, MadeAgainWithDaneItShowsTheOpenDataSetAtOnce)
     EXPECT_EQ(PanelData, image) << "showing the data set changes nothing in it";
 }
 
+// A saved data set over the connected base: what the base's live state
+// brings into the image as it is polled (a detector turning active, a
+// device's counter, the jamming counter of the radio status) is no change
+// to save, on "Nowy" as on any question; every edit still is, the bytes
+// beside the live ones included.
+TEST_F(RadioBaseSessionTest, TheBasesLiveStateAloneIsNoChangeToSave)
+{
+    TFormRbz* w = Open();
+    ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace());
+    SaveDialogReturns(data + QStringLiteral("baza1.c"));
+    ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    ASSERT_EQ(DataFileName, QStringLiteral("baza1.CE1"));
+    const int slot1 = DeviceRecordOffset(1), slot2 = DeviceRecordOffset(2);
+    ASSERT_NE(PanelData[slot1 + 5], 0x10);
+    Sim(QStringLiteral("status 1 16"));
+    Sim(QStringLiteral("counter 2 7"));
+    Sim(QStringLiteral("set 114 03"));
+    ASSERT_TRUE(WaitFor([&] { return PanelData[slot1 + 5] == 0x10 && PanelData[slot2 + 6] == 7 &&
+                                     PanelData[RadioBaseMap::JamCounter] == 3 && Idle(w); }, 30000))
+        << qPrintable(Trace());
+    EXPECT_EQ(PanelDataCopy[slot1 + 5], 0x10) << "the live state goes to the reference copy too";
+    EXPECT_EQ(PanelDataCopy[RadioBaseMap::JamCounter], 3);
+    messages->Clear();
+    EXPECT_EQ(AskSaveChanges(DataFileName), MsgResult::Yes);
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+
+    const auto data0 = PanelData;
+    const auto copy0 = PanelDataCopy;
+    const auto names0 = LcdData[0];
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"filter of slot 3", [] { PanelData[RadioBaseMap::Filters + 2] = 17; }},
+        {"output of slot 1, beside its status", [&] { PanelData[slot1 + 3] ^= 1; }},
+        {"unused last byte of slot 1, beside its counter", [&] { PanelData[slot1 + 7] ^= 1; }},
+        {"configuration of slot 48, before the radio status", [] { PanelData[RadioBaseMap::RadioStatus - 1] ^= 1; }},
+        {"the byte after the radio status", [] { PanelData[RadioBaseMap::RadioStatus + 8] ^= 1; }},
+        {"the reference copy of the polling period", [] { PanelDataCopy[RadioBaseMap::PollPeriod] ^= 1; }},
+        {"a device's name", [] { WriteNameField(std::span<uint8_t>(LcdData[0].data(), 2048), 0, 1, QStringLiteral("Salon nowy")); }},
+        {"the link test restarted", [w] { w->BitBtn3Click(); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        PanelData = data0;
+        PanelDataCopy = copy0;
+        LcdData[0] = names0;
+        edit();
+        messages->Clear();
+        messages->QueueAnswer(MsgResult::Cancel);
+        EXPECT_EQ(AskSaveChanges(DataFileName), MsgResult::Cancel) << what;
+        EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Zapisać zmiany do pliku \"baza1.CE1\"?"))) << what;
+    }
+    PanelData = data0;
+    PanelDataCopy = copy0;
+    LcdData[0] = names0;
+
+    // "Nowy" > radio base: no question.
+    messages->Clear();
+    ASSERT_TRUE(Radiobaza1Click());
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+    EXPECT_TRUE(DataFileName.isEmpty());
+}
+
 TEST_F(RadioBaseSessionTest, AnotherIdentifierStopsTheReadAndRestoresTheDataSet)
 {
     TFormRbz* w = Open({}, false);
