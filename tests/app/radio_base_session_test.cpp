@@ -380,6 +380,47 @@ TEST_F(RadioBaseSessionTest, RegistersADeviceIntoTheFreeSlotsAndWritesIt)
     EXPECT_EQ(Memory(648 + 16 * 14, 16), QByteArray("Syrena ogrod  15"));
 }
 
+// The registration window over a data set the base was never read into (its
+// identifier refused): left without registering a device, by any of its
+// ways out, it writes nothing and says nothing; left after registering one,
+// it says that the device cannot be written.
+TEST_F(RadioBaseSessionTest, RegistrationLeftWithoutADeviceSaysNothingOverUnreadData)
+{
+    TFormRbz* w = Open({}, false);
+    ASSERT_TRUE(WaitFor([&] { return messages->Texts().contains(QStringLiteral("Zły identyfikator dostępu do urządzenia !")); },
+                        30000))
+        << qPrintable(Trace());
+    ASSERT_TRUE(w->Link().AccessId.isEmpty());
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Przerwij", [] { FormNowaCz->BitBtn3Click(); }},
+        {"OK, no device heard", [] { FormNowaCz->BitBtn1Click(); }},
+        {"the close box", [] { FormNowaCz->close(); }},
+        {"Esc", [] { QTest::keyClick(FormNowaCz, Qt::Key_Escape); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        messages->Clear();
+        ClearTrace();
+        w->BitBtn5Click();
+        ASSERT_TRUE(FormNowaCz->isVisible()) << way;
+        leave();
+        EXPECT_FALSE(FormNowaCz->isVisible()) << way;
+        EXPECT_TRUE(messages->Messages().empty()) << way << ": " << qPrintable(messages->Texts());
+        EXPECT_TRUE(Written().isEmpty()) << way;
+    }
+
+    // A device registered: it cannot reach the base, and the user is told.
+    messages->Clear();
+    w->BitBtn5Click();
+    FormNowaCz->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("0765432"));
+    Sim(QStringLiteral("offer 765432 1"));
+    ASSERT_TRUE(WaitFor([] { return FormNowaCz->Matched(); }, 15000)) << qPrintable(Trace());
+    FormNowaCz->BitBtn1Click();
+    EXPECT_FALSE(FormNowaCz->isVisible());
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Nie odczytano danych"))) << qPrintable(messages->Texts());
+    EXPECT_TRUE(Written().isEmpty());
+    EXPECT_EQ(SlotSerial(PanelData, 1), 765432u) << "the device stays in the data set";
+}
+
 TEST_F(RadioBaseSessionTest, DeletesOnlyTheSlotsOfTheDevice)
 {
     TFormRbz* w = Open();
