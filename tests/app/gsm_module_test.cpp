@@ -308,9 +308,10 @@ TEST_F(GsmModuleTest, ALostReplyCostsOnlyItsRepeatAndTheNextBlockGoesAtOnce)
 }
 
 // The module identified again (here as a saved data file is opened over
-// it; as well after a silence, or in a write) refills the modem format
-// lists by its GSM engine: the page goes on showing the data's format, also
-// while the question after the login is open, and nothing is stored.
+// it; as well after a silence, or in a write): the title strip says so at
+// once; the modem format lists refilled by its GSM engine go on showing the
+// data's format, also while the question after the login is open, and
+// nothing is stored.
 TEST_F(GsmModuleTest, TheModemFormatShowsTheDatasOwnWhenTheModuleIsIdentifiedAgain)
 {
     Start({});
@@ -341,6 +342,7 @@ TEST_F(GsmModuleTest, TheModemFormatShowsTheDatasOwnWhenTheModuleIsIdentifiedAga
     messages->QueueAnswer(MsgResult::No);
     OpenDialogReturns(data + QStringLiteral("/trevo.CF4"));
     OpenCommand();
+    EXPECT_EQ(window->StatusText().toStdString(), "Trevo - brak połączenia ") << "the strip says at once what the link does";
     ASSERT_TRUE(test::WaitFor([&] { return asked; }, 20000)) << qPrintable(Tail()) << qPrintable(messages->Texts());
     messages->WhileShown({});
     EXPECT_EQ(shown.toStdString(), chosen.toStdString()) << "while the question is open";
