@@ -8,6 +8,7 @@
 #include "comm/engines.h"
 #include "comm/halk_keypad_window.h"
 #include "comm/link_control.h"
+#include "comm/radio_base_link.h"
 #include "comm/zol_keypad_window.h"
 #include "core/data_file_fields.h"
 #include "core/data_files.h"
@@ -403,6 +404,7 @@ std::vector<PanelFamilyRow> MakeTable()
         .windowCancel = BaseCancel,
         .moduleTagForSave = BaseTag,
         .keepsConnectedDevice = BaseKeepsConnectedDevice,
+        .liveByte = RadioBaseLiveByte,
         .filters = {{" *.CE?", "*.CE?"}},
     });
     return t;

@@ -304,6 +304,7 @@ void GsmLink::LinkOpened()
     ModuleVersion.clear();
     ModuleLoggedIn = false;
     CommState = csIdle;
+    view_.ShowModuleStatus(); // the module is to be identified again, from now on
     if (Transferring()) FailTransfer(LoadStr(ReadBlockIndex >= 0 ? kGsmReopenedReadText : kGsmReopenedWriteText));
 }
 

@@ -79,6 +79,14 @@ uint32_t SlotSerial(const std::array<uint8_t, 1024>& image, int slot)
 
 bool SlotUsed(const std::array<uint8_t, 1024>& image, int slot) { return SlotSerial(image, slot) != 0; }
 
+bool RadioBaseLiveByte(int offset)
+{
+    if (offset >= 8 * kBaseStatusBlock && offset < 8 * kBaseStatusBlock + 8) return true;
+    if (offset < RadioBaseMap::Devices || offset >= DeviceRecordOffset(kRadioSlots + 1)) return false;
+    const int inRecord = (offset - RadioBaseMap::Devices) % 8;
+    return inRecord == 5 || inRecord == 6; // the status reply's byte, the counters reply's byte
+}
+
 bool BaseVersionSupported(const QString& version)
 {
     return !(version > QLatin1String("1.05") || version < QLatin1String("1.01"));

@@ -58,6 +58,10 @@ int BaseReplyMinLength(uint8_t code, uint8_t firstDataByte);
 int DeviceRecordOffset(int slot);
 uint32_t SlotSerial(const std::array<uint8_t, 1024>& image, int slot); // 24 bits
 bool SlotUsed(const std::array<uint8_t, 1024>& image, int slot);
+// A byte the link's poll fills from the base's live state, into the image
+// and its reference copy alike: the status and counter bytes of the device
+// records and the radio status block (block 14). No edit makes them.
+bool RadioBaseLiveByte(int offset);
 inline uint32_t Serial20(uint32_t serial) { return serial & 0xFFFFF; }
 
 // Version texts compare as texts ("1.01" .. "1.05").

@@ -6,6 +6,7 @@
 #include "core/globals.h"
 #include "core/link_trace.h"
 #include "core/my_tools.h"
+#include "core/panel_families.h"
 #include "core/record_scrambler.h"
 #include "core/runtime_text_ids.h"
 #include "core/shell_host.h"
@@ -457,8 +458,15 @@ bool IsDataModified(const QString& path)
         if (std::memcmp(w + kDfLcdData + b * kKeypadImageSize, LcdData[size_t(b)].data(), kKeypadImageSize) != 0)
             return true;
     }
-    if (std::memcmp(w + kDfPanelData, PanelData.data(), kPanelDataSize) != 0) return true;
-    if (std::memcmp(w + kDfPanelDataCopy, PanelDataCopy.data(), kPanelDataSize) != 0) return true;
+    // The bytes the connected device's live state fills as it is polled
+    // change without an edit: they alone make no change to save.
+    const PanelFamilyRow* family = PanelFamiliesBound() ? FamilyOf(PanelType) : nullptr;
+    bool (*live)(int) = family ? family->liveByte : nullptr;
+    for (int i = 0; i < kPanelDataSize; ++i) {
+        if (live && live(i)) continue;
+        if (w[kDfPanelData + i] != PanelData[size_t(i)] || w[kDfPanelDataCopy + i] != PanelDataCopy[size_t(i)])
+            return true;
+    }
     if (std::memcmp(w + kDfInfoText, InfoText.data(), kInfoTextSize) != 0) return true;
     return TextOfField(w + kDfPhoneNumber, 16) != PanelPhoneNumber.left(16);
 }

@@ -116,6 +116,11 @@ struct PanelFamilyRow {
     // The connected device's reference copy and second keypad block are
     // kept when a file is opened (the radio base with a controller answering).
     bool (*keepsConnectedDevice)() = nullptr;
+    // A byte of the image (and of its reference copy) that the connected
+    // device's live state fills while it is polled (the radio base's device
+    // statuses and counters, its radio status block): no edit, so the save
+    // question passes over it. nullptr: every byte counts.
+    bool (*liveByte)(int offset) = nullptr;
     // After a file of the family was opened (its module tag given).
     void (*fileOpened)(const QString& moduleTag) = nullptr;
     // The open dialog's entries of the family's data files, in the order

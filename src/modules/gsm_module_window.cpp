@@ -310,6 +310,10 @@ void TFormTrevo::ApplyModuleVersion(const QString& v)
             box->addItems(formats);
         }
     }
+    // The lists refilled (their signals blocked: nothing is stored) show the
+    // data's format again, not their first item.
+    if (mainBinder_) mainBinder_->FillControl(QStringLiteral("ComboBox1"));
+    if (smallBinder_) smallBinder_->FillControl(QStringLiteral("ComboBox2"));
     if (auto* speed = findChild<TRadioGroup*>(QStringLiteral("RadioGroup1"))) {
         QStringList items = {QStringLiteral("4800 bps"), QStringLiteral("9600 bps")};
         if (v >= QLatin1String("4.04") || v.isEmpty()) items << QStringLiteral("19200 bps");

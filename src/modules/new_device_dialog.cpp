@@ -98,6 +98,7 @@ void TFormNowaCz::Message(const QString& text, bool red)
 void TFormNowaCz::FormShow()
 {
     leaving_ = false;
+    registered_ = false;
     ReceivedSerial = 0;
     matched_ = false;
     tag_ = 9;
@@ -184,6 +185,7 @@ bool TFormNowaCz::BitBtn2Click()
     edit3_->setEnabled(true);
     RegisterDevice(PanelData, Names(), slot, matchedSerial_, matchedType_, edit1_->text(), spinEdit1_->value(),
                    spinEdit2_->value());
+    registered_ = true;
     if (TFormRbz* base = RadioBaseWindow()) base->FillDeviceGrid();
     ReceivedSerial = 0;
     matched_ = false;
@@ -220,9 +222,11 @@ void TFormNowaCz::Leave()
     timer1_->stop();
     hide();
     // What was registered goes to the base (nothing is asked when nothing
-    // changed).
+    // changed). Left without a device registered, the window asked for no
+    // write: one starts only when it can, and nothing is said when it cannot.
     if (TFormRbz* base = RadioBaseWindow()) {
-        base->Button3Click(TFormRbz::WriteSender::Registration);
+        base->Button3Click(registered_ ? TFormRbz::WriteSender::Registration
+                                       : TFormRbz::WriteSender::RegistrationWithoutDevice);
         base->Link().SyncRequest = true;
     }
 }

@@ -57,6 +57,7 @@ private:
     uint32_t matchedSerial_ = 0;
     uint8_t matchedType_ = 0;
     bool leaving_ = false;
+    bool registered_ = false; // a device was registered since the window showed
 };
 
 extern TFormNowaCz* FormNowaCz;

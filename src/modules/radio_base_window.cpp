@@ -201,6 +201,9 @@ TFormRbz::TFormRbz(QWidget* parent) : QWidget(parent), link_(nullptr, this)
     FormRbz = this;
     RegisterLinkClient(this);
     ShowConnection();
+    // Made beside an open data set ("Dane" after the window was closed),
+    // the window shows that data set at once, not only once a read ends.
+    FormShow();
 }
 
 TFormRbz::~TFormRbz()
@@ -800,26 +803,23 @@ void TFormRbz::Button2Click()
 
 bool TFormRbz::Button3Click(WriteSender sender)
 {
+    const bool quiet = sender == WriteSender::RegistrationWithoutDevice;
+    const auto refuse = [quiet](int reason, int consequence) {
+        if (!quiet) ShowError(LoadStr(reason) + QStringLiteral("\r\r") + LoadStr(consequence));
+        return false;
+    };
     if (ReadOnlyMode()) return false;
-    if (!CheckUserMayRun(UserCommand::Write)) return false;
-    if (link_.ReadRunning()) {
-        ShowError(LoadStr(kBaseReadRunningText) + QStringLiteral("\r\r") + LoadStr(kBaseWriteImpossibleText));
-        return false;
-    }
-    if (link_.AccessId.isEmpty()) {
-        ShowError(LoadStr(kBaseNothingReadText) + QStringLiteral("\r\r") + LoadStr(kBaseWriteImpossibleText));
-        return false;
-    }
+    if (quiet ? !UserMayRun(UserCommand::Write) : !CheckUserMayRun(UserCommand::Write)) return false;
+    if (link_.ReadRunning()) return refuse(kBaseReadRunningText, kBaseWriteImpossibleText);
+    if (link_.AccessId.isEmpty()) return refuse(kBaseNothingReadText, kBaseWriteImpossibleText);
     if (link_.AccessId != IdentifierText(PanelDataCopy, IdentifierKind::RadioController) &&
-        link_.AccessId != IdentifierText(PanelData, IdentifierKind::RadioController)) {
-        ShowError(LoadStr(kBaseWrongIdText) + QStringLiteral("\r\r") + LoadStr(kBaseWriteImpossibleText));
-        return false;
-    }
+        link_.AccessId != IdentifierText(PanelData, IdentifierKind::RadioController))
+        return refuse(kBaseWrongIdText, kBaseWriteImpossibleText);
     if (link_.WrBlock != kBaseNoBlock) return false;
     link_.WriteChangedOnly = true;
     link_.LastBlock = kBaseLastBlock;
     if (!RadioBaseLink::AnyBlockChanged()) {
-        if (sender == WriteSender::Registration) return false;
+        if (sender == WriteSender::Registration || quiet) return false;
         if (ShowMessage(MsgKind::Confirmation, LoadStr(kBaseNothingChangedText) + QStringLiteral("\r\r") + LoadStr(kBaseWriteAllText),
                         MsgButtons::YesNo) != MsgResult::Yes)
             return false;

@@ -53,8 +53,13 @@ public:
     void ReceiveLinkBytes() override { link_.ReceiveBaseFrame(); }
     bool LinkTimedOut() override { return true; } // the poll timer paces the base
 
-    enum class WriteSender { User, Registration, Deletion };
-    // The write command; false when it did not start a write.
+    // Who asks for the write: the user's command, the registration window
+    // left after it registered a device, or left without one, the deletion
+    // of a device.
+    enum class WriteSender { User, Registration, RegistrationWithoutDevice, Deletion };
+    // The write command; false when it did not start a write. The
+    // registration window's write asks nothing when nothing changed; left
+    // without a device it says nothing either when no write can start.
     bool Button3Click(WriteSender sender);
     void ShowAccessIdentifier();
     void FillDeviceStatus();

@@ -25,6 +25,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -304,6 +305,50 @@ TEST_F(GsmModuleTest, ALostReplyCostsOnlyItsRepeatAndTheNextBlockGoesAtOnce)
     const double charMs = 10000.0 / BaudRateOf(RsPortSettings.Speed);
     const double gap = heard[size_t(next)].ms - heard[size_t(repeat)].ms;
     EXPECT_LT(gap, (39 + 11) * charMs + TSerialPort::kSendDelayMs + 250) << "ms from block 32 asked again to block 33";
+}
+
+// The module identified again (here as a saved data file is opened over
+// it; as well after a silence, or in a write): the title strip says so at
+// once; the modem format lists refilled by its GSM engine go on showing the
+// data's format, also while the question after the login is open, and
+// nothing is stored.
+TEST_F(GsmModuleTest, TheModemFormatShowsTheDatasOwnWhenTheModuleIsIdentifiedAgain)
+{
+    Start({});
+    messages->QueueAnswer(MsgResult::Yes);
+    TypeCode(QStringLiteral("246810"));
+    ASSERT_TRUE(WaitForRead(64)) << qPrintable(Tail());
+    auto* format = window->findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+    ASSERT_TRUE(format);
+    const QString chosen = QStringLiteral("1200 V.22");
+    ASSERT_GT(format->findText(chosen), 0);
+    format->setFocus();
+    for (int i = 0; i < format->count() && format->currentText() != chosen; ++i) QTest::keyClick(format, Qt::Key_Down);
+    ASSERT_EQ(format->currentText(), chosen);
+    ASSERT_EQ(PanelData[882], format->findText(chosen)) << "the user's choice is in the image";
+    SaveDialogReturns(data + QStringLiteral("/trevo.CF0"));
+    ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    const auto image = PanelData;
+
+    bool asked = false, unchanged = false;
+    QString shown;
+    messages->WhileShown([&](const MessageRequest& r) {
+        if (!r.text.contains(QStringLiteral("Odczytać"))) return;
+        asked = true;
+        shown = format->currentText();
+        unchanged = PanelData == image;
+    });
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::No);
+    OpenDialogReturns(data + QStringLiteral("/trevo.CF4"));
+    OpenCommand();
+    EXPECT_EQ(window->StatusText().toStdString(), "Trevo - brak połączenia ") << "the strip says at once what the link does";
+    ASSERT_TRUE(test::WaitFor([&] { return asked; }, 20000)) << qPrintable(Tail()) << qPrintable(messages->Texts());
+    messages->WhileShown({});
+    EXPECT_EQ(shown.toStdString(), chosen.toStdString()) << "while the question is open";
+    EXPECT_TRUE(unchanged) << "the lists' refill stores nothing";
+    EXPECT_EQ(format->currentText().toStdString(), chosen.toStdString());
+    EXPECT_EQ(PanelData, image);
 }
 
 // Three seconds of silence in the middle of a write: the module is

@@ -31,6 +31,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
@@ -234,6 +235,111 @@ TEST_F(RadioBaseSessionTest, TheDeviceTableGivesTheRoomItHasToTheTextsItWouldCut
         if (designed[size_t(c)] >= 0) EXPECT_EQ(kept.widths[size_t(c - 1)], designed[size_t(c)]) << "column " << c;
 }
 
+// What the window shows of the open data set (not of the live state): the
+// identifier, the bus address, the device table's headings and its columns
+// of the image, the texts of the outputs, inputs and bus module strips.
+QStringList DataShown(TFormRbz* w)
+{
+    constexpr int kImageColumns = 8; // "LP" to "Filtr"; the columns behind show the live state
+    QStringList shown;
+    shown << QStringLiteral("MaskEdit1 ") + w->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"))->text();
+    shown << QStringLiteral("StaticText5 ") + w->findChild<QLabel*>(QStringLiteral("StaticText5"))->text();
+    shown << QStringLiteral("Label15 shown %1").arg(w->findChild<QLabel*>(QStringLiteral("Label15"))->isVisibleTo(w));
+    for (const char* name : {"SG_cz", "SG_WY", "SG_WE", "SG_EX"}) {
+        auto* g = w->findChild<TStringGrid*>(QString::fromLatin1(name));
+        const bool devices = g->objectName() == QLatin1String("SG_cz");
+        for (int r = 0; r < g->rowCount(); ++r)
+            for (int c = 0; c < g->columnCount(); ++c)
+                if (!devices || r == 0 || c < kImageColumns)
+                    shown << QStringLiteral("%1 %2,%3 ").arg(g->objectName()).arg(c).arg(r) + g->Cells(c, r);
+    }
+    return shown;
+}
+
+// Closed and made again with "Dane" while its data set is open, the window
+// shows that data set at once, as it showed it before, not only once the
+// read that the connection starts has ended.
+TEST_F(RadioBaseSessionTest, MadeAgainWithDaneItShowsTheOpenDataSetAtOnce)
+{
+    TFormRbz* w = Open();
+    ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace());
+    const QStringList before = DataShown(w);
+    ASSERT_TRUE(before.contains(QStringLiteral("SG_cz 2,1 Pirelan (PIR)"))) << qPrintable(before.join(u'\n'));
+    w->CloseWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(RadioBaseWindow(), nullptr);
+    const auto image = PanelData;
+
+    Dane1Click();
+    w = RadioBaseWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->Link().RdBlock, kBaseNoBlock) << "nothing read yet";
+    const QStringList after = DataShown(w);
+    ASSERT_EQ(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i) EXPECT_EQ(after[i].toStdString(), before[i].toStdString());
+    EXPECT_EQ(PanelData, image) << "showing the data set changes nothing in it";
+}
+
+// A saved data set over the connected base: what the base's live state
+// brings into the image as it is polled (a detector turning active, a
+// device's counter, the jamming counter of the radio status) is no change
+// to save, on "Nowy" as on any question; every edit still is, the bytes
+// beside the live ones included.
+TEST_F(RadioBaseSessionTest, TheBasesLiveStateAloneIsNoChangeToSave)
+{
+    TFormRbz* w = Open();
+    ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace());
+    SaveDialogReturns(data + QStringLiteral("baza1.c"));
+    ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    ASSERT_EQ(DataFileName, QStringLiteral("baza1.CE1"));
+    const int slot1 = DeviceRecordOffset(1), slot2 = DeviceRecordOffset(2);
+    ASSERT_NE(PanelData[slot1 + 5], 0x10);
+    Sim(QStringLiteral("status 1 16"));
+    Sim(QStringLiteral("counter 2 7"));
+    Sim(QStringLiteral("set 114 03"));
+    ASSERT_TRUE(WaitFor([&] { return PanelData[slot1 + 5] == 0x10 && PanelData[slot2 + 6] == 7 &&
+                                     PanelData[RadioBaseMap::JamCounter] == 3 && Idle(w); }, 30000))
+        << qPrintable(Trace());
+    EXPECT_EQ(PanelDataCopy[slot1 + 5], 0x10) << "the live state goes to the reference copy too";
+    EXPECT_EQ(PanelDataCopy[RadioBaseMap::JamCounter], 3);
+    messages->Clear();
+    EXPECT_EQ(AskSaveChanges(DataFileName), MsgResult::Yes);
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+
+    const auto data0 = PanelData;
+    const auto copy0 = PanelDataCopy;
+    const auto names0 = LcdData[0];
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"filter of slot 3", [] { PanelData[RadioBaseMap::Filters + 2] = 17; }},
+        {"output of slot 1, beside its status", [&] { PanelData[slot1 + 3] ^= 1; }},
+        {"unused last byte of slot 1, beside its counter", [&] { PanelData[slot1 + 7] ^= 1; }},
+        {"configuration of slot 48, before the radio status", [] { PanelData[RadioBaseMap::RadioStatus - 1] ^= 1; }},
+        {"the byte after the radio status", [] { PanelData[RadioBaseMap::RadioStatus + 8] ^= 1; }},
+        {"the reference copy of the polling period", [] { PanelDataCopy[RadioBaseMap::PollPeriod] ^= 1; }},
+        {"a device's name", [] { WriteNameField(std::span<uint8_t>(LcdData[0].data(), 2048), 0, 1, QStringLiteral("Salon nowy")); }},
+        {"the link test restarted", [w] { w->BitBtn3Click(); }},
+    };
+    for (const auto& [what, edit] : edits) {
+        PanelData = data0;
+        PanelDataCopy = copy0;
+        LcdData[0] = names0;
+        edit();
+        messages->Clear();
+        messages->QueueAnswer(MsgResult::Cancel);
+        EXPECT_EQ(AskSaveChanges(DataFileName), MsgResult::Cancel) << what;
+        EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Zapisać zmiany do pliku \"baza1.CE1\"?"))) << what;
+    }
+    PanelData = data0;
+    PanelDataCopy = copy0;
+    LcdData[0] = names0;
+
+    // "Nowy" > radio base: no question.
+    messages->Clear();
+    ASSERT_TRUE(Radiobaza1Click());
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+    EXPECT_TRUE(DataFileName.isEmpty());
+}
+
 TEST_F(RadioBaseSessionTest, AnotherIdentifierStopsTheReadAndRestoresTheDataSet)
 {
     TFormRbz* w = Open({}, false);
@@ -364,6 +470,47 @@ TEST_F(RadioBaseSessionTest, RegistersADeviceIntoTheFreeSlotsAndWritesIt)
     EXPECT_EQ(Memory(64 + 13, 2), QByteArray("\x04\x18", 2));
     EXPECT_EQ(Memory(648 + 16 * 13, 16), QByteArray("Syrena ogrod    "));
     EXPECT_EQ(Memory(648 + 16 * 14, 16), QByteArray("Syrena ogrod  15"));
+}
+
+// The registration window over a data set the base was never read into (its
+// identifier refused): left without registering a device, by any of its
+// ways out, it writes nothing and says nothing; left after registering one,
+// it says that the device cannot be written.
+TEST_F(RadioBaseSessionTest, RegistrationLeftWithoutADeviceSaysNothingOverUnreadData)
+{
+    TFormRbz* w = Open({}, false);
+    ASSERT_TRUE(WaitFor([&] { return messages->Texts().contains(QStringLiteral("Zły identyfikator dostępu do urządzenia !")); },
+                        30000))
+        << qPrintable(Trace());
+    ASSERT_TRUE(w->Link().AccessId.isEmpty());
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"Przerwij", [] { FormNowaCz->BitBtn3Click(); }},
+        {"OK, no device heard", [] { FormNowaCz->BitBtn1Click(); }},
+        {"the close box", [] { FormNowaCz->close(); }},
+        {"Esc", [] { QTest::keyClick(FormNowaCz, Qt::Key_Escape); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        messages->Clear();
+        ClearTrace();
+        w->BitBtn5Click();
+        ASSERT_TRUE(FormNowaCz->isVisible()) << way;
+        leave();
+        EXPECT_FALSE(FormNowaCz->isVisible()) << way;
+        EXPECT_TRUE(messages->Messages().empty()) << way << ": " << qPrintable(messages->Texts());
+        EXPECT_TRUE(Written().isEmpty()) << way;
+    }
+
+    // A device registered: it cannot reach the base, and the user is told.
+    messages->Clear();
+    w->BitBtn5Click();
+    FormNowaCz->findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QStringLiteral("0765432"));
+    Sim(QStringLiteral("offer 765432 1"));
+    ASSERT_TRUE(WaitFor([] { return FormNowaCz->Matched(); }, 15000)) << qPrintable(Trace());
+    FormNowaCz->BitBtn1Click();
+    EXPECT_FALSE(FormNowaCz->isVisible());
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Nie odczytano danych"))) << qPrintable(messages->Texts());
+    EXPECT_TRUE(Written().isEmpty());
+    EXPECT_EQ(SlotSerial(PanelData, 1), 765432u) << "the device stays in the data set";
 }
 
 TEST_F(RadioBaseSessionTest, DeletesOnlyTheSlotsOfTheDevice)

@@ -308,11 +308,12 @@ QString RadioBaseDevice::OnCommand(const QStringList& w)
         offeredType_ = uint8_t(type);
         return ok;
     }
-    if (c == QLatin1String("level") || c == QLatin1String("status")) {
+    if (c == QLatin1String("level") || c == QLatin1String("status") || c == QLatin1String("counter")) {
         const int slot = number(1), v = number(2);
         if (slot < 1 || slot > (c == QLatin1String("level") ? 50 : 48) || v < 0 || v > 255)
             return QStringLiteral("ERROR %1 SLOT VALUE").arg(c);
         if (c == QLatin1String("level")) levels_[slot - 1] = uint8_t(v);
+        else if (c == QLatin1String("counter")) counters_[slot - 1] = uint8_t(v);
         else memory_[kRecords + 8 * (slot - 1) + 5] = uint8_t(v);
         return ok;
     }
@@ -347,6 +348,7 @@ QString RadioBaseDevice::Help() const
         "    offer SERIAL TYPE   a new device transmits (taken by the next 06 request)\n"
         "    level SLOT VALUE    a slot's level byte (49, 50: the reference levels)\n"
         "    status SLOT VALUE   a slot's status byte\n"
+        "    counter SLOT VALUE  a slot's counter (the counters reply's byte)\n"
         "    short N             the N-th reply from now is cut short (length and checksum fit)\n"
         "    otherblock N        the N-th block reply names the next block\n"
         "    lateblock N MS      the N-th block reply goes out MS late (later requests are\n"

@@ -34,6 +34,7 @@
 //                                   a 06 request, then forgotten)
 //   level SLOT VALUE                a slot's level byte (slot 49, 50: references)
 //   status SLOT VALUE               a slot's status byte
+//   counter SLOT VALUE              a slot's counter (the counters reply's byte)
 //   short N                         the N-th reply from now is cut short (its
 //                                   L and checksum made to fit)
 //   otherblock N                    the N-th block reply names the next block
