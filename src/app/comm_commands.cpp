@@ -316,6 +316,10 @@ void ToolButtonKonfClick()
     if (modemWasOpen) CloseLink(CommLink::Modem);
     if (!FormKonf) FormKonf = new TFormKonf(QApplication::activeWindow());
     FormKonf->exec();
+    // The dialog has no cancel: what it shows when it closes is what the
+    // user confirmed. It is stored at once (and again when the program
+    // ends), so that a program that ends without its closing keeps it.
+    WriteConfig();
     if (rsWasOpen)
         OpenLink(CommLink::Rs, true);
     else if (modemWasOpen)
