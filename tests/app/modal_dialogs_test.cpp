@@ -15,7 +15,10 @@
 #include "comm/session_window.h"
 #include "core/edition.h"
 #include "core/id_list_dialog.h"
+#include "core/string_table.h"
 #include "core/window_tools.h"
+#include "events/event_list_window.h"
+#include "events/event_strings.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 
@@ -24,6 +27,7 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -335,6 +339,73 @@ TEST_F(TraceWindowPlacementTest, AStoredPlacementComesBackAndOneNeverShownStores
     ToolButton5Click();
     EXPECT_EQ(FormTesty->pos(), moved);
     EXPECT_EQ(FormTesty->width(), 696);
+}
+
+// The event list with nothing stored for it (an earlier test's window
+// stored its placement as it went).
+struct EventListPlacementTest : ModalDialogsTest {
+    void SetUp() override
+    {
+        ModalDialogsTest::SetUp();
+        ForgetEventList();
+        // A saved Halk data set, whose events the read command reads into
+        // the list; the command's messages (no port chosen) are answered.
+        messages = std::make_unique<MessageRecorder>(MsgResult::No);
+        ASSERT_TRUE(NewDataSet(4));
+        DataFileName = QStringLiteral("Sklep.C04");
+    }
+    void TearDown() override
+    {
+        ForgetEventList();
+        CommState = csIdle;
+        ModalDialogsTest::TearDown();
+    }
+    static void ForgetEventList()
+    {
+        delete FormEV;
+        Registry(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")}).DeleteValue(LoadStr(evstr::kEvPlace));
+    }
+    static QRect OnScreen(const QWidget* w) { return {w->mapToGlobal(QPoint(0, 0)), w->size()}; }
+};
+
+// Opened for the first time, by either of its commands, it stands clear of
+// the main window's menu and toolbars; where it was moved it comes back;
+// one never shown stores nothing.
+TEST_F(EventListPlacementTest, ItOpensClearOfTheMenuAndToolbarsAndComesBackWhereItWasMoved)
+{
+    const struct {
+        const char* what;
+        void (*open)();
+    } commands[] = {{"Zdarzenia", TB_eventsClick}, {"Odczyt zdarzeń", ToolButtonRdEvClick}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        ForgetEventList();
+        c.open();
+        ASSERT_TRUE(FormEV && FormEV->isVisible());
+        const QRect frame = FormEV->frameGeometry();
+        EXPECT_FALSE(frame.intersects(OnScreen(Form1->menuBar()))) << "the menu stays in view";
+        EXPECT_FALSE(frame.intersects(OnScreen(Form1->Panel1))) << "the toolbars stay in view";
+        EXPECT_TRUE(FormEV->screen()->availableGeometry().contains(frame)) << "on the screen";
+        FormEV->hide();
+    }
+
+    const auto stored = [] {
+        return Registry(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")}).ValueExists(LoadStr(evstr::kEvPlace));
+    };
+    ForgetEventList();
+    EventListWindow();
+    delete FormEV;
+    EXPECT_FALSE(stored()) << "never shown";
+
+    TB_eventsClick();
+    const QPoint moved = FormEV->pos() + QPoint(-30, 20);
+    FormEV->move(moved);
+    FormEV->hide();
+    delete FormEV; // as the program ends
+    ASSERT_TRUE(stored());
+    TB_eventsClick();
+    EXPECT_EQ(FormEV->pos(), moved);
+    FormEV->hide();
 }
 
 } // namespace
