@@ -162,6 +162,51 @@ TEST_F(ModalDialogsTest, WithTwoWindowsOnTopTheDialogGoesAboveTheLastOne)
     ResetModemSession(); // the window's show started the session's timer
 }
 
+// A dialog above the window that stays on top gives the keyboard back to
+// the window the user worked in when it closes (the main window's commands
+// answer their keys again), not to the window it went above, also where the
+// window manager hands that one the keyboard after the dialog closed; one
+// that opened from the window on top gives it back to that one; a window
+// that came up while it showed keeps it.
+TEST_F(ModalDialogsTest, AClosedDialogLeavesActiveTheWindowThatWasActiveBefore)
+{
+    ToolButton5Click();
+    ASSERT_TRUE(FormTesty->isVisible());
+    const auto active = [](QWidget* w) { return [w] { return w; }; };
+    struct Case {
+        const char* what;
+        QWidget* workedIn;
+        std::function<void()> open;
+        std::function<void(QWidget*)> look;
+        std::function<void()> windowManager; // what it does once the dialog closed
+        std::function<QWidget*()> activeAfter;
+    } cases[] = {
+        {"a box over the main window", Form1, [] { ShowBox(); }, {}, {}, active(Form1)},
+        {"the print sections over the main window", Form1, [] { Wybr1Click(); }, {}, {}, active(Form1)},
+        {"a box, the trace window given the keyboard", Form1, [] { ShowBox(); }, {},
+         [] { FormTesty->activateWindow(); }, active(Form1)},
+        {"a box over the trace window", FormTesty, [] { ShowBox(); }, {}, {}, active(FormTesty)},
+        {"a box that closes as a window comes up", Form1, [] { ShowBox(); }, [](QWidget*) { TB_eventsClick(); }, {},
+         [] { return static_cast<QWidget*>(FormEV); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The user clicks into the window to work in it.
+        QTest::mouseClick(c.workedIn, Qt::LeftButton);
+        c.workedIn->activateWindow();
+        WaitUntilActive(c.workedIn);
+        ASSERT_TRUE(c.workedIn->isActiveWindow());
+        ASSERT_FALSE(RunModal(c.open, c.look).name.isNull()) << "it showed";
+        if (c.windowManager) c.windowManager();
+        QWidget* expected = c.activeAfter();
+        ASSERT_NE(expected, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return expected->isActiveWindow(); }, 2000))
+            << "active: " << qPrintable(QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QString());
+    }
+    delete FormEV;
+    FormTesty->hide();
+}
+
 // "Wydruki": a print disables "Drukuj" while it runs, which gave the focus
 // to "Anuluj": the next showing still starts on "Drukuj".
 TEST_F(ModalDialogsTest, TheSecondOpeningOfThePrintDialogStartsOnItsDefaultButton)
