@@ -160,6 +160,7 @@ LcdReplyOutcome TakeReadBlock(LinkPort& link, const QByteArray& payload)
         SendLcdReadRequest(LcdTransferAddress);
         return LcdReplyOutcome::Accepted;
     }
+    UnsavedKeypadRead = true;
     EndTransfer(QStringLiteral("Odczytano dane manipulatora LCD strefy ") + QString::number(k) + QStringLiteral(".") +
                 u'\n' + LcdVersionText(k));
     return LcdReplyOutcome::Finished;
