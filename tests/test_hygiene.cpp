@@ -93,6 +93,7 @@ std::vector<Watched> SharedState()
         Watch("ExternalDataFolder", ExternalDataFolder),
         Watch("EventFileName", EventFileName),
         Watch("UnsavedRead", UnsavedRead),
+        Watch("UnsavedKeypadRead", UnsavedKeypadRead),
         Watch("WriteRequested", WriteRequested),
         Watch("SessionConnected", SessionConnected),
         Watch("ProposeNewCodes", ProposeNewCodes),

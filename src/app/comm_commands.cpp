@@ -24,6 +24,7 @@
 #include "core/panel_families.h"
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
+#include "core/window_tools.h"
 #include "platform/dialogs.h"
 
 #include <QAction>
@@ -131,6 +132,16 @@ void StartTransfer(const PanelFamilyRow& family, const PanelTransfer& transfer, 
     }
 }
 
+// The event list; opened for the first time with no placement stored, it
+// stands below the main window's menu and toolbars at the desktop's left
+// edge (the link trace takes the right one).
+void ShowEventList()
+{
+    TFormEV* list = EventListWindow();
+    if (Form1 && !HasOwnPlacement(*list)) PlaceClearOf(*list, *Form1->Panel1, DesktopEdge::Left);
+    ShowForm(list);
+}
+
 } // namespace
 
 void ToolButtonRdClick()
@@ -182,7 +193,7 @@ void ToolButtonRdEvClick()
         if (DataFileName.isEmpty())
             return;
     }
-    ShowForm(EventListWindow());
+    ShowEventList();
     WriteRequested = false;
     if (InSession(CommState)) {
         SessionClearMemo();
@@ -217,7 +228,7 @@ void ToolButtonOnLnClick()
     ShowForm(family->keypad());
 }
 
-void TB_eventsClick() { ShowForm(EventListWindow()); }
+void TB_eventsClick() { ShowEventList(); }
 
 void Modem1Click()
 {
@@ -316,6 +327,10 @@ void ToolButtonKonfClick()
     if (modemWasOpen) CloseLink(CommLink::Modem);
     if (!FormKonf) FormKonf = new TFormKonf(QApplication::activeWindow());
     FormKonf->exec();
+    // The dialog has no cancel: what it shows when it closes is what the
+    // user confirmed. It is stored at once (and again when the program
+    // ends), so that a program that ends without its closing keeps it.
+    WriteConfig();
     if (rsWasOpen)
         OpenLink(CommLink::Rs, true);
     else if (modemWasOpen)

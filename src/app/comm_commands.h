@@ -40,7 +40,8 @@ void Daxv4RS2321Click();
 void Zolv1RS2321Click();
 void Zakocz1Click();
 // The configuration (ToolButtonKonfClick): the links are closed while the
-// dialog shows and the one that was open is opened again.
+// dialog shows, the configuration is stored as it closes, and the link that
+// was open is opened again.
 void ToolButtonKonfClick();
 
 // Starts an operation in `state` through `start` (the engine's first

@@ -220,6 +220,7 @@ bool NewDataSet(int tag)
 
     SessionConnected = false;
     UnsavedRead = false;
+    UnsavedKeypadRead = false;
     DataFileName.clear();
     ExternalDataFolder.clear();
     return true;
@@ -336,6 +337,7 @@ bool OpenDataFile(const QString& path)
 
     SessionConnected = false;
     UnsavedRead = false;
+    UnsavedKeypadRead = false;
     ClearSuspensionTime();
     return true;
 }

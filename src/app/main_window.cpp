@@ -924,8 +924,8 @@ bool TForm1::FormClose()
     }
     // 5. Changed data.
     if (AskSaveChanges(DataFileName) == MsgResult::Cancel) return false;
-    // 6. Data read from a panel and not yet saved.
-    if (DataFileName.isEmpty() && UnsavedRead) {
+    // 6. Data read from a panel, or from an LCD keypad, and not yet saved.
+    if (DataFileName.isEmpty() && (UnsavedRead || UnsavedKeypadRead)) {
         if (ShowMessage(MsgKind::Confirmation, LoadStr(kSaveReadDataText), MsgButtons::YesNo,
                         QString(), this) == MsgResult::Yes) {
             Zapiszjako1Click();

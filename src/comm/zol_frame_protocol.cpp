@@ -82,13 +82,15 @@ void SetGauge(int scale)
 
 void SetGaugeTag(int tag) { LinkIndicators.G1Tag = std::max(tag, 0); }
 
-// Ends the read or write session after a block that keeps failing: the
-// operation is given up as after the last time-out.
+// Ends the read or write after a block that keeps failing. The panel still
+// answers (it refuses, or its replies fail their check): the operation is
+// given up as the cancel command gives it up, and the session goes on idle,
+// kept alive, its commands offered and ended with the end frame.
 void GiveUp(int block)
 {
     TraceLine(QStringLiteral("Zbyt wiele błędów transmisji, NB=%1").arg(block));
     StopLinkTimeout();
-    CommState = csLinkOpen;
+    CommState = csSessionIdle;
     const QString text = LoadStr(kZolRefusalText) + u'\r' + LoadStr(kLogStoppedText);
     SessionLog(text);
     PendingErrorMessage = text;

@@ -22,6 +22,7 @@ QString DataFileName;
 QString ExternalDataFolder;
 QString EventFileName = QStringLiteral("tmp.ev");
 bool UnsavedRead = false;
+bool UnsavedKeypadRead = false;
 bool WriteRequested = false;
 bool SessionConnected = false;
 bool ProposeNewCodes = false;
@@ -69,6 +70,7 @@ void ResetGlobals()
     ExternalDataFolder.clear();
     EventFileName = QStringLiteral("tmp.ev");
     UnsavedRead = false;
+    UnsavedKeypadRead = false;
     WriteRequested = false;
     SessionConnected = false;
     ProposeNewCodes = false;

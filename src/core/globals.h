@@ -64,6 +64,9 @@ extern QString ExternalDataFolder;
 extern QString EventFileName;
 // Data read from a panel and not yet saved.
 extern bool UnsavedRead;
+// Data read from an LCD keypad into the data set and not yet saved (the
+// closing's question; the panel's writes never look at it).
+extern bool UnsavedKeypadRead;
 
 // The link's shared flags.
 // Set while a write starts with a read of the panel (RS-232 block 0, or the

@@ -178,7 +178,7 @@ bool HasOwnPlacement(const QWidget& form)
     return form.testAttribute(Qt::WA_Moved) || form.testAttribute(Qt::WA_WState_Created);
 }
 
-void PlaceClearOf(QWidget& form, const QWidget& keepClear)
+void PlaceClearOf(QWidget& form, const QWidget& keepClear, DesktopEdge edge)
 {
     // The frame is the window manager's: as wide and as high as the frame
     // of the control's own window, which shows.
@@ -194,7 +194,8 @@ void PlaceClearOf(QWidget& form, const QWidget& keepClear)
     const int room = free.bottom() + 1 - top - frameHeight;
     if (height > room) height = std::max(room, form.minimumHeight());
     if (!IsFixedSizeForm(form)) form.resize(form.width(), height);
-    const int left = std::max(free.left(), free.right() + 1 - form.width() - frameWidth);
+    const int left =
+        edge == DesktopEdge::Left ? free.left() : std::max(free.left(), free.right() + 1 - form.width() - frameWidth);
     form.move(left, top);
 }
 
@@ -217,9 +218,10 @@ void LoadGridPlacement(QWidget& form, QTableWidget& grid, const QString& key, co
     const bool read = !raw.isEmpty();
     const GridPlacement stored = DecodeGridPlacement(raw);
 
-    if (!form.isMaximized() && !form.isFullScreen()) {
+    const bool placementRead = read && !stored.form.IsZero();
+    if (!form.isMaximized() && !form.isFullScreen() && (placementRead || HasOwnPlacement(form))) {
         Placement p = CurrentPlacement(form);
-        if (read && !stored.form.IsZero()) {
+        if (placementRead) {
             p.Left = stored.form.Left;
             p.Top = stored.form.Top;
             if (!IsFixedSizeForm(form)) {
@@ -249,7 +251,7 @@ void SaveGridPlacement(QWidget& form, QTableWidget& grid, const QString& key)
 
 void SaveGridPlacement(QWidget& form, QTableWidget& grid, const QString& key, const QString& name)
 {
-    if (name.isEmpty()) return;
+    if (name.isEmpty() || !HasOwnPlacement(form)) return;
     GridPlacement g;
     // Enlarged to full screen the form stores its full-screen bounds.
     g.form = CurrentPlacement(form);

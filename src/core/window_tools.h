@@ -68,10 +68,14 @@ void SavePlacement(QWidget& form, const QString& key);
 // and never shown) would store the desktop's corner for its next start.
 bool HasOwnPlacement(const QWidget& form);
 // A form without a position of its own opens clear of a control (a
-// window's toolbars): at the right edge of the desktop's free area, its
-// frame's top just below the control, at its size or, where the room below
-// takes no more, shorter (down to its minimum height).
-void PlaceClearOf(QWidget& form, const QWidget& keepClear);
+// window's toolbars): at the right (or left) edge of the desktop's free
+// area, its frame's top just below the control, at its size or, where the
+// room below takes no more, shorter (down to its minimum height).
+enum class DesktopEdge { Right, Left };
+void PlaceClearOf(QWidget& form, const QWidget& keepClear, DesktopEdge edge = DesktopEdge::Right);
+// With nothing stored, a form without a position of its own keeps none (the
+// caller or the window manager places it; set here it stood in the
+// desktop's corner), and the save stores nothing for it.
 void LoadGridPlacement(QWidget& form, QTableWidget& grid, const QString& key);
 void SaveGridPlacement(QWidget& form, QTableWidget& grid, const QString& key);
 // The same under value names of the caller's (a window's objectName, which

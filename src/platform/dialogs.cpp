@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
+#include <QHash>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QWindow>
 
@@ -30,22 +33,27 @@ bool StaysOnTop(const QWidget& w)
 // On top by its own design, not for the while a window on top shows.
 bool OnTopByDesign(const QWidget& w) { return StaysOnTop(w) && !w.property(kHintGiven).toBool(); }
 
-void PutAbove(QWidget& dialog)
+// The window that stays on top the dialog was made transient for; nullptr
+// when it stays transient for its own parent.
+QWidget* PutAbove(QWidget& dialog)
 {
     QWindow* handle = dialog.windowHandle();
-    if (!handle || OnTopByDesign(dialog)) return;
+    if (!handle || OnTopByDesign(dialog)) return nullptr;
     // A window-modal dialog blocks the windows it is transient for: it keeps
     // its own parent, or it would let its parent go.
-    if (dialog.windowModality() != Qt::ApplicationModal) return;
+    if (dialog.windowModality() != Qt::ApplicationModal) return nullptr;
     QWidget* top = StayOnTopWindowShowing(&dialog);
     if (top && top->windowHandle()) {
         handle->setTransientParent(top->windowHandle());
         dialog.setProperty(kPutAbove, true);
-    } else if (dialog.property(kPutAbove).toBool()) {
+        return top;
+    }
+    if (dialog.property(kPutAbove).toBool()) {
         QWidget* parent = dialog.parentWidget();
         handle->setTransientParent(parent ? parent->window()->windowHandle() : nullptr);
         dialog.setProperty(kPutAbove, false);
     }
+    return nullptr;
 }
 
 void ForgetButtonFocus(QWidget& dialog)
@@ -61,18 +69,92 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
         const QEvent::Type type = e->type();
+        // What the user does next is the user's choice of window.
+        if ((type == QEvent::MouseButtonPress || type == QEvent::KeyPress) && takeBack_.window) takeBack_ = {};
         if (type != QEvent::Show && type != QEvent::Hide && type != QEvent::WindowActivate) return false;
         if (!o->isWidgetType()) return false;
         auto* w = static_cast<QWidget*>(o);
         if (!w->isWindow()) return false;
         if (type != QEvent::Hide && StaysOnTop(*w)) w->setProperty(kOnTopOrder, ++g_onTopOrder);
-        if (!w->isModal()) return false;
+        if (type == QEvent::WindowActivate) TakeBackFromWindowOnTop(*w);
+        if (!w->isModal()) {
+            if (type == QEvent::Show && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip) ++windowsShown_;
+            return false;
+        }
         // Shown: not yet on the screen, so what it is transient for goes
         // with it when it is mapped.
-        if (type == QEvent::Show) PutAbove(*w);
-        else if (type == QEvent::Hide) ForgetButtonFocus(*w);
+        if (type == QEvent::Show) {
+            NoteActiveBefore(*w, PutAbove(*w));
+        } else if (type == QEvent::Hide && !e->spontaneous()) {
+            ForgetButtonFocus(*w);
+            GiveBackActivation(*w);
+        }
         return false;
     }
+
+private:
+    // The window the user worked in when a modal dialog showed, how many
+    // other windows had come up by then, and the window that stays on top
+    // the dialog went above.
+    struct Before {
+        QPointer<QWidget> window;
+        qint64 windowsShown = 0;
+        QPointer<QWidget> above;
+    };
+
+    void NoteActiveBefore(QWidget& dialog, QWidget* above)
+    {
+        QWidget* active = QApplication::activeWindow();
+        if (active == &dialog) active = nullptr;
+        activeBefore_.insert(&dialog, Before{active, windowsShown_, above});
+    }
+
+    // A window manager gives the keyboard to the window a closed dialog was
+    // transient for, which is the window on top it went above, or to none:
+    // the window that was active before it showed is active again, unless
+    // another window came up meanwhile (a window the dialog opened keeps it).
+    void GiveBackActivation(QWidget& dialog)
+    {
+        const Before before = activeBefore_.take(&dialog);
+        QWidget* window = before.window;
+        takeBack_ = {};
+        if (!window || before.windowsShown != windowsShown_) return;
+        if (!window->isVisible() || window->isMinimized()) return;
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != &dialog && modal != window) return;
+        if (!window->isActiveWindow()) window->activateWindow();
+        // The window manager may hand the keyboard to the window on top only
+        // after this request (once it sees that the dialog's window lost
+        // it): the window before takes it back once more, as that comes.
+        if (before.above && before.above != window) {
+            takeBack_.window = window;
+            takeBack_.from = before.above;
+            takeBack_.until.setRemainingTime(kTakeBackMs);
+        }
+    }
+
+    void TakeBackFromWindowOnTop(QWidget& activated)
+    {
+        if (!takeBack_.window || &activated != takeBack_.from) return;
+        QPointer<QWidget> window = takeBack_.window;
+        const bool inTime = !takeBack_.until.hasExpired();
+        takeBack_ = {};
+        if (inTime && window->isVisible() && !QApplication::activeModalWidget()) window->activateWindow();
+    }
+
+    // How long after a dialog closed the window on top that gets the
+    // keyboard, with no click or key press of the user's meanwhile, is taken
+    // for the window manager's choice.
+    static constexpr int kTakeBackMs = 500;
+    struct TakeBack {
+        QPointer<QWidget> window;
+        QPointer<QWidget> from;
+        QDeadlineTimer until;
+    };
+
+    QHash<QObject*, Before> activeBefore_;
+    qint64 windowsShown_ = 0;
+    TakeBack takeBack_;
 };
 
 ModalDialogKeeper* Keeper()

@@ -53,8 +53,10 @@ QWidget* MessageOwner(QWidget* requested);
 // none showing it stays transient for its own parent. A modal dialog that
 // closes forgets a button that had the focus (the one that closed it), so
 // that the next showing does not start on it: Enter is again its default
-// button's. The program's wiring installs it (once; a second call does
-// nothing).
+// button's; and the window that was active before it showed is active
+// again (the window manager would give the keyboard to the window it was
+// transient for), unless another window came up meanwhile. The program's
+// wiring installs it (once; a second call does nothing).
 void KeepModalDialogsAbove();
 bool ModalDialogsKeptAbove();
 // The window that stays on top a dialog shown now goes above: of the

@@ -14,14 +14,23 @@
 #include "comm/zol_keypad_window.h"
 #include "core/command_rights.h"
 #include "core/config.h"
+#include "core/config_dialog.h"
 #include "core/format_profile.h"
 #include "core/link_trace.h"
 #include "core/param_dictionary.h"
 #include "editors/common/string_grid.h"
 #include "events/event_list_window.h"
 #include "modules/radio_base_window.h"
+#include "platform/registry.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
+#include <QTabWidget>
+#include <QToolButton>
 
 #include <sstream>
 
@@ -593,6 +602,74 @@ TEST_F(RadioBaseCommandsTest, RadioBaseDataReopenTheRsLink)
     EXPECT_NE(devices->Cells(0, 1), stale) << "the device grid filled again from the data";
     EXPECT_TRUE(base->IsShowing()) << "and the window shown";
     EXPECT_EQ(FormRbz, base);
+}
+
+} // namespace
+
+namespace {
+
+// The configuration on the whole program: what the user chose in its dialog
+// and confirmed with OK is stored at once, so that a program that ends
+// without its closing (killed, or it crashed) starts again with it.
+struct ConfigurationCommandTest : ProgramFixture {
+    PtyPair rsPty;
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        QFile::remove(Registry::FilePath());
+        ReadConfig(); // a first start: nothing stored
+        ASSERT_TRUE(RsPortSettings.PortName().isEmpty());
+    }
+    // The dialog as the user answers it: edit() on its controls, then OK.
+    void Configure(const std::function<void(TFormKonf&)>& edit)
+    {
+        bool shown = false;
+        QTimer::singleShot(0, main, [&] {
+            auto* dialog = qobject_cast<TFormKonf*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            shown = true;
+            edit(*dialog);
+            dialog->findChild<QPushButton*>(QStringLiteral("BitBtnOK"))->click();
+            if (dialog->isVisible()) dialog->reject();
+        });
+        main->ToolButtonKonf->click();
+        ASSERT_TRUE(shown);
+    }
+    // The next start of a program that ended without its closing.
+    static void RestartAfterACrash()
+    {
+        ResetConfig();
+        ReadConfig();
+    }
+};
+
+TEST_F(ConfigurationCommandTest, WhatTheDialogConfirmedOutlivesAProgramThatEndsWithoutClosing)
+{
+    const QString device = rsPty.SlavePath();
+    struct Case {
+        const char* what;
+        std::function<void(TFormKonf&)> edit;
+        std::function<bool()> kept;
+    } cases[] = {
+        {"the RS-232 port and its device",
+         [&](TFormKonf& d) {
+             d.findChild<QRadioButton*>(QStringLiteral("Com3Button"))->click();
+             d.findChild<QComboBox*>(QStringLiteral("ComboBoxDevice"))->setEditText(device);
+         },
+         [&] { return RsPortSettings.PortName() == QStringLiteral("Com3") && PortDevicePath(RsPortSettings) == device; }},
+        {"the modem's dialling",
+         [](TFormKonf& d) {
+             d.Pages()->setCurrentIndex(1);
+             d.findChild<QRadioButton*>(QStringLiteral("RadioButtonTone"))->click();
+         },
+         [] { return ModemPortSettings.ToneDialling == 1; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Configure(c.edit);
+        RestartAfterACrash();
+        EXPECT_TRUE(c.kept());
+    }
 }
 
 } // namespace

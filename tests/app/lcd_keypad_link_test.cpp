@@ -22,8 +22,13 @@
 #include "program_fixture.h"
 #include "link_clock_double.h"
 #include "test_support.h"
+#include "grid_typing.h"
 
 #include <QFile>
+#include <functional>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -193,6 +198,76 @@ TEST_F(LcdKeypadLinkTest, ASilentKeypadAnAbandonedTransferAndAPortThatCannotOpen
     EXPECT_EQ(CommState, csIdle);
     ASSERT_EQ(messages->Messages().size(), 1u);
     EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Port:Com1 niedostępny lub już w użyciu!"));
+}
+
+// Closing the program asks to save what the keypad page brought into the
+// data set: in a saved data set a name typed into a grid (entered, or still
+// in its editor), as the information text being typed; in a new one, never
+// saved, a keypad's data read, as it asks for data read from the panel.
+TEST_F(LcdKeypadLinkTest, ClosingAsksToSaveWhatTheKeypadPageBroughtIn)
+{
+    const auto typeName = [this](bool enter) {
+        auto* names = Find<TStringGrid>("SGwe");
+        test::SelectGridCell(names, 1, 1);
+        QTest::keyClick(names, Qt::Key_F2);
+        QLineEdit* cell = names->CellEditor();
+        ASSERT_TRUE(cell);
+        cell->selectAll();
+        QTest::keyClicks(cell, QStringLiteral("Drzwi front"));
+        if (enter) QTest::keyClick(cell, Qt::Key_Return);
+    };
+    struct Case {
+        const char* what;
+        bool saved; // the data set has its file
+        std::function<void()> change;
+        QString question;
+        MsgResult answer; // the answer that keeps the program
+    } cases[] = {
+        {"a name entered", true, [&] { typeName(true); }, QStringLiteral("Zapisać zmiany do pliku \"Sklep.C04\"?"),
+         MsgResult::Cancel},
+        {"a name still being typed", true, [&] { typeName(false); },
+         QStringLiteral("Zapisać zmiany do pliku \"Sklep.C04\"?"), MsgResult::Cancel},
+        {"the information text being typed", true,
+         [&] {
+             editor->ShowPage(QStringLiteral("TabSheetInfo"));
+             auto* memo = Find<QPlainTextEdit>("Memo1");
+             memo->setFocus();
+             QTest::keyClicks(memo, QStringLiteral("Obiekt"));
+         },
+         QStringLiteral("Zapisać zmiany do pliku \"Sklep.C04\"?"), MsgResult::Cancel},
+        {"a keypad read into a new data set", false,
+         [&] {
+             Find<QTabBar>("TCNrLcd")->setCurrentIndex(1);
+             Click("BitBtn1");
+             ASSERT_TRUE(WaitForTheEnd()) << qPrintable(TraceLines().mid(TraceLines().size() - 20).join(u'\n'));
+         },
+         QStringLiteral("Zapisać odczytane dane na dysku? "), MsgResult::Yes /* then Save as is cancelled */},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.saved) MakeDataFile(4, data + QStringLiteral("Sklep.C04"));
+        else ASSERT_TRUE(NewDataSet(4));
+        Dane1Click();
+        editor = dynamic_cast<TFormDn*>(FormDn);
+        ASSERT_TRUE(editor);
+        editor->ShowPage(QStringLiteral("TabSheetLCD"));
+        Find<QTabWidget>("PageControl1")->setCurrentIndex(1); // names and messages
+        SaveDialogReturns(QString()); // Save as, when it comes, is cancelled
+        messages->Clear();
+        c.change();
+        messages->Clear();
+        messages->QueueAnswer(MsgResult::Yes); // close the program?
+        messages->QueueAnswer(c.answer);       // save?
+        EXPECT_FALSE(main->FormClose()) << "the program stays";
+        ASSERT_EQ(messages->Messages().size(), 2u) << qPrintable(messages->Texts());
+        EXPECT_EQ(messages->Messages()[1].text, c.question);
+    }
+    // A new data set has nothing read into it.
+    ASSERT_TRUE(NewDataSet(4));
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::Yes);
+    EXPECT_TRUE(main->FormClose());
+    EXPECT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
 }
 
 } // namespace

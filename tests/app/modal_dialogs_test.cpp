@@ -15,7 +15,10 @@
 #include "comm/session_window.h"
 #include "core/edition.h"
 #include "core/id_list_dialog.h"
+#include "core/string_table.h"
 #include "core/window_tools.h"
+#include "events/event_list_window.h"
+#include "events/event_strings.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 
@@ -24,6 +27,7 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
@@ -156,6 +160,51 @@ TEST_F(ModalDialogsTest, WithTwoWindowsOnTopTheDialogGoesAboveTheLastOne)
     EXPECT_EQ(RunModal([] { ShowBox(); }).transientParent, FormTesty->windowHandle());
     FormModProc->hide();
     ResetModemSession(); // the window's show started the session's timer
+}
+
+// A dialog above the window that stays on top gives the keyboard back to
+// the window the user worked in when it closes (the main window's commands
+// answer their keys again), not to the window it went above, also where the
+// window manager hands that one the keyboard after the dialog closed; one
+// that opened from the window on top gives it back to that one; a window
+// that came up while it showed keeps it.
+TEST_F(ModalDialogsTest, AClosedDialogLeavesActiveTheWindowThatWasActiveBefore)
+{
+    ToolButton5Click();
+    ASSERT_TRUE(FormTesty->isVisible());
+    const auto active = [](QWidget* w) { return [w] { return w; }; };
+    struct Case {
+        const char* what;
+        QWidget* workedIn;
+        std::function<void()> open;
+        std::function<void(QWidget*)> look;
+        std::function<void()> windowManager; // what it does once the dialog closed
+        std::function<QWidget*()> activeAfter;
+    } cases[] = {
+        {"a box over the main window", Form1, [] { ShowBox(); }, {}, {}, active(Form1)},
+        {"the print sections over the main window", Form1, [] { Wybr1Click(); }, {}, {}, active(Form1)},
+        {"a box, the trace window given the keyboard", Form1, [] { ShowBox(); }, {},
+         [] { FormTesty->activateWindow(); }, active(Form1)},
+        {"a box over the trace window", FormTesty, [] { ShowBox(); }, {}, {}, active(FormTesty)},
+        {"a box that closes as a window comes up", Form1, [] { ShowBox(); }, [](QWidget*) { TB_eventsClick(); }, {},
+         [] { return static_cast<QWidget*>(FormEV); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The user clicks into the window to work in it.
+        QTest::mouseClick(c.workedIn, Qt::LeftButton);
+        c.workedIn->activateWindow();
+        WaitUntilActive(c.workedIn);
+        ASSERT_TRUE(c.workedIn->isActiveWindow());
+        ASSERT_FALSE(RunModal(c.open, c.look).name.isNull()) << "it showed";
+        if (c.windowManager) c.windowManager();
+        QWidget* expected = c.activeAfter();
+        ASSERT_NE(expected, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return expected->isActiveWindow(); }, 2000))
+            << "active: " << qPrintable(QApplication::activeWindow() ? QApplication::activeWindow()->objectName() : QString());
+    }
+    delete FormEV;
+    FormTesty->hide();
 }
 
 // "Wydruki": a print disables "Drukuj" while it runs, which gave the focus
@@ -335,6 +384,73 @@ TEST_F(TraceWindowPlacementTest, AStoredPlacementComesBackAndOneNeverShownStores
     ToolButton5Click();
     EXPECT_EQ(FormTesty->pos(), moved);
     EXPECT_EQ(FormTesty->width(), 696);
+}
+
+// The event list with nothing stored for it (an earlier test's window
+// stored its placement as it went).
+struct EventListPlacementTest : ModalDialogsTest {
+    void SetUp() override
+    {
+        ModalDialogsTest::SetUp();
+        ForgetEventList();
+        // A saved Halk data set, whose events the read command reads into
+        // the list; the command's messages (no port chosen) are answered.
+        messages = std::make_unique<MessageRecorder>(MsgResult::No);
+        ASSERT_TRUE(NewDataSet(4));
+        DataFileName = QStringLiteral("Sklep.C04");
+    }
+    void TearDown() override
+    {
+        ForgetEventList();
+        CommState = csIdle;
+        ModalDialogsTest::TearDown();
+    }
+    static void ForgetEventList()
+    {
+        delete FormEV;
+        Registry(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")}).DeleteValue(LoadStr(evstr::kEvPlace));
+    }
+    static QRect OnScreen(const QWidget* w) { return {w->mapToGlobal(QPoint(0, 0)), w->size()}; }
+};
+
+// Opened for the first time, by either of its commands, it stands clear of
+// the main window's menu and toolbars; where it was moved it comes back;
+// one never shown stores nothing.
+TEST_F(EventListPlacementTest, ItOpensClearOfTheMenuAndToolbarsAndComesBackWhereItWasMoved)
+{
+    const struct {
+        const char* what;
+        void (*open)();
+    } commands[] = {{"Zdarzenia", TB_eventsClick}, {"Odczyt zdarzeń", ToolButtonRdEvClick}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        ForgetEventList();
+        c.open();
+        ASSERT_TRUE(FormEV && FormEV->isVisible());
+        const QRect frame = FormEV->frameGeometry();
+        EXPECT_FALSE(frame.intersects(OnScreen(Form1->menuBar()))) << "the menu stays in view";
+        EXPECT_FALSE(frame.intersects(OnScreen(Form1->Panel1))) << "the toolbars stay in view";
+        EXPECT_TRUE(FormEV->screen()->availableGeometry().contains(frame)) << "on the screen";
+        FormEV->hide();
+    }
+
+    const auto stored = [] {
+        return Registry(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")}).ValueExists(LoadStr(evstr::kEvPlace));
+    };
+    ForgetEventList();
+    EventListWindow();
+    delete FormEV;
+    EXPECT_FALSE(stored()) << "never shown";
+
+    TB_eventsClick();
+    const QPoint moved = FormEV->pos() + QPoint(-30, 20);
+    FormEV->move(moved);
+    FormEV->hide();
+    delete FormEV; // as the program ends
+    ASSERT_TRUE(stored());
+    TB_eventsClick();
+    EXPECT_EQ(FormEV->pos(), moved);
+    FormEV->hide();
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "program_fixture.h"
 
 #include "app/app_startup.h"
+#include "app/idle_handler.h"
 #include "app/main_window.h"
 #include "comm/dax_keypad_window.h"
 #include "comm/engines.h"
@@ -38,6 +39,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <functional>
 
 using namespace zel;
@@ -541,6 +543,48 @@ TEST_F(ModemSessionTest, APanelThatStopsAnsweringEndsTheSession)
         Sim(QString::fromLatin1(c.speakAgain));
         EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); })) << "the line is dropped";
     }
+}
+
+// A write the panel refuses block after block is given up, and the session
+// stays as every ended operation leaves it: idle, its commands offered, kept
+// alive, and ended with the end frame the panel acknowledges.
+TEST_F(ModemSessionTest, AWriteThePanelRefusesEndsTheWriteAndTheSessionGoesOn)
+{
+    MakeZolDataSet(QStringLiteral("Dom"));
+    InitModem();
+    DialAndConnect();
+    ToolButtonRdClick();
+    ASSERT_TRUE(Shown(kRead)) << qPrintable(Memo());
+    PanelData[7] ^= 0x5A;
+    messages->Clear();
+    Remote(QStringLiteral("fail refuse"));
+    ToolButtonWRClick();
+    ASSERT_TRUE(Shown(QStringLiteral("Zła jakość transmisji lub błędne hasło komputera !\rPrzerwano transmisję.")))
+        << qPrintable(Memo()) << qPrintable(messages->Texts());
+    EXPECT_FALSE(messages->Texts().contains(kWritten));
+    EXPECT_NE(PanelDataCopy[7], PanelData[7]) << "nothing counts as written";
+    EXPECT_EQ(CommState, csSessionIdle);
+    EXPECT_EQ(ModemProc.ModemState, msSessionUp);
+    EXPECT_EQ(LinkKind, 3);
+    ApplicationIdle(*main);
+    for (QToolButton* command : {main->ToolButtonRd, main->ToolButtonWR, main->ToolButtonRdEv, main->ToolButtonOnLn})
+        EXPECT_TRUE(command->isEnabled()) << qPrintable(command->objectName());
+
+    // The panel answers again: it is kept alive, and written.
+    Remote(QStringLiteral("fail off"));
+    ClearTrace();
+    ASSERT_TRUE(WaitFor([] { return TraceCount(QStringLiteral("Podtrzymanie łączności 1")) >= 1; }))
+        << qPrintable(TraceLines().join(u'\n'));
+    ToolButtonWRClick();
+    ASSERT_TRUE(Shown(kWritten)) << qPrintable(Memo());
+    EXPECT_EQ(PanelMemory(7, 1).at(0), char(PanelData[7]));
+
+    // "Zakończ" sends the end frame, which the panel acknowledges.
+    FormModProc->BitBtnNie->click();
+    EXPECT_TRUE(DisconnectSent);
+    ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie."))) << qPrintable(Memo());
+    EXPECT_EQ(Remote(QStringLiteral("state"), QStringLiteral("STATE ")).section(u' ', 1, 1), QStringLiteral("session=down"));
+    EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); })) << "the line is dropped";
 }
 
 TEST_F(ModemSessionTest, ALostOrCorruptedAnswerToTheStartFrameIsAskedForAgain)

@@ -244,12 +244,14 @@ TEST_F(ZolSessionTest, ALostReplyIsAskedAgainAfterTheTimeOut)
     EXPECT_EQ(Image(0, 448), Memory(0, 448));
 }
 
-TEST_F(ZolSessionTest, APanelThatAlwaysFailsEndsTheSessionWithAMessage)
+// Given up, a read or a write leaves the session idle, as every ended
+// operation does: the next one starts from there.
+TEST_F(ZolSessionTest, APanelThatAlwaysFailsEndsTheOperationWithAMessage)
 {
     Sim(QStringLiteral("fail refuse"));
     ToolButtonRdClick();
     ASSERT_TRUE(Shown(QStringLiteral("Zła jakość transmisji lub błędne hasło komputera !"))) << qPrintable(TraceLines().join(u'\n'));
-    EXPECT_EQ(CommState, csLinkOpen);
+    EXPECT_EQ(CommState, csSessionIdle);
     EXPECT_FALSE(UnsavedRead);
     EXPECT_FALSE(messages->Texts().contains(kRead));
     EXPECT_EQ(Blocks("ODCZYT   , NB=").size(), kZolMaxFailuresInRow);
@@ -257,12 +259,11 @@ TEST_F(ZolSessionTest, APanelThatAlwaysFailsEndsTheSessionWithAMessage)
     // The same for a write whose every reply fails its check.
     messages->Clear();
     Sim(QStringLiteral("fail check"));
-    CommState = csSessionIdle;
     UnsavedRead = true;
     PanelData[7] ^= 0x5A;
     ToolButtonWRClick();
     ASSERT_TRUE(Shown(QStringLiteral("Przerwano transmisję.")));
-    EXPECT_EQ(CommState, csLinkOpen);
+    EXPECT_EQ(CommState, csSessionIdle);
     EXPECT_FALSE(messages->Texts().contains(kWritten));
     EXPECT_NE(PanelDataCopy[7], PanelData[7]) << "nothing counts as written";
 }

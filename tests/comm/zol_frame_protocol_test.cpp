@@ -215,7 +215,9 @@ TEST_F(ZolEngine, AReplyInPartAsksThePortForItsRest)
     link.DropInput();
 }
 
-TEST_F(ZolEngine, ABlockThatKeepsFailingEndsTheSessionWithAMessage)
+// The operation is given up; the session, whose panel still answers, is
+// idle again.
+TEST_F(ZolEngine, ABlockThatKeepsFailingEndsTheOperationWithAMessage)
 {
     struct Case { const char* fault; bool write; int requests; int warnings; } cases[] = {
         {"fail check", false, kZolMaxFailuresInRow, 0},   // every reply fails its check
@@ -239,7 +241,7 @@ TEST_F(ZolEngine, ABlockThatKeepsFailingEndsTheSessionWithAMessage)
             Read(0);
         }
         EXPECT_EQ(int(link.Sent().size()), c.requests);
-        EXPECT_EQ(CommState, csLinkOpen);
+        EXPECT_EQ(CommState, csSessionIdle);
         EXPECT_EQ(shown, QStringLiteral("Zła jakość transmisji lub błędne hasło komputera !\rPrzerwano transmisję."));
         EXPECT_TRUE(PendingInfoMessage.isEmpty()) << "no success";
         EXPECT_EQ(test::TraceCount(QStringLiteral("Log: UWAGA: dużo błędów transmisji.")), c.warnings);

@@ -160,6 +160,7 @@ LcdReplyOutcome TakeReadBlock(LinkPort& link, const QByteArray& payload)
         SendLcdReadRequest(LcdTransferAddress);
         return LcdReplyOutcome::Accepted;
     }
+    UnsavedKeypadRead = true;
     EndTransfer(LoadStr(kLcdKeypadReadText).arg(k) + u'\n' + LcdVersionText(k));
     return LcdReplyOutcome::Finished;
 }
