@@ -13,6 +13,7 @@
 #include "core/globals.h"
 #include "core/runtime_text_ids.h"
 #include "core/users.h"
+#include "core/window_tools.h"
 #include "editors/common/edit_controls.h"
 #include "editors/common/field_binder.h"
 #include "editors/common/string_grid.h"
@@ -395,9 +396,16 @@ TEST_F(RadioBaseWindowTest, PlacementAndColumnWidthsComeBackWhenTheWindowIsMadeA
         grid = second->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
         EXPECT_EQ(grid->columnWidth(2), 210);
         EXPECT_EQ(grid->columnWidth(12), kept12);
-        EXPECT_EQ(grid->columnWidth(1), 133);
+        // The names' column widens to its texts into the room the table
+        // has, and keeps its designed width.
+        EXPECT_GE(grid->columnWidth(1), 133);
         second->CloseWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Registry reg(Registry::FullKey{TFormRbz::PlacementKey()});
+        const GridPlacement kept = DecodeGridPlacement(reg.ReadBinary(name));
+        ASSERT_GE(kept.widths.size(), size_t(2));
+        EXPECT_EQ(kept.widths[0], 133) << "column 1's designed width kept, not the widened one";
+        EXPECT_EQ(kept.widths[1], 210);
     }
     {
         // Widths an earlier version kept under the caption.
