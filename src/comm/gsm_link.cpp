@@ -153,7 +153,7 @@ void GsmLink::SendBlockRead(int block)
     SendGsmFrame(payload, block);
     TraceLine(QStringLiteral("Rd : ") + HexText(uint32_t(address)) + u'?');
     ++unanswered_;
-    sentAt_.start();
+    NoteRequestSent();
     clock_.StartTick();
 }
 
@@ -167,12 +167,23 @@ void GsmLink::SendBlockWrite(int block)
     payload += QByteArray(reinterpret_cast<const char*>(PanelData.data()) + address, 16);
     SendGsmFrame(payload, block);
     ++unanswered_;
-    sentAt_.start();
+    NoteRequestSent();
     clock_.StartTick();
+}
+
+void GsmLink::NoteRequestSent()
+{
+    sentAt_.start();
+    LinkPort* port = Port();
+    bytesBeforeRequest_ = port ? int(port->RxAvailable()) : 0;
 }
 
 bool GsmLink::ReplyIsForRequestOnLine(int requestChars, int replyChars)
 {
+    if (frameBeforeRequest_) {
+        NoteSpentFrame();
+        return false;
+    }
     // Bytes complete before the request was written answer an earlier one;
     // nor can the answer be complete before the request and the reply have
     // passed the wire.
@@ -202,7 +213,14 @@ void GsmLink::AnswerAfterLastBlock()
     // Every block is answered, yet an answer owed by an earlier sending
     // came: a late one may have been taken for one of the blocks behind
     // that sending, and they go again.
-    if (unanswered_ <= 0 || recheckFrom_ < 0) return;
+    if (unanswered_ <= 0) {
+        // No sending owed it: an answer sent twice was taken for the block
+        // after its own, and each answer since for the block after its own.
+        // Where that began is not known: every block goes again.
+        recheckFrom_ = 0;
+    } else if (recheckFrom_ < 0) {
+        return;
+    }
     const bool read = endingRead_;
     ending_ = false;
     clock_.StopEndPause();
@@ -301,6 +319,7 @@ void GsmLink::Shutdown()
 
 void GsmLink::LinkOpened()
 {
+    bytesBeforeRequest_ = 0;
     ModuleVersion.clear();
     ModuleLoggedIn = false;
     CommState = csIdle;
@@ -411,10 +430,15 @@ void GsmLink::ReceiveGsmFrames()
 {
     LinkPort* port = Port();
     if (!port) return;
+    // Bytes taken from the ring leave the count of those that came before
+    // the last block request.
+    const auto taken = [this](int n) { bytesBeforeRequest_ = std::max(0, bytesBeforeRequest_ - n); };
+    bytesBeforeRequest_ = std::min(bytesBeforeRequest_, int(port->RxAvailable()));
     for (;;) {
         const int start = port->RxFindOffset(QByteArrayLiteral("$"));
         if (start < 0) return;
         port->RxSkip(start);
+        taken(start);
         const int cr = port->RxFindOffset(QByteArrayLiteral("\r\n"));
         if (cr < 0 || cr > kGsmLongestFrame - 2) {
             // A "$" whose line end does not come within the longest frame
@@ -422,12 +446,15 @@ void GsmLink::ReceiveGsmFrames()
             if (cr > kGsmLongestFrame - 2 || port->RxAvailable() > kGsmLongestFrame) {
                 TraceLine(QStringLiteral("Rx: \"$\" bez końca ramki pominięty"));
                 port->RxSkip(1);
+                taken(1);
                 continue;
             }
             return; // the rest of the frame comes with the next bytes
         }
         QByteArray frame;
         if (!port->RxRead(frame, cr + 2)) return;
+        const bool beforeRequest = bytesBeforeRequest_ > 0;
+        taken(cr + 2);
         const int L = cr;
         if (L < 3) {
             TraceFrame(QStringLiteral("Rx short: "), frame);
@@ -457,7 +484,9 @@ void GsmLink::ReceiveGsmFrames()
             payload += char(((h < 0 ? 0 : h) << 4) | (l < 0 ? 0 : l));
         }
         TraceFrame(QStringLiteral("Rx OK: "), frame, masked);
+        frameBeforeRequest_ = beforeRequest;
         HandleGsmReply(payload);
+        frameBeforeRequest_ = false;
     }
 }
 

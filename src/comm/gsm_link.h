@@ -17,6 +17,11 @@
 //   a later block: the transfer goes back to the block after the one that
 //   was sent again (at most kGsmBlockRepeats times, then it ends with a
 //   message);
+// - a frame that had begun to arrive when a block request went out is no
+//   answer to it; an answer that no sending owed (a reply sent twice)
+//   coming in the pause after the last block means a later block may have
+//   taken an answer meant for the one before: the whole transfer goes again
+//   (at most kGsmBlockRepeats times);
 // - a block that stays unanswered is sent again at most kGsmBlockRepeats
 //   times; then the module, silent at the speed it answered at, is
 //   identified and logged in again and the transfer goes on at that block.
@@ -201,6 +206,8 @@ private:
     // A frame that is not taken came (a bad check, too short, an answer of
     // an earlier sending): it was the answer of one sending.
     void NoteSpentFrame();
+    // A block request went out (its time and what the ring held then).
+    void NoteRequestSent();
     // An answer came in the pause after the last block.
     void AnswerAfterLastBlock();
     void StartTransferCounters();
@@ -223,6 +230,12 @@ private:
     QString transferVersion_;
     bool asking_ = false; // the question after a login is open
     QElapsedTimer sentAt_;
+    // Unread bytes the ring held when the last block request went out: a
+    // frame that begins among them came before that request and cannot
+    // answer it (however late the program gets to it), and whether the
+    // frame being handled is one of them.
+    int bytesBeforeRequest_ = 0;
+    bool frameBeforeRequest_ = false;
     bool ending_ = false; // the end-of-transfer pause runs
     bool endingRead_ = false;
 };

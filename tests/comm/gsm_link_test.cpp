@@ -210,6 +210,52 @@ TEST_F(GsmLinkTest, ALateAnswerTakenForALaterBlockSendsTheBlocksBehindTheRepeate
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()), 80), expected);
 }
 
+// A reply the module sent twice: the copy that is already in the ring when
+// the next block's request goes out is no answer to it, whenever the
+// program gets to it; a copy read only after the request went out (the
+// program busy elsewhere) is taken for the next block and every later
+// answer for the block after its own, which shows as one answer more than
+// was owed after the last block: the whole read goes again, and only data
+// each block really answered stay.
+TEST_F(GsmLinkTest, AnAnswerSentTwiceIsNeverStoredAsTheNextBlocks)
+{
+    Feed(GsmFrame(QByteArray::fromHex("80") + "1.05")); // blocks 0 to 4
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    const auto frame = [](char c) { return GsmFrame(QByteArray::fromHex("83") + QByteArray(16, c)); };
+    const auto image = [] { return QByteArray(reinterpret_cast<const char*>(PanelData.data()), 80); };
+    const QByteArray expected = QByteArray(16, 'A') + QByteArray(16, 'B') + QByteArray(16, 'C') +
+                                QByteArray(16, 'D') + QByteArray(16, 'E');
+
+    // Both copies in one pass: the second came before block 1 was asked.
+    Feed(frame('A') + frame('A'));
+    EXPECT_EQ(link.ReadBlockIndex, 1);
+    // The rest of a copy that had begun to come when block 2 was asked.
+    const QByteArray b = frame('B');
+    Feed(b + b.left(7));
+    Feed(b.mid(7));
+    EXPECT_EQ(link.ReadBlockIndex, 2);
+    EXPECT_EQ(image().mid(16, 16), QByteArray(16, 'B'));
+
+    // A copy of block 2's answer read after block 3 was asked: taken for
+    // block 3, block 3's answer for block 4, and block 4's comes after the
+    // last block.
+    Feed(frame('C'));
+    Feed(frame('C'));
+    Feed(frame('D'));
+    ASSERT_TRUE(clock.pause);
+    EXPECT_EQ(image().mid(48, 32), QByteArray(16, 'C') + QByteArray(16, 'D')) << "each a block behind";
+    port.ClearSent();
+    Feed(frame('E')); // block 4's own answer, one more than was owed
+    EXPECT_FALSE(clock.pause);
+    EXPECT_EQ(Requests(port.Sent()), QStringList({"R0000"})) << "the whole read again";
+    for (char c : {'A', 'B', 'C', 'D', 'E'}) Feed(frame(c));
+    ASSERT_TRUE(clock.pause);
+    link.EndOfTransferPause();
+    EXPECT_EQ(view.done, 1);
+    EXPECT_TRUE(view.failures.empty());
+    EXPECT_EQ(image(), expected);
+}
+
 TEST_F(GsmLinkTest, ATransferEndedInItsEndPauseReportsNoSuccessAfterwards)
 {
     Feed(GsmFrame(QByteArray::fromHex("80") + "1.05"));
