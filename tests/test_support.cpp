@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "core/edition.h"
+#include "core/grid_print_layout.h"
 #include "core/editor_services.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
@@ -21,6 +22,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cerrno>
+#include <gtest/gtest.h>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
@@ -259,6 +261,16 @@ void SleepToClockPhase(int millisecond)
     at.tv_nsec = target;
     if (now.tv_nsec >= target) ++at.tv_sec;
     while (::clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {}
+}
+
+void ExpectContinuationHeadings(const PrintGrid& grid, const std::vector<ContinuationCase>& cases)
+{
+    for (const ContinuationCase& c : cases) {
+        SCOPED_TRACE(c.next);
+        const auto heading = ContinuationHeading(grid, c.next);
+        ASSERT_TRUE(heading.has_value());
+        EXPECT_EQ(heading->at(size_t(c.col)).trimmed().toStdString(), std::string(c.heading)) << "column " << c.col;
+    }
 }
 
 } // namespace zel::test

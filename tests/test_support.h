@@ -14,6 +14,10 @@
 #include <QUrl>
 #include <vector>
 
+namespace zel {
+struct PrintGrid;
+}
+
 namespace zel::test {
 
 // Collects every message box instead of showing it, answering with a fixed
@@ -166,5 +170,14 @@ public:
     StringOverride(const StringOverride&) = delete;
     StringOverride& operator=(const StringOverride&) = delete;
 };
+
+// The heading a grid printout puts above a column (`col`) when a page break
+// makes row `next` the first of the next page; an empty heading: the row
+// brings its own. Each case fails the test where the printout differs.
+struct ContinuationCase {
+    int next, col;
+    const char* heading; // UTF-8
+};
+void ExpectContinuationHeadings(const PrintGrid& grid, const std::vector<ContinuationCase>& cases);
 
 } // namespace zel::test

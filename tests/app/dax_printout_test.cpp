@@ -131,22 +131,12 @@ TEST_F(DaxPrintoutTest, OptionsAndNamesGoingOnOnANewPageComeUnderTheirOwnHeading
     // The zone and keypad options beside the names: the row a page break
     // puts first on the next page, and the heading printed above it in a column.
     const PrintGrid grid = FormDrukSG->GridData()[3];
-    struct Case {
-        int next, col;
-        const char* heading;
-    };
-    const Case cases[] = {
+    test::ExpectContinuationHeadings(grid, {
         {2, 0, "OPCJE STREF"},        {2, 4, "Nazwa wejścia"},  {2, 7, "Nazwa strefy"},
         {8, 0, ""}, // the keypad options begin with their own heading
         {8, 7, "Nazwa wyjścia"},      {12, 0, "OPCJE MANIPULATORA"}, {12, 4, "Nazwa wejścia"},
         {12, 7, "Nazwa wyjścia"},     {12, 10, "Nazwa użytkownika"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.next);
-        const auto heading = ContinuationHeading(grid, c.next);
-        ASSERT_TRUE(heading.has_value());
-        EXPECT_EQ(heading->at(size_t(c.col)).trimmed().toStdString(), U(c.heading).toStdString()) << "column " << c.col;
-    }
+    });
 }
 
 TEST_F(DaxPrintoutTest, AnEmptyNameShowsItsDefaultOnEveryPageAndInThePrintout)

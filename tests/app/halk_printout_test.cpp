@@ -484,21 +484,11 @@ TEST_F(HalkPrintoutTest, TheOutputNamesGoingOnOnANewPageComeUnderTheirOwnHeading
     // the row a page break puts first on the next page, and the heading
     // printed above it in a column.
     const PrintGrid grid = FormDrukSG->GridData()[1];
-    struct Case {
-        int next, col;
-        const char* heading;
-    };
-    const Case cases[] = {
+    test::ExpectContinuationHeadings(grid, {
         {3, 1, "Nazwa wejścia"}, {3, 4, "Nazwa strefy"},  {3, 6, "Stan systemu"},
         {10, 1, "Nazwa wejścia"}, {10, 4, ""}, // the output names begin with their own heading
         {13, 1, "Nazwa wejścia"}, {13, 4, "Nazwa wyjścia"}, {13, 7, "Komunikat"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.next);
-        const auto heading = ContinuationHeading(grid, c.next);
-        ASSERT_TRUE(heading.has_value());
-        EXPECT_EQ(heading->at(size_t(c.col)).trimmed().toStdString(), U(c.heading).toStdString()) << "column " << c.col;
-    }
+    });
 }
 
 TEST_F(HalkPrintoutTest, TheDialogPrintsTheChosenSectionsAsOneJobEachOnANewPage)

@@ -291,21 +291,11 @@ TEST_F(ZolPrintoutTest, AnOutputSplitByAPageBreakGoesOnUnderItsOwnHeading)
     // The first grid: the service options below the dialer options, the
     // user names below the input names. The row a page break puts first on
     // the next page, and the heading printed above it in a column.
-    struct Case {
-        int next, col;
-        const char* heading;
-    };
-    const Case cases[] = {
+    test::ExpectContinuationHeadings(grids[0], {
         {9, 0, "OPCJE MANIPULATORA"}, {9, 3, "OPCJE DIALERA"}, {9, 7, "Użytkownik"},
         {11, 3, ""}, // the service options begin with their own heading
         {13, 0, "OPCJE MANIPULATORA"}, {13, 3, "OPCJE SERWISOWE"}, {4, 7, "Nazwa wejścia"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.next);
-        const auto heading = ContinuationHeading(grids[0], c.next);
-        ASSERT_TRUE(heading.has_value());
-        EXPECT_EQ(heading->at(size_t(c.col)).trimmed().toStdString(), U(c.heading).toStdString()) << "column " << c.col;
-    }
+    });
     EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
 }
 
