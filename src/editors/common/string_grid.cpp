@@ -520,48 +520,44 @@ int TStringGrid::ColumnEdgeAt(const QPoint& pos) const
 // at their own places over the cells that pass under them, and a point
 // there, a cell's rectangle and an editor follow what is drawn.
 
-bool TStringGrid::RowsHeld() const { return fixedRows_ > 0 && verticalHeader()->offset() != 0; }
-bool TStringGrid::ColsHeld() const { return fixedCols_ > 0 && horizontalHeader()->offset() != 0; }
+namespace {
 
-int TStringGrid::HeldHeight() const
+// A grid's header tracks the sections of one direction (rows or columns),
+// shown or not: the held sections are the first `fixed` while it is
+// scrolled (offset not 0).
+bool SectionsHeld(const QHeaderView* header, int fixed) { return fixed > 0 && header->offset() != 0; }
+
+// The pixels the held sections take from the view's edge.
+int HeldExtent(const QHeaderView* header, int fixed)
 {
-    if (!RowsHeld()) return 0;
-    int h = 0;
-    for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r)
-        if (!isRowHidden(r)) h = std::max(h, verticalHeader()->sectionPosition(r) + rowHeight(r));
-    return h;
+    if (!SectionsHeld(header, fixed)) return 0;
+    int extent = 0;
+    for (int i = 0; i < std::min(fixed, header->count()); ++i)
+        if (!header->isSectionHidden(i))
+            extent = std::max(extent, header->sectionPosition(i) + header->sectionSize(i));
+    return extent;
 }
 
-int TStringGrid::HeldWidth() const
+// The held section at `pos` along the header's direction, -1.
+int HeldSectionAt(const QHeaderView* header, int fixed, int pos)
 {
-    if (!ColsHeld()) return 0;
-    int w = 0;
-    for (int c = 0; c < std::min(fixedCols_, columnCount()); ++c)
-        if (!isColumnHidden(c)) w = std::max(w, horizontalHeader()->sectionPosition(c) + columnWidth(c));
-    return w;
-}
-
-int TStringGrid::HeldRowAt(int y) const
-{
-    if (!RowsHeld()) return -1;
-    for (int r = 0; r < std::min(fixedRows_, rowCount()); ++r) {
-        if (isRowHidden(r)) continue;
-        const int top = verticalHeader()->sectionPosition(r);
-        if (y >= top && y < top + rowHeight(r)) return r;
+    if (!SectionsHeld(header, fixed)) return -1;
+    for (int i = 0; i < std::min(fixed, header->count()); ++i) {
+        if (header->isSectionHidden(i)) continue;
+        const int start = header->sectionPosition(i);
+        if (pos >= start && pos < start + header->sectionSize(i)) return i;
     }
     return -1;
 }
 
-int TStringGrid::HeldColAt(int x) const
-{
-    if (!ColsHeld()) return -1;
-    for (int c = 0; c < std::min(fixedCols_, columnCount()); ++c) {
-        if (isColumnHidden(c)) continue;
-        const int left = horizontalHeader()->sectionPosition(c);
-        if (x >= left && x < left + columnWidth(c)) return c;
-    }
-    return -1;
-}
+} // namespace
+
+bool TStringGrid::RowsHeld() const { return SectionsHeld(verticalHeader(), fixedRows_); }
+bool TStringGrid::ColsHeld() const { return SectionsHeld(horizontalHeader(), fixedCols_); }
+int TStringGrid::HeldHeight() const { return HeldExtent(verticalHeader(), fixedRows_); }
+int TStringGrid::HeldWidth() const { return HeldExtent(horizontalHeader(), fixedCols_); }
+int TStringGrid::HeldRowAt(int y) const { return HeldSectionAt(verticalHeader(), fixedRows_, y); }
+int TStringGrid::HeldColAt(int x) const { return HeldSectionAt(horizontalHeader(), fixedCols_, x); }
 
 QRect TStringGrid::visualRect(const QModelIndex& index) const
 {
