@@ -164,6 +164,9 @@ TFormEV::TFormEV(QWidget* parent)
     setWindowTitle(EventListCaption);
     BitBtn1->setText(LoadStr(evstr::kChoose));
     BitBtn2->setText(LoadStr(evstr::kPrint));
+    // F1: the main window's topic, which describes the list's command
+    // "Zdarzenia" (the list has no page of its own).
+    InstallHelpKey(this, 10);
     SGEVTopLeftChanged();
 }
 
