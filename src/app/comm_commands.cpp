@@ -137,7 +137,7 @@ void StartTransfer(const PanelFamilyRow& family, const PanelTransfer& transfer, 
 // edge (the link trace takes the right one).
 void ShowEventList()
 {
-    TFormEV* list = EventListWindow();
+    TFormEV* list = EventListWindow(Form1);
     if (Form1 && !HasOwnPlacement(*list)) PlaceClearOf(*list, *Form1->Panel1, DesktopEdge::Left);
     ShowForm(list);
 }

@@ -386,7 +386,8 @@ void TFormTesty::ReadDaxBin()
 
 void TFormTesty::ReadEvents()
 {
-    TFormEV* list = EventListWindow();
+    // The list is the main window's, as the trace window is.
+    TFormEV* list = EventListWindow(parentWidget());
     list->show();
     const QString path = AskFileName({}, nullptr, this);
     if (path.isEmpty()) return;

@@ -10,7 +10,7 @@ namespace zel {
 namespace {
 
 constexpr HelpTopic kTopics[] = {
-    {10, "main window, its menus, toolbar and status bar; the contents"},
+    {10, "main window, its menus, toolbar and status bar; the contents; also the event list's"},
     {101, "the monitoring import button of the panel editors"},
     // Zol editor
     {500, "Zol editor window and its pages"},

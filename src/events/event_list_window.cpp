@@ -29,9 +29,9 @@ namespace zel {
 
 TFormEV* FormEV = nullptr;
 
-TFormEV* EventListWindow()
+TFormEV* EventListWindow(QWidget* owner)
 {
-    if (!FormEV) FormEV = new TFormEV();
+    if (!FormEV) FormEV = new TFormEV(owner ? owner->window() : nullptr);
     return FormEV;
 }
 
@@ -83,7 +83,11 @@ public:
 
 } // namespace
 
-TFormEV::TFormEV(QWidget* parent) : QWidget(parent, Qt::Window)
+// A window of the dialog kind, as X11 marks such a window as its owner's
+// (WM_TRANSIENT_FOR) and a plain one never; with the buttons and the border
+// of an ordinary window.
+TFormEV::TFormEV(QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("FormEV"));
     resize(781, 476);
@@ -160,6 +164,9 @@ TFormEV::TFormEV(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(EventListCaption);
     BitBtn1->setText(LoadStr(evstr::kChoose));
     BitBtn2->setText(LoadStr(evstr::kPrint));
+    // F1: the main window's topic, which describes the list's command
+    // "Zdarzenia" (the list has no page of its own).
+    InstallHelpKey(this, 10);
     SGEVTopLeftChanged();
 }
 

@@ -3,7 +3,9 @@
 // a grid that decodes only the rows on screen; leads to the filter and the
 // printout. Created on first use, afterwards only shown again; closing hides it.
 // It lives to the end of the program, which destroys it with its permanent
-// forms; its placement and column widths are stored then.
+// forms; its placement and column widths are stored then. A window of its
+// own, owned by the main window (transient for it), which window managers
+// keep it above: a click in the maximised main window leaves it in front.
 #include <QWidget>
 
 class QDialog;
@@ -46,7 +48,8 @@ private:
 };
 
 extern TFormEV* FormEV;
-// FormEV, created on first use.
-TFormEV* EventListWindow();
+// FormEV, created on first use as a window owned by `owner` (the program's
+// main window; a list made without one is a window of nobody's).
+TFormEV* EventListWindow(QWidget* owner = nullptr);
 
 } // namespace zel

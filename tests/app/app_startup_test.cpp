@@ -540,6 +540,9 @@ TEST_F(StartupTest, TheEventListKeepsItsPlacementAndColumnWidthsAcrossStarts)
     // The program ends as it does after its message loop: the main window
     // closes (the question answered Yes), then its forms are destroyed.
     ASSERT_TRUE(main->close());
+    // The main window, whose window was made as the list's owner, stored its
+    // placement too: it goes with the test.
+    const QString mainPlacement = PlacementValueName(main->windowTitle(), main->property("Hint").toString());
     DestroyPermanentForms();
     EXPECT_EQ(FormEV, nullptr) << "the event list ends with the program";
 
@@ -551,6 +554,7 @@ TEST_F(StartupTest, TheEventListKeepsItsPlacementAndColumnWidthsAcrossStarts)
     EXPECT_EQ(FormEV->SGEV->columnWidth(0), 45) << "the fixed column is not stored";
     EXPECT_EQ(FormEV->SGEV->columnWidth(1), 70);
     EXPECT_EQ(FormEV->SGEV->columnWidth(3), 500);
+    Registry(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")}).DeleteValue(mainPlacement);
 }
 
 // A first start opens the main window over the whole screen (the editors'

@@ -14,6 +14,7 @@
 #include "editors/common/lcd_image.h"
 #include "editors/halk/lcd_input_dialog.h"
 #include "events/event_filter_dialog.h"
+#include "events/event_list_window.h"
 #include "events/event_print_dialog.h"
 #include "platform/help.h"
 
@@ -232,9 +233,10 @@ TEST_F(HelpKeysTest, F1AndHelpOpenTheTopicsPageInTheEditionsLanguage)
 }
 
 // F1 in each window of its own that has a topic opens the topic's page:
-// the event filter and printout dialogs, each page of the configuration,
-// and the LCD input display dialog in each of its styles (its topic follows
-// the keypad's zone-state display).
+// the event list (the main window's topic, which describes its command
+// "Zdarzenia"), the event filter and printout dialogs, each page of the
+// configuration, and the LCD input display dialog in each of its styles
+// (its topic follows the keypad's zone-state display).
 TEST_F(HelpKeysTest, F1InEachDialogWithATopicOpensItsPage)
 {
     const auto configPage = [](int index) {
@@ -258,6 +260,7 @@ TEST_F(HelpKeysTest, F1InEachDialogWithATopicOpensItsPage)
         int topic;
     };
     const Case cases[] = {
+        {"event list", [] { TB_eventsClick(); return static_cast<QWidget*>(FormEV); }, 10},
         {"event filter", [] { FormEventSort->show(); return static_cast<QWidget*>(FormEventSort); }, 7002},
         {"event printout", [] { FormDrukuj->show(); return static_cast<QWidget*>(FormDrukuj); }, 7003},
         {"configuration, RS-232 page", configPage(0), 9001},

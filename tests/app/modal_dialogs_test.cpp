@@ -3,7 +3,8 @@
 // the link trace window and the session window; a dialog opened again
 // starts on its default button; the trace window opens at its designed size
 // below the main window's toolbars; a file dialog's completion list goes
-// with the dialog.
+// with the dialog; the program's own windows are the main window's, which
+// window managers keep them above.
 #include "commands_fixture.h"
 
 #include "app/app_startup.h"
@@ -451,6 +452,60 @@ TEST_F(EventListPlacementTest, ItOpensClearOfTheMenuAndToolbarsAndComesBackWhere
     TB_eventsClick();
     EXPECT_EQ(FormEV->pos(), moved);
     FormEV->hide();
+}
+
+// The windows of the program's own that are not inside the main window (the
+// event list, the dialogs, the keypads, the link trace, the session window,
+// the level chart ...) are the main window's: each is a dialog or tool
+// window transient for it (or for a window of its own that is), and window
+// managers keep such a window above the one it belongs to. So a click on the
+// maximised main window's toolbar or menu, which raises it, leaves the event
+// list in front, as made by any of its three commands. (The offscreen
+// platform keeps no stacking order: what gives it is checked.)
+TEST_F(EventListPlacementTest, TheProgramsOwnWindowsAreOwnedByTheMainWindowAndStayAboveIt)
+{
+    const auto ownedByMain = [](QWidget* w) {
+        // The X11 platform gives the window manager the owner of a window of
+        // the dialog or tool kind alone: a plain window with an owner is a
+        // window of nobody's on the screen.
+        const Qt::WindowType type = w->windowType();
+        if (type != Qt::Dialog && type != Qt::Tool) return false;
+        w->winId(); // its window, as it has once shown
+        for (QWindow* o = w->windowHandle()->transientParent(); o; o = o->transientParent())
+            if (o == Form1->windowHandle()) return true;
+        return false;
+    };
+    SetFileDialogHook([](const FileDialogRequest&) { return QString(); });
+    const struct {
+        const char* what;
+        std::function<void()> open;
+    } commands[] = {{"Zdarzenia", TB_eventsClick},
+                    {"Odczyt zdarzeń", ToolButtonRdEvClick},
+                    {"the trace window's event dump", [] { FormTesty->findChild<QPushButton*>(QStringLiteral("Button8"))->click(); }}};
+    for (const auto& c : commands) {
+        SCOPED_TRACE(c.what);
+        ForgetEventList();
+        c.open();
+        ASSERT_TRUE(FormEV && FormEV->isVisible());
+        // The toolbar's click raises the main window.
+        Form1->raise();
+        Form1->activateWindow();
+        EXPECT_TRUE(FormEV->isVisible());
+        EXPECT_TRUE(ownedByMain(FormEV)) << "the event list is the main window's";
+        FormEV->hide();
+    }
+    SetFileDialogHook({});
+
+    // Every other window the program has made by now.
+    int walked = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = w->windowType();
+        if (w == Form1 || type == Qt::Popup || type == Qt::ToolTip || type == Qt::Desktop) continue;
+        ++walked;
+        EXPECT_TRUE(ownedByMain(w)) << w->metaObject()->className() << " " << w->objectName().toStdString()
+                                    << " is a window of nobody's";
+    }
+    EXPECT_GE(walked, 25) << "the permanent forms and the event list";
 }
 
 } // namespace

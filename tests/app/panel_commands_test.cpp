@@ -6,6 +6,7 @@
 #include "core/grid_printout.h"
 #include "app/print_section_dialog.h"
 #include "core/help_topics.h"
+#include "core/language_module.h"
 #include "core/string_table.h"
 #include "platform/help.h"
 
@@ -320,4 +321,18 @@ TEST_F(PanelCommandsTest, HelpOpensTheContentsPageOrSaysItIsMissing)
     EXPECT_EQ(messages->Messages()[0].kind, MsgKind::Error);
     EXPECT_EQ(messages->Messages()[0].text, LoadStr(kHelpNoProgramText).arg(page.fileName()));
     EXPECT_TRUE(LoadStr(kHelpNoProgramText).startsWith(QStringLiteral("Nie znaleziono programu")));
+    // It names what to install, in every language: the desktop opens a page
+    // with xdg-open, which starts the browser (Qt starts a browser of its
+    // own only under a few names, not those of Debian's browsers).
+    EXPECT_TRUE(messages->Messages()[0].text.contains(QStringLiteral("xdg-utils")));
+    for (const char* module : {"zelmont.en", "zelmont.ru"}) {
+        SCOPED_TRACE(module);
+        LanguageModule m;
+        QString why;
+        ASSERT_TRUE(m.Load(QCoreApplication::applicationDirPath() + QStringLiteral("/lang/") + QLatin1String(module), &why))
+            << why.toStdString();
+        const QString text = m.Strings().value(kHelpNoProgramText);
+        EXPECT_TRUE(text.contains(QStringLiteral("%1")) && text.contains(QStringLiteral("xdg-utils")))
+            << text.toStdString();
+    }
 }
