@@ -218,7 +218,7 @@ void TFormKeypadDax::FormDblClick() { resize(width(), height() <= kShort ? kTall
 
 void TFormKeypadDax::BitBtn1Click()
 {
-    if (FormAwarie) FormAwarie->show();
+    if (FormAwarie) FormAwarie->ShowInFront();
 }
 
 void TFormKeypadDax::BitBtn2Click()

@@ -246,7 +246,7 @@ void TFormKeypad::FormDblClick() { resize(width(), height() > kShort ? kShort : 
 
 void TFormKeypad::BitBtn1Click()
 {
-    if (FormAwarie) FormAwarie->show();
+    if (FormAwarie) FormAwarie->ShowInFront();
 }
 
 void TFormKeypad::BitBtn2Click()

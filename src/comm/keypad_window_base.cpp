@@ -549,6 +549,13 @@ void TKeypadWindow::keyPressEvent(QKeyEvent* event)
 {
     if (FormKeyDown(event->key())) return;
     if (!event->text().isEmpty() && FormKeyPress(event->text().at(0))) return;
+    // Escape is the close button's: the dialog's own rejection would hide
+    // the window and end the on-line mode without the close button's
+    // question or its return to the session window.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && BitBtn3) {
+        BitBtn3->click();
+        return;
+    }
     QDialog::keyPressEvent(event);
 }
 

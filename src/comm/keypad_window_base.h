@@ -94,6 +94,7 @@ protected:
     // A detail panel shows only when the window is wide enough to hold it
     // whole: a narrow view widened for a long title shows none of its edge.
     void resizeEvent(QResizeEvent* event) override;
+    // Keys the key preview left pass; Escape runs the close button.
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

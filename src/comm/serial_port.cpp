@@ -39,9 +39,14 @@ bool InModemStates(int s) { return s >= 8 && s <= 13; }
 // once and only rebuilt when what they show changes.
 const QString& OperationText(int state, bool writeRequested)
 {
-    static const QString read = QStringLiteral("Odczyt") + QStringLiteral(": ");
-    static const QString write = QStringLiteral("Zapis: ");
+    static QString read, write;
     static const QString none;
+    static int table = -1;
+    if (table != StringTableGeneration()) { // a language module loaded since
+        table = StringTableGeneration();
+        read = LoadStr(kGaugeReadText);
+        write = LoadStr(kGaugeWriteText);
+    }
     if (state == 1 || state == 3 || state == 10) return read;
     if (state == 2 || state == 11) return write;
     return writeRequested ? write : none;

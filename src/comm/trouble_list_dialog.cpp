@@ -52,6 +52,13 @@ TFormAwarie::TFormAwarie(QWidget* parent) : QDialog(parent)
     TroubleListRequest.RequestPending = false;
 }
 
+void TFormAwarie::ShowInFront()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
 void TFormAwarie::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);

@@ -18,6 +18,12 @@ class TFormAwarie : public QDialog {
 public:
     explicit TFormAwarie(QWidget* parent = nullptr);
 
+    // The troubles button's showing: the list in front with the keyboard
+    // (a window manager gives a tool window that maps none of its own; the
+    // keypad would keep it, and an Escape meant for the list close the
+    // keypad). Its closing gives the keyboard back to the keypad.
+    void ShowInFront();
+
     // After a Halk or Dax trouble reply: the texts of TroubleBits.
     void ShowTroubles();
     // After the Zol keypad's trouble blocks: ZolTroubles and ZolTroubleMemory.

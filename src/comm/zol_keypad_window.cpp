@@ -243,7 +243,7 @@ void TFormKeypadZol::FormDblClick() { resize(width(), height() > 560 ? kShort : 
 
 void TFormKeypadZol::BitBtn1Click()
 {
-    if (FormAwarie) FormAwarie->show();
+    if (FormAwarie) FormAwarie->ShowInFront();
 }
 
 void TFormKeypadZol::BitBtn2Click()

@@ -273,6 +273,11 @@ constexpr int kImportDialogText = 65049;
 constexpr int kImportNothingText = 65051;
 constexpr int kImportDoneText = 65052;
 
+// The box that refuses a second copy of the program: its title.
+constexpr int kSecondCopyCaptionText = 65296; // "Informacja"
+// The transfer gauge's text while a read or a write runs.
+constexpr int kGaugeReadText = 65298;  // "Odczyt: "
+constexpr int kGaugeWriteText = 65299; // "Zapis: "
 // The status bar's port field.
 constexpr int kNoPortText = 65300;  // "Brak portu"
 constexpr int kModemOnText = 65301; // "Modem na " + the modem port's name

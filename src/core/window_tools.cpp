@@ -6,6 +6,7 @@
 #include "core/help_topics.h"
 
 #include "core/field_grids.h"
+#include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 #include "platform/dialogs.h"
 #include "platform/registry.h"
@@ -280,7 +281,7 @@ bool StartCheck(const QString& editionCode, SingleInstanceLock& lock, int colorD
         const QString text = editionCode == QLatin1String("DEU")
                                  ? QStringLiteral("Programm ") + quoted + QStringLiteral(" läuft bereits")
                                  : LoadStr(65270) + u' ' + quoted + u' ' + LoadStr(65271);
-        ShowMessage(MsgKind::Information, text, MsgButtons::Ok, QStringLiteral("Informacja"));
+        ShowMessage(MsgKind::Information, text, MsgButtons::Ok, LoadStr(kSecondCopyCaptionText));
         return false;
     }
     if (colorDepth < 8) {

@@ -5,6 +5,10 @@
 // simulated panel, which arms; the armed state comes back on the window's
 // LEDs. One case for each keypad and link: Halk over RS-232, Halk and Dax
 // over the modem-link frames (a session up, local), Zol in its session.
+// And the keys as the user types them into the window that has the
+// keyboard: Escape in a keypad is its close button (the leave-on-line
+// question on the RS-232 link, the session window in a modem session), and
+// the trouble list takes the keyboard and gives it back.
 #include "program_fixture.h"
 #include "link_clock_double.h"
 #include "sim_process_support.h"
@@ -16,17 +20,25 @@
 #include "comm/halk_keypad_window.h"
 #include "comm/halk_rs_online.h"
 #include "comm/keypad_logic.h"
+#include "comm/leave_online_dialog.h"
 #include "comm/link_control.h"
 #include "comm/serial_port.h"
+#include "comm/session_window.h"
+#include "comm/trouble_list_dialog.h"
 #include "comm/zol_keypad.h"
 #include "comm/zol_keypad_window.h"
 #include "core/link_trace.h"
 #include "core/param_dictionary.h"
 #include "platform/sounds.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
+#include <memory>
 
 namespace zel {
 namespace {
@@ -75,6 +87,36 @@ protected:
             QTest::mouseClick(key, Qt::LeftButton);
         }
     }
+    // A key typed as the user types it: at the focused control of the
+    // window that has the keyboard. Returns that window.
+    static QWidget* Type(Qt::Key key)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus) return nullptr;
+        QWidget* window = focus->window();
+        QTest::keyClick(focus, key);
+        return window;
+    }
+    static bool HasTheKeyboard(QWidget* window)
+    {
+        return QTest::qWaitFor([window] { return window->isActiveWindow(); }, 2000);
+    }
+    // The modal window that the next key or click brings up (none: null),
+    // seen from inside it once it shows; the user answers with the button
+    // named.
+    static std::shared_ptr<QPointer<QWidget>> AnswerModal(const char* button)
+    {
+        auto seen = std::make_shared<QPointer<QWidget>>();
+        QTimer::singleShot(0, qApp, [seen, button] {
+            QWidget* modal = QApplication::activeModalWidget();
+            *seen = modal;
+            if (!modal) return;
+            if (auto* b = modal->findChild<QPushButton*>(QLatin1String(button))) QTest::mouseClick(b, Qt::LeftButton);
+            if (*seen && modal->isVisible()) modal->close();
+        });
+        return seen;
+    }
+    QString Requests() { return sim->Command(QStringLiteral("requests"), QStringLiteral("REQUESTS ")); }
 };
 
 TEST_F(KeypadsOnline, HalkOverRs232)
@@ -107,6 +149,86 @@ TEST_F(KeypadsOnline, HalkOverRs232)
 
     FormKeypad->hide();
     ASSERT_TRUE(WaitFor([] { return CommState == csIdle; }));
+}
+
+// Escape in the Halk keypad on the RS-232 link is its "Zamknij": the
+// leave-on-line question comes, and "Zakończ komunikację" ends the panel's
+// on-line mode with the end-of-communication frame.
+TEST_F(KeypadsOnline, EscapeInTheHalkKeypadAsksBeforeTheOnLineModeEnds)
+{
+    StartSim({QStringLiteral("--device"), QStringLiteral("halk-rs"), QStringLiteral("--version"), QStringLiteral("06")});
+    ASSERT_TRUE(NewDataSet(6));
+    RS2321Click();
+    ASSERT_EQ(RsPortSettings.Open, 1);
+    ToolButtonOnLnClick();
+    ASSERT_TRUE(WaitFor([] { return TraceCount(QStringLiteral("ONLINE OK ")) >= 2; }, kLongWait)) << TraceTail();
+
+    ASSERT_TRUE(HasTheKeyboard(FormKeypad));
+    const auto asked = AnswerModal("BitBtn1"); // "Zakończ komunikację"
+    ASSERT_EQ(Type(Qt::Key_Escape), FormKeypad);
+    EXPECT_TRUE(WaitFor([] { return !FormKeypad->isVisible(); }));
+    EXPECT_EQ(asked->data(), static_cast<QWidget*>(FormOnLnOff)) << "the leave-on-line question";
+    EXPECT_TRUE(WaitFor([this] { return Requests().contains(QLatin1String("end-comm=1")); }, kLongWait)) << Requests().toStdString();
+    EXPECT_EQ(CommState, csIdle);
+}
+
+// The window manager of a desktop (openbox's, for one) as the offscreen
+// platform is not: a tool window that maps gets no keyboard by it, the
+// window that has the keyboard keeps it; only the program's asking
+// (activateWindow) hands it over. While it lives, the window that had the
+// keyboard when a tool window came up asks for it back at once, before
+// anything the program asks afterwards.
+class ToolWindowsMapWithoutTheKeyboard : public QObject {
+public:
+    ToolWindowsMapWithoutTheKeyboard() { qApp->installEventFilter(this); }
+    ~ToolWindowsMapWithoutTheKeyboard() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // Sent once the window was mapped (the platform's activation of it
+        // is queued by then).
+        if (e->type() != QEvent::ShowToParent || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        QWidget* had = QApplication::activeWindow();
+        if (w->isWindow() && w->windowType() == Qt::Tool && had && had != w && had->windowHandle())
+            had->windowHandle()->requestActivate();
+        return false;
+    }
+};
+
+// The trouble list takes the keyboard when it opens: Enter is its "OK",
+// Escape closes it and nothing more; the keypad has the keyboard again
+// and stays on-line.
+TEST_F(KeypadsOnline, TheTroubleListTakesTheKeyboardAndGivesItBack)
+{
+    ToolWindowsMapWithoutTheKeyboard windowManager;
+    StartSim({QStringLiteral("--device"), QStringLiteral("halk-rs"), QStringLiteral("--version"), QStringLiteral("06")});
+    ASSERT_TRUE(NewDataSet(6));
+    RS2321Click();
+    ASSERT_EQ(RsPortSettings.Open, 1);
+    ToolButtonOnLnClick();
+    ASSERT_TRUE(WaitFor([] { return TraceCount(QStringLiteral("ONLINE OK ")) >= 2; }, kLongWait)) << TraceTail();
+    ASSERT_TRUE(HasTheKeyboard(FormKeypad));
+
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Escape");
+        QTest::mouseClick(FormKeypad->BitBtn1, Qt::LeftButton); // "Awarie"
+        ASSERT_TRUE(FormAwarie->isVisible());
+        EXPECT_TRUE(HasTheKeyboard(FormAwarie)) << "the list has the keyboard";
+        // Were the keypad given the key, its close button would ask.
+        const auto asked = AnswerModal("BitBtn3"); // "Nie przerywaj komunikacji"
+        EXPECT_EQ(Type(key), FormAwarie);
+        EXPECT_FALSE(FormAwarie->isVisible()) << "the list closed";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(asked->data(), nullptr) << "no question";
+        EXPECT_TRUE(FormKeypad->isVisible()) << "the keypad stays";
+        EXPECT_TRUE(OnlineStatus.KeyQueues[0].IsEmpty()) << "no key went to the keypad";
+        EXPECT_EQ(CommState, csRsOnline);
+        EXPECT_TRUE(HasTheKeyboard(FormKeypad)) << "the keypad has the keyboard again";
+        if (FormAwarie->isVisible()) FormAwarie->hide();
+        if (!FormKeypad->isVisible()) break;
+    }
 }
 
 // The Halk and Dax keypads over the modem-link frames.
@@ -199,6 +321,72 @@ TEST_P(KeypadsOnFrames, ACorruptedLostOrMissingReplyLeavesThePollsRunning)
 INSTANTIATE_TEST_SUITE_P(Panels, KeypadsOnFrames,
                          ::testing::Values(FrameCase{"halk-modem", 6}, FrameCase{"dax", 100}),
                          [](const auto& info) { return std::string(info.param.type == 6 ? "Halk" : "Dax"); });
+
+// Escape in a keypad of a modem session is its "Zamknij" too: the keypad
+// closes, the session goes on idle and its window comes up; nothing asks.
+struct ModemSessionCase {
+    const char* device;
+    int type;
+};
+void PrintTo(const ModemSessionCase& c, std::ostream* os) { *os << c.device; }
+
+class KeypadsInAModemSession : public KeypadsOnline, public ::testing::WithParamInterface<ModemSessionCase> {};
+
+TEST_P(KeypadsInAModemSession, EscapeClosesTheKeypadAndBringsUpTheSessionWindow)
+{
+    const ModemSessionCase c = GetParam();
+    ASSERT_TRUE(NewDataSet(c.type));
+    const bool zol = c.type == 80;
+    if (zol) {
+        StartSimulator({QStringLiteral("--device"), QStringLiteral("zol"), QStringLiteral("--zol-version"), QStringLiteral("8")});
+        ZolVersion = 8;
+    } else {
+        // The panel holds the data set's image: it knows this computer's identifier.
+        const QString imagePath = tmp.path() + QStringLiteral("/panel.bin");
+        QFile f(imagePath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize);
+        f.close();
+        StartSimulator({QStringLiteral("--device"), QLatin1String(c.device), QStringLiteral("--type"),
+                        QString::number(c.type), QStringLiteral("--line"), QStringLiteral("57600,8N1"),
+                        QStringLiteral("--image"), imagePath});
+    }
+    // The session up on the modem's port, as the handshake leaves it.
+    test::UseDevice(ModemPortSettings, 2, sim->SlavePath());
+    ASSERT_TRUE(OpenLink(CommLink::Modem, true)) << messages->Texts().toStdString() << TraceTail();
+    CommState = csSessionIdle;
+    LinkKind = 3;
+    SessionConnected = true;
+
+    ToolButtonOnLnClick();
+    TKeypadWindow* keypad = zol ? static_cast<TKeypadWindow*>(FormKeypadZol)
+                                : IsDaxType(c.type) ? static_cast<TKeypadWindow*>(FormKeypadDax) : FormKeypad;
+    ASSERT_TRUE(keypad->isVisible());
+    ASSERT_TRUE(WaitFor([] { return CommState == csSessionOnline; }, kLongWait)) << TraceTail();
+    // Its polls answered (the modem's pause before each request makes the
+    // Zol keypad's blocks come slowly).
+    ASSERT_TRUE(WaitFor([zol] { return zol ? TraceHas(QStringLiteral("ODCZYT OK, NB="))
+                                           : TraceCount(QStringLiteral("Update Str ")) >= 2; },
+                        kLongWait))
+        << TraceTail();
+    ASSERT_FALSE(FormModProc->isVisible());
+    ASSERT_TRUE(HasTheKeyboard(keypad));
+
+    const auto asked = AnswerModal("BitBtn3");
+    ASSERT_EQ(Type(Qt::Key_Escape), keypad);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked->data(), nullptr) << "no question";
+    EXPECT_FALSE(keypad->isVisible());
+    EXPECT_TRUE(FormModProc->isVisible()) << "the session window";
+    EXPECT_TRUE(WaitFor([] { return CommState == csSessionIdle; }, kLongWait));
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, KeypadsInAModemSession,
+                         ::testing::Values(ModemSessionCase{"halk-modem", 6}, ModemSessionCase{"dax", 100},
+                                           ModemSessionCase{"zol", 80}),
+                         [](const auto& info) {
+                             return std::string(info.param.type == 6 ? "Halk" : info.param.type == 80 ? "Zol" : "Dax");
+                         });
 
 TEST_F(KeypadsOnline, ZolInItsSession)
 {

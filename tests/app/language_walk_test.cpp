@@ -63,6 +63,7 @@
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 #include "core/text_room.h"
+#include "core/window_tools.h"
 #include "editors/common/pager_dialog.h"
 #include "editors/common/string_grid.h"
 #include "editors/halk/lcd_input_dialog.h"
@@ -74,6 +75,7 @@
 #include "modules/level_chart_window.h"
 #include "modules/new_device_dialog.h"
 #include "modules/remote_learning_wizard.h"
+#include "platform/single_instance.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -184,6 +186,7 @@ private:
         if (auto* l = qobject_cast<QLabel*>(w)) Add(n, l->text());
         if (auto* b = qobject_cast<QAbstractButton*>(w)) Add(n, b->text());
         if (auto* g = qobject_cast<QGroupBox*>(w)) Add(n, g->title());
+        if (auto* g = qobject_cast<TGauge*>(w)) Add(n, g->Text());
         if (auto* c = qobject_cast<QComboBox*>(w))
             for (int i = 0; i < c->count(); ++i) Add(n + QStringLiteral(".item%1").arg(i), c->itemText(i));
         if (auto* l = qobject_cast<QListWidget*>(w))
@@ -475,6 +478,15 @@ struct LanguageWalkTest : ProgramFixture {
     {
         Collector c;
         c.Window(main, QStringLiteral("main"));
+        // The transfer gauge in every transfer: the reads and writes of the
+        // cable and of a session.
+        for (const uint8_t state : {csRsRead, csRsWrite, csRsEvents, csSessionRead, csSessionWrite}) {
+            CommState = state;
+            LinkStatus();
+            c.Window(main->G1, QStringLiteral("main.gauge%1").arg(state));
+        }
+        CommState = csIdle;
+        LinkStatus();
         for (QWidget* f : std::initializer_list<QWidget*>{
                  FormKonf, FormKeypad, FormTesty, FormLcdWe, FormPager, FormZegar, FormAwarie, FormOnLnOff, FormModem,
                  FormModProc, FormKeypadZol, FormKeypadDax, FormEventSort, FormDrukuj, FormPrn,
@@ -1031,6 +1043,13 @@ struct LanguageWalkTest : ProgramFixture {
         ShowHelp(QStringLiteral("X"), 0);
         ReportMissingPanelDefinition(0x51);
         look("data set");
+        // A second copy of the program refused at its start.
+        {
+            SingleInstanceLock first(QStringLiteral("zelmont"), tmp.path()), second(QStringLiteral("zelmont"), tmp.path());
+            EXPECT_TRUE(first.TryAcquire());
+            EXPECT_FALSE(StartCheck(EditionCode(), second, 24, QStringLiteral("zelmont")));
+        }
+        look("second copy");
         return shown;
     }
 
@@ -1130,7 +1149,8 @@ TEST_F(LanguageWalkTest, TheHelpPagesQuoteWhatTheProgramShowsInTheirLanguage)
         QString::fromUtf8("wyłączone"),
         QString::fromUtf8("przeciążone"),
         QString::fromUtf8("brak obciążenia"),
-        QString::fromUtf8("Pożar")};
+        QString::fromUtf8("Pożar"),
+        QString::fromUtf8("Kasuj zdarzenia w Zol")};
 
     struct Language {
         const char* module;
