@@ -46,6 +46,10 @@ std::optional<QString> SafeRelativePath(const QString& line)
     const QStringList parts = path.split(u'/');
     for (const QString& part : parts) {
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return std::nullopt;
+        // A name that begins with ":" is a resource path to Qt: standing
+        // alone (as a folder's entry joined to its folder) it would name no
+        // place inside the target folder.
+        if (part.startsWith(u':')) return std::nullopt;
         for (QChar c : part)
             if (c.unicode() < 0x20) return std::nullopt;
     }
@@ -84,6 +88,9 @@ bool IsUserDataFile(const QString& relativePath)
 
 QString FindNoCase(const QString& folder, const QString& relativePath)
 {
+    // Each name is joined to its folder as text: QDir::filePath takes a name
+    // that Qt reads as a resource path (":x") for a whole path and drops the
+    // folder.
     QString dir = folder;
     const QStringList parts = relativePath.split(u'/');
     for (int i = 0; i < parts.size(); ++i) {
@@ -94,7 +101,7 @@ QString FindNoCase(const QString& folder, const QString& relativePath)
                 found = e;
                 break;
             }
-        dir = d.filePath(found);
+        dir = dir.isEmpty() ? found : (dir.endsWith(u'/') ? dir : dir + u'/') + found;
     }
     return dir;
 }

@@ -202,6 +202,42 @@ TEST_F(SetupTest, AHostileFileListWritesNothing)
     }
 }
 
+// Lines found by fuzzing the list: a part that begins with ":" is a resource
+// path to Qt, and a folder's entry of that name joined by QDir stood alone,
+// relative to the process's current folder. The user's data line wrote
+// "./:x.prd" there, the program-file line removed a "./:victim" there. Every
+// path the installer writes or removes lies inside its folders.
+TEST_F(SetupTest, AListLineThatQtReadsAsAResourceStaysInsideTheTarget)
+{
+    QTemporaryDir current;
+    struct BackToTheFolder {
+        QString before = QDir::currentPath();
+        ~BackToTheFolder() { QDir::setCurrent(before); }
+    } back;
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+    const QString victim = current.path() + QStringLiteral("/:victim");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a stranger's file");
+    }
+    for (const char* line : {"lang/:x.prd", "sub/:victim", ":zelmont.profile", "help\\:Zelmont.html"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(SafeRelativePath(QString::fromLatin1(line)).has_value());
+        auto files = Release("1");
+        files.insert(files.begin() + 1, {QString::fromLatin1(line), "fuzz"});
+        const InstallResult r = Run(MapPayload(files));
+        EXPECT_EQ(r.status, SetupStatus::UnpackFailed) << r.detail.toStdString();
+        EXPECT_EQ(FilesBelow(current.path()).join(u','), QStringLiteral(":victim"));
+        EXPECT_EQ(ReadAll(victim), QByteArray("a stranger's file"));
+        EXPECT_TRUE(FilesBelow(root.path()).isEmpty()) << FilesBelow(root.path()).join(u',').toStdString();
+    }
+    // The file of a name found without regard to case is always one below
+    // the folder, whatever the name.
+    for (const char* rel : {":victim", "sub/:victim", "SUB/:Victim"})
+        EXPECT_TRUE(FindNoCase(target, QString::fromLatin1(rel)).startsWith(target + u'/')) << rel;
+}
+
 TEST_F(SetupTest, AnInstallOverAnOldOneKeepsTheUsersFiles)
 {
     ASSERT_EQ(Run(MapPayload(Release("1"))).status, SetupStatus::Installed);
