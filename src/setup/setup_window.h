@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -71,6 +72,11 @@ public:
     const InstallResult& LastResult() const { return result_; }
     // The data folder the user's files go to ("" the configured one; tests).
     QString dataFolder;
+
+protected:
+    // As in a dialog: Enter presses the default button (Next, at the end
+    // OK), Escape the cancel one (Cancel or Exit, at the end OK).
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     const Payload& payload_;

@@ -29,7 +29,11 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <cerrno>
 #include <cstring>
@@ -555,6 +559,150 @@ TEST_F(SetupTest, TheWindowInstallsOnlyAfterTheLicenceIsAccepted)
     EXPECT_TRUE(form.BtnKoniec->isHidden());
     EXPECT_FALSE(form.BtnDalej->isEnabled());
     EXPECT_TRUE(form.Form3->created.isEmpty()) << "No creates no shortcut";
+}
+
+// ---------------------------------------------------------------- keyboard
+
+// A key as the keyboard gives it: to the window that has the focus, through
+// the window system's path (shortcuts, the focus widget, its parents).
+void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWindow* window = QGuiApplication::focusWindow();
+    ASSERT_NE(window, nullptr) << "no window has the focus";
+    QTest::keyClick(window, Qt::Key(key), modifiers);
+}
+
+// Tab until a widget that answers the test has the focus (at most twice
+// round a window's widgets).
+bool TabUntil(const std::function<bool(QWidget*)>& found)
+{
+    for (int i = 0; i < 40 && !found(QApplication::focusWidget()); ++i) Press(Qt::Key_Tab);
+    return found(QApplication::focusWidget());
+}
+bool TabTo(QWidget* widget) { return TabUntil([widget](QWidget* w) { return w == widget; }); }
+
+// Types into a modal window once it is the active one (its modal loop
+// running); when the keys leave it open, it is closed as refused, so that
+// the test goes on and fails instead of waiting.
+class KeysWhenActive : public QObject {
+public:
+    KeysWhenActive(QDialog* dialog, std::function<void()> keys) : dialog_(dialog), keys_(std::move(keys))
+    {
+        dialog->installEventFilter(this);
+    }
+    ~KeysWhenActive() override { dialog_->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == dialog_ && e->type() == QEvent::WindowActivate)
+            QMetaObject::invokeMethod(this, [this] {
+                ++typed;
+                keys_();
+                if (dialog_->isVisible()) {
+                    ADD_FAILURE() << "the keys left " << dialog_->objectName().toStdString() << " open";
+                    dialog_->reject();
+                }
+            }, Qt::QueuedConnection);
+        return false;
+    }
+    int typed = 0;
+
+private:
+    QDialog* dialog_;
+    std::function<void()> keys_;
+};
+
+// The installer as it starts for a user whose home lies in the test's
+// folder: its default target folder and the desktop are there.
+struct SetupByKeyboardTest : SetupTest {
+    QByteArray home = qgetenv("HOME");
+    void SetUp() override
+    {
+        SetupTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(root.path() + QStringLiteral("/home")));
+        qputenv("HOME", QFile::encodeName(root.path() + QStringLiteral("/home")));
+        target = DefaultTargetFolder();
+    }
+    void TearDown() override
+    {
+        SetupTest::TearDown();
+        qputenv("HOME", home);
+    }
+};
+
+// Every step by keys alone, from the first window to the end of an
+// installation of the payload the installer carries: the language by the
+// arrow keys, Next by Enter (the default button), the licence accepted by
+// the arrow and Enter, the shortcut question answered by Enter ("Yes"), and
+// the final window closed by Enter, by Escape, or by Tab to OK and Space.
+TEST_F(SetupByKeyboardTest, EveryStepIsDoneByKeys)
+{
+    enum class Close { Enter, Escape, TabAndSpace };
+    for (Close close : {Close::Enter, Close::Escape, Close::TabAndSpace}) {
+        SCOPED_TRACE(int(close));
+        QDir(root.path() + QStringLiteral("/home/Dravo")).removeRecursively();
+        SelectLanguageModule(QFileInfo(target).canonicalFilePath() + QStringLiteral("/zelmont"), QString());
+        const ResourcePayload payload;
+        TForm2 form(payload);
+        form.dataFolder = data;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_EQ(QDir::fromNativeSeparators(form.Edit1->text()), target);
+
+        KeysWhenActive licence(form.FormLicencjaE, [&] {
+            // Tab to "I accept", Space chooses it, Enter presses Next.
+            EXPECT_TRUE(TabTo(form.FormLicencjaE->RadioButton1));
+            Press(Qt::Key_Space);
+            EXPECT_TRUE(form.FormLicencjaE->RadioButton1->isChecked());
+            EXPECT_TRUE(form.FormLicencjaE->BtnNext->isEnabled());
+            Press(Qt::Key_Return);
+        });
+        KeysWhenActive shortcuts(form.Form3, [&] { Press(Qt::Key_Return); });
+
+        ASSERT_TRUE(TabUntil([&](QWidget* w) { return w == form.RG1Russian || w == form.RG1English; }));
+        Press(Qt::Key_Right);
+        EXPECT_TRUE(form.RG1English->isChecked());
+        Press(Qt::Key_Return);
+
+        EXPECT_EQ(licence.typed, 1);
+        EXPECT_EQ(shortcuts.typed, 1);
+        ASSERT_EQ(form.LastResult().status, SetupStatus::Installed) << form.LastResult().detail.toStdString();
+        EXPECT_TRUE(form.M1->toPlainText().contains(QStringLiteral("ZELMONT installed successfully.")));
+        EXPECT_EQ(ReadAll(target + QStringLiteral("/zelmont")).left(4), QByteArray("\x7f" "ELF"));
+        EXPECT_TRUE(ReadAll(target + QStringLiteral("/lang/zelmont.lng")).contains("\n65272\tEN\n"));
+        EXPECT_EQ(form.Form3->created.size(), 2) << "Yes made both shortcuts";
+
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form)) << "the keys go to the final window again";
+        switch (close) {
+        case Close::Enter: Press(Qt::Key_Return); break;
+        case Close::Escape: Press(Qt::Key_Escape); break;
+        case Close::TabAndSpace:
+            EXPECT_TRUE(TabTo(form.BtnOK));
+            Press(Qt::Key_Space);
+            break;
+        }
+        EXPECT_FALSE(form.isVisible()) << "the final window closed";
+    }
+}
+
+// The licence refused by Escape leaves nothing written and the keys in the
+// main window, where Escape ends the installer (Cancel).
+TEST_F(SetupByKeyboardTest, EscapeRefusesTheLicenceAndLeavesTheInstaller)
+{
+    MapPayload payload(Release("1"));
+    TForm2 form(payload);
+    form.dataFolder = data;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    KeysWhenActive licence(form.FormLicencjaE, [&] { Press(Qt::Key_Escape); });
+    Press(Qt::Key_Return);
+    EXPECT_EQ(licence.typed, 1);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(form.BtnDalej->isEnabled());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form)) << "the keys go to the main window again";
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
 }
 
 } // namespace
