@@ -122,6 +122,29 @@ QString CleanTarget(const QString& target)
     return t;
 }
 
+std::optional<SetupLanguage> InstalledLanguage(const QString& target)
+{
+    const QString folder = QFileInfo(CleanTarget(target)).canonicalFilePath();
+    if (folder.isEmpty()) return std::nullopt;
+    const QString lang = folder + QStringLiteral("/lang");
+    Registry::UseProgramBaseName(QString::fromLatin1(kProgramFile));
+    QString module = SelectedLanguageModule(folder + u'/' + QString::fromLatin1(kProgramFile));
+    Registry::UseProgramBaseName(QString());
+    // A name without a folder (as the installer writes it) stands for the
+    // program's own "lang", which the lookup takes for this program's.
+    const QString ownLang = ProgramFolder() + QStringLiteral("/lang/");
+    if (module.startsWith(ownLang)) module = FindNoCase(lang, module.mid(ownLang.size()));
+    if (module.isEmpty()) module = FindNoCase(lang, QString::fromLatin1(kActiveModule));
+    LanguageModule installed;
+    QString why;
+    if (!installed.Load(module, &why)) return std::nullopt;
+    constexpr int kEditionCodeString = 65272;
+    const QString edition = installed.Strings().value(kEditionCodeString);
+    if (edition == QLatin1String("EN")) return SetupLanguage::English;
+    if (edition == QLatin1String("RU")) return SetupLanguage::Russian;
+    return std::nullopt;
+}
+
 namespace {
 
 QString g_placeFault; // tests: the target-relative path whose putting in place fails

@@ -90,6 +90,12 @@ struct InstallResult {
     QString version;
 };
 
+// The language of the installation in the target folder: the edition code
+// ("EN" or "RU") of the module the user's language value selects for its
+// program, or, with no value of this user, of the folder's active module;
+// none where the folder holds neither.
+std::optional<SetupLanguage> InstalledLanguage(const QString& target);
+
 // The data folder the service program uses: its configured "DataPath", else
 // its default one.
 QString ServiceDataFolder();

@@ -225,11 +225,24 @@ TForm2::TForm2(const Payload& payload, QWidget* parent) : QWidget(parent), paylo
 
     connect(RG1Russian, &QRadioButton::clicked, this, &TForm2::RG1Click);
     connect(RG1English, &QRadioButton::clicked, this, &TForm2::RG1Click);
+    for (QRadioButton* b : {RG1Russian, RG1English})
+        connect(b, &QRadioButton::clicked, this, [this] { languageChosen_ = true; });
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm2::FollowInstalledLanguage);
+    FollowInstalledLanguage();
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(BtnDalej, &QPushButton::clicked, this, &TForm2::BtnDalejClick);
     connect(BtnKoniec, &QPushButton::clicked, this, &QWidget::close);
     connect(BtnOK, &QPushButton::clicked, this, &QWidget::close);
     RG1Click();
+}
+
+void TForm2::FollowInstalledLanguage()
+{
+    // Over an installation Next keeps its language: a user switches it only
+    // by choosing the other one.
+    if (languageChosen_) return;
+    const bool english = InstalledLanguage(QDir::fromNativeSeparators(Edit1->text())) == SetupLanguage::English;
+    (english ? RG1English : RG1Russian)->setChecked(true);
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event)

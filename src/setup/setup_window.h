@@ -79,6 +79,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The language of the installation in the target folder becomes the
+    // choice, until the user makes one.
+    void FollowInstalledLanguage();
+    bool languageChosen_ = false;
     const Payload& payload_;
     QString version_;
     InstallResult result_;

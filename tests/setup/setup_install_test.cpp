@@ -613,7 +613,7 @@ private:
 
 // The installer as it starts for a user whose home lies in the test's
 // folder: its default target folder and the desktop are there.
-struct SetupByKeyboardTest : SetupTest {
+struct SetupInHomeTest : SetupTest {
     QByteArray home = qgetenv("HOME");
     void SetUp() override
     {
@@ -634,7 +634,7 @@ struct SetupByKeyboardTest : SetupTest {
 // arrow keys, Next by Enter (the default button), the licence accepted by
 // the arrow and Enter, the shortcut question answered by Enter ("Yes"), and
 // the final window closed by Enter, by Escape, or by Tab to OK and Space.
-TEST_F(SetupByKeyboardTest, EveryStepIsDoneByKeys)
+TEST_F(SetupInHomeTest, EveryStepIsDoneByKeys)
 {
     enum class Close { Enter, Escape, TabAndSpace };
     for (Close close : {Close::Enter, Close::Escape, Close::TabAndSpace}) {
@@ -685,9 +685,61 @@ TEST_F(SetupByKeyboardTest, EveryStepIsDoneByKeys)
     }
 }
 
+// Run again over an installation the installer starts on its language, so
+// that Next alone does not switch it; the choice stays the user's. Another
+// user's installation (no language value of this user) shows its language
+// by its active module. A folder chosen later takes its installation's
+// language too, until the user chooses one.
+TEST_F(SetupInHomeTest, TheInstallerStartsOnTheInstalledLanguage)
+{
+    struct Case {
+        const char* name;
+        std::optional<SetupLanguage> installed;
+        bool ownValue; // the language value is this user's
+        bool english;  // the choice the installer starts on
+    };
+    const Case cases[] = {{"no installation", std::nullopt, true, false},
+                          {"Russian", SetupLanguage::Russian, true, false},
+                          {"English", SetupLanguage::English, true, true},
+                          {"another user's English", SetupLanguage::English, false, true},
+                          {"another user's Russian", SetupLanguage::Russian, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        const QString program = QFileInfo(target).canonicalFilePath() + QStringLiteral("/zelmont");
+        SelectLanguageModule(program, QString());
+        if (c.installed) {
+            ASSERT_EQ(Run(MapPayload(Release("1")), *c.installed).status, SetupStatus::Installed);
+            if (!c.ownValue) SelectLanguageModule(program, QString());
+        }
+        MapPayload payload(Release("2"));
+        TForm2 form(payload);
+        EXPECT_EQ(form.RG1English->isChecked(), c.english);
+        EXPECT_EQ(form.RG1Russian->isChecked(), !c.english);
+    }
+
+    // Over an English installation another folder is chosen.
+    ASSERT_EQ(Run(MapPayload(Release("1")), SetupLanguage::English).status, SetupStatus::Installed);
+    MapPayload payload(Release("2"));
+    TForm2 form(payload);
+    ASSERT_TRUE(form.RG1English->isChecked());
+    const QString empty = root.path() + QStringLiteral("/elsewhere");
+    QDir().mkpath(empty);
+    form.Edit1->setText(empty);
+    EXPECT_TRUE(form.RG1Russian->isChecked()) << "no installation there";
+    form.Edit1->setText(target);
+    EXPECT_TRUE(form.RG1English->isChecked());
+    form.RG1Russian->click();
+    form.Edit1->setText(empty);
+    form.Edit1->setText(target);
+    EXPECT_TRUE(form.RG1Russian->isChecked()) << "the user's choice stays";
+    EXPECT_TRUE(form.M1->toPlainText().contains(QStringLiteral("version 1.00.27")));
+}
+
 // The licence refused by Escape leaves nothing written and the keys in the
 // main window, where Escape ends the installer (Cancel).
-TEST_F(SetupByKeyboardTest, EscapeRefusesTheLicenceAndLeavesTheInstaller)
+TEST_F(SetupInHomeTest, EscapeRefusesTheLicenceAndLeavesTheInstaller)
 {
     MapPayload payload(Release("1"));
     TForm2 form(payload);
