@@ -33,6 +33,9 @@ namespace zel::setup {
 // module (in "lang", named in the per-user language value).
 inline constexpr const char* kProgramFile = "zelmont";
 inline constexpr const char* kActiveModule = "zelmont.lng";
+// The program's icon, a file of the list in the target folder, which the
+// shortcuts name.
+inline constexpr const char* kIconFile = "zelmont.png";
 
 // Where the installed files come from: resources looked up by name, without
 // regard to letter case.

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -789,6 +790,34 @@ TEST_F(SetupTest, TheEmbeddedPayloadInstallsTheProgramFolder)
     LanguageModule module;
     ASSERT_TRUE(module.Load(target + QStringLiteral("/lang/zelmont.lng"), &why)) << why.toStdString();
     EXPECT_EQ(module.Strings().value(65272), QStringLiteral("EN"));
+}
+
+// The shortcuts name the program's icon: the file the installation wrote
+// beside the program, by its full path, the picture the program's windows
+// show.
+TEST_F(SetupTest, TheShortcutsNameTheIconTheInstallationWrote)
+{
+    const InstallResult r = Run(ResourcePayload(), SetupLanguage::English);
+    ASSERT_EQ(r.status, SetupStatus::Installed) << r.detail.toStdString();
+    EXPECT_TRUE(r.written.contains(QStringLiteral("zelmont.png")));
+    TForm3 form3;
+    form3.programPath = target + QStringLiteral("/zelmont");
+    form3.workingFolder = target;
+    form3.BitBtn1Click();
+    ASSERT_EQ(form3.created.size(), 2);
+    for (const QString& entry : form3.created) {
+        SCOPED_TRACE(entry.toStdString());
+        const QString text = QString::fromUtf8(ReadAll(entry));
+        const QRegularExpressionMatch icon = QRegularExpression(QStringLiteral("\nIcon=([^\n]*)\n")).match(text);
+        ASSERT_TRUE(icon.hasMatch()) << text.toStdString();
+        // The value's escapes undone: "\\" stands for "\".
+        const QString path = icon.captured(1).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+        EXPECT_EQ(path, target + QStringLiteral("/zelmont.png"));
+        const QImage image(path);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.convertToFormat(QImage::Format_ARGB32),
+                  QImage(QStringLiteral(":/icons/zelmont.png")).convertToFormat(QImage::Format_ARGB32));
+    }
 }
 
 } // namespace
