@@ -46,9 +46,8 @@ std::optional<QString> SafeRelativePath(const QString& line)
     const QStringList parts = path.split(u'/');
     for (const QString& part : parts) {
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return std::nullopt;
-        // A name that begins with ":" is a resource path to Qt: standing
-        // alone (as a folder's entry joined to its folder) it would name no
-        // place inside the target folder.
+        // Qt reads a path that begins with ":" as a resource path; such a
+        // name, once taken for a whole path, lies outside the target folder.
         if (part.startsWith(u':')) return std::nullopt;
         for (QChar c : part)
             if (c.unicode() < 0x20) return std::nullopt;
@@ -130,8 +129,9 @@ std::optional<SetupLanguage> InstalledLanguage(const QString& target)
     Registry::UseProgramBaseName(QString::fromLatin1(kProgramFile));
     QString module = SelectedLanguageModule(folder + u'/' + QString::fromLatin1(kProgramFile));
     Registry::UseProgramBaseName(QString());
-    // A name without a folder (as the installer writes it) stands for the
-    // program's own "lang", which the lookup takes for this program's.
+    // A name without a folder (as the installer writes it) is looked up in
+    // the "lang" of the program that reads the value: the installed program
+    // reads its own, the lookup here gives the installer's.
     const QString ownLang = ProgramFolder() + QStringLiteral("/lang/");
     if (module.startsWith(ownLang)) module = FindNoCase(lang, module.mid(ownLang.size()));
     if (module.isEmpty()) module = FindNoCase(lang, QString::fromLatin1(kActiveModule));
