@@ -51,6 +51,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -104,6 +105,8 @@ void Drop(T*& global)
 
 TForm1* CreatePermanentForms()
 {
+    // The program's icon, for every window that sets none (MDI children too).
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/zelmont.png")));
     // The main window first; the others live with it to the end.
     auto* main = new TForm1;
     Form1 = main;

@@ -46,6 +46,9 @@ std::optional<QString> SafeRelativePath(const QString& line)
     const QStringList parts = path.split(u'/');
     for (const QString& part : parts) {
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return std::nullopt;
+        // Qt reads a path that begins with ":" as a resource path; such a
+        // name, once taken for a whole path, lies outside the target folder.
+        if (part.startsWith(u':')) return std::nullopt;
         for (QChar c : part)
             if (c.unicode() < 0x20) return std::nullopt;
     }
@@ -84,6 +87,9 @@ bool IsUserDataFile(const QString& relativePath)
 
 QString FindNoCase(const QString& folder, const QString& relativePath)
 {
+    // Each name is joined to its folder as text: QDir::filePath takes a name
+    // that Qt reads as a resource path (":x") for a whole path and drops the
+    // folder.
     QString dir = folder;
     const QStringList parts = relativePath.split(u'/');
     for (int i = 0; i < parts.size(); ++i) {
@@ -94,7 +100,7 @@ QString FindNoCase(const QString& folder, const QString& relativePath)
                 found = e;
                 break;
             }
-        dir = d.filePath(found);
+        dir = dir.isEmpty() ? found : (dir.endsWith(u'/') ? dir : dir + u'/') + found;
     }
     return dir;
 }
@@ -113,6 +119,30 @@ QString CleanTarget(const QString& target)
     QString t = QDir::cleanPath(QDir(target).absolutePath());
     while (t.size() > 1 && t.endsWith(u'/')) t.chop(1);
     return t;
+}
+
+std::optional<SetupLanguage> InstalledLanguage(const QString& target)
+{
+    const QString folder = QFileInfo(CleanTarget(target)).canonicalFilePath();
+    if (folder.isEmpty()) return std::nullopt;
+    const QString lang = folder + QStringLiteral("/lang");
+    Registry::UseProgramBaseName(QString::fromLatin1(kProgramFile));
+    QString module = SelectedLanguageModule(folder + u'/' + QString::fromLatin1(kProgramFile));
+    Registry::UseProgramBaseName(QString());
+    // A name without a folder (as the installer writes it) is looked up in
+    // the "lang" of the program that reads the value: the installed program
+    // reads its own, the lookup here gives the installer's.
+    const QString ownLang = ProgramFolder() + QStringLiteral("/lang/");
+    if (module.startsWith(ownLang)) module = FindNoCase(lang, module.mid(ownLang.size()));
+    if (module.isEmpty()) module = FindNoCase(lang, QString::fromLatin1(kActiveModule));
+    LanguageModule installed;
+    QString why;
+    if (!installed.Load(module, &why)) return std::nullopt;
+    constexpr int kEditionCodeString = 65272;
+    const QString edition = installed.Strings().value(kEditionCodeString);
+    if (edition == QLatin1String("EN")) return SetupLanguage::English;
+    if (edition == QLatin1String("RU")) return SetupLanguage::Russian;
+    return std::nullopt;
 }
 
 namespace {

@@ -5,8 +5,9 @@
 //
 // Safe forms of the list and of the unpacking:
 // - a line of the list is a path relative to the target folder: "\" becomes
-//   "/", an absolute path, a drive letter, a ".." or an empty part is refused,
-//   and a list with such a line writes nothing;
+//   "/", an absolute path, a drive letter, a ".." or an empty part, and a
+//   part that begins with ":" (a resource path to Qt) are refused, and a list
+//   with such a line writes nothing;
 // - every file is first written into a private folder inside the target
 //   folder; only when all are written are they moved into place (the program
 //   itself last). Putting them in place, the language files and the language
@@ -32,6 +33,9 @@ namespace zel::setup {
 // module (in "lang", named in the per-user language value).
 inline constexpr const char* kProgramFile = "zelmont";
 inline constexpr const char* kActiveModule = "zelmont.lng";
+// The program's icon, a file of the list in the target folder, which the
+// shortcuts name.
+inline constexpr const char* kIconFile = "zelmont.png";
 
 // Where the installed files come from: resources looked up by name, without
 // regard to letter case.
@@ -53,7 +57,8 @@ public:
 QString ResourceNameOf(const QString& line);
 
 // A list line as a relative path inside the target folder ("\" -> "/");
-// std::nullopt for an absolute path, a drive letter, "..", or an empty part.
+// std::nullopt for an absolute path, a drive letter, "..", an empty part, or
+// a part that begins with ":".
 std::optional<QString> SafeRelativePath(const QString& line);
 
 struct FileList {
@@ -68,7 +73,7 @@ bool ParseFileList(const QByteArray& text, FileList* out, QString* why);
 bool IsUserDataFile(const QString& relativePath);
 
 // The file of that name in the folder, matched without regard to case (the
-// path as given when none exists).
+// path as given when none exists); always a path below the folder.
 QString FindNoCase(const QString& folder, const QString& relativePath);
 
 enum class SetupStatus { Installed, OldProgramLocked, UnpackFailed, LanguageFilesFailed, RegistryFailed };
@@ -87,6 +92,12 @@ struct InstallResult {
     QStringList keptUserFiles;   // the user's files left as they were
     QString version;
 };
+
+// The language of the installation in the target folder: the edition code
+// ("EN" or "RU") of the module the user's language value selects for its
+// program, or, with no value of this user, of the folder's active module;
+// none where the folder holds neither.
+std::optional<SetupLanguage> InstalledLanguage(const QString& target);
 
 // The data folder the service program uses: its configured "DataPath", else
 // its default one.

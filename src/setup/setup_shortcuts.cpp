@@ -1,5 +1,7 @@
 #include "setup/setup_shortcuts.h"
 
+#include "setup/setup_install.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,7 +44,7 @@ QString ExecArgument(const QString& arg)
 
 } // namespace
 
-QString DesktopEntryText(const QString& programPath, const QString& workingFolder)
+QString DesktopEntryText(const QString& programPath, const QString& workingFolder, const QString& iconPath)
 {
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
@@ -51,9 +53,11 @@ QString DesktopEntryText(const QString& programPath, const QString& workingFolde
                           "Comment=Service program of the Zol, Dax and Halk alarm control panels\n"
                           "Exec=%1\n"
                           "Path=%2\n"
+                          "%3"
                           "Terminal=false\n"
                           "Categories=Utility;\n")
-        .arg(ExecArgument(programPath), StringValue(workingFolder));
+        .arg(ExecArgument(programPath), StringValue(workingFolder),
+             iconPath.isEmpty() ? QString() : QStringLiteral("Icon=") + StringValue(iconPath) + u'\n');
 }
 
 QString DesktopFolder()
@@ -77,7 +81,9 @@ QString CreateShortcut(const QString& programPath, const QString& workingFolder,
     const QString path = folder + u'/' + QFileInfo(programPath).completeBaseName() + QStringLiteral(".desktop");
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) return {};
-    f.write(DesktopEntryText(programPath, workingFolder).toUtf8());
+    // An entry never names an icon file that is not there.
+    const QString icon = QFileInfo(programPath).absolutePath() + u'/' + QString::fromLatin1(kIconFile);
+    f.write(DesktopEntryText(programPath, workingFolder, QFileInfo::exists(icon) ? icon : QString()).toUtf8());
     if (!f.commit()) return {};
     QFile::setPermissions(path, QFile::permissions(path) | QFile::ExeOwner);
     return path;

@@ -11,6 +11,7 @@
 #include <QFont>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -196,7 +197,10 @@ TForm2::TForm2(const Payload& payload, QWidget* parent) : QWidget(parent), paylo
     BtnKoniec->setObjectName(QStringLiteral("BtnKoniec"));
     BtnOK = new QPushButton(QStringLiteral("OK"), this);
     BtnOK->setObjectName(QStringLiteral("BtnOK"));
+    BtnOK->setDefault(true);
     BtnOK->hide();
+    // Enter presses the button that has the focus, as in a dialog.
+    for (QPushButton* b : {Button1, BtnDalej, BtnKoniec, BtnOK}) b->setAutoDefault(true);
 
     auto* right = new QVBoxLayout;
     right->addWidget(M1, 1);
@@ -221,11 +225,40 @@ TForm2::TForm2(const Payload& payload, QWidget* parent) : QWidget(parent), paylo
 
     connect(RG1Russian, &QRadioButton::clicked, this, &TForm2::RG1Click);
     connect(RG1English, &QRadioButton::clicked, this, &TForm2::RG1Click);
+    for (QRadioButton* b : {RG1Russian, RG1English})
+        connect(b, &QRadioButton::clicked, this, [this] { languageChosen_ = true; });
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm2::FollowInstalledLanguage);
+    FollowInstalledLanguage();
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
     connect(BtnDalej, &QPushButton::clicked, this, &TForm2::BtnDalejClick);
     connect(BtnKoniec, &QPushButton::clicked, this, &QWidget::close);
     connect(BtnOK, &QPushButton::clicked, this, &QWidget::close);
     RG1Click();
+}
+
+void TForm2::FollowInstalledLanguage()
+{
+    // Over an installation Next keeps its language: a user switches it only
+    // by choosing the other one.
+    if (languageChosen_) return;
+    const bool english = InstalledLanguage(QDir::fromNativeSeparators(Edit1->text())) == SetupLanguage::English;
+    (english ? RG1English : RG1Russian)->setChecked(true);
+}
+
+void TForm2::keyPressEvent(QKeyEvent* event)
+{
+    const auto usable = [](QPushButton* b) { return b->isVisible() && b->isEnabled(); };
+    QPushButton* button = nullptr;
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter: button = usable(BtnDalej) ? BtnDalej : BtnOK; break;
+        case Qt::Key_Escape: button = usable(BtnKoniec) ? BtnKoniec : BtnOK; break;
+        default: break;
+        }
+    }
+    if (button && usable(button)) button->click();
+    else QWidget::keyPressEvent(event);
 }
 
 void TForm2::RG1Click()
@@ -251,6 +284,7 @@ void TForm2::Button1Click()
 {
     const QString start = QFileInfo(Edit1->text()).isDir() ? Edit1->text() : QDir::homePath();
     const QString chosen = QFileDialog::getExistingDirectory(this, GroupBox1->title(), start);
+    activateWindow();
     if (!chosen.isEmpty()) Edit1->setText(QDir::toNativeSeparators(chosen));
 }
 
@@ -259,7 +293,12 @@ void TForm2::BtnDalejClick()
     // 1. The licence first; nothing happens without it.
     FormLicencjaE->RadioButton2->setChecked(true);
     FormLicencjaE->RadioButton1Click();
-    if (FormLicencjaE->exec() != QDialog::Accepted) return;
+    const bool accepted = FormLicencjaE->exec() == QDialog::Accepted;
+    // The keys come here again once a modal window closes (not every
+    // window manager, and no window system without one, gives the focus
+    // back to the window below it).
+    activateWindow();
+    if (!accepted) return;
     // 2.-4. The target folder.
     BtnDalej->setEnabled(false);
     RG1->setEnabled(false);
@@ -268,6 +307,7 @@ void TForm2::BtnDalejClick()
     if (!QFileInfo(target).isDir()) {
         QMessageBox::critical(this, windowTitle(),
                               QStringLiteral("Unable to create folder: ") + target + QStringLiteral(". \nChose another one."));
+        activateWindow();
         return;
     }
     // 5.-10. The files, the language, the value.
@@ -291,10 +331,12 @@ void TForm2::BtnDalejClick()
         Form3->programPath = target + u'/' + QString::fromLatin1(kProgramFile);
         Form3->workingFolder = target;
         Form3->exec();
+        activateWindow();
         BtnDalej->setEnabled(false);
         Button1->setEnabled(false);
         BtnKoniec->hide();
         BtnOK->show();
+        BtnOK->setFocus();
         return;
     }
     if (!result_.detail.isEmpty()) lines.insert(lines.size() - 1, result_.detail);
@@ -302,6 +344,7 @@ void TForm2::BtnDalejClick()
     BtnDalej->setEnabled(false);
     Button1->setEnabled(false);
     BtnKoniec->setText(QStringLiteral("Exit"));
+    BtnKoniec->setFocus();
 }
 
 } // namespace zel::setup

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QKeyEvent;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
@@ -72,7 +73,16 @@ public:
     // The data folder the user's files go to ("" the configured one; tests).
     QString dataFolder;
 
+protected:
+    // As in a dialog: Enter presses the default button (Next, at the end
+    // OK), Escape the cancel one (Cancel or Exit, at the end OK).
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
+    // The language of the installation in the target folder becomes the
+    // choice, until the user makes one.
+    void FollowInstalledLanguage();
+    bool languageChosen_ = false;
     const Payload& payload_;
     QString version_;
     InstallResult result_;

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QMap>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,7 +30,11 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTest>
+#include <QWindow>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <cerrno>
 #include <cstring>
@@ -200,6 +205,42 @@ TEST_F(SetupTest, AHostileFileListWritesNothing)
         EXPECT_TRUE(FilesBelow(root.path()).isEmpty()) << FilesBelow(root.path()).join(u',').toStdString();
         EXPECT_TRUE(LanguageValue().isEmpty()) << "nothing after the failed unpack";
     }
+}
+
+// Lines found by fuzzing the list: a part that begins with ":" is a resource
+// path to Qt, and a folder's entry of that name joined by QDir stood alone,
+// relative to the process's current folder. The user's data line wrote
+// "./:x.prd" there, the program-file line removed a "./:victim" there. Every
+// path the installer writes or removes lies inside its folders.
+TEST_F(SetupTest, AListLineThatQtReadsAsAResourceStaysInsideTheTarget)
+{
+    QTemporaryDir current;
+    struct BackToTheFolder {
+        QString before = QDir::currentPath();
+        ~BackToTheFolder() { QDir::setCurrent(before); }
+    } back;
+    ASSERT_TRUE(QDir::setCurrent(current.path()));
+    const QString victim = current.path() + QStringLiteral("/:victim");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("a stranger's file");
+    }
+    for (const char* line : {"lang/:x.prd", "sub/:victim", ":zelmont.profile", "help\\:Zelmont.html"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(SafeRelativePath(QString::fromLatin1(line)).has_value());
+        auto files = Release("1");
+        files.insert(files.begin() + 1, {QString::fromLatin1(line), "fuzz"});
+        const InstallResult r = Run(MapPayload(files));
+        EXPECT_EQ(r.status, SetupStatus::UnpackFailed) << r.detail.toStdString();
+        EXPECT_EQ(FilesBelow(current.path()).join(u','), QStringLiteral(":victim"));
+        EXPECT_EQ(ReadAll(victim), QByteArray("a stranger's file"));
+        EXPECT_TRUE(FilesBelow(root.path()).isEmpty()) << FilesBelow(root.path()).join(u',').toStdString();
+    }
+    // The file of a name found without regard to case is always one below
+    // the folder, whatever the name.
+    for (const char* rel : {":victim", "sub/:victim", "SUB/:Victim"})
+        EXPECT_TRUE(FindNoCase(target, QString::fromLatin1(rel)).startsWith(target + u'/')) << rel;
 }
 
 TEST_F(SetupTest, AnInstallOverAnOldOneKeepsTheUsersFiles)
@@ -521,6 +562,202 @@ TEST_F(SetupTest, TheWindowInstallsOnlyAfterTheLicenceIsAccepted)
     EXPECT_TRUE(form.Form3->created.isEmpty()) << "No creates no shortcut";
 }
 
+// ---------------------------------------------------------------- keyboard
+
+// A key as the keyboard gives it: to the window that has the focus, through
+// the window system's path (shortcuts, the focus widget, its parents).
+void Press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QWindow* window = QGuiApplication::focusWindow();
+    ASSERT_NE(window, nullptr) << "no window has the focus";
+    QTest::keyClick(window, Qt::Key(key), modifiers);
+}
+
+// Tab until a widget that answers the test has the focus (at most twice
+// round a window's widgets).
+bool TabUntil(const std::function<bool(QWidget*)>& found)
+{
+    for (int i = 0; i < 40 && !found(QApplication::focusWidget()); ++i) Press(Qt::Key_Tab);
+    return found(QApplication::focusWidget());
+}
+bool TabTo(QWidget* widget) { return TabUntil([widget](QWidget* w) { return w == widget; }); }
+
+// Types into a modal window once it is the active one (its modal loop
+// running); when the keys leave it open, it is closed as refused, so that
+// the test goes on and fails instead of waiting.
+class KeysWhenActive : public QObject {
+public:
+    KeysWhenActive(QDialog* dialog, std::function<void()> keys) : dialog_(dialog), keys_(std::move(keys))
+    {
+        dialog->installEventFilter(this);
+    }
+    ~KeysWhenActive() override { dialog_->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == dialog_ && e->type() == QEvent::WindowActivate)
+            QMetaObject::invokeMethod(this, [this] {
+                ++typed;
+                keys_();
+                if (dialog_->isVisible()) {
+                    ADD_FAILURE() << "the keys left " << dialog_->objectName().toStdString() << " open";
+                    dialog_->reject();
+                }
+            }, Qt::QueuedConnection);
+        return false;
+    }
+    int typed = 0;
+
+private:
+    QDialog* dialog_;
+    std::function<void()> keys_;
+};
+
+// The installer as it starts for a user whose home lies in the test's
+// folder: its default target folder and the desktop are there.
+struct SetupInHomeTest : SetupTest {
+    QByteArray home = qgetenv("HOME");
+    void SetUp() override
+    {
+        SetupTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(root.path() + QStringLiteral("/home")));
+        qputenv("HOME", QFile::encodeName(root.path() + QStringLiteral("/home")));
+        target = DefaultTargetFolder();
+    }
+    void TearDown() override
+    {
+        SetupTest::TearDown();
+        qputenv("HOME", home);
+    }
+};
+
+// Every step by keys alone, from the first window to the end of an
+// installation of the payload the installer carries: the language by the
+// arrow keys, Next by Enter (the default button), the licence accepted by
+// the arrow and Enter, the shortcut question answered by Enter ("Yes"), and
+// the final window closed by Enter, by Escape, or by Tab to OK and Space.
+TEST_F(SetupInHomeTest, EveryStepIsDoneByKeys)
+{
+    enum class Close { Enter, Escape, TabAndSpace };
+    for (Close close : {Close::Enter, Close::Escape, Close::TabAndSpace}) {
+        SCOPED_TRACE(int(close));
+        QDir(root.path() + QStringLiteral("/home/Dravo")).removeRecursively();
+        SelectLanguageModule(QFileInfo(target).canonicalFilePath() + QStringLiteral("/zelmont"), QString());
+        const ResourcePayload payload;
+        TForm2 form(payload);
+        form.dataFolder = data;
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        ASSERT_EQ(QDir::fromNativeSeparators(form.Edit1->text()), target);
+
+        KeysWhenActive licence(form.FormLicencjaE, [&] {
+            // Tab to "I accept", Space chooses it, Enter presses Next.
+            EXPECT_TRUE(TabTo(form.FormLicencjaE->RadioButton1));
+            Press(Qt::Key_Space);
+            EXPECT_TRUE(form.FormLicencjaE->RadioButton1->isChecked());
+            EXPECT_TRUE(form.FormLicencjaE->BtnNext->isEnabled());
+            Press(Qt::Key_Return);
+        });
+        KeysWhenActive shortcuts(form.Form3, [&] { Press(Qt::Key_Return); });
+
+        ASSERT_TRUE(TabUntil([&](QWidget* w) { return w == form.RG1Russian || w == form.RG1English; }));
+        Press(Qt::Key_Right);
+        EXPECT_TRUE(form.RG1English->isChecked());
+        Press(Qt::Key_Return);
+
+        EXPECT_EQ(licence.typed, 1);
+        EXPECT_EQ(shortcuts.typed, 1);
+        ASSERT_EQ(form.LastResult().status, SetupStatus::Installed) << form.LastResult().detail.toStdString();
+        EXPECT_TRUE(form.M1->toPlainText().contains(QStringLiteral("ZELMONT installed successfully.")));
+        EXPECT_EQ(ReadAll(target + QStringLiteral("/zelmont")).left(4), QByteArray("\x7f" "ELF"));
+        EXPECT_TRUE(ReadAll(target + QStringLiteral("/lang/zelmont.lng")).contains("\n65272\tEN\n"));
+        EXPECT_EQ(form.Form3->created.size(), 2) << "Yes made both shortcuts";
+
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form)) << "the keys go to the final window again";
+        switch (close) {
+        case Close::Enter: Press(Qt::Key_Return); break;
+        case Close::Escape: Press(Qt::Key_Escape); break;
+        case Close::TabAndSpace:
+            EXPECT_TRUE(TabTo(form.BtnOK));
+            Press(Qt::Key_Space);
+            break;
+        }
+        EXPECT_FALSE(form.isVisible()) << "the final window closed";
+    }
+}
+
+// Run again over an installation the installer starts on its language, so
+// that Next alone does not switch it; the choice stays the user's. Another
+// user's installation (no language value of this user) shows its language
+// by its active module. A folder chosen later takes its installation's
+// language too, until the user chooses one.
+TEST_F(SetupInHomeTest, TheInstallerStartsOnTheInstalledLanguage)
+{
+    struct Case {
+        const char* name;
+        std::optional<SetupLanguage> installed;
+        bool ownValue; // the language value is this user's
+        bool english;  // the choice the installer starts on
+    };
+    const Case cases[] = {{"no installation", std::nullopt, true, false},
+                          {"Russian", SetupLanguage::Russian, true, false},
+                          {"English", SetupLanguage::English, true, true},
+                          {"another user's English", SetupLanguage::English, false, true},
+                          {"another user's Russian", SetupLanguage::Russian, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        const QString program = QFileInfo(target).canonicalFilePath() + QStringLiteral("/zelmont");
+        SelectLanguageModule(program, QString());
+        if (c.installed) {
+            ASSERT_EQ(Run(MapPayload(Release("1")), *c.installed).status, SetupStatus::Installed);
+            if (!c.ownValue) SelectLanguageModule(program, QString());
+        }
+        MapPayload payload(Release("2"));
+        TForm2 form(payload);
+        EXPECT_EQ(form.RG1English->isChecked(), c.english);
+        EXPECT_EQ(form.RG1Russian->isChecked(), !c.english);
+    }
+
+    // Over an English installation another folder is chosen.
+    ASSERT_EQ(Run(MapPayload(Release("1")), SetupLanguage::English).status, SetupStatus::Installed);
+    MapPayload payload(Release("2"));
+    TForm2 form(payload);
+    ASSERT_TRUE(form.RG1English->isChecked());
+    const QString empty = root.path() + QStringLiteral("/elsewhere");
+    QDir().mkpath(empty);
+    form.Edit1->setText(empty);
+    EXPECT_TRUE(form.RG1Russian->isChecked()) << "no installation there";
+    form.Edit1->setText(target);
+    EXPECT_TRUE(form.RG1English->isChecked());
+    form.RG1Russian->click();
+    form.Edit1->setText(empty);
+    form.Edit1->setText(target);
+    EXPECT_TRUE(form.RG1Russian->isChecked()) << "the user's choice stays";
+    EXPECT_TRUE(form.M1->toPlainText().contains(QStringLiteral("version 1.00.27")));
+}
+
+// The licence refused by Escape leaves nothing written and the keys in the
+// main window, where Escape ends the installer (Cancel).
+TEST_F(SetupInHomeTest, EscapeRefusesTheLicenceAndLeavesTheInstaller)
+{
+    MapPayload payload(Release("1"));
+    TForm2 form(payload);
+    form.dataFolder = data;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    KeysWhenActive licence(form.FormLicencjaE, [&] { Press(Qt::Key_Escape); });
+    Press(Qt::Key_Return);
+    EXPECT_EQ(licence.typed, 1);
+    EXPECT_FALSE(QFileInfo::exists(target));
+    EXPECT_TRUE(form.BtnDalej->isEnabled());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form)) << "the keys go to the main window again";
+    Press(Qt::Key_Escape);
+    EXPECT_FALSE(form.isVisible());
+}
+
 } // namespace
 
 namespace {
@@ -553,6 +790,34 @@ TEST_F(SetupTest, TheEmbeddedPayloadInstallsTheProgramFolder)
     LanguageModule module;
     ASSERT_TRUE(module.Load(target + QStringLiteral("/lang/zelmont.lng"), &why)) << why.toStdString();
     EXPECT_EQ(module.Strings().value(65272), QStringLiteral("EN"));
+}
+
+// The shortcuts name the program's icon: the file the installation wrote
+// beside the program, by its full path, the picture the program's windows
+// show.
+TEST_F(SetupTest, TheShortcutsNameTheIconTheInstallationWrote)
+{
+    const InstallResult r = Run(ResourcePayload(), SetupLanguage::English);
+    ASSERT_EQ(r.status, SetupStatus::Installed) << r.detail.toStdString();
+    EXPECT_TRUE(r.written.contains(QStringLiteral("zelmont.png")));
+    TForm3 form3;
+    form3.programPath = target + QStringLiteral("/zelmont");
+    form3.workingFolder = target;
+    form3.BitBtn1Click();
+    ASSERT_EQ(form3.created.size(), 2);
+    for (const QString& entry : form3.created) {
+        SCOPED_TRACE(entry.toStdString());
+        const QString text = QString::fromUtf8(ReadAll(entry));
+        const QRegularExpressionMatch icon = QRegularExpression(QStringLiteral("\nIcon=([^\n]*)\n")).match(text);
+        ASSERT_TRUE(icon.hasMatch()) << text.toStdString();
+        // The value's escapes undone: "\\" stands for "\".
+        const QString path = icon.captured(1).replace(QStringLiteral("\\\\"), QStringLiteral("\\"));
+        EXPECT_EQ(path, target + QStringLiteral("/zelmont.png"));
+        const QImage image(path);
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.convertToFormat(QImage::Format_ARGB32),
+                  QImage(QStringLiteral(":/icons/zelmont.png")).convertToFormat(QImage::Format_ARGB32));
+    }
 }
 
 } // namespace
