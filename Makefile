@@ -33,9 +33,11 @@ run: configure
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
 
+# Only the benchmark programs: build/bin/bench_plugins is the folder of the
+# idle-program bench's Qt plugin, not a program.
 bench: build
 	@status=0; for b in $(BUILD)/bin/bench_*; do \
-	  [ -x "$$b" ] || continue; "$$b" || { echo "$$b: failed" >&2; status=1; }; \
+	  [ -f "$$b" ] && [ -x "$$b" ] || continue; "$$b" || { echo "$$b: failed" >&2; status=1; }; \
 	done; exit $$status
 
 clean:

@@ -53,8 +53,10 @@ struct BaseDriver : RadioBaseLinkHost, LinkClient {
     }
     LinkFraming Framing() const override { return LinkFraming::BaseFrames; }
     void ReceiveLinkBytes() override { link.ReceiveBaseFrame(); }
+    void LinkRequestWritten() override { link.RequestWritten(); }
     void PollTimerStart() override { poll.start(); }
     void PollTimerStop() override { poll.stop(); }
+    bool PollTimerRunning() const override { return poll.isActive(); }
     void ScheduleTransferEnd(int ms) override
     {
         // As the window does: a precise pause, never 5 % early or late.

@@ -368,18 +368,23 @@ void GsmLink::EndOfTransferPause()
 void GsmLink::Tick()
 {
     view_.Ticked();
-    // The speed search, while the RS-232 link is open: a new speed on every
-    // fourth silent tick. Not while a transfer waits: its module answered
-    // at the speed in use.
+    // The speed search, while the RS-232 link is open: every speed is
+    // tried for four silent ticks (2 s), the first one too. SilentTicks
+    // counts the silent ticks whose request went out at the speed in use;
+    // the tick that moves the speed sends at the new one. Not while a
+    // transfer waits: its module answered at the speed in use.
     if (RsPortSettings.Open) {
         if (Transferring()) {
             SilentTicks = 0;
-        } else if (++SilentTicks >= kGsmSpeedStepTicks) {
-            if (GsmModuleBaud == 4) GsmModuleBaud = 5;
-            else if (GsmModuleBaud == 5) GsmModuleBaud = 6;
-            else if (GsmModuleBaud == 6) GsmModuleBaud = 4;
-            SilentTicks = 0;
-            OpenLink(RsPortSettings, false);
+        } else {
+            if (SilentTicks >= kGsmSpeedStepTicks) {
+                if (GsmModuleBaud == 4) GsmModuleBaud = 5;
+                else if (GsmModuleBaud == 5) GsmModuleBaud = 6;
+                else if (GsmModuleBaud == 6) GsmModuleBaud = 4;
+                SilentTicks = 0;
+                OpenLink(RsPortSettings, false);
+            }
+            ++SilentTicks;
         }
     }
     // A transfer waits for its module to be identified and logged in again,

@@ -40,7 +40,8 @@
 //   those bytes masked;
 // - a reopening of the link by the main window (or a data file opened) ends
 //   a transfer that runs, with a message, instead of resuming it later;
-// - the speed moves on every fourth silent tick (2 s).
+// - every speed is tried for four silent ticks (2 s), the first one as
+//   long as the others.
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QString>

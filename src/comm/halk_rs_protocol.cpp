@@ -441,15 +441,24 @@ void ReceiveRsReadReply()
     link->RxRead(reply, kRsReadReplySize);
     const int b = uint8_t(reply[7]) - '0';
     TraceFrame(QStringLiteral("Rx: "), reply, ReplySecrets(b));
-    if (!link->LastRequestWritten()) {
-        // Complete before our request went out: the answer to an earlier one.
-        TraceLine(QStringLiteral("Rx: odpowiedź na poprzednie zapytanie pominięta"));
-        return;
-    }
-    if (XorOf(reply, kRsDataAt, kRsBlockSize + 1) != 0) {
+    // Complete before our request went out: the answer to an earlier one.
+    const bool early = !link->LastRequestWritten();
+    const bool bad = XorOf(reply, kRsDataAt, kRsBlockSize + 1) != 0;
+    if (bad && (!early || b == RsReadBlock)) {
+        // Every bad reply to the block's request counts, however late we
+        // get to it: one of this block complete before the repeated request
+        // went out (the response time-out repeated it while this reply was
+        // on its way) answered the block's request all the same. Passed
+        // over, it would let a panel that never sends a good reply keep
+        // the read going.
         ++RsReadErrors;
         TraceLine(QStringLiteral("Rx bad CRC, cnt=") + QString::number(RsReadErrors));
         ReadFailed(QStringLiteral("Błędy transmisji (RX) - odczyt przerwano."));
+        return;
+    }
+    if (early) {
+        // A good one, or one of another block: the reply to our request follows.
+        TraceLine(QStringLiteral("Rx: odpowiedź na poprzednie zapytanie pominięta"));
         return;
     }
     // A reply of another block than the one asked for never lands anywhere.

@@ -39,6 +39,10 @@ public:
     // when the client deals with it (it repeats its request or waits on),
     // false to leave it to the engine of CommState.
     virtual bool LinkTimedOut() { return false; }
+    // The last request given to the link has gone on the wire (the transmit
+    // thread wrote it, after its pause): a client that times its own
+    // repetitions counts them from here.
+    virtual void LinkRequestWritten() {}
 };
 
 // The client owns the link from now on (registered again, it moves to the top).

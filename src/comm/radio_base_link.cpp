@@ -535,6 +535,17 @@ void RadioBaseLink::FinishTransfer()
 
 // ---------------------------------------------------------------- polling
 
+void RadioBaseLink::RequestWritten()
+{
+    // A block of a transfer is asked again when no reply came in the 200 ms
+    // after its request: after the request went out, not after it was given
+    // to the transmit thread, which holds every request 50 ms before it
+    // writes it (a reply complete 165 ms after its request was asked for
+    // once more). The tick that repeats it is started again from now; the
+    // idle poll keeps its own pace.
+    if (TransferRunning() && !ending_ && !DiagMode && host_->PollTimerRunning()) host_->PollTimerStart();
+}
+
 void RadioBaseLink::PollTick()
 {
     if (DiagMode || ending_) return;

@@ -74,6 +74,7 @@ public:
     // Timer1, the poll tick (200 ms); Start restarts its interval.
     virtual void PollTimerStart() = 0;
     virtual void PollTimerStop() = 0;
+    virtual bool PollTimerRunning() const = 0;
     // The transfer's last reply came: after ms the window calls
     // RadioBaseLink::FinishTransfer (the poll timer is stopped meanwhile).
     virtual void ScheduleTransferEnd(int ms) = 0;
@@ -162,6 +163,8 @@ public:
     void ReceiveBaseFrame();
     // Timer1.
     void PollTick();
+    // The last request has gone on the wire (the link's client hears it).
+    void RequestWritten();
 
     // Read and write transfers; Cancel (Button2Click's part).
     // False when a transfer runs already.

@@ -192,18 +192,28 @@ void ReceiverLink::ReceiveReceiverFrame()
     // Every exit leaves the idle poll running: it restarts its 2 s here, so
     // that a partial or damaged reply does not stop it for good.
     t1_.start();
-    if (link->RxAvailable() < kReceiverReplySize) {
-        // The rest of the reply: its last byte is taken as it comes.
-        link->RxAwait(kReceiverReplySize - link->RxAvailable());
-        return;
-    }
     uint8_t b[kReceiverReplySize];
-    link->RxRead(b, kReceiverReplySize);
-    if (b[9] != FrameSum(b, 9)) {
+    for (;;) {
+        if (link->RxAvailable() < kReceiverReplySize) {
+            // The rest of the reply: its last byte is taken as it comes.
+            link->RxAwait(kReceiverReplySize - link->RxAvailable());
+            return;
+        }
+        link->RxPeek(b, kReceiverReplySize);
+        if (b[9] == FrameSum(b, 9)) break;
         TraceLine(QStringLiteral("Rx bad CRC: ") +
                   QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(b), kReceiverReplySize).toHex(' ')));
-        return; // the response time-out repeats the request
+        // No reply begins here. The end of a reply whose beginning went with
+        // the input dropped before a repeated request (a reply that came in
+        // two parts, the second after the time-out) can stand right before
+        // the repeat's own reply: the search goes on from the next byte that
+        // can begin a frame, so that a whole, right reply behind them is
+        // taken as it comes. A damaged reply alone is asked again by the
+        // response time-out.
+        link->RxSkip(1);
+        while (link->RxAvailable() > 0 && !IsFrameStartByte(link->RxPeekAt(1))) link->RxSkip(1);
     }
+    link->RxSkip(kReceiverReplySize);
     ++replies_;
     switch (b[0]) {
     case 0xA2: case 0xA4:

@@ -16,6 +16,10 @@
 // Where this link is sounder than the receiver's old program:
 // - a write sends only the write; the next request waits for its echo;
 // - a partial or damaged reply leaves the idle poll running;
+// - ten bytes whose sum is wrong drop only their first byte, and the next
+//   reply is looked for from the next byte that can begin one: the end of a
+//   reply that came in two parts, left before the repeat's whole reply,
+//   does not take that reply with it;
 // - the channel times are written only when the echo matches; a written
 //   entry that keeps coming back different, and a receiver that does not
 //   answer, end the transfer with a message after a bounded number of tries;

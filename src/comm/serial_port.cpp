@@ -217,6 +217,8 @@ void TSerialPort::AfterWrite(uint64_t seq, int result, bool wrote)
     if (wrote) {
         writtenSeq_ = std::max(writtenSeq_, seq);
         RequestWritten(seq);
+        if (seq == sendSeq_ && result > 0)
+            if (LinkClient* client = TheLinkClient()) client->LinkRequestWritten();
     }
     if (OnRequestWritten) OnRequestWritten(seq, result);
     LinkStatus();

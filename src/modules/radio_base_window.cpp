@@ -718,6 +718,7 @@ void TFormRbz::Timer2Timer()
 
 void TFormRbz::PollTimerStart() { timer1_->start(); }
 void TFormRbz::PollTimerStop() { timer1_->stop(); }
+bool TFormRbz::PollTimerRunning() const { return timer1_->isActive(); }
 
 void TFormRbz::ScheduleTransferEnd(int ms)
 {

@@ -51,6 +51,7 @@ public:
     // LinkClient
     LinkFraming Framing() const override { return LinkFraming::BaseFrames; }
     void ReceiveLinkBytes() override { link_.ReceiveBaseFrame(); }
+    void LinkRequestWritten() override { link_.RequestWritten(); }
     bool LinkTimedOut() override { return true; } // the poll timer paces the base
 
     // Who asks for the write: the user's command, the registration window
@@ -92,6 +93,7 @@ public:
     // RadioBaseLinkHost
     void PollTimerStart() override;
     void PollTimerStop() override;
+    bool PollTimerRunning() const override;
     void ScheduleTransferEnd(int ms) override;
     bool CheckAccessIdentifier() override;
     void IdentifierRefused() override;

@@ -312,6 +312,47 @@ TEST_F(HalkRsSession, ElevenRefusalsEndTheRead)
     EXPECT_FALSE(UnsavedRead);
 }
 
+// Every corrupted reply to the block's request counts, however late the
+// program gets to it. Here the response time-out repeats the request while a
+// reply is on its way, and the repeat is held back from the wire (as a busy
+// machine holds it) until the reply is in: the reply is complete before the
+// repeat went out, and still the eleventh bad one ends the read.
+TEST_F(HalkRsSession, ElevenCorruptedRepliesEndTheReadThoughSomeComeBeforeTheRepeatIsWritten)
+{
+    Boot({QStringLiteral("--version"), QStringLiteral("06")});
+    const QByteArray before = Image(PanelData);
+    ManualLinkClock clock;
+    Sim(QStringLiteral("corrupt 1 100 11"));
+    ToolButtonRdClick();
+    const auto handled = [&] {
+        return Lines(QStringLiteral("Rx bad CRC, cnt=")) + Lines(QStringLiteral("poprzednie zapytanie pominięta"));
+    };
+    for (int i = 0; i < 5; ++i) {
+        // The last request is on the wire: its reply is on its way or in,
+        // not yet handled (the handling would have asked again).
+        ASSERT_TRUE(WaitFor([] { return SerialPort->LastRequestWritten(); }, kLongWait)) << i;
+        const int seen = handled();
+        SerialPort->HoldTransmit(true);
+        clock.Expire();
+        ASSERT_TRUE(WaitFor([&] { return handled() > seen; }, kLongWait)) << i;
+        SerialPort->HoldTransmit(false);
+    }
+    ASSERT_TRUE(WaitFor([&] { return messages->Texts().contains(QLatin1String("odczyt przerwano")) ||
+                                     messages->Texts().contains(QLatin1String("Odczytano")); },
+                        kLongWait))
+        << qPrintable(messages->Texts());
+    EXPECT_TRUE(messages->Texts().contains(QStringLiteral("Błędy transmisji (RX) - odczyt przerwano.")))
+        << qPrintable(messages->Texts());
+    EXPECT_FALSE(messages->Texts().contains(QLatin1String("Odczytano"))) << "nothing reports success";
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_EQ(Lines(QStringLiteral("Rx bad CRC, cnt=")), 11);
+    EXPECT_EQ(Lines(QStringLiteral("Rx bad CRC, cnt=11")), 1);
+    EXPECT_EQ(clock.Expiries(), 5);
+    EXPECT_TRUE(Requests().contains(QLatin1String("read=11 "))) << "each bad reply asks once more, the eleventh ends";
+    EXPECT_EQ(Image(PanelData), before);
+    EXPECT_FALSE(UnsavedRead);
+}
+
 // A read that gives up after block 0 took nothing: the open data file, its
 // version and dictionary, the image and its unwritten edits stay as they
 // were, whether the panel is of the data set's version or another. The next

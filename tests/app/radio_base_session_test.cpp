@@ -430,6 +430,18 @@ TEST_F(RadioBaseSessionTest, ALateReplyIsAskedForOnceMoreAndItsBlockIsNotAskedTw
     EXPECT_LE(requests, 177 + 3) << "a request for every block, and a few repeats, not each block twice";
 }
 
+TEST_F(RadioBaseSessionTest, AReplyCompleteWithinTheTickAfterItsRequestWentOutIsNotAskedFor)
+{
+    // The reply for block 2 comes 150 ms late, whole some 165 ms after its
+    // request went out: within the 200 ms the base has from its request, so
+    // the block is asked for once.
+    TFormRbz* w = Open({QStringLiteral("lateblock 3 150")});
+    ASSERT_TRUE(ReadDone(w, 60000)) << qPrintable(Trace());
+    EXPECT_EQ(Image(0, 648), Memory(0, 648));
+    EXPECT_EQ(TraceCount(QStringLiteral("Rd : 02?")), 1) << qPrintable(Trace().left(4000));
+    EXPECT_EQ(TraceCount(QStringLiteral("Rd : ")), 177);
+}
+
 TEST_F(RadioBaseSessionTest, ALostLinkEndsTheReadWithAMessageAndKeepsTheDataSet)
 {
     TFormRbz* w = Open();

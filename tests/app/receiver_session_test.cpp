@@ -461,6 +461,22 @@ TEST_F(ReceiverSessionTest, ACorruptedAndALostReplyAreAskedAgain)
     EXPECT_GE(test::TraceCount(QStringLiteral("Rx bad CRC: ")), 1);
 }
 
+TEST_F(ReceiverSessionTest, AfterASplitReplyTheRepeatsReplyIsTakenAsItComes)
+{
+    Say(QStringLiteral("fill 6"));
+    // The reply to entry 2 comes in two halves 150 ms apart: longer than the
+    // read's time-out, which asks again meanwhile; the end of the split reply
+    // comes in ahead of the repeat's whole, right reply.
+    Say(QStringLiteral("split 3 5 150"));
+    const auto reads = [&] { return SimState().section(QStringLiteral("reads="), 1).section(u' ', 0, 0).toInt(); };
+    ReadList();
+    for (int n = 0; n <= 7; ++n) EXPECT_EQ(RemoteTable[size_t(n)].Entry, SimEntry(n)) << n;
+    // Entries 0 to 7 (7 the empty one that ends the list) and entry 2 once
+    // more: not a third time.
+    EXPECT_GE(reads(), 8);
+    EXPECT_LE(reads(), 8 + 1) << qPrintable(LastTrace());
+}
+
 TEST_F(ReceiverSessionTest, AnIdlePollAnsweredLateAfterTheUsersReadStartedAsksNothing)
 {
     Say(QStringLiteral("fill 20"));

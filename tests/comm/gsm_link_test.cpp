@@ -353,18 +353,20 @@ TEST_F(GsmLinkTest, ARepeatedAcknowledgementNeverMarksAnUnsentBlockWritten)
     EXPECT_EQ(CommState, csIdle);
 }
 
-TEST_F(GsmLinkTest, TheSpeedMovesOnEveryFourthSilentTickWhileTheLinkIsOpen)
+TEST_F(GsmLinkTest, EverySpeedIsTriedForFourSilentTicksWhileTheLinkIsOpen)
 {
     const uint8_t open = RsPortSettings.Open;
     const int baud = GsmModuleBaud;
     RsPortSettings.Open = 1;
     GsmModuleBaud = 4;
+    // The speed each tick's request goes out at: the first one as long as
+    // the others.
     std::vector<int> speeds;
-    for (int i = 0; i < 12; ++i) {
+    for (int i = 0; i < 13; ++i) {
         link.Tick();
         speeds.push_back(GsmModuleBaud);
     }
-    EXPECT_EQ(speeds, (std::vector<int>{4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 4}));
+    EXPECT_EQ(speeds, (std::vector<int>{4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 4}));
     RsPortSettings.Open = 0;
     for (int i = 0; i < 8; ++i) link.Tick();
     EXPECT_EQ(GsmModuleBaud, 4) << "no search while the link is closed";

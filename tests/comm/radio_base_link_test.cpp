@@ -22,8 +22,18 @@ struct HostLog : RadioBaseLinkHost {
     bool identifierOk = true, registration = false, confirm = false;
     int confirmAsked = 0;
     QString unsupported;
-    void PollTimerStart() override { ++timerStarts; }
-    void PollTimerStop() override { ++timerStops; }
+    void PollTimerStart() override
+    {
+        ++timerStarts;
+        timerRunning = true;
+    }
+    void PollTimerStop() override
+    {
+        ++timerStops;
+        timerRunning = false;
+    }
+    bool PollTimerRunning() const override { return timerRunning; }
+    bool timerRunning = false;
     void ScheduleTransferEnd(int) override { ++scheduled; }
     bool CheckAccessIdentifier() override { return identifierOk; }
     void IdentifierRefused() override { ++refused; }

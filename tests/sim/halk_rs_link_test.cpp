@@ -103,6 +103,10 @@ TEST_F(HalkRsLink, CorruptedByteLostReplyRefusalAndSilence)
     ASSERT_FALSE(sim.Command(QStringLiteral("corrupt 1 100"), QStringLiteral("OK ")).isEmpty());
     EXPECT_EQ(ReadBlock('1'), Got::BadCheck);
     EXPECT_EQ(ReadBlock('1'), Got::Good);
+    // The same byte of the second reply from now and of the two after it.
+    ASSERT_FALSE(sim.Command(QStringLiteral("corrupt 2 100 3"), QStringLiteral("OK ")).isEmpty());
+    for (Got expected : {Got::Good, Got::BadCheck, Got::BadCheck, Got::BadCheck, Got::Good})
+        EXPECT_EQ(ReadBlock('1'), expected);
     // A reply lost: nothing within the time-out, then the repetition works.
     ASSERT_FALSE(sim.Command(QStringLiteral("drop 1"), QStringLiteral("OK ")).isEmpty());
     EXPECT_EQ(ReadBlock('2'), Got::Nothing);
@@ -120,7 +124,7 @@ TEST_F(HalkRsLink, CorruptedByteLostReplyRefusalAndSilence)
     ASSERT_FALSE(sim.Command(QStringLiteral("silence off"), QStringLiteral("OK ")).isEmpty());
     EXPECT_EQ(ReadBlock('0'), Got::Good);
     const QString requests = sim.Command(QStringLiteral("requests"), QStringLiteral("REQUESTS "));
-    EXPECT_TRUE(requests.startsWith(QLatin1String("REQUESTS read=8 "))) << qPrintable(requests);
+    EXPECT_TRUE(requests.startsWith(QLatin1String("REQUESTS read=13 "))) << qPrintable(requests);
 }
 
 } // namespace

@@ -222,7 +222,14 @@ struct DeviceLoop::Impl {
             std::lock_guard<std::mutex> lock(mutex);
             if (plan.silent) return;
             if (plan.dropNth > 0 && --plan.dropNth == 0) return;
-            if (plan.corruptNth > 0 && --plan.corruptNth == 0) {
+            bool corrupt = false;
+            if (plan.corruptNth > 0) {
+                corrupt = --plan.corruptNth == 0;
+            } else if (plan.corruptMore > 0) {
+                --plan.corruptMore;
+                corrupt = true;
+            }
+            if (corrupt) {
                 const int at = std::clamp(plan.corruptByte, 0, int(reply.size()) - 1);
                 reply[at] = char(uint8_t(reply[at]) ^ 0xFF);
             }
@@ -334,6 +341,7 @@ struct DeviceLoop::Impl {
             else if (c == QLatin1String("corrupt")) {
                 plan.corruptNth = std::max(arg, 1);
                 plan.corruptByte = w.size() > 2 ? w[2].toInt() : 0;
+                plan.corruptMore = w.size() > 3 ? std::max(w[3].toInt(), 1) - 1 : 0;
             } else if (c == QLatin1String("split")) {
                 plan.splitNth = std::max(arg, 1);
                 plan.splitAt = w.size() > 2 ? w[2].toInt() : 0;
@@ -701,7 +709,8 @@ QString DeviceLoop::CommandHelp()
     return QStringLiteral(
         "Commands (standard input, one a line; every one also a start option --NAME ARGS):\n"
         "  drop N             drop the N-th reply from now (1 = the next one)\n"
-        "  corrupt N [BYTE]   invert byte BYTE (0-based) of the N-th reply\n"
+        "  corrupt N [BYTE [COUNT]]  invert byte BYTE (0-based) of the N-th reply (and of\n"
+        "                     COUNT-1 replies after it)\n"
         "  split N [AT [MS]]  cut the N-th reply in two after AT bytes (none or 0: half) and\n"
         "                     pause MS (default 200) before the rest\n"
         "  delay MS           every reply starts MS milliseconds late (0: none)\n"

@@ -117,8 +117,9 @@ private:
 // Faults for the next replies.
 struct FaultPlan {
     int dropNth = 0;      // drop the n-th reply from now (1 = the next one)
-    int corruptNth = 0;   // corrupt one byte of the n-th reply
-    int corruptByte = 0;  // which byte (0-based, clamped to the reply)
+    int corruptNth = 0;   // corrupt one byte of the n-th reply ...
+    int corruptByte = 0;  // ... (which byte: 0-based, clamped to the reply) ...
+    int corruptMore = 0;  // ... and of this many replies after it
     int delayMs = 0;      // every reply starts this late
     bool silent = false;  // never answer
     int splitNth = 0;     // cut the n-th reply in two ...
@@ -146,7 +147,7 @@ public:
     void Start();
     void Stop();
 
-    // A command line: "drop N", "corrupt N [BYTE]", "split N [AT [MS]]", "delay MS", "silence on|off",
+    // A command line: "drop N", "corrupt N [BYTE [COUNT]]", "split N [AT [MS]]", "delay MS", "silence on|off",
     // "cts 0|1", "dsr 0|1", "dcd 0|1", "ri 0|1", "line SPEED,FRAME|program", "group MS",
     // "load PATH", "dump PATH", "settings", "stats", "quit", or a command of
     // the device. It runs on the loop's thread; the answer (possibly empty)
