@@ -129,7 +129,15 @@ void ToolButton5Click()
     ShowForm(FormTesty);
 }
 
-void ObdiornikradiowyVenlQuor1Click() { ShowService(EnsureRadioReceiver()); }
+void ObdiornikradiowyVenlQuor1Click()
+{
+    // One module link at a time owns the port: the GSM module's and the
+    // radio base's windows go before the receiver's takes the line (as the
+    // receiver's goes when theirs are opened). Their data set stays open.
+    CloseServiceWindow(FormTrevo);
+    CloseServiceWindow(FormRbz);
+    ShowService(EnsureRadioReceiver());
+}
 
 bool ModuTrevo1Click()
 {
