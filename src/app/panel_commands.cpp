@@ -154,6 +154,7 @@ bool ModuTrevo1Click()
     ExternalDataFolder.clear();
     LoadPanelDefinition(244);
     OpenRsLinkSilently();
+    KeepNewDataSetImage();
     return true;
 }
 
@@ -176,6 +177,7 @@ bool Radiobaza1Click()
         w->FormShow();
     }
     OpenRsLinkSilently();
+    KeepNewDataSetImage();
     return true;
 }
 

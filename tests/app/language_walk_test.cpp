@@ -1030,6 +1030,10 @@ struct LanguageWalkTest : ProgramFixture {
         ImportMonitoringData();
         ShowHelp(QStringLiteral("X"), 0);
         ReportMissingPanelDefinition(0x51);
+        // A new data set, changed and never saved: its question has no name.
+        NewDataSet(80);
+        PanelData[101] ^= 0x01;
+        AskSaveChanges(DataFileName);
         look("data set");
         return shown;
     }
