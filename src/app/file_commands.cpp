@@ -223,6 +223,7 @@ bool NewDataSet(int tag)
     UnsavedKeypadRead = false;
     DataFileName.clear();
     ExternalDataFolder.clear();
+    KeepNewDataSetImage(); // what the save question compares it with while it has no file
     return true;
 }
 
@@ -413,10 +414,16 @@ bool SaveAsCommand()
             return false;
         return FormRadio->SaveReceiverFile(target);
     }
+    return SaveDataSetAs();
+}
 
+bool SaveDataSetAs()
+{
+    if (!CheckUserMayRun(UserCommand::Save))
+        return false;
     const QString filter = LoadStr(64808) + u'|' + QLatin1String(kDataFileMask);
     const QString chosen =
-        AskSaveFileName(title, filter, OpenDataSetFolder(), DataFileName);
+        AskSaveFileName(LoadStr(65103), filter, OpenDataSetFolder(), DataFileName);
     if (chosen.isEmpty())
         return false;
     const QString n = FileNameNoExt(chosen);
@@ -466,11 +473,13 @@ FileMenuState FileMenuOpens()
 
 void OpenRecentFile(int index)
 {
-    if (AskSaveChanges(DataFileName) == MsgResult::Cancel)
-        return;
     if (index < 0 || index >= RecentFiles.size())
         return;
+    // The file the item names: a Save as that the save question runs puts
+    // its own file at the top of the list.
     const QString path = RecentFiles[index];
+    if (AskSaveChanges(DataFileName) == MsgResult::Cancel)
+        return;
     OpenDataFile(path);
     UpdateRecentFiles(RecentFiles, path);
 }

@@ -58,6 +58,9 @@ bool SaveCommand();
 // Save as (Zapiszjako1Click). True when the data set (or the receiver file)
 // was written.
 bool SaveAsCommand();
+// Save as of the open data set, whether or not the receiver window shows
+// (the save question's Yes for a data set without a file).
+bool SaveDataSetAs();
 
 // What the "Plik" menu shows when it opens (Plik1Click): the editors' memos
 // are committed first.

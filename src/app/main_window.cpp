@@ -922,16 +922,9 @@ bool TForm1::FormClose()
         CloseServiceWindow(FormRadio);
     } catch (...) {
     }
-    // 5. Changed data.
+    // 5.-6. Changed data, or data read from a panel or an LCD keypad into a
+    // data set never saved: one question (a Save as given up cancels).
     if (AskSaveChanges(DataFileName) == MsgResult::Cancel) return false;
-    // 6. Data read from a panel, or from an LCD keypad, and not yet saved.
-    if (DataFileName.isEmpty() && (UnsavedRead || UnsavedKeypadRead)) {
-        if (ShowMessage(MsgKind::Confirmation, LoadStr(kSaveReadDataText), MsgButtons::YesNo,
-                        QString(), this) == MsgResult::Yes) {
-            Zapiszjako1Click();
-            if (DataFileName.isEmpty()) return false;
-        }
-    }
     // 7. End of communication on RS-232, then close it 500 ms later.
     try {
         if (PortOpen(CommLink::Rs)) {

@@ -129,7 +129,15 @@ void ToolButton5Click()
     ShowForm(FormTesty);
 }
 
-void ObdiornikradiowyVenlQuor1Click() { ShowService(EnsureRadioReceiver()); }
+void ObdiornikradiowyVenlQuor1Click()
+{
+    // One module link at a time owns the port: the GSM module's and the
+    // radio base's windows go before the receiver's takes the line (as the
+    // receiver's goes when theirs are opened). Their data set stays open.
+    CloseServiceWindow(FormTrevo);
+    CloseServiceWindow(FormRbz);
+    ShowService(EnsureRadioReceiver());
+}
 
 bool ModuTrevo1Click()
 {
@@ -146,6 +154,7 @@ bool ModuTrevo1Click()
     ExternalDataFolder.clear();
     LoadPanelDefinition(244);
     OpenRsLinkSilently();
+    KeepNewDataSetImage();
     return true;
 }
 
@@ -168,6 +177,7 @@ bool Radiobaza1Click()
         w->FormShow();
     }
     OpenRsLinkSilently();
+    KeepNewDataSetImage();
     return true;
 }
 

@@ -48,6 +48,8 @@ extern PrintPopupState PrintPopup;
 void Dane1Click();
 void ToolButton2Click();
 void ToolButton5Click();
+// The radio receiver window (shown, or made); the GSM module and radio base
+// windows close first.
 void ObdiornikradiowyVenlQuor1Click();
 // New GSM module / radio base data set. False when the save question was
 // cancelled.

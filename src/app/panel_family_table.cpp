@@ -291,6 +291,9 @@ std::vector<PanelFamilyRow> MakeTable()
     using K = FamilyKey;
     using S = PrintSection;
     std::vector<PanelFamilyRow> t;
+    // A panel's load closes the module windows too: the GSM module's and the
+    // radio base's windows talk over the link themselves, and would keep the
+    // panel's replies from its engines.
     // The order is the open dialog's: Zol, Dax, Halk (and the DOS files),
     // the GSM module, the radio base.
     t.push_back({
@@ -300,7 +303,7 @@ std::vector<PanelFamilyRow> MakeTable()
         .window = ZolWindow,
         .makeWindow = MakeZolWindow,
         .refreshWindow = RefreshZol,
-        .closesOnLoad = Families({K::Halk, K::Dax, K::RadioBase}),
+        .closesOnLoad = Families({K::Halk, K::Dax, K::RadioBase, K::Gsm}),
         .statusName = ZolStatus,
         .displayName = ZolName,
         .read = {ZolSessionRead, nullptr},
@@ -325,7 +328,7 @@ std::vector<PanelFamilyRow> MakeTable()
         .window = DaxWindow,
         .makeWindow = MakeDaxWindow,
         .refreshWindow = RefreshDax,
-        .closesOnLoad = Families({K::Halk, K::Zol, K::RadioBase}),
+        .closesOnLoad = Families({K::Halk, K::Zol, K::RadioBase, K::Gsm}),
         .statusName = DaxStatus,
         .displayName = DaxName,
         .read = {FramesSessionRead, nullptr},
@@ -348,7 +351,7 @@ std::vector<PanelFamilyRow> MakeTable()
         .window = HalkWindow,
         .makeWindow = MakeHalkWindow,
         .refreshWindow = RefreshHalk,
-        .closesOnLoad = Families({K::Zol, K::Dax, K::RadioBase}),
+        .closesOnLoad = Families({K::Zol, K::Dax, K::RadioBase, K::Gsm}),
         .statusName = HalkStatus,
         .displayName = HalkName,
         .read = {FramesSessionRead, HalkRsRead},

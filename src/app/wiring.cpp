@@ -14,6 +14,7 @@
 #include "comm/online_dialogs.h"
 #include "comm/session_window.h"
 #include "core/deferred_messages.h"
+#include "core/globals.h"
 #include "core/id_list_dialog.h"
 #include "core/panel_families.h"
 #include "core/shell_host.h"
@@ -32,7 +33,7 @@ public:
     {
         if (Form1) Form1->ShowDeferredMessage(kDeferredMessageId);
     }
-    void SaveOpenDataSet() override { SaveCommand(); }
+    void SaveOpenDataSet() override { DataFileName.isEmpty() ? SaveDataSetAs() : SaveCommand(); }
     void DefinitionLoaded() override { SessionDefinitionLoaded(); }
     QString StatusVersionText() const override { return Form1 ? Form1->StatusPanelText(1) : QString(); }
     void ShowModemList() override

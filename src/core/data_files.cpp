@@ -449,11 +449,20 @@ bool WriteDataFile(const QString& path, const uint8_t* image, const QString& key
 
 // --- modified test and save question ----------------------------------------
 
-bool IsDataModified(const QString& path)
+namespace {
+
+// The data set "Nowy" last made, as it was made (none before the first).
+struct NewDataSetImage {
+    DataFileBuffer image{};
+    QString phoneNumber;
+};
+std::optional<NewDataSetImage> g_newDataSet;
+
+// Whether the data in memory differ from an image of a data set: its keypad
+// data, both panel images (the connected device's live bytes aside), the
+// information text and the telephone number.
+bool DiffersFromMemory(const uint8_t* w, const QString& phoneNumber)
 {
-    DataFileBuffer work;
-    if (!ReadDataFile(path, work.data(), DataFileKey, false)) return true;
-    const uint8_t* w = work.data();
     for (int b = 0; b < 4; ++b) {
         if (std::memcmp(w + kDfLcdData + b * kKeypadImageSize, LcdData[size_t(b)].data(), kKeypadImageSize) != 0)
             return true;
@@ -468,15 +477,69 @@ bool IsDataModified(const QString& path)
             return true;
     }
     if (std::memcmp(w + kDfInfoText, InfoText.data(), kInfoTextSize) != 0) return true;
-    return TextOfField(w + kDfPhoneNumber, 16) != PanelPhoneNumber.left(16);
+    return phoneNumber != PanelPhoneNumber.left(16);
 }
+
+// The save question of a data set without a file: the text of the named
+// one without its file name ("Zapisać zmiany do pliku?").
+QString SaveChangesWithoutNameText()
+{
+    static const QRegularExpression name(QStringLiteral("\\s*[\"'\u201E\u201C\u201D\u00AB\u00BB]?%1[\"'\u201E\u201C\u201D\u00AB\u00BB]?"));
+    return LoadStr(kSaveChangesText).remove(name);
+}
+
+// A data set without a file: data read into it from a panel or a keypad are
+// asked about with the read question, changes since "Nowy" made it with the
+// save question; one question for the data set either way. Yes saves it as
+// a file (Save as); a Save as given up, which leaves it without a file, gives
+// up the command that asked (Cancel).
+MsgResult AskSaveUnnamed()
+{
+    const bool read = UnsavedRead || UnsavedKeypadRead;
+    if (!read && !IsNewDataSetModified()) return MsgResult::Yes;
+    const MsgResult r = read ? ShowMessage(MsgKind::Confirmation, LoadStr(kSaveReadDataText), MsgButtons::YesNoCancel)
+                             : ShowMessage(MsgKind::Warning, SaveChangesWithoutNameText(), MsgButtons::YesNoCancel);
+    if (r != MsgResult::Yes) return r;
+    if (ShellHost* shell = Shell()) shell->SaveOpenDataSet();
+    return DataFileName.isEmpty() ? MsgResult::Cancel : MsgResult::Yes;
+}
+
+} // namespace
+
+bool IsDataModified(const QString& path)
+{
+    DataFileBuffer work;
+    if (!ReadDataFile(path, work.data(), DataFileKey, false)) return true;
+    return DiffersFromMemory(work.data(), TextOfField(work.data() + kDfPhoneNumber, 16));
+}
+
+void KeepNewDataSetImage()
+{
+    NewDataSetImage kept;
+    uint8_t* w = kept.image.data();
+    for (int b = 0; b < 4; ++b)
+        std::memcpy(w + kDfLcdData + b * kKeypadImageSize, LcdData[size_t(b)].data(), kKeypadImageSize);
+    std::memcpy(w + kDfPanelData, PanelData.data(), kPanelDataSize);
+    std::memcpy(w + kDfPanelDataCopy, PanelDataCopy.data(), kPanelDataSize);
+    std::memcpy(w + kDfInfoText, InfoText.data(), kInfoTextSize);
+    kept.phoneNumber = PanelPhoneNumber.left(16);
+    g_newDataSet = std::move(kept);
+}
+
+bool IsNewDataSetModified()
+{
+    return g_newDataSet && DiffersFromMemory(g_newDataSet->image.data(), g_newDataSet->phoneNumber);
+}
+
+void ForgetNewDataSetImage() { g_newDataSet.reset(); }
 
 MsgResult AskSaveChanges(const QString& fileName)
 {
     CommitEditorMemos();
+    if (fileName.isEmpty()) return AskSaveUnnamed();
     // The open data set is compared with its own file, in the folder it came
     // from when that is not the data directory.
-    if (fileName.isEmpty() || !IsDataModified(OpenDataSetFolder() + fileName)) return MsgResult::Yes;
+    if (!IsDataModified(OpenDataSetFolder() + fileName)) return MsgResult::Yes;
     const MsgResult r = ShowMessage(MsgKind::Warning,
                                     LoadStr(kSaveChangesText).arg(fileName),
                                     MsgButtons::YesNoCancel);

@@ -77,8 +77,20 @@ bool WriteDataFile(const QString& path, const uint8_t* image, const QString& key
 // True when the file cannot be read or differs from the data in memory.
 bool IsDataModified(const QString& path);
 // Asks whether to save a changed data set (file name without folder, looked
-// for in the open data set's folder); Yes when nothing had to be asked.
+// for in the open data set's folder); Yes when nothing had to be asked. A
+// data set without a file (an empty name) is asked about when data were read
+// into it from a panel or a keypad ("Zapisać odczytane dane na dysku?") or
+// it differs from what "Nowy" made ("Zapisać zmiany do pliku?"): one
+// question, whose Yes saves it as a file; a Save as given up returns Cancel.
 MsgResult AskSaveChanges(const QString& fileName);
+// The data set "Nowy" (or a module's new data set) has just made, kept as
+// it is: while the data set has no file, the save question compares memory
+// with it. Forgotten by ResetGlobals.
+void KeepNewDataSetImage();
+// True when memory differs from the data set kept by KeepNewDataSetImage
+// (false while none is kept).
+bool IsNewDataSetModified();
+void ForgetNewDataSetImage();
 // Rebuilds the list (in practice PanelIdList) from the data directory.
 void ScanDataDirectory(QStringList& list);
 // Appends the entry of one data file (nothing when it cannot be read or is

@@ -1,5 +1,6 @@
 #include "core/globals.h"
 
+#include "core/data_files.h"
 #include "core/deferred_messages.h"
 #include "core/language_module.h"
 #include "core/panel_data_routines.h"
@@ -71,6 +72,7 @@ void ResetGlobals()
     EventFileName = QStringLiteral("tmp.ev");
     UnsavedRead = false;
     UnsavedKeypadRead = false;
+    ForgetNewDataSetImage();
     WriteRequested = false;
     SessionConnected = false;
     ProposeNewCodes = false;

@@ -14,7 +14,8 @@ public:
     // Message 0x590: the main window shows the pending message on the next
     // tick of its TimerMSG.
     virtual void ShowDeferredMessage() = 0;
-    // The Save command on the open data set (the save question's "Yes").
+    // The Save command on the open data set (the save question's "Yes"); Save
+    // as for a data set without a file.
     virtual void SaveOpenDataSet() = 0;
     // A definition file was loaded, successfully or not: the session window
     // follows the new type.

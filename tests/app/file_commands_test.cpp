@@ -785,3 +785,145 @@ TEST_F(SaveDialogFieldTest, TheSaveDialogListsTheDataFilesAndNotTheirBackups)
     }
     EXPECT_TRUE(FileDialogNameFilters(saveFilter).value(0).endsWith(QStringLiteral(" (*.c[0-9a-f][0-9a-f])")));
 }
+
+// --- a data set without a file ----------------------------------------------------
+
+namespace {
+
+// The whole program's forms (main window first), the main user logged in.
+struct UnsavedDataSetTest : CommandsFixture {
+    void SetUp() override
+    {
+        CommandsFixture::SetUp();
+        SetSoundSink([](const QString&) {});
+        CreatePermanentForms();
+        DataDirectory = data; // the main window's creation read the configuration
+        RecentFiles.clear();
+        LoggedUser = 1;
+        Form1->Tag = 0;
+    }
+    void TearDown() override
+    {
+        DestroyPermanentForms();
+        SetSoundSink({});
+        CommandsFixture::TearDown();
+    }
+};
+
+} // namespace
+
+// A data set that "Nowy" made and the user changed, or that a panel or a
+// keypad was read into, and that was never saved, is asked about once before
+// "Nowy", "Otwórz", a recent file or the program's end throws it away: Yes
+// saves it as a file first (a Save as given up gives the command up), No goes
+// on, Cancel changes nothing. One question for one data set: data read are
+// asked about with the read question alone. A new data set left as it was
+// made is not asked about.
+TEST_F(UnsavedDataSetTest, AChangedDataSetWithoutAFileIsAskedAboutOnceBeforeItIsLeft)
+{
+    const QString other = data + QStringLiteral("inny.C04");
+    MakeDataFile(4, data + QStringLiteral("inny"), 0x11);
+    const QString closeQuestion =
+        QStringLiteral("Czy na pewno chcesz zamknąć program  ") + ProgramBaseName() + QStringLiteral("? \n");
+    const QString saved = data + QStringLiteral("nowy1.C04");
+
+    struct Way {
+        const char* what;
+        bool closing; // the program's end asks its own question first
+        std::function<bool()> run; // true: the command went on
+    } ways[] = {
+        {"Nowy", false, [] { Form1->HalkV4plus1Click(Form1->Zol1); return PanelType == 80; }},
+        {"Otwórz", false, [&] { OpenDialogReturns(other); Form1->Otwrz1Click(); return DataFileName == QStringLiteral("inny.C04"); }},
+        {"a recent file", false, [&] {
+             RecentFiles = QStringList{other};
+             Form1->Plik1Click();
+             Form1->f1Click(Form1->f1);
+             return DataFileName == QStringLiteral("inny.C04");
+         }},
+        {"the program's end", true, [] { return Form1->FormClose(); }},
+    };
+    struct Unsaved {
+        const char* what;
+        std::function<void()> make; // after "Nowy" made the data set
+        QString question;           // empty: none is asked
+    } kinds[] = {
+        {"changed", [] { PanelData[100] = 0x77; }, QStringLiteral("Zapisać zmiany do pliku?")},
+        {"read from a panel", [] { PanelData[100] = 0x77; UnsavedRead = true; },
+         QStringLiteral("Zapisać odczytane dane na dysku? ")},
+        {"read from a keypad", [] { PanelData[100] = 0x77; LcdData[0][10] = 0x55; UnsavedKeypadRead = true; },
+         QStringLiteral("Zapisać odczytane dane na dysku? ")},
+        {"as it was made", [] {}, QString()},
+    };
+    struct Answer {
+        const char* what;
+        MsgResult answer;
+        QString saveAs; // what the Save as dialog returns
+        bool goesOn, written;
+    } answers[] = {
+        {"Yes, saved", MsgResult::Yes, data + QStringLiteral("nowy1"), true, true},
+        {"Yes, Save as given up", MsgResult::Yes, QString(), false, false},
+        {"No", MsgResult::No, QString(), true, false},
+        {"Cancel", MsgResult::Cancel, QString(), false, false},
+    };
+    for (const Way& way : ways) {
+        for (const Unsaved& kind : kinds) {
+            for (const Answer& a : answers) {
+                if (kind.question.isEmpty() && a.answer != MsgResult::No) continue; // nothing to answer
+                SCOPED_TRACE(std::string(way.what) + ", " + kind.what + ", " + a.what);
+                ASSERT_TRUE(NewDataSet(4));
+                kind.make();
+                messages->Clear();
+                if (way.closing) messages->QueueAnswer(MsgResult::Yes);
+                if (!kind.question.isEmpty()) messages->QueueAnswer(a.answer);
+                SaveDialogReturns(a.saveAs);
+
+                const bool wentOn = way.run();
+
+                QStringList expected;
+                if (way.closing) expected << closeQuestion;
+                if (!kind.question.isEmpty()) expected << kind.question;
+                QStringList asked;
+                for (const auto& m : messages->Messages()) asked << m.text;
+                EXPECT_EQ(asked, expected) << qPrintable(asked.join(u'\n'));
+                const bool goesOn = kind.question.isEmpty() || a.goesOn;
+                EXPECT_EQ(wentOn, goesOn);
+                if (!goesOn) {
+                    EXPECT_EQ(PanelType, 4) << "the data set stays";
+                    EXPECT_EQ(PanelData[100], 0x77);
+                    EXPECT_TRUE(DataFileName.isEmpty());
+                }
+                DataFileBuffer file{};
+                EXPECT_EQ(ReadDataFile(saved, file.data(), DataFileKey, false), a.written && !kind.question.isEmpty());
+                if (a.written && !kind.question.isEmpty()) EXPECT_EQ(file[kDfPanelData + 100], 0x77);
+                QFile::remove(saved);
+                QFile::remove(saved + QStringLiteral(".BAK"));
+                UnsavedRead = false;
+                UnsavedKeypadRead = false;
+            }
+        }
+    }
+}
+
+// Every family's "Nowy" keeps the data set it made: left as it was, the next
+// "Nowy" asks nothing; changed, it asks once.
+TEST_F(UnsavedDataSetTest, EveryFamilysNewDataSetIsAskedAboutOnlyWhenChanged)
+{
+    const QString question = QStringLiteral("Zapisać zmiany do pliku?");
+    for (QAction* item : {Form1->HalkV4plus1, Form1->Zol1, Form1->DaxV4plus1, Form1->ModuTrevo1, Form1->Radiobaza1}) {
+        SCOPED_TRACE(item->text().toStdString());
+        for (const bool changed : {false, true}) {
+            item->trigger();
+            if (changed) PanelData[100] ^= 0xFF;
+            messages->Clear();
+            Form1->HalkV4plus1->trigger();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the module windows it closed
+            EXPECT_EQ(PanelType, 4) << "answered No: the new data set is made";
+            if (changed) {
+                ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+                EXPECT_EQ(messages->Messages()[0].text, question);
+            } else {
+                EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+            }
+        }
+    }
+}

@@ -1042,6 +1042,10 @@ struct LanguageWalkTest : ProgramFixture {
         ImportMonitoringData();
         ShowHelp(QStringLiteral("X"), 0);
         ReportMissingPanelDefinition(0x51);
+        // A new data set, changed and never saved: its question has no name.
+        NewDataSet(80);
+        PanelData[101] ^= 0x01;
+        AskSaveChanges(DataFileName);
         look("data set");
         // A second copy of the program refused at its start.
         {

@@ -1,0 +1,209 @@
+// One module link at a time owns the RS-232 port, through the whole program
+// (its main window, its wiring, the module simulators on pseudo-terminals):
+// the radio receiver's command closes the GSM module's and the radio base's
+// windows as their commands close the receiver's, and a panel's data file
+// opened over the GSM module's window closes it. Each case plays the
+// installer's day: the module's window talks to its module, the cable goes
+// to the next device (the port reopened from the status bar), and the next
+// window's transfer completes with nothing of the module's link on the line.
+#include "program_fixture.h"
+
+#include "app/file_commands.h"
+#include "app/panel_commands.h"
+#include "comm/link_client.h"
+#include "comm/link_control.h"
+#include "comm/receiver_link.h"
+#include "core/editor_services.h"
+#include "core/globals.h"
+#include "core/link_trace.h"
+#include "modules/gsm_module_window.h"
+#include "modules/radio_base_window.h"
+#include "modules/radio_receiver_window.h"
+
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace zel;
+using namespace zel::test;
+
+namespace {
+
+constexpr int kLongWait = 40000; // bounds a failing test only
+
+struct ModuleWindowsTest : ProgramFixture {
+    // The device the cable goes to next (the fixture's sim is the module's).
+    std::unique_ptr<SimProcess> next;
+
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        QFile::remove(TFormRadio::NameListPath());
+        main->show();
+    }
+    void TearDown() override
+    {
+        if (FormRadio) FormRadio->CloseWindow();
+        if (FormTrevo) FormTrevo->CloseWindow();
+        if (FormRbz) FormRbz->CloseWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile::remove(TFormRadio::NameListPath());
+        ProgramFixture::TearDown(); // the port closed before its device goes
+        next.reset();
+    }
+
+    // The module's window made by its "Nowy" command, on its simulator, and
+    // talking to its module.
+    void StartModule(const QString& device)
+    {
+        StartSimulator({QStringLiteral("--device"), device});
+        UseDevice(RsPortSettings, 1, sim->SlavePath());
+        if (device == QStringLiteral("gsm")) {
+            ASSERT_TRUE(ModuTrevo1Click());
+            auto* gsm = dynamic_cast<TFormTrevo*>(FormTrevo);
+            ASSERT_TRUE(gsm);
+            ASSERT_TRUE(WaitFor([gsm] { return !gsm->Link().ModuleVersion.isEmpty(); }, kLongWait))
+                << "the GSM link finds and identifies its module";
+        } else {
+            ASSERT_TRUE(Radiobaza1Click());
+            TFormRbz* base = RadioBaseWindow();
+            ASSERT_TRUE(base);
+            ASSERT_TRUE(WaitFor([base] { return base->Link().Connected(); }, kLongWait))
+                << "the radio base link connects";
+        }
+        ASSERT_EQ(RsPortSettings.Open, 1);
+    }
+
+    // The cable moved to another device: the port is closed and opened
+    // again with a click on the status bar's port field.
+    void MoveCableTo(const QStringList& device)
+    {
+        next = std::make_unique<SimProcess>(device);
+        ASSERT_TRUE(next->Started());
+        UseDevice(RsPortSettings, 1, next->SlavePath());
+        for (int click = 0; click < 2; ++click) {
+            ShStanMouseDown();
+            ShStanMouseUp();
+        }
+        ASSERT_EQ(RsPortSettings.Open, 1);
+    }
+
+    // The MDI children's widgets that are left once the closed ones went.
+    std::vector<QWidget*> Children()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        std::vector<QWidget*> w;
+        for (QMdiSubWindow* sub : main->MdiArea()->subWindowList()) w.push_back(sub->widget());
+        return w;
+    }
+
+    int Counter(const QString& command, const QString& prefix, const QString& name)
+    {
+        const QString line = next->Command(command, prefix);
+        for (const QString& word : line.split(u' '))
+            if (word.startsWith(name + u'=')) return word.mid(name.size() + 1).toInt();
+        ADD_FAILURE() << qPrintable(line);
+        return -1;
+    }
+    int BytesHeard() { return Counter(QStringLiteral("stats"), QStringLiteral("STATS "), QStringLiteral("in")); }
+};
+
+// The receiver's command over the window of a module: that window goes, the
+// receiver's window alone owns the link, its list read completes, and after
+// it the receiver hears its idle poll alone, at its own speed.
+TEST_F(ModuleWindowsTest, TheReceiverCommandClosesTheModuleWindowsAndItsReadCompletes)
+{
+    struct Case {
+        const char* device;
+        std::function<bool()> moduleWindowGone;
+    } cases[] = {
+        {"gsm", [] { return FormTrevo == nullptr; }},
+        {"radio-base", [] { return FormRbz == nullptr && RadioBaseWindow() == nullptr; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        StartModule(QString::fromLatin1(c.device));
+        MoveCableTo({QStringLiteral("--device"), QStringLiteral("receiver"), QStringLiteral("--fill"), QStringLiteral("3")});
+
+        main->ObdiornikradiowyVenlQuor1->trigger();
+        auto* radio = dynamic_cast<TFormRadio*>(FormRadio);
+        ASSERT_TRUE(radio);
+        EXPECT_EQ(Children(), std::vector<QWidget*>{radio}) << "the module's window is gone";
+        EXPECT_TRUE(c.moduleWindowGone());
+        EXPECT_EQ(TheLinkClient(), static_cast<LinkClient*>(radio)) << "the receiver owns the link";
+
+        messages->Clear();
+        radio->findChild<QPushButton*>(QStringLiteral("BitBtnOdczyt"))->click();
+        ASSERT_TRUE(WaitFor([&] { return CommState == csIdle && !messages->Messages().empty(); }, kLongWait))
+            << qPrintable(TraceLines().join(u'\n').right(2000));
+        ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+        EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Koniec zapisu/odczytu"));
+        EXPECT_EQ(RemoteTable[3].Serial, 1000u + 37 * 3) << "the list read";
+
+        // Until the receiver's next idle poll is answered, its request is all
+        // that reaches the line, at the receiver's speed.
+        const int heard = BytesHeard();
+        const int reads = Counter(QStringLiteral("state"), QStringLiteral("STATE "), QStringLiteral("reads"));
+        ASSERT_TRUE(WaitFor([&] { return Counter(QStringLiteral("state"), QStringLiteral("STATE "), QStringLiteral("reads")) > reads; },
+                            kLongWait));
+        EXPECT_EQ(BytesHeard() - heard, int(ReadEntryRequest(0).size())) << "the idle poll alone";
+        EXPECT_FALSE(next->Command(QStringLiteral("settings"), QStringLiteral("SETTINGS ")).contains(QStringLiteral("MISMATCH")));
+
+        radio->CloseWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CloseLink(CommLink::Rs);
+        next.reset();
+        sim.reset();
+    }
+}
+
+// A panel's data file opened over the GSM module's window (with the open
+// command, or from the recent files): the window and its link go, and the
+// panel read over the panel's cable completes.
+TEST_F(ModuleWindowsTest, APanelFileOpenedOverTheGsmWindowClosesItAndThePanelReadCompletes)
+{
+    const QString file = data + QStringLiteral("Sklep.C04");
+    MakeDataFile(4, file);
+    struct Case {
+        const char* way;
+        std::function<void()> open;
+    } cases[] = {
+        {"Otwórz", [&] {
+             OpenDialogReturns(file);
+             main->Otwrz1->trigger();
+         }},
+        {"a recent file", [&] {
+             RecentFiles = QStringList{file};
+             OpenRecentFile(0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        StartModule(QStringLiteral("gsm"));
+        c.open();
+        ASSERT_EQ(DataFileName, QStringLiteral("Sklep.C04"));
+        EXPECT_EQ(FormTrevo, nullptr);
+        ASSERT_TRUE(FormDn);
+        EXPECT_EQ(Children(), std::vector<QWidget*>{FormDn->Widget()}) << "the GSM module's window is gone";
+        EXPECT_EQ(TheLinkClient(), nullptr) << "the replies go to the panel's engines";
+
+        MoveCableTo({QStringLiteral("--device"), QStringLiteral("halk-rs"), QStringLiteral("--version"), QStringLiteral("04")});
+        messages->Clear();
+        ToolButtonRdClick();
+        ASSERT_TRUE(WaitFor([&] { return messages->Texts().contains(QStringLiteral("Odczytano dane centrali.")); }, kLongWait))
+            << qPrintable(messages->Texts()) << qPrintable(TraceLines().join(u'\n').right(2000));
+        EXPECT_EQ(CommState, csIdle);
+
+        CloseServiceWindow(FormDn);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CloseLink(CommLink::Rs);
+        next.reset();
+        sim.reset();
+    }
+}
+
+} // namespace
