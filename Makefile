@@ -5,7 +5,7 @@ JOBS  ?= $(shell nproc)
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test sanitize bench clean
 
 all: build
 
@@ -32,6 +32,29 @@ run: configure
 
 test: build
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+
+# The whole suite once more in a tree of its own (build-asan, Debug) built
+# with AddressSanitizer, its leak checker and UndefinedBehaviorSanitizer: the
+# program, its tests and the simulators they start. The first report of
+# either ends the process that made it. Every process writes its reports to
+# a file of the reports folder, a simulator's too (a test does not read its
+# simulator's end): the run fails when ctest fails or when any report was
+# written, and shows them.
+SANITIZE_BUILD ?= build-asan
+SANITIZE_REPORTS = $(CURDIR)/$(SANITIZE_BUILD)/sanitizer-reports
+sanitize: deps
+	@if [ ! -f $(SANITIZE_BUILD)/build.ninja ]; then \
+	  cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZELMONT_SANITIZE=ON; \
+	fi
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	@rm -rf $(SANITIZE_REPORTS) && mkdir -p $(SANITIZE_REPORTS)
+	@status=0; cd $(SANITIZE_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:log_path=$(SANITIZE_REPORTS)/asan \
+	  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:log_path=$(SANITIZE_REPORTS)/ubsan \
+	  ctest --output-on-failure -j $(JOBS) --timeout 900 || status=1; \
+	for f in $(SANITIZE_REPORTS)/*; do \
+	  [ -f "$$f" ] || continue; echo "== $$f"; cat "$$f"; status=1; \
+	done; exit $$status
 
 # Only the benchmark programs: build/bin/bench_plugins is the folder of the
 # idle-program bench's Qt plugin, not a program.

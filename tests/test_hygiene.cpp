@@ -13,8 +13,11 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QMap>
+#include <QSettings>
 #include <QThread>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 
 #include <functional>
@@ -39,6 +42,9 @@ struct Watched {
     std::function<bool()> changed;
     std::function<void()> restore;
 };
+
+// The settings file's values, key by key (none when there is no file).
+struct StoredSettings : QMap<QString, QVariant> {};
 
 namespace {
 
@@ -131,18 +137,35 @@ std::vector<Watched> FreshState()
     return SharedState();
 }
 
-// A test that closes the program through its real closing stores the
-// configuration, with the device paths of its simulators' pseudo-terminals.
-// Those paths are gone with the simulators and their numbers come back to
-// other simulators, of this program or of a test program running beside it;
-// a later start would read them and its idle work would open a stranger's
-// terminal. The next test starts without them.
-void ForgetStoredDevicePaths()
+StoredSettings ReadStoredSettings()
 {
-    if (!QFile::exists(Registry::FilePath())) return;
-    Registry reg;
-    for (int n = 1; n <= kPortCount; ++n) reg.DeleteValue(QStringLiteral("Com%1").arg(n));
-    reg.Flush();
+    StoredSettings values;
+    if (!QFile::exists(Registry::FilePath())) return values;
+    const QSettings file(Registry::FilePath(), QSettings::IniFormat);
+    for (const QString& key : file.allKeys()) values.insert(key, file.value(key));
+    return values;
+}
+
+// The settings file put back as the test found it. The program stores what
+// it keeps across starts as it runs and as it closes (the windows'
+// placements and grid column widths, the configuration), and a later start
+// reads it back by design: a placement one test left would be restored in
+// the windows of the next. The configuration that the real closing stores
+// holds the device paths of the simulators' pseudo-terminals too; those
+// paths are gone with the simulators and their numbers come back to other
+// simulators, of this program or of a test program running beside it, so
+// a later start's idle work would open a stranger's terminal. The next test
+// starts with the settings of a fresh start.
+void PutStoredSettingsBack(const StoredSettings& start)
+{
+    const StoredSettings now = ReadStoredSettings();
+    if (now == start) return;
+    QSettings file(Registry::FilePath(), QSettings::IniFormat);
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (!start.contains(it.key())) file.remove(it.key());
+    for (auto it = start.cbegin(); it != start.cend(); ++it)
+        if (now.value(it.key()) != it.value()) file.setValue(it.key(), it.value());
+    file.sync();
 }
 
 class TestHygiene : public ::testing::EmptyTestEventListener {
@@ -155,15 +178,19 @@ class TestHygiene : public ::testing::EmptyTestEventListener {
             // The next test starts clean all the same: one fault, one failure.
             check_.Clear();
         }
-        // After the windows went: closing the program stores the configuration.
-        ForgetStoredDevicePaths();
+        // After the windows went: closing them stores their placements.
+        check_.PutSettingsBack();
     }
     LeftoverCheck check_;
 };
 
 } // namespace
 
-LeftoverCheck::LeftoverCheck() : state_(std::make_unique<std::vector<Watched>>(FreshState())) {}
+LeftoverCheck::LeftoverCheck()
+    : state_(std::make_unique<std::vector<Watched>>(FreshState())),
+      settings_(std::make_unique<StoredSettings>(ReadStoredSettings()))
+{
+}
 LeftoverCheck::~LeftoverCheck() = default;
 
 QStringList LeftoverCheck::Find()
@@ -199,6 +226,8 @@ void LeftoverCheck::Clear()
     qDeleteAll(windows);
     for (const Watched& w : *state_) w.restore();
 }
+
+void LeftoverCheck::PutSettingsBack() { PutStoredSettingsBack(*settings_); }
 
 void InstallTestHygiene() { ::testing::UnitTest::GetInstance()->listeners().Append(new TestHygiene); }
 

@@ -2,7 +2,9 @@
 // Every test program checks after each test that the test left nothing
 // behind for the next one: no window, no running timer, no call still
 // queued on the event loop, and the program's shared state as it was at the
-// start. A finding fails the test that left it.
+// start. A finding fails the test that left it. What the program stored in
+// its settings file as it ran and closed (placements, column widths, the
+// configuration) is put back to the fresh start's after every test.
 #include <QStringList>
 
 #include <memory>
@@ -11,6 +13,7 @@
 namespace zel::test {
 
 struct Watched;
+struct StoredSettings;
 
 // What a test left behind, measured against a fresh start.
 class LeftoverCheck {
@@ -24,9 +27,13 @@ public:
     QStringList Find();
     // Stops those timers, deletes those windows, puts the state back.
     void Clear();
+    // Puts the settings file back as it was when the check was made: the
+    // values added since removed, those changed or removed written again.
+    void PutSettingsBack();
 
 private:
     std::unique_ptr<std::vector<Watched>> state_;
+    std::unique_ptr<StoredSettings> settings_;
 };
 
 // Adds the check to the test program's listeners (after the printer, so that

@@ -304,6 +304,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent)
 
 TForm1::~TForm1()
 {
+    // The MDI children close after this body, as the base classes delete the
+    // window's children, and their area reports each new active child: that
+    // report must not reach a window that is by then only a QWidget.
+    if (mdi_) disconnect(mdi_, nullptr, this, nullptr);
     if (Form1 == this) Form1 = nullptr;
 }
 

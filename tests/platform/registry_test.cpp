@@ -1,4 +1,5 @@
 #include "platform/registry.h"
+#include "test_hygiene.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -132,6 +133,31 @@ TEST_F(RegistryTest, EditionKeyAndWholeKeysNameTheSameValues)
     EXPECT_EQ(whole.ReadInteger(QStringLiteral("v")), 5);
     Registry other(Registry::FullKey{QStringLiteral("Software\\Dravo\\zelmont\\pos")});
     EXPECT_FALSE(other.ValueExists(QStringLiteral("v")));
+}
+
+// What a test stored goes before the next test: the check made at its start
+// puts the settings file back (the program restores what it finds there,
+// a window's placement for one).
+TEST_F(RegistryTest, TheCheckAfterATestPutsTheSettingsFileBackAsTheTestFoundIt)
+{
+    const QString key = QStringLiteral("\\pos");
+    {
+        Registry reg(key);
+        reg.WriteString(QStringLiteral("kept"), QStringLiteral("a"));
+        reg.WriteInteger(QStringLiteral("removed"), 7);
+    }
+    test::LeftoverCheck check;
+    {
+        Registry reg(key);
+        reg.WriteString(QStringLiteral("kept"), QStringLiteral("b"));
+        reg.DeleteValue(QStringLiteral("removed"));
+        reg.WriteBinary(QStringLiteral("FormRbz"), QByteArray(80, '\x11'));
+    }
+    check.PutSettingsBack();
+    Registry reg(key);
+    EXPECT_EQ(reg.ReadString(QStringLiteral("kept")), QStringLiteral("a"));
+    EXPECT_EQ(reg.ReadInteger(QStringLiteral("removed")), 7);
+    EXPECT_FALSE(reg.ValueExists(QStringLiteral("FormRbz")));
 }
 
 } // namespace
