@@ -332,12 +332,10 @@ void SetReceiverLinkSettings()
 void SetPanelLinkSettings()
 {
     TmrRsTout().setInterval(kDefaultLinkTimeoutMs);
-    RsPortSettings.Parity = 2;
-    RsPortSettings.Speed = 4;
-    if (SerialPort) {
-        SerialPort->SetPortParity(2);
-        SerialPort->SetPortBaud(4);
-    }
+    // A panel's line has even parity, which an opening leaves as it is; the
+    // modules' lines have none, which their opening sets.
+    if (!IsRadioBaseType(PanelType) && !IsGsmType(PanelType)) SetParityEven();
+    SetFamilyLinkSettings(RsPortSettings);
 }
 
 void ShStanMouseUp()

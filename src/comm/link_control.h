@@ -66,7 +66,8 @@ void OpenLink(PortSettings& settings, bool report);
 // The line the open data's family expects, in the record and on the port: a
 // radio base 9600 baud without parity (in the given record), the GSM module
 // GsmModuleBaud without parity, Dax data of V3.04 and later DaxLocalBaud, any
-// other 4800 baud (the parity as it is).
+// other 4800 baud (the parity as it is). The one place that decides it: the
+// opening and the receiver window's closing both use it.
 void SetFamilyLinkSettings(PortSettings& settings);
 // The error text of a port that did not open: "Port:Com3 niedostępny lub już
 // w użyciu!"; for a line setting the device cannot take, that setting; for
@@ -110,8 +111,9 @@ void SetParityNone();
 void SetParityEven();
 // The receiver's line: 1200 baud without parity.
 void SetReceiverLinkSettings();
-// The panels' line when the receiver's window closes: 4800 baud, even
-// parity, the default time-out.
+// The line when the receiver's window closes: the default time-out and the
+// line of the open data's family (SetFamilyLinkSettings on the RS-232
+// record), even parity for a panel's.
 void SetPanelLinkSettings();
 // Mouse released on the link indicator.
 void ShStanMouseUp();

@@ -334,4 +334,55 @@ TEST_F(ModuleWindowsTest, APortReopenedUnderTheReceiverWindowGetsTheReceiversLin
     }
 }
 
+// The receiver's window closed over the data of a family gives the port the
+// line that family's opening gives it (a panel's 4800 baud with even parity,
+// the radio base's 9600 baud without, the GSM module's speed found without
+// parity): the family's window brought back with "Dane" talks to its device
+// at once, with no port opened again.
+TEST_F(ModuleWindowsTest, TheReceiverWindowClosedLeavesTheLineOfTheOpenData)
+{
+    struct Case {
+        const char* family;
+        std::function<int()> speed;
+        int parity;
+        std::function<bool()> talks;
+    } cases[] = {
+        {"panel", [] { return 4; }, 2, [this] {
+             messages->Clear();
+             ToolButtonRdClick();
+             return WaitFor([&] { return messages->Texts().contains(QStringLiteral("Odczytano dane centrali.")); }, kLongWait);
+         }},
+        {"radio-base", [] { return 5; }, 0, [] {
+             TFormRbz* base = RadioBaseWindow();
+             return base && WaitFor([base] { return base->Link().Connected(); }, kLongWait);
+         }},
+        {"gsm", [] { return int(GsmModuleBaud); }, 0, [] {
+             auto* gsm = dynamic_cast<TFormTrevo*>(FormTrevo);
+             return gsm && WaitFor([gsm] { return !gsm->Link().ModuleVersion.isEmpty(); }, kLongWait);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        OpenData(QString::fromLatin1(c.family));
+        const int openType = PanelType;
+        TFormRadio* radio = OpenReceiverWindow();
+        ASSERT_TRUE(radio);
+        ExpectLine(2, 0);
+        radio->CloseWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(FormRadio, nullptr);
+        ASSERT_EQ(PanelType, openType);
+
+        ExpectLine(c.speed(), c.parity);
+        ExpectDeviceLine(*sim);
+        main->IdleTick();
+        ASSERT_TRUE(main->Dane1->isEnabled());
+        main->Dane1->trigger();
+        EXPECT_TRUE(c.talks()) << qPrintable(messages->Texts()) << qPrintable(TraceLines().join(u'\n').right(2000));
+        ExpectDeviceLine(*sim);
+        ExpectLine(c.speed(), c.parity);
+        CloseAll();
+    }
+}
+
 } // namespace
