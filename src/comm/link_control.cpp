@@ -9,7 +9,7 @@
 #include "platform/sounds.h"
 #include "core/config.h"
 #include "core/deferred_messages.h"
-#include "core/editor_services.h" // LcdTransferAddress, GsmModuleBaud
+#include "core/editor_services.h" // LcdTransferAddress, GsmModuleBaud, FormRadio
 #include "core/globals.h"
 #include "core/link_trace.h"
 #include "core/my_tools.h"
@@ -136,27 +136,42 @@ void EndOperationOnError()
     CommState = (CommState >= 8 && CommState <= 13) ? csLinkOpen : csIdle;
 }
 
-void OpenLink(PortSettings& settings, bool report)
+void SetFamilyLinkSettings(PortSettings& settings)
 {
-    if (!SerialPort) return;
     if (IsRadioBaseType(PanelType)) {
         settings.Speed = 5;
         settings.Parity = 0;
-        SerialPort->SetPortBaud(5);
-        SerialPort->SetPortParity(0);
+        if (SerialPort) {
+            SerialPort->SetPortBaud(5);
+            SerialPort->SetPortParity(0);
+        }
     } else if (IsGsmType(PanelType)) {
-        if (ModuleLink* modules = TheModuleLink()) modules->GsmLinkOpening();
         RsPortSettings.Speed = uint8_t(GsmModuleBaud);
         RsPortSettings.Parity = 0;
-        SerialPort->SetPortBaud(RsPortSettings.Speed);
-        SerialPort->SetPortParity(0);
+        if (SerialPort) {
+            SerialPort->SetPortBaud(RsPortSettings.Speed);
+            SerialPort->SetPortParity(0);
+        }
     } else if (PanelType >= 100 && PanelType <= 111) {
         RsPortSettings.Speed = DaxLocalBaud;
-        SerialPort->SetPortBaud(DaxLocalBaud);
+        if (SerialPort) SerialPort->SetPortBaud(DaxLocalBaud);
     } else {
         RsPortSettings.Speed = 4;
-        SerialPort->SetPortBaud(4);
+        if (SerialPort) SerialPort->SetPortBaud(4);
     }
+}
+
+void OpenLink(PortSettings& settings, bool report)
+{
+    if (!SerialPort) return;
+    if (IsGsmType(PanelType))
+        if (ModuleLink* modules = TheModuleLink()) modules->GsmLinkOpening();
+    // While the receiver's window shows, the RS-232 line is the receiver's,
+    // whatever data are open (the modem record keeps its own line).
+    if (&settings == &RsPortSettings && FormRadio && FormRadio->IsShowing())
+        SetReceiverLinkSettings();
+    else
+        SetFamilyLinkSettings(settings);
     CommState = csIdle;
     SetLinkTimeoutInterval(kDefaultLinkTimeoutMs);
     if (PortChosen(settings))
@@ -317,12 +332,10 @@ void SetReceiverLinkSettings()
 void SetPanelLinkSettings()
 {
     TmrRsTout().setInterval(kDefaultLinkTimeoutMs);
-    RsPortSettings.Parity = 2;
-    RsPortSettings.Speed = 4;
-    if (SerialPort) {
-        SerialPort->SetPortParity(2);
-        SerialPort->SetPortBaud(4);
-    }
+    // A panel's line has even parity, which an opening leaves as it is; the
+    // modules' lines have none, which their opening sets.
+    if (!IsRadioBaseType(PanelType) && !IsGsmType(PanelType)) SetParityEven();
+    SetFamilyLinkSettings(RsPortSettings);
 }
 
 void ShStanMouseUp()

@@ -58,7 +58,17 @@ private:
 LinkTimer& TmrRsTout();
 extern int TmrRsToutTag;
 
+// Opening the RS-232 link or the modem link with its record: the line for
+// the device on the other end, CommState 0, the default time-out, the port
+// opened (an error box on failure when report is set). While the radio
+// receiver's window shows, the RS-232 record gets the receiver's line.
 void OpenLink(PortSettings& settings, bool report);
+// The line the open data's family expects, in the record and on the port: a
+// radio base 9600 baud without parity (in the given record), the GSM module
+// GsmModuleBaud without parity, Dax data of V3.04 and later DaxLocalBaud, any
+// other 4800 baud (the parity as it is). The one place that decides it: the
+// opening and the receiver window's closing both use it.
+void SetFamilyLinkSettings(PortSettings& settings);
 // The error text of a port that did not open: "Port:Com3 niedostępny lub już
 // w użyciu!"; for a line setting the device cannot take, that setting; for
 // a record without a port, that none is chosen and where to choose it.
@@ -99,7 +109,11 @@ void EndOperationOnError();
 
 void SetParityNone();
 void SetParityEven();
+// The receiver's line: 1200 baud without parity.
 void SetReceiverLinkSettings();
+// The line when the receiver's window closes: the default time-out and the
+// line of the open data's family (SetFamilyLinkSettings on the RS-232
+// record), even parity for a panel's.
 void SetPanelLinkSettings();
 // Mouse released on the link indicator.
 void ShStanMouseUp();

@@ -6,6 +6,9 @@
 // installer's day: the module's window talks to its module, the cable goes
 // to the next device (the port reopened from the status bar), and the next
 // window's transfer completes with nothing of the module's link on the line.
+// The line follows the window that owns the link: while the receiver's
+// window shows, a port opened again gets the receiver's line, whatever data
+// are open; once it closes, the line the open data's device expects.
 #include "program_fixture.h"
 
 #include "app/file_commands.h"
@@ -13,6 +16,8 @@
 #include "comm/link_client.h"
 #include "comm/link_control.h"
 #include "comm/receiver_link.h"
+#include "comm/serial_port.h"
+#include "core/config_dialog.h"
 #include "core/editor_services.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
@@ -20,10 +25,13 @@
 #include "modules/radio_base_window.h"
 #include "modules/radio_receiver_window.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -110,6 +118,86 @@ struct ModuleWindowsTest : ProgramFixture {
         return -1;
     }
     int BytesHeard() { return Counter(QStringLiteral("stats"), QStringLiteral("STATS "), QStringLiteral("in")); }
+
+    // The open data of a family on the fixture's simulator: a new Halk data
+    // set on the port ("panel"), or the module's window by its "Nowy"
+    // command, talking to its module.
+    void OpenData(const QString& family)
+    {
+        if (family != QStringLiteral("panel")) {
+            StartModule(family);
+            return;
+        }
+        StartSimulator({QStringLiteral("--device"), QStringLiteral("halk-rs"), QStringLiteral("--version"), QStringLiteral("04")});
+        UseDevice(RsPortSettings, 1, sim->SlavePath());
+        ASSERT_TRUE(NewDataSet(4));
+        ASSERT_TRUE(OpenLink(CommLink::Rs, false));
+    }
+
+    TFormRadio* OpenReceiverWindow()
+    {
+        main->ObdiornikradiowyVenlQuor1->trigger();
+        auto* radio = dynamic_cast<TFormRadio*>(FormRadio);
+        EXPECT_TRUE(radio);
+        return radio;
+    }
+
+    // The device hears the program at its own speed ("settings" names a
+    // speed that differs from the device's line).
+    static void ExpectDeviceLine(SimProcess& device)
+    {
+        const QString line = device.Command(QStringLiteral("settings"), QStringLiteral("SETTINGS "));
+        EXPECT_FALSE(line.isEmpty());
+        EXPECT_FALSE(line.contains(QStringLiteral("MISMATCH"))) << qPrintable(line);
+    }
+    // The RS-232 record and the port at a speed index and a parity.
+    static void ExpectLine(int speed, int parity)
+    {
+        EXPECT_EQ(RsPortSettings.Speed, speed);
+        EXPECT_EQ(RsPortSettings.Parity, parity);
+        ASSERT_TRUE(SerialPort);
+        EXPECT_EQ(int(SerialPort->Comm().BaudRate()), speed);
+        EXPECT_EQ(int(SerialPort->Comm().Parity()), parity);
+    }
+
+    // "Konfiguracja" confirmed as it shows: the port is closed for the
+    // dialog and opened again after it.
+    void ConfirmConfiguration()
+    {
+        main->IdleTick();
+        ASSERT_TRUE(main->ToolButtonKonf->isEnabled());
+        bool shown = false;
+        QTimer::singleShot(0, main, [&] {
+            auto* dialog = qobject_cast<TFormKonf*>(QApplication::activeModalWidget());
+            if (!dialog) return;
+            shown = true;
+            dialog->findChild<QPushButton*>(QStringLiteral("BitBtnOK"))->click();
+            if (dialog->isVisible()) dialog->reject();
+        });
+        main->ToolButtonKonf->click();
+        ASSERT_TRUE(shown);
+        ASSERT_EQ(RsPortSettings.Open, 1);
+    }
+    void ReopenFromTheStatusBar()
+    {
+        for (int click = 0; click < 2; ++click) {
+            ShStanMouseDown();
+            ShStanMouseUp();
+        }
+        ASSERT_EQ(RsPortSettings.Open, 1);
+    }
+
+    void CloseAll()
+    {
+        if (FormRadio) FormRadio->CloseWindow();
+        if (FormTrevo) FormTrevo->CloseWindow();
+        if (FormRbz) FormRbz->CloseWindow();
+        if (FormDn) CloseServiceWindow(FormDn);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        CloseLink(CommLink::Rs);
+        next.reset();
+        sim.reset();
+    }
 };
 
 // The receiver's command over the window of a module: that window goes, the
@@ -203,6 +291,97 @@ TEST_F(ModuleWindowsTest, APanelFileOpenedOverTheGsmWindowClosesItAndThePanelRea
         CloseLink(CommLink::Rs);
         next.reset();
         sim.reset();
+    }
+}
+
+// The port opened again while the receiver's window shows (from the status
+// bar, or around "Konfiguracja") gets the receiver's line, 1200 baud
+// without parity, whatever data are open: the receiver hears its window's
+// next transfer at its own speed, with the window left as it was.
+TEST_F(ModuleWindowsTest, APortReopenedUnderTheReceiverWindowGetsTheReceiversLine)
+{
+    struct Way {
+        const char* what;
+        void (ModuleWindowsTest::*reopen)();
+    } ways[] = {
+        {"the status bar", &ModuleWindowsTest::ReopenFromTheStatusBar},
+        {"Konfiguracja", &ModuleWindowsTest::ConfirmConfiguration},
+    };
+    for (const char* family : {"panel", "gsm", "radio-base"}) {
+        SCOPED_TRACE(family);
+        OpenData(QString::fromLatin1(family));
+        MoveCableTo({QStringLiteral("--device"), QStringLiteral("receiver")});
+        TFormRadio* radio = OpenReceiverWindow();
+        ASSERT_TRUE(radio);
+        const int openType = PanelType;
+        for (const Way& way : ways) {
+            SCOPED_TRACE(way.what);
+            (this->*way.reopen)();
+            ExpectLine(2, 0);
+            ExpectDeviceLine(*next);
+            EXPECT_EQ(FormRadio, static_cast<RadioReceiverServices*>(radio));
+            EXPECT_EQ(TheLinkClient(), static_cast<LinkClient*>(radio)) << "the receiver still owns the link";
+            EXPECT_EQ(PanelType, openType) << "the open data stay";
+
+            messages->Clear();
+            radio->findChild<QPushButton*>(QStringLiteral("BitBtnOdsw"))->click();
+            ASSERT_TRUE(WaitFor([radio] { return radio->Idle(); }, kLongWait)) << qPrintable(TraceLines().join(u'\n').right(2000));
+            EXPECT_TRUE(RemoteTable[0].Listed) << "the channel times read";
+            EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+            ExpectDeviceLine(*next);
+        }
+        CloseAll();
+    }
+}
+
+// The receiver's window closed over the data of a family gives the port the
+// line that family's opening gives it (a panel's 4800 baud with even parity,
+// the radio base's 9600 baud without, the GSM module's speed found without
+// parity): the family's window brought back with "Dane" talks to its device
+// at once, with no port opened again.
+TEST_F(ModuleWindowsTest, TheReceiverWindowClosedLeavesTheLineOfTheOpenData)
+{
+    struct Case {
+        const char* family;
+        std::function<int()> speed;
+        int parity;
+        std::function<bool()> talks;
+    } cases[] = {
+        {"panel", [] { return 4; }, 2, [this] {
+             messages->Clear();
+             ToolButtonRdClick();
+             return WaitFor([&] { return messages->Texts().contains(QStringLiteral("Odczytano dane centrali.")); }, kLongWait);
+         }},
+        {"radio-base", [] { return 5; }, 0, [] {
+             TFormRbz* base = RadioBaseWindow();
+             return base && WaitFor([base] { return base->Link().Connected(); }, kLongWait);
+         }},
+        {"gsm", [] { return int(GsmModuleBaud); }, 0, [] {
+             auto* gsm = dynamic_cast<TFormTrevo*>(FormTrevo);
+             return gsm && WaitFor([gsm] { return !gsm->Link().ModuleVersion.isEmpty(); }, kLongWait);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.family);
+        OpenData(QString::fromLatin1(c.family));
+        const int openType = PanelType;
+        TFormRadio* radio = OpenReceiverWindow();
+        ASSERT_TRUE(radio);
+        ExpectLine(2, 0);
+        radio->CloseWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_EQ(FormRadio, nullptr);
+        ASSERT_EQ(PanelType, openType);
+
+        ExpectLine(c.speed(), c.parity);
+        ExpectDeviceLine(*sim);
+        main->IdleTick();
+        ASSERT_TRUE(main->Dane1->isEnabled());
+        main->Dane1->trigger();
+        EXPECT_TRUE(c.talks()) << qPrintable(messages->Texts()) << qPrintable(TraceLines().join(u'\n').right(2000));
+        ExpectDeviceLine(*sim);
+        ExpectLine(c.speed(), c.parity);
+        CloseAll();
     }
 }
 
