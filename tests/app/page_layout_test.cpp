@@ -3,7 +3,7 @@
 // maximised in it, every tab walked (the sub-pages too), for the versions
 // that change what a page shows. A page fits its view without scrolling and
 // no control is cut by what holds it or covers another; every label's,
-// caption's and grid heading's text fits its room, in Polish and in the
+// caption's and grid cell's text fits its room, in Polish and in the
 // English and Russian language modules; the times show their units. Every
 // size but the main window's is taken from the widgets, so the checks hold
 // with any fonts.
@@ -196,8 +196,8 @@ void ExpectPageFits(QWidget* sheet, const QString& where)
 }
 
 // Every text on the page fits its room: a label's lines its width, a
-// button's caption the button, a group's title the group, a grid's
-// headings their columns and rows.
+// button's caption the button, a group's title the group, a grid's cells
+// (headings and values, each in its cell's font) their columns and rows.
 int ExpectTextsFit(QWidget* sheet, const QString& where)
 {
     SCOPED_TRACE(where.toStdString());
@@ -229,12 +229,9 @@ int ExpectTextsFit(QWidget* sheet, const QString& where)
                 << name << ": \"" << g->title().toStdString() << "\" is cut";
             ++checked;
         } else if (auto* grid = qobject_cast<TStringGrid*>(w)) {
-            // The radio base's device table sizes its columns to its own
-            // placement (its headings are checked with that table).
-            if (grid->objectName() == QLatin1String("SG_cz")) continue;
             for (int c = 0; c < grid->ColCount(); ++c)
                 for (int r = 0; r < grid->RowCount(); ++r) {
-                    if (!grid->IsFixed(c, r)) continue;
+                    if (grid->isColumnHidden(c) || grid->isRowHidden(r)) continue;
                     const QString text = grid->ShownText(c, r);
                     if (text.trimmed().isEmpty()) continue;
                     const QVariant f = grid->item(r, c) ? grid->item(r, c)->data(Qt::FontRole) : QVariant();

@@ -348,8 +348,11 @@ void TStringGrid::FollowColumnGroups(TStringGrid* other, std::vector<std::pair<i
 void TStringGrid::FitColumnsToTexts(std::vector<int> longest)
 {
     // A text stands 2 pixels in from its cell's left edge and keeps a
-    // margin on its right, before the grid line.
+    // margin on its right, before the grid line; where the room is short
+    // for that, the columns that lend room give the texts no more than the
+    // pixel the cell keeps after its text and the grid line.
     constexpr int kTextMargin = 8;
+    constexpr int kTightMargin = 4;
     fitTexts_ = true;
     longest_ = std::move(longest);
     const int n = columnCount();
@@ -363,28 +366,46 @@ void TStringGrid::FitColumnsToTexts(std::vector<int> longest)
             if (columnWidth(c) != fitWidths_[size_t(c)] || baseWidths_[size_t(c)] < 0)
                 baseWidths_[size_t(c)] = columnWidth(c);
     }
-    std::vector<int> width(size_t(n), 0), shown(size_t(n), 0), most(size_t(n), 0);
+    // The widest text each column shows (each in its cell's font) and the
+    // longest it can show.
+    std::vector<int> width(size_t(n), 0), text(size_t(n), 0), extent(size_t(n), 0);
     for (int c = 0; c < n; ++c) {
         if (isColumnHidden(c)) continue;
         width[size_t(c)] = fitted_ ? columnWidth(c) : baseWidths_[size_t(c)];
-        int text = 0;
         for (int r = 0; r < rowCount(); ++r) {
             const QString t = ShownText(c, r);
             if (t.isEmpty()) continue;
             const QTableWidgetItem* it = Item(c, r);
             const QVariant f = it ? it->data(Qt::FontRole) : QVariant();
-            text = std::max(text, (f.isValid() ? QFontMetrics(f.value<QFont>()) : fontMetrics()).horizontalAdvance(t));
+            text[size_t(c)] = std::max(text[size_t(c)], (f.isValid() ? QFontMetrics(f.value<QFont>()) : fontMetrics()).horizontalAdvance(t));
         }
-        shown[size_t(c)] = std::max(width[size_t(c)], text > 0 ? text + kTextMargin : 0);
-        const int extent = size_t(c) < longest_.size() ? longest_[size_t(c)] : 0;
-        most[size_t(c)] = std::max(shown[size_t(c)], extent > 0 ? extent + kTextMargin : 0);
+        extent[size_t(c)] = size_t(c) < longest_.size() ? longest_[size_t(c)] : 0;
     }
+    // What each column needs at least for the texts it shows (shown), for
+    // the longest it can show (most), and the latter whatever its width (own).
+    std::vector<int> shown(size_t(n), 0), most(size_t(n), 0), own(size_t(n), 0);
+    const auto needs = [&](int margin) {
+        for (int c = 0; c < n; ++c) {
+            if (isColumnHidden(c)) continue;
+            const int t = text[size_t(c)] > 0 ? text[size_t(c)] + margin : 0;
+            const int e = extent[size_t(c)] > 0 ? extent[size_t(c)] + margin : 0;
+            shown[size_t(c)] = std::max(width[size_t(c)], t);
+            most[size_t(c)] = std::max(shown[size_t(c)], e);
+            own[size_t(c)] = std::max(t, e);
+        }
+    };
+    needs(kTextMargin);
     std::vector<int> target = width;
     if (fitted_) {
         target = most;
     } else {
         int room = viewport()->width();
         for (int w : width) room -= w;
+        if (!lenders_.empty()) {
+            const Lending l = LendingOf(width, own, shown);
+            if (l.lack - room > l.spareSum) needs(kTightMargin);
+            room += LendRoom(width, own, shown, most, target, room);
+        }
         for (const std::vector<int>* goal : {&shown, &most}) {
             int lack = 0;
             for (int c = 0; c < n; ++c) lack += (*goal)[size_t(c)] - target[size_t(c)];
@@ -407,6 +428,40 @@ void TStringGrid::FitColumnsToTexts(std::vector<int> longest)
             setColumnWidth(c, target[size_t(c)]);
         if (!fitted_) fitWidths_[size_t(c)] = columnWidth(c);
     }
+}
+
+TStringGrid::Lending TStringGrid::LendingOf(const std::vector<int>& width, const std::vector<int>& own,
+                                            const std::vector<int>& shown) const
+{
+    Lending l;
+    l.spare.assign(width.size(), 0);
+    for (size_t c = 0; c < width.size(); ++c) {
+        if (isColumnHidden(int(c))) continue;
+        l.lack += shown[c] - width[c];
+        const bool designed = c < lenders_.size() && lenders_[c] == width[c];
+        if (designed && shown[c] == width[c]) l.spare[c] = std::max(width[c] - own[c], 0);
+        l.spareSum += l.spare[c];
+    }
+    return l;
+}
+
+int TStringGrid::LendRoom(const std::vector<int>& width, const std::vector<int>& own, std::vector<int>& shown,
+                          std::vector<int>& most, std::vector<int>& target, int room) const
+{
+    const Lending l = LendingOf(width, own, shown);
+    const int lend = std::clamp(l.lack - room, 0, l.spareSum);
+    if (lend == 0) return 0;
+    // Each lends its share of it; the shares add up to it exactly.
+    int before = 0;
+    for (size_t c = 0; c < width.size(); ++c) {
+        const int s = l.spare[c];
+        if (s == 0) continue;
+        const int part = int(int64_t(before + s) * lend / l.spareSum - int64_t(before) * lend / l.spareSum);
+        before += s;
+        target[c] -= part;
+        shown[c] = most[c] = target[c];
+    }
+    return lend;
 }
 
 void TStringGrid::UnfitColumns()
