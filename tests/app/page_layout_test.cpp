@@ -408,3 +408,33 @@ TEST_F(PageLayoutTest, TheTimesShowTheirUnitsAfterTheirFields)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
+
+// The GSM module's times: the units of their headings stand one under the
+// other (the blanks in the texts mean that), in each language; each
+// heading shows its own text's name and unit.
+TEST_F(PageLayoutTest, TheGsmTimesShowTheirUnitsOneUnderTheOther)
+{
+    for (const char* module : {"", "zelmont.en", "zelmont.ru"}) {
+        SCOPED_TRACE(*module ? module : "Polish");
+        const auto qt = Start(QString::fromLatin1(module));
+        ASSERT_TRUE(ModuTrevo1Click());
+        auto* gsm = dynamic_cast<QWidget*>(FormTrevo);
+        ASSERT_NE(gsm, nullptr);
+        QCoreApplication::processEvents();
+        auto* grid = gsm->findChild<TStringGrid*>(QStringLiteral("StringGrid1"));
+        ASSERT_NE(grid, nullptr);
+        const QFontMetrics fm(grid->font());
+        std::vector<int> at;
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            const QString shown = grid->ShownText(0, r), text = grid->Cells(0, r);
+            const qsizetype unit = shown.lastIndexOf(u'(');
+            ASSERT_GT(unit, 0) << shown.toStdString();
+            EXPECT_EQ(shown.simplified(), text.simplified()) << "its own name and unit";
+            at.push_back(fm.horizontalAdvance(shown.left(unit)));
+        }
+        const auto [least, most] = std::minmax_element(at.begin(), at.end());
+        EXPECT_LT(*most - *least, fm.horizontalAdvance(u' ')) << "units at " << *least << " to " << *most << " px";
+        FormTrevo->CloseWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}

@@ -240,6 +240,8 @@ TEST_F(RadioBaseLanguageTest, TheDeviceTableShowsEveryTextWholeInEachLanguage)
     } languages[] = {{"", "Magrova (kontaktron)"}, {"zelmont.en", "Magrova (reed contact)"}, {"zelmont.ru", nullptr}};
     for (const auto& language : languages) {
         SCOPED_TRACE(*language.module ? language.module : "Polish");
+        QString why;
+        ASSERT_TRUE(LoadBuiltInStringTable(&why)) << qPrintable(why); // no module keeps the program's own texts
         const auto qt = StartWithLanguage(QString::fromLatin1(language.module));
         main->resize(1280, 800);
         main->show();

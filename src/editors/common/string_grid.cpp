@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QToolTip>
@@ -273,7 +274,11 @@ void TStringGrid::FitSeparatorRows()
 void TStringGrid::changeEvent(QEvent* e)
 {
     QTableWidget::changeEvent(e);
-    if (e->type() == QEvent::FontChange) FitRowsToFont();
+    if (e->type() == QEvent::FontChange) {
+        FitRowsToFont();
+        if (unitsAligned_)
+            for (int c = 0; c < std::min(fixedCols_, columnCount()); ++c) AlignHeadingUnits(c);
+    }
 }
 
 void TStringGrid::showEvent(QShowEvent* e)
@@ -300,6 +305,50 @@ void TStringGrid::SetHeadingsFit(bool on)
     headingsFit_ = on;
     if (on)
         for (int c = 0; c < columnCount(); ++c) FitHeadingColumn(c);
+}
+
+void TStringGrid::SetHeadingUnitsAligned(bool on)
+{
+    if (on && !unitsAligned_) {
+        connect(model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+            if (!unitsAligned_) return;
+            for (int c = from.column(); c <= std::min(to.column(), fixedCols_ - 1); ++c) AlignHeadingUnits(c);
+        });
+    }
+    unitsAligned_ = on;
+    if (on)
+        for (int c = 0; c < std::min(fixedCols_, columnCount()); ++c) AlignHeadingUnits(c);
+}
+
+void TStringGrid::AlignHeadingUnits(int col)
+{
+    if (aligningUnits_) return; // the shown texts set below change the model too
+    aligningUnits_ = true;
+    // A name, the blanks after it, a unit in brackets and what follows it.
+    static const QRegularExpression withUnit(QStringLiteral("^(.*\\S)\\s+(\\([^()]*\\)\\S*)$"));
+    struct Heading {
+        int row;
+        QString name, unit;
+        QFont font;
+    };
+    std::vector<Heading> headings;
+    int widest = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        const QTableWidgetItem* it = Item(col, r);
+        if (!it) continue;
+        const QRegularExpressionMatch m = withUnit.match(it->text());
+        if (!m.hasMatch()) continue;
+        const QVariant f = it->data(Qt::FontRole);
+        Heading h{r, m.captured(1) + u' ', m.captured(2), f.isValid() ? f.value<QFont>() : font()};
+        widest = std::max(widest, QFontMetrics(h.font).horizontalAdvance(h.name));
+        headings.push_back(std::move(h));
+    }
+    for (Heading& h : headings) {
+        const QFontMetrics fm(h.font);
+        while (fm.horizontalAdvance(h.name) < widest) h.name += u' ';
+        SetShownText(col, h.row, h.name + h.unit);
+    }
+    aligningUnits_ = false;
 }
 
 void TStringGrid::FitHeadingColumn(int col)

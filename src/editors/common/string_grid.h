@@ -94,6 +94,13 @@ public:
     // and column) whenever one of those texts changes, so that no heading
     // is cut; they never narrow.
     void SetHeadingsFit(bool on);
+    // The heading cells of the fixed columns whose texts end in a unit in
+    // brackets ("Czas braku GSM      (min.):") show their units one under
+    // the other: each name is shown padded with blanks to the widest name's
+    // width in the cell's font, whatever blanks its text holds (those of
+    // the Polish texts line up in no proportional font, nor do a
+    // translation's). The cells' texts stay as they are.
+    void SetHeadingUnitsAligned(bool on);
     // Widens the columns to their texts, never narrowing one: first to the
     // texts the cells show (each in its cell's font), then to `longest`
     // (for each column the width of the longest text it can show whatever
@@ -226,6 +233,8 @@ private:
     bool fittingHeadings_ = false;
     QSize fittedSize_;
     bool headingsFit_ = false;
+    bool unitsAligned_ = false, aligningUnits_ = false;
+    void AlignHeadingUnits(int col);
     bool fitTexts_ = false;
     std::vector<int> lenders_; // the designed widths of SetColumnsLendRoom
     std::vector<int> longest_;
