@@ -1,14 +1,20 @@
 #include "platform/dialogs.h"
 
+#include "platform/screen.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialogButtonBox>
 #include <QEvent>
 #include <QHash>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace zel {
 
@@ -164,6 +170,18 @@ ModalDialogKeeper* Keeper()
                : nullptr;
 }
 
+// Qt makes a box as wide as its text, or its title and 50 pixels: a
+// window manager's title bar needs more room beside the title, or it cuts
+// it ("Ze…nt" over "Zapisano."). The button row, which spans the box,
+// asks for what the title needs.
+void WidenForTitle(QMessageBox& box)
+{
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    if (!buttons || !box.layout()) return;
+    const QMargins m = box.layout()->contentsMargins();
+    buttons->setMinimumWidth(std::max(0, WindowWidthForTitle(box, box.windowTitle()) - m.left() - m.right()));
+}
+
 MsgResult Show(const MessageRequest& r, QWidget* parent)
 {
     if (g_hook) return g_hook(r);
@@ -189,6 +207,7 @@ MsgResult Show(const MessageRequest& r, QWidget* parent)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    WidenForTitle(box);
     if (r.safeDefault) {
         QAbstractButton* safe = box.button(QMessageBox::No);
         if (!safe) safe = box.button(QMessageBox::Cancel);

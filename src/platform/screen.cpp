@@ -1,9 +1,14 @@
 #include "platform/screen.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace zel {
 
@@ -18,6 +23,57 @@ QRect DesktopRect()
 {
     QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->virtualGeometry() : QRect(0, 0, 1024, 768);
+}
+
+int WindowWidthForTitle(const QWidget& window, const QString& title)
+{
+    // Buttons the fullest end of the bar holds.
+    constexpr int kButtonsAtAnEnd = 3;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const int framed = window.geometry().top() - window.frameGeometry().top();
+    const int bar = std::max({framed, window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window),
+                              fm.height() + 4});
+    return fm.horizontalAdvance(title) + 2 * kButtonsAtAnEnd * bar;
+}
+
+namespace {
+
+class TitleRoomKeeper final : public QObject {
+public:
+    explicit TitleRoomKeeper(QWidget& window) : QObject(&window), window_(window)
+    {
+        setObjectName(QStringLiteral("TitleRoomKeeper"));
+        Keep();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        const QEvent::Type t = e->type();
+        if (o == &window_ && (t == QEvent::WindowTitleChange || t == QEvent::FontChange || t == QEvent::StyleChange ||
+                              t == QEvent::Show))
+            Keep();
+        return false;
+    }
+
+private:
+    void Keep()
+    {
+        const int layout = window_.layout() ? window_.layout()->totalMinimumSize().width() : 0;
+        const int need = std::max(WindowWidthForTitle(window_, window_.windowTitle()), layout);
+        if (window_.minimumWidth() != need) window_.setMinimumWidth(need);
+    }
+    QWidget& window_;
+};
+
+} // namespace
+
+void KeepWideEnoughForTitle(QWidget& window)
+{
+    if (window.findChild<QObject*>(QStringLiteral("TitleRoomKeeper"), Qt::FindDirectChildrenOnly)) return;
+    window.installEventFilter(new TitleRoomKeeper(window));
 }
 
 bool GetWindowAnimation() { return QApplication::isEffectEnabled(Qt::UI_General); }
