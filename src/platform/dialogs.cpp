@@ -1,5 +1,6 @@
 #include "platform/dialogs.h"
 
+#include "platform/file_dialogs.h"
 #include "platform/screen.h"
 
 #include <QAbstractButton>
@@ -7,6 +8,7 @@
 #include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QEvent>
+#include <QFileDialog>
 #include <QHash>
 #include <QLayout>
 #include <QMessageBox>
@@ -90,6 +92,7 @@ protected:
         // Shown: not yet on the screen, so what it is transient for goes
         // with it when it is mapped.
         if (type == QEvent::Show) {
+            if (auto* files = qobject_cast<QFileDialog*>(w)) FitFileDialogColumns(*files);
             NoteActiveBefore(*w, PutAbove(*w));
         } else if (type == QEvent::Hide && !e->spontaneous()) {
             ForgetButtonFocus(*w);
