@@ -433,7 +433,10 @@ TEST_F(PageLayoutTest, TheGsmTimesShowTheirUnitsOneUnderTheOther)
             at.push_back(fm.horizontalAdvance(shown.left(unit)));
         }
         const auto [least, most] = std::minmax_element(at.begin(), at.end());
-        EXPECT_LT(*most - *least, fm.horizontalAdvance(u' ')) << "units at " << *least << " to " << *most << " px";
+        // As near as the finest blank of the font can bring them.
+        const int hair = fm.horizontalAdvance(QChar(0x200A));
+        EXPECT_LE(*most - *least, std::max(1, hair > 0 ? hair : fm.horizontalAdvance(u' ')))
+            << "units at " << *least << " to " << *most << " px";
         FormTrevo->CloseWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -343,9 +343,19 @@ void TStringGrid::AlignHeadingUnits(int col)
         widest = std::max(widest, QFontMetrics(h.font).horizontalAdvance(h.name));
         headings.push_back(std::move(h));
     }
+    // Blanks as far as they go, then hair spaces for the last pixels (each
+    // only while it widens the text: a font may lack the hair space).
+    const QChar hair(0x200A);
     for (Heading& h : headings) {
         const QFontMetrics fm(h.font);
-        while (fm.horizontalAdvance(h.name) < widest) h.name += u' ';
+        for (const QChar pad : {QChar(u' '), hair}) {
+            for (int now = fm.horizontalAdvance(h.name); now < widest;) {
+                const int next = fm.horizontalAdvance(h.name + pad);
+                if (next <= now || (pad == u' ' && next > widest)) break;
+                h.name += pad;
+                now = next;
+            }
+        }
         SetShownText(col, h.row, h.name + h.unit);
     }
     aligningUnits_ = false;

@@ -96,10 +96,10 @@ public:
     void SetHeadingsFit(bool on);
     // The heading cells of the fixed columns whose texts end in a unit in
     // brackets ("Czas braku GSM      (min.):") show their units one under
-    // the other: each name is shown padded with blanks to the widest name's
-    // width in the cell's font, whatever blanks its text holds (those of
-    // the Polish texts line up in no proportional font, nor do a
-    // translation's). The cells' texts stay as they are.
+    // the other: each name is shown padded with blanks (and hair spaces) to
+    // the widest name's width in the cell's font, whatever blanks its text
+    // holds (those of the Polish texts line up in no proportional font, nor
+    // do a translation's). The cells' texts stay as they are.
     void SetHeadingUnitsAligned(bool on);
     // Widens the columns to their texts, never narrowing one: first to the
     // texts the cells show (each in its cell's font), then to `longest`
