@@ -53,17 +53,19 @@ protected:
     {
         const QEvent::Type t = e->type();
         if (o == &window_ && (t == QEvent::WindowTitleChange || t == QEvent::FontChange || t == QEvent::StyleChange ||
-                              t == QEvent::Show))
+                              t == QEvent::LayoutRequest || t == QEvent::Show))
             Keep();
         return false;
     }
 
 private:
+    // The least size its layout asks for, and the title's width: a least
+    // size set on a window is no longer its layout's to set.
     void Keep()
     {
-        const int layout = window_.layout() ? window_.layout()->totalMinimumSize().width() : 0;
-        const int need = std::max(WindowWidthForTitle(window_, window_.windowTitle()), layout);
-        if (window_.minimumWidth() != need) window_.setMinimumWidth(need);
+        const QSize layout = window_.layout() ? window_.layout()->totalMinimumSize() : QSize(0, 0);
+        const QSize need(std::max(WindowWidthForTitle(window_, window_.windowTitle()), layout.width()), layout.height());
+        if (window_.minimumSize() != need) window_.setMinimumSize(need);
     }
     QWidget& window_;
 };
