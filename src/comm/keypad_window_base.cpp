@@ -3,6 +3,7 @@
 #include "core/string_table.h"
 #include "core/text_room.h"
 #include "platform/precise_timer.h"
+#include "platform/screen.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -77,15 +78,7 @@ TKeypadWindow::TKeypadWindow(const QString& objectName, int sg1Columns, QWidget*
     Timer1 = NewPreciseTimer(this, QStringLiteral("Timer1"), kDetailTickMs);
 }
 
-int TKeypadWindow::CaptionWidth(const QString& caption) const
-{
-    QFont title = QApplication::font("QMdiSubWindowTitleBar");
-    title.setBold(true);
-    const QFontMetrics fm(title);
-    const int framed = geometry().top() - frameGeometry().top();
-    const int bar = std::max({framed, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this), fm.height() + 4});
-    return fm.horizontalAdvance(caption) + 4 * bar;
-}
+int TKeypadWindow::CaptionWidth(const QString& caption) const { return WindowWidthForTitle(*this, caption); }
 
 int TKeypadWindow::NarrowWidth(int bodyWidth) const
 {

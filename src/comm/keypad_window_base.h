@@ -61,12 +61,8 @@ public:
     // The palette's or a fixed colour.
     QColor Colour(KeypadColour c) const;
 
-    // The width the window's title needs in the window manager's title bar:
-    // the text in the title font (bold, as window managers draw a title)
-    // centred between the bar's buttons, room for two of them on each side
-    // (the icon and a menu button at one end, the close button and a keep-
-    // on-top or shade button at the other). The bar is as high as the window
-    // manager's frame once the window has one, else the style's title bar.
+    // The width the window's title needs in the window manager's title bar
+    // (WindowWidthForTitle).
     int CaptionWidth(const QString& caption) const;
     // The narrow keypad's width with the title shown now: the body's width,
     // or more when the title or a control of the body needs it.

@@ -5,6 +5,7 @@
 #include "core/string_table.h"
 #include "core/text_room.h"
 #include "platform/precise_timer.h"
+#include "platform/screen.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -33,6 +34,7 @@ TFormOnLnOff::TFormOnLnOff(QWidget* parent) : QDialog(parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TFormOnLnOff::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormOnLnOff::BitBtn2Click);
     connect(BitBtn3, &QPushButton::clicked, this, &TFormOnLnOff::BitBtn3Click);
+    KeepWideEnoughForTitle(*this);
 }
 
 void TFormOnLnOff::BitBtn1Click()

@@ -193,6 +193,7 @@ PageDecl GsmMainPageDecl(GsmLayoutSource layout)
     GridShape times{2, 3, 1, 0, {190, 40},
                     {{0, 0, S("Czas braku telefonu (min.):")}, {0, 1, S("Czas braku GSM      (min.):")},
                      {0, 2, S("Czas dzwonienia     (sek.):")}}, {}, false};
+    times.alignUnits = true; // the blanks of these texts are there to line the units up
     c.push_back({.kind = K::Grid, .name = QStringLiteral("StringGrid1"), .gridRow = 2, .gridColumn = 1, .grid = times});
     page.grids.push_back({QStringLiteral("StringGrid1"), {{1, 1, 0, 2, GsmDecimalCells([](GridCell g) { return 856 + g.row; })}}});
 

@@ -36,6 +36,10 @@ struct Source {
 bool Used(int slot) { return slot >= 1 && slot <= kRadioSlots && SlotUsed(PanelData, slot); }
 bool Silent(int slot) { return PanelData[DeviceRecordOffset(slot) + 5] & 0x20; }
 CellShade Shade(const QColor& c) { return {CellShade::Colour, c}; }
+// The violation mark of the mode's cell: its width and its distance from
+// the cell's right edge.
+constexpr int kViolationMark = 10;
+constexpr int kViolationMarkInset = 3;
 CellShade InfoShade(int slot) { return Shade(Silent(slot) ? kSilver : kRadioCream); }
 
 // A byte of the image behind a cell of a used slot, typed as "99".
@@ -186,12 +190,16 @@ GridRows RadioDeviceGridRows(RadioBaseGridSource source)
                      [](uint8_t b) { return QString::number(std::min<int>(b, 50)); },
                      [](uint32_t v) { return uint8_t(std::min<uint32_t>(v, 255)); })});
 
-    // The live state, while the base is connected.
-    r.push_back({8, 8, 1, last,
-                 StatusCell(
-                     src, [](int, uint8_t st) { return (st & 0x10) ? LoadStr(kDeviceActiveText) : LoadStr(kDevicePassiveText); },
-                     [](int, uint8_t st) { return (st & 0x10) ? kGreen : kGrey; },
-                     [](int, uint8_t st) { return (st & 0x10) ? kYellow : QColor(); })});
+    // The live state, while the base is connected; the mode's cell draws
+    // the violation mark right of its text.
+    CellCodec mode = StatusCell(
+        src, [](int, uint8_t st) { return (st & 0x10) ? LoadStr(kDeviceActiveText) : LoadStr(kDevicePassiveText); },
+        [](int, uint8_t st) { return (st & 0x10) ? kGreen : kGrey; },
+        [](int, uint8_t st) { return (st & 0x10) ? kYellow : QColor(); });
+    mode.extent = [](GridCell) {
+        return CellExtent{{LoadStr(kDeviceActiveText), LoadStr(kDevicePassiveText)}, 0, {}, kViolationMarkInset + kViolationMark};
+    };
+    r.push_back({8, 8, 1, last, std::move(mode)});
     r.push_back({9, 9, 1, last,
                  StatusCell(
                      src,
@@ -269,7 +277,8 @@ void PaintDeviceCell(QPainter& p, const QRect& cell, int col, int row, const Rad
         const bool violated = (link->ViolationBits[(row - 1) / 8] >> ((row - 1) % 8)) & 1;
         if (silent || !violated) return;
         const bool active = PanelData[DeviceRecordOffset(row) + 5] & 0x10;
-        p.fillRect(QRect(cell.right() - 3 - 9, cell.top() + 3, 10, std::max(0, cell.height() - 6)),
+        p.fillRect(QRect(cell.right() - kViolationMarkInset - (kViolationMark - 1), cell.top() + 3, kViolationMark,
+                         std::max(0, cell.height() - 6)),
                    active ? kRed : kLime);
         return;
     }

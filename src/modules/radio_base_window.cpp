@@ -148,11 +148,15 @@ void TFormRbz::RestorePlacement()
 {
     QWidget& form = PlacementForm();
     form.setWindowTitle(LoadStr(kBaseCaptionText));
+    // From the designed widths (or those kept), not from those the fill
+    // gave the devices' texts: the fit starts again from them.
+    sgCz_->UnfitColumns();
     LoadGridPlacement(form, *sgCz_, PlacementKey(), {objectName(), form.windowTitle()});
     // Widths kept under another language's headings (or narrowed by hand)
     // never cut the heading this one shows.
     for (int c = 0; c < sgCz_->columnCount(); ++c)
         sgCz_->setColumnWidth(c, std::max(sgCz_->columnWidth(c), DeviceGridHeadingWidth(c, sgCz_->fontMetrics())));
+    gridBinder_->FitGridColumns(QStringLiteral("SG_cz"));
 }
 
 void TFormRbz::StorePlacement()
@@ -369,6 +373,13 @@ void TFormRbz::BuildControls()
         sgCz_->setColumnWidth(c, DeviceGridColumnWidth(c, sgCz_->fontMetrics()));
     sgCz_->setColumnHidden(13, !ServiceMode);
     sgCz_->SetColumnSizing(true);
+    // A column at its designed width that is wider than its texts lends
+    // the rest to one that would cut its own (the designed widths leave
+    // little free room in a 1280 pixel window, less with a translation's
+    // longer texts).
+    std::vector<int> designed;
+    for (int c = 0; c < kDeviceGridCols; ++c) designed.push_back(DeviceGridColumnWidth(c, sgCz_->fontMetrics()));
+    sgCz_->SetColumnsLendRoom(std::move(designed));
     sgCz_->setProperty("FixedCols", 1); // the placement's widths start at column 1
     sgCz_->SetCellPainter([this](QPainter& p, const QRect& cell, int col, int row) {
         PaintDeviceCell(p, cell, col, row, RadioBaseGridSource{&link_});

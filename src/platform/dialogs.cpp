@@ -1,14 +1,22 @@
 #include "platform/dialogs.h"
 
+#include "platform/file_dialogs.h"
+#include "platform/screen.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QDialogButtonBox>
 #include <QEvent>
+#include <QFileDialog>
 #include <QHash>
+#include <QLayout>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace zel {
 
@@ -84,6 +92,7 @@ protected:
         // Shown: not yet on the screen, so what it is transient for goes
         // with it when it is mapped.
         if (type == QEvent::Show) {
+            if (auto* files = qobject_cast<QFileDialog*>(w)) FitFileDialogColumns(*files);
             NoteActiveBefore(*w, PutAbove(*w));
         } else if (type == QEvent::Hide && !e->spontaneous()) {
             ForgetButtonFocus(*w);
@@ -164,6 +173,18 @@ ModalDialogKeeper* Keeper()
                : nullptr;
 }
 
+// Qt makes a box as wide as its text, or its title and 50 pixels: a
+// window manager's title bar needs more room beside the title, or it cuts
+// it ("Ze…nt" over "Zapisano."). The button row, which spans the box,
+// asks for what the title needs.
+void WidenForTitle(QMessageBox& box)
+{
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    if (!buttons || !box.layout()) return;
+    const QMargins m = box.layout()->contentsMargins();
+    buttons->setMinimumWidth(std::max(0, WindowWidthForTitle(box, box.windowTitle()) - m.left() - m.right()));
+}
+
 MsgResult Show(const MessageRequest& r, QWidget* parent)
 {
     if (g_hook) return g_hook(r);
@@ -189,6 +210,7 @@ MsgResult Show(const MessageRequest& r, QWidget* parent)
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         break;
     }
+    WidenForTitle(box);
     if (r.safeDefault) {
         QAbstractButton* safe = box.button(QMessageBox::No);
         if (!safe) safe = box.button(QMessageBox::Cancel);

@@ -55,8 +55,9 @@ QWidget* MessageOwner(QWidget* requested);
 // that the next showing does not start on it: Enter is again its default
 // button's; and the window that was active before it showed is active
 // again (the window manager would give the keyboard to the window it was
-// transient for), unless another window came up meanwhile. The program's
-// wiring installs it (once; a second call does nothing).
+// transient for), unless another window came up meanwhile. A file dialog
+// shown so gets columns that fit their texts (FitFileDialogColumns). The
+// program's wiring installs it (once; a second call does nothing).
 void KeepModalDialogsAbove();
 bool ModalDialogsKeptAbove();
 // The window that stays on top a dialog shown now goes above: of the

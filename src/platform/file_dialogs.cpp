@@ -6,8 +6,10 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QStringList>
+#include <QTreeView>
 
 namespace zel {
 
@@ -46,8 +48,20 @@ QStringList FileDialogNameFilters(const QString& filter)
     return out;
 }
 
+void FitFileDialogColumns(QFileDialog& dialog)
+{
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view) return;
+    QHeaderView* header = view->header();
+    // The name stays as the user drags it; the others follow their texts.
+    for (int c = 1; c < header->count(); ++c)
+        if (header->sectionResizeMode(c) != QHeaderView::ResizeToContents)
+            header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+}
+
 void PrepareFileDialog(QFileDialog& dlg, const FileDialogRequest& r)
 {
+    FitFileDialogColumns(dlg);
     dlg.setWindowTitle(r.title);
     if (!r.filter.isEmpty()) dlg.setNameFilters(FileDialogNameFilters(r.filter));
     if (!r.folder.isEmpty()) dlg.setDirectory(r.folder);

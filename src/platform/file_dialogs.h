@@ -36,6 +36,14 @@ QString RunFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 // focus, so that the first key typed replaces the name.
 void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 
+// The columns of the dialog's detail view (size, type, date) as wide as
+// their texts, in the view's font, as the folder's entries come in (Qt
+// sizes them for "128.88 GB" and "10/29/81 02:02PM", and cuts "11.5 KiB"
+// and a date with seconds). PrepareFileDialog does it, and so does every
+// file dialog the program shows modally once its modal dialogs are kept
+// above (dialogs.h), Qt's own folder dialogs too.
+void FitFileDialogColumns(QFileDialog& dialog);
+
 // "description|mask;mask|..." -> the dialog's name filters.
 QStringList FileDialogNameFilters(const QString& filter);
 

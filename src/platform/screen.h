@@ -1,6 +1,7 @@
 #pragma once
 // The display the program runs on.
 #include <QRect>
+#include <QString>
 
 class QWidget;
 
@@ -11,6 +12,18 @@ namespace zel {
 int ColorDepth(const QWidget* window);
 // The whole desktop (all screens together), in pixels.
 QRect DesktopRect();
+
+// The width a window needs for the window manager to show the whole title
+// in its title bar: the title in the bar's font, bold as most window
+// managers draw it, centred on the bar, with as much room at each end as
+// the most buttons one end holds: the icon at one end and minimise,
+// maximise and close at the other (openbox, KDE, xfwm), each about as wide
+// as the bar is high (the frame's top once the window manager has framed
+// the window, the style's title bar before).
+int WindowWidthForTitle(const QWidget& window, const QString& title);
+// Keeps the window at least that wide for its title, whatever title (a
+// language module's) or font it is given later.
+void KeepWideEnoughForTitle(QWidget& window);
 
 // The window animation setting of this session: on at start, switched off
 // by the main window and put back when it closes.

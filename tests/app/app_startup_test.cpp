@@ -588,6 +588,9 @@ TEST_F(StartupTest, AFirstStartOpensTheMainWindowOverTheScreenALaterOneWhereItWa
     EXPECT_FALSE(main->isMaximized());
     EXPECT_EQ(main->geometry().size(), shown.size());
     main->hide();
+    // The placement the first close kept goes with the test: the next test
+    // of the same process would start where this one left the window.
+    Registry(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")}).DeleteValue(ProgramBaseName());
 }
 
 TEST_F(StartupTest, FirstIdleClosesTheSplashLogsInAndOpensANewLargestFamilyDataSet)

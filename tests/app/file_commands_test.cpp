@@ -19,6 +19,9 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QFileDialog>
+#include <QDateTime>
+#include <QStyle>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QTest>
 #include <QFileInfo>
@@ -719,6 +722,59 @@ TEST_F(SaveDialogFieldTest, TheNameFieldOffersTheProposedNameSelected)
         EXPECT_EQ(field->selectedText(), c.proposed);
         QTest::keyClicks(field, QStringLiteral("test1"));
         EXPECT_EQ(field->text(), QStringLiteral("test1"));
+        dialog->hide();
+    }
+}
+
+namespace {
+
+// What a cell of an item view needs for its text to show whole: the text in
+// the view's font and the margin the style keeps on each side of it.
+int CellTextNeed(const QAbstractItemView* view, const QString& text)
+{
+    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+    return view->fontMetrics().horizontalAdvance(text) + 2 * margin;
+}
+
+} // namespace
+
+// The detail view of the program's file dialogs shows each file's size,
+// type and date whole ("11.5 KiB", a date with its seconds), in whatever
+// font and language the dialog has.
+TEST_F(SaveDialogFieldTest, TheFileDialogsDetailColumnsShowTheirTextsWhole)
+{
+    const QDateTime when(QDate(2024, 12, 17), QTime(10, 11, 31));
+    for (const auto& [name, size] : {std::pair{"Magazyn.CE1", 11800}, std::pair{"Biuro.C04", 2100000}}) {
+        QFile f(data + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(QByteArray(size, '\0')), size);
+        ASSERT_TRUE(f.setFileTime(when, QFileDevice::FileModificationTime));
+    }
+    for (QFileDialog* dialog : {Form1->OpenDialog1, Form1->SaveDialog1}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        PrepareFileDialog(*dialog, {FileDialogKind::Open, QStringLiteral("Wybór"), QStringLiteral("Dane|*.C*"), data, QString()});
+        dialog->setViewMode(QFileDialog::Detail);
+        dialog->show();
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_TRUE(view && view->model());
+        const auto filled = [&] {
+            const QModelIndex root = view->rootIndex();
+            int rows = 0;
+            for (int r = 0; r < view->model()->rowCount(root); ++r)
+                rows += !view->model()->index(r, 1, root).data().toString().isEmpty() &&
+                        !view->model()->index(r, 3, root).data().toString().isEmpty();
+            return rows == 2;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(filled, 5000)) << "the folder's two files with their sizes and dates";
+        QCoreApplication::processEvents();
+        const QModelIndex root = view->rootIndex();
+        for (int r = 0; r < view->model()->rowCount(root); ++r)
+            for (int c = 1; c < view->model()->columnCount(root); ++c) {
+                if (view->isColumnHidden(c)) continue;
+                const QString text = view->model()->index(r, c, root).data().toString();
+                EXPECT_GE(view->columnWidth(c), CellTextNeed(view, text))
+                    << "column " << c << ": \"" << text.toStdString() << "\" in " << view->columnWidth(c) << " px";
+            }
         dialog->hide();
     }
 }

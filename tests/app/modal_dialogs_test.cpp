@@ -14,6 +14,7 @@
 #include "comm/link_trace_window.h"
 #include "comm/modem_session.h"
 #include "comm/session_window.h"
+#include "core/config_dialog.h"
 #include "core/edition.h"
 #include "core/id_list_dialog.h"
 #include "core/string_table.h"
@@ -27,6 +28,11 @@
 #include <QApplication>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QFile>
+#include <QDir>
+#include <QDateTime>
+#include <QStyle>
+#include <QTreeView>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -283,6 +289,45 @@ TEST_F(ModalDialogsTest, TheFileDialogsCompletionListGoesWithTheDialog)
     EXPECT_EQ(QFileInfo(chosen).fileName(), QStringLiteral("panel1.C04"));
     EXPECT_FALSE(field->completer()->popup()->isVisible());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// Qt's own folder dialog, which the configuration's "..." opens, lists the
+// folders with their dates whole: every file dialog the program shows
+// modally gets columns as wide as their texts.
+TEST_F(ModalDialogsTest, QtsFolderDialogShowsTheFoldersDatesWhole)
+{
+    ASSERT_TRUE(QDir(data).mkpath(QStringLiteral("Oddzial")));
+    FormKonf->show();
+    QStringList cut;
+    int dates = 0;
+    auto* browse = FormKonf->findChild<QPushButton*>(QStringLiteral("BitBtnBrowse"));
+    ASSERT_NE(browse, nullptr);
+    RunModal([browse] { browse->click(); },
+                                [&](QWidget* modal) {
+                                    auto* view = modal->findChild<QTreeView*>(QStringLiteral("treeView"));
+                                    if (!view || !view->model()) return;
+                                    qobject_cast<QFileDialog*>(modal)->setDirectory(data);
+                                    const auto dated = [&] {
+                                        const QModelIndex root = view->rootIndex();
+                                        for (int r = 0; r < view->model()->rowCount(root); ++r)
+                                            if (!view->model()->index(r, 3, root).data().toString().isEmpty()) return true;
+                                        return false;
+                                    };
+                                    QTest::qWaitFor(dated, 5000);
+                                    QCoreApplication::processEvents();
+                                    const QModelIndex root = view->rootIndex();
+                                    const int margin = view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1;
+                                    for (int r = 0; r < view->model()->rowCount(root); ++r) {
+                                        const QString date = view->model()->index(r, 3, root).data().toString();
+                                        if (date.isEmpty()) continue;
+                                        ++dates;
+                                        if (view->fontMetrics().horizontalAdvance(date) + 2 * margin > view->columnWidth(3))
+                                            cut << date;
+                                    }
+                                });
+    FormKonf->hide();
+    EXPECT_GT(dates, 0) << "the folder and its date listed";
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(u',').toStdString();
 }
 
 // The program's questions that can destroy data answer No to Enter, as

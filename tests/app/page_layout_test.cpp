@@ -3,7 +3,7 @@
 // maximised in it, every tab walked (the sub-pages too), for the versions
 // that change what a page shows. A page fits its view without scrolling and
 // no control is cut by what holds it or covers another; every label's,
-// caption's and grid heading's text fits its room, in Polish and in the
+// caption's and grid cell's text fits its room, in Polish and in the
 // English and Russian language modules; the times show their units. Every
 // size but the main window's is taken from the widgets, so the checks hold
 // with any fonts.
@@ -196,8 +196,8 @@ void ExpectPageFits(QWidget* sheet, const QString& where)
 }
 
 // Every text on the page fits its room: a label's lines its width, a
-// button's caption the button, a group's title the group, a grid's
-// headings their columns and rows.
+// button's caption the button, a group's title the group, a grid's cells
+// (headings and values, each in its cell's font) their columns and rows.
 int ExpectTextsFit(QWidget* sheet, const QString& where)
 {
     SCOPED_TRACE(where.toStdString());
@@ -229,12 +229,9 @@ int ExpectTextsFit(QWidget* sheet, const QString& where)
                 << name << ": \"" << g->title().toStdString() << "\" is cut";
             ++checked;
         } else if (auto* grid = qobject_cast<TStringGrid*>(w)) {
-            // The radio base's device table sizes its columns to its own
-            // placement (its headings are checked with that table).
-            if (grid->objectName() == QLatin1String("SG_cz")) continue;
             for (int c = 0; c < grid->ColCount(); ++c)
                 for (int r = 0; r < grid->RowCount(); ++r) {
-                    if (!grid->IsFixed(c, r)) continue;
+                    if (grid->isColumnHidden(c) || grid->isRowHidden(r)) continue;
                     const QString text = grid->ShownText(c, r);
                     if (text.trimmed().isEmpty()) continue;
                     const QVariant f = grid->item(r, c) ? grid->item(r, c)->data(Qt::FontRole) : QVariant();
@@ -408,6 +405,39 @@ TEST_F(PageLayoutTest, TheTimesShowTheirUnitsAfterTheirFields)
         zel::TEditorWindow::ShowPage(dax->findChild<QTabWidget*>(QStringLiteral("PC1")), QStringLiteral("TabSheetMon"));
         expect(dax, "TabSheet16", "SE_ACdel", language.minutes);
         CloseServiceWindow(FormDax);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// The GSM module's times: the units of their headings stand one under the
+// other (the blanks in the texts mean that), in each language; each
+// heading shows its own text's name and unit.
+TEST_F(PageLayoutTest, TheGsmTimesShowTheirUnitsOneUnderTheOther)
+{
+    for (const char* module : {"", "zelmont.en", "zelmont.ru"}) {
+        SCOPED_TRACE(*module ? module : "Polish");
+        const auto qt = Start(QString::fromLatin1(module));
+        ASSERT_TRUE(ModuTrevo1Click());
+        auto* gsm = dynamic_cast<QWidget*>(FormTrevo);
+        ASSERT_NE(gsm, nullptr);
+        QCoreApplication::processEvents();
+        auto* grid = gsm->findChild<TStringGrid*>(QStringLiteral("StringGrid1"));
+        ASSERT_NE(grid, nullptr);
+        const QFontMetrics fm(grid->font());
+        std::vector<int> at;
+        for (int r = 0; r < grid->RowCount(); ++r) {
+            const QString shown = grid->ShownText(0, r), text = grid->Cells(0, r);
+            const qsizetype unit = shown.lastIndexOf(u'(');
+            ASSERT_GT(unit, 0) << shown.toStdString();
+            EXPECT_EQ(shown.simplified(), text.simplified()) << "its own name and unit";
+            at.push_back(fm.horizontalAdvance(shown.left(unit)));
+        }
+        const auto [least, most] = std::minmax_element(at.begin(), at.end());
+        // As near as the finest blank of the font can bring them.
+        const int hair = fm.horizontalAdvance(QChar(0x200A));
+        EXPECT_LE(*most - *least, std::max(1, hair > 0 ? hair : fm.horizontalAdvance(u' ')))
+            << "units at " << *least << " to " << *most << " px";
+        FormTrevo->CloseWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

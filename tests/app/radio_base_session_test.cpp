@@ -16,6 +16,7 @@
 #include "core/globals.h"
 #include "core/identifiers.h"
 #include "core/link_trace.h"
+#include "core/string_table.h"
 #include "core/users.h"
 #include "core/window_tools.h"
 #include "platform/registry.h"
@@ -31,6 +32,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -176,6 +178,23 @@ TEST_F(RadioBaseSessionTest, TheDeviceTableKeepsItsHeadingsInViewWhileItsRowsScr
     }
 }
 
+// The widest text of the column, in its cell's font.
+static QString LongestText(TStringGrid* grid, int c)
+{
+    QString longest;
+    int most = -1;
+    for (int r = 0; r < grid->RowCount(); ++r) {
+        const QString text = grid->ShownText(c, r);
+        const QVariant f = grid->item(r, c) ? grid->item(r, c)->data(Qt::FontRole) : QVariant();
+        const int width = QFontMetrics(f.isValid() ? f.value<QFont>() : grid->font()).horizontalAdvance(text);
+        if (width > most) {
+            most = width;
+            longest = text;
+        }
+    }
+    return longest;
+}
+
 // What each column of the device table needs for its texts to show whole,
 // each in its cell's font (2 pixels before the text, none cut by the line).
 static std::vector<int> TextNeeds(TStringGrid* grid)
@@ -192,47 +211,78 @@ static std::vector<int> TextNeeds(TStringGrid* grid)
     return need;
 }
 
-TEST_F(RadioBaseSessionTest, TheDeviceTableGivesTheRoomItHasToTheTextsItWouldCut)
-{
-    main->resize(1280, 800);
-    main->show();
-    TFormRbz* w = Open();
-    ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace());
-    QCoreApplication::processEvents();
-    auto* grid = w->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
-    ASSERT_NE(grid, nullptr);
-    ASSERT_EQ(grid->Cells(2, 2), QStringLiteral("Magrova (kontaktron)"));
-    const auto widths = [grid] {
-        std::vector<int> v;
-        for (int c = 0; c < grid->ColCount(); ++c) v.push_back(grid->isColumnHidden(c) ? 0 : grid->columnWidth(c));
-        return v;
-    };
-    const std::vector<int> need = TextNeeds(grid);
-    const std::vector<int> now = widths();
-    int sum = 0, cut = 0;
-    for (int c = 0; c < grid->ColCount(); ++c) {
-        sum += now[size_t(c)];
-        if (now[size_t(c)] < need[size_t(c)]) ++cut;
-        if (!grid->isColumnHidden(c))
-            EXPECT_GE(now[size_t(c)], DeviceGridColumnWidth(c, grid->fontMetrics())) << "column " << c << " narrowed";
+// In the main window at 1280 x 800, in Polish and in the English and
+// Russian language modules, the device table shows every text of the
+// simulator's devices whole (each in its cell's font), without scrolling
+// sideways: a column whose text would be cut takes the free room right of
+// the last column and, where that is not enough, the room other columns
+// hold beyond their own texts; no column is made narrower than its texts.
+struct RadioBaseLanguageTest : RadioBaseSessionTest {
+    void TearDown() override
+    {
+        ApplyFormTextsWhenShown(false);
+        SelectLanguageModule(QCoreApplication::applicationFilePath(), QString());
+        QString why;
+        LoadBuiltInStringTable(&why);
+        RadioBaseSessionTest::TearDown();
     }
-    const int room = grid->viewport()->width() - sum;
-    EXPECT_GE(room, 0) << "the table scrolls sideways for its texts";
-    if (cut > 0) EXPECT_LT(room, grid->ColCount()) << cut << " columns cut their texts while room stays unused";
-    // The next fill of the same devices takes no more room.
-    w->FillDeviceGrid();
-    EXPECT_EQ(widths(), now);
-    // Closed, the window keeps the designed widths, not those the devices'
-    // texts took.
-    std::vector<int> designed;
-    for (int c = 0; c < grid->ColCount(); ++c)
-        designed.push_back(grid->isColumnHidden(c) ? -1 : DeviceGridColumnWidth(c, grid->fontMetrics()));
-    w->CloseWindow();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    Registry reg(Registry::FullKey{TFormRbz::PlacementKey()});
-    const GridPlacement kept = DecodeGridPlacement(reg.ReadBinary(QStringLiteral("FormRbz")));
-    for (int c = 1; c < kDeviceGridCols; ++c)
-        if (designed[size_t(c)] >= 0) EXPECT_EQ(kept.widths[size_t(c - 1)], designed[size_t(c)]) << "column " << c;
+};
+
+TEST_F(RadioBaseLanguageTest, TheDeviceTableShowsEveryTextWholeInEachLanguage)
+{
+    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/lang");
+    QDir().mkpath(prog + QStringLiteral("/lang"));
+    for (const QString& f : QDir(shipped).entryList(QDir::Files))
+        QFile::copy(shipped + u'/' + f, prog + QStringLiteral("/lang/") + f);
+    const struct {
+        const char* module;
+        const char* type; // the type cell of slot 2
+    } languages[] = {{"", "Magrova (kontaktron)"}, {"zelmont.en", "Magrova (reed contact)"}, {"zelmont.ru", nullptr}};
+    for (const auto& language : languages) {
+        SCOPED_TRACE(*language.module ? language.module : "Polish");
+        QString why;
+        ASSERT_TRUE(LoadBuiltInStringTable(&why)) << qPrintable(why); // no module keeps the program's own texts
+        const auto qt = StartWithLanguage(QString::fromLatin1(language.module));
+        main->resize(1280, 800);
+        main->show();
+        TFormRbz* w = Open();
+        ASSERT_TRUE(ReadDone(w)) << qPrintable(Trace());
+        QCoreApplication::processEvents();
+        auto* grid = w->findChild<TStringGrid*>(QStringLiteral("SG_cz"));
+        ASSERT_NE(grid, nullptr);
+        if (language.type) ASSERT_EQ(grid->Cells(2, 2), QString::fromUtf8(language.type));
+        const auto widths = [grid] {
+            std::vector<int> v;
+            for (int c = 0; c < grid->ColCount(); ++c) v.push_back(grid->isColumnHidden(c) ? 0 : grid->columnWidth(c));
+            return v;
+        };
+        const std::vector<int> need = TextNeeds(grid);
+        const std::vector<int> now = widths();
+        int sum = 0;
+        for (int c = 0; c < grid->ColCount(); ++c) {
+            sum += now[size_t(c)];
+            EXPECT_GE(now[size_t(c)], need[size_t(c)])
+                << "column " << c << " cuts \"" << LongestText(grid, c).toStdString() << "\" in " << now[size_t(c)] << " px";
+        }
+        EXPECT_LE(sum, grid->viewport()->width()) << "the table scrolls sideways for its texts";
+        // The next fill of the same devices takes no more room.
+        w->FillDeviceGrid();
+        EXPECT_EQ(widths(), now);
+        // Closed, the window keeps the designed widths, not those the
+        // devices' texts took.
+        std::vector<int> designed;
+        for (int c = 0; c < grid->ColCount(); ++c)
+            designed.push_back(grid->isColumnHidden(c) ? -1 : DeviceGridColumnWidth(c, grid->fontMetrics()));
+        w->CloseWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Registry reg(Registry::FullKey{TFormRbz::PlacementKey()});
+        const GridPlacement kept = DecodeGridPlacement(reg.ReadBinary(QStringLiteral("FormRbz")));
+        for (int c = 1; c < kDeviceGridCols; ++c)
+            if (designed[size_t(c)] >= 0) EXPECT_EQ(kept.widths[size_t(c - 1)], designed[size_t(c)]) << "column " << c;
+        reg.DeleteValue(QStringLiteral("FormRbz"));
+        if (PortOpen(CommLink::Rs)) CloseLink(CommLink::Rs);
+        sim.reset();
+    }
 }
 
 // What the window shows of the open data set (not of the live state): the

@@ -200,10 +200,21 @@ TEST_P(WholeTextsTest, TheKeypadsButtonsShowTheirWholeTexts)
 }
 
 // The window manager draws a title in its title font, commonly bold,
-// centred between the bar's buttons: the icon and a menu button at one end,
-// the close button and a keep-on-top or shade button at the other, each
-// about as wide as the bar is high. A keypad is never narrower than that,
-// with a 16-letter zone name or a long data file name in the title.
+// centred on the bar, with the bar's buttons at its ends: the icon at one,
+// minimise, maximise and close at the other (openbox, KDE, xfwm), each
+// about as wide as the bar is high. A title is whole when the window leaves
+// it room for three such buttons at each end.
+int TitleRoom(const QWidget& w, const QString& title)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const int bar = std::max(w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w), fm.height());
+    return fm.horizontalAdvance(title) + 2 * 3 * bar;
+}
+
+// A keypad is never narrower than its title needs, with a 16-letter zone
+// name, a long data file name or the Zol panel's clock in the title.
 TEST_P(WholeTextsTest, TheKeypadsAreWideEnoughForTheirTitleInTheTitleBar)
 {
     PanelType = 4;
@@ -211,26 +222,42 @@ TEST_P(WholeTextsTest, TheKeypadsAreWideEnoughForTheirTitleInTheTitleBar)
     OnlineStatus.PanelHour = 0x23;
     OnlineStatus.PanelMinute = 0x58;
     DataFileName = QStringLiteral("Magazyn centralny wschod.D62");
-    ZolKeypad.Caption = QStringLiteral("  12/31  23:59:59");
+    ZolKeypad.Caption = QStringLiteral("  12/17  10:06:36");
     FormKeypad->SpeedButton1Click();
     FormKeypadDax->SpeedButton1Click();
     FormKeypadZol->Refresh();
-    QFont title = QApplication::font("QMdiSubWindowTitleBar");
-    title.setBold(true);
-    const QFontMetrics fm(title);
     for (TKeypadWindow* keypad : Keypads()) {
         SCOPED_TRACE(keypad->objectName().toStdString());
         ASSERT_FALSE(keypad->windowTitle().trimmed().isEmpty());
-        const int bar = std::max(keypad->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, keypad), fm.height());
-        const int room = keypad->width() - 2 * 2 * bar;
-        EXPECT_LE(fm.horizontalAdvance(keypad->windowTitle()), room) << keypad->windowTitle().toStdString();
+        EXPECT_GE(keypad->width(), TitleRoom(*keypad, keypad->windowTitle())) << keypad->windowTitle().toStdString();
     }
     // The wide view and back again keep the title whole.
     FormKeypad->Button2Click();
     FormKeypad->Button2Click();
-    const int bar = std::max(FormKeypad->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, FormKeypad), fm.height());
-    EXPECT_LE(fm.horizontalAdvance(FormKeypad->windowTitle()), FormKeypad->width() - 4 * bar);
+    EXPECT_GE(FormKeypad->width(), TitleRoom(*FormKeypad, FormKeypad->windowTitle()));
+    FormKeypadZol->Button2Click();
+    FormKeypadZol->Button2Click();
+    EXPECT_GE(FormKeypadZol->width(), TitleRoom(*FormKeypadZol, FormKeypadZol->windowTitle()));
     OnlineStatus = {};
+}
+
+// Every window the program has from its start, shown at its default size,
+// holds its title whole in the title bar.
+TEST_P(WholeTextsTest, EveryWindowIsWideEnoughForItsTitleAtItsDefaultSize)
+{
+    int checked = 0;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->windowTitle().trimmed().isEmpty() || w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+            continue;
+        SCOPED_TRACE(w->objectName().toStdString());
+        const bool shown = w->isVisible();
+        w->show();
+        QCoreApplication::processEvents();
+        EXPECT_GE(w->width(), TitleRoom(*w, w->windowTitle())) << "\"" << w->windowTitle().toStdString() << "\"";
+        ++checked;
+        if (!shown) w->hide();
+    }
+    EXPECT_GT(checked, 10) << "windows checked";
 }
 
 // The leave-on-line dialog's three buttons show their whole texts.

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -16,14 +17,30 @@ namespace {
 
 struct ShownBox {
     QString text;
+    QString title;
     QWidget* parent = nullptr;
     bool staysOnTop = false;
     bool seen = false;
+    int width = 0;
+    int titleRoom = 0; // what its title needs in a window manager's title bar
 };
+
+// What a title needs in the title bar of a window manager: its text in the
+// title font (bold), centred on the bar, and at each end room for three
+// buttons (minimise, maximise and close at one end), each as wide as the
+// bar is high.
+int TitleRoom(const QWidget& w)
+{
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const QFontMetrics fm(font);
+    const int bar = std::max(w.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &w), fm.height());
+    return fm.horizontalAdvance(w.windowTitle()) + 2 * 3 * bar;
+}
 
 // Shows a box through the door and reads it while it is up; the box is then
 // answered with its first button.
-ShownBox Show(const QString& text, QWidget* parent = nullptr)
+ShownBox Show(const QString& text, QWidget* parent = nullptr, const QString& caption = QString())
 {
     ShownBox seen;
     QTimer::singleShot(0, [&] {
@@ -31,12 +48,28 @@ ShownBox Show(const QString& text, QWidget* parent = nullptr)
         if (!box) return;
         seen.seen = true;
         seen.text = box->text();
+        seen.title = box->windowTitle();
         seen.parent = box->parentWidget();
         seen.staysOnTop = (box->windowFlags() & Qt::WindowStaysOnTopHint) != 0;
+        seen.width = box->width();
+        seen.titleRoom = TitleRoom(*box);
         box->done(QMessageBox::Ok);
     });
-    ShowMessage(MsgKind::Information, text, MsgButtons::Ok, QString(), parent);
+    ShowMessage(MsgKind::Information, text, MsgButtons::Ok, caption, parent);
     return seen;
+}
+
+// A box with a short text is as wide as its title needs in the window
+// manager's title bar (Qt leaves room for the text and 50 pixels).
+TEST(MessageDoor, TheBoxIsWideEnoughForItsTitle)
+{
+    for (const char* caption : {"Zelmont", "Kontroler Systemu Bezprzewodowego"}) {
+        SCOPED_TRACE(caption);
+        const ShownBox b = Show(QStringLiteral("OK."), nullptr, QString::fromUtf8(caption));
+        ASSERT_TRUE(b.seen);
+        EXPECT_EQ(b.title, QString::fromUtf8(caption));
+        EXPECT_GE(b.width, b.titleRoom);
+    }
 }
 
 TEST(MessageDoor, CarriageReturnsAreLineBreaks)

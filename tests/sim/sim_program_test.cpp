@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -86,20 +88,17 @@ TEST(SimProgram, HelpListsEveryOptionDeviceAndCommand)
     EXPECT_EQ(unknown.exitCode(), 2);
 }
 
-// Every device's part of the help lists the commands it takes and the start
-// options its maker reads, and every command it lists is one the device
-// takes through the command channel.
-TEST(SimProgram, HelpListsTheCommandsAndOptionsOfEveryDevice)
+// The commands each device's command code dispatches on, echo's none.
+struct DispatchedCommands {
+    const char* device;
+    QString commands;
+};
+std::vector<DispatchedCommands> Dispatched()
 {
-    const QString help = HelpText();
-    ASSERT_FALSE(help.isEmpty());
     const QString daxHalk = QStringLiteral(
         "state status type header header-every panel-id computer-id adr-man peek poke events event input output zone "
         "troubles service code clock online history ng fail wrong-password verify-mismatch callback key");
-    const struct {
-        const char* device;
-        QString commands; // what its command code dispatches on
-    } devices[] = {
+    return {
         {"halk-rs", QStringLiteral("ng stray stale duplicate probe rtck-reply ex-reply requests version panel-id computer-id "
                                    "peek poke status clock code exit-delay key service input zone output trouble event events")},
         {"lcd", QStringLiteral("state written peek version reset stray")},
@@ -110,10 +109,20 @@ TEST(SimProgram, HelpListsTheCommandsAndOptionsOfEveryDevice)
         {"dax", daxHalk},
         {"halk-modem", daxHalk},
         {"gsm", QStringLiteral("state peek poke code version identity engine refuse-login duplicate late truncate lose away heard")},
-        {"radio-base", QStringLiteral("get set version offer level status short otherblock stream")},
+        {"radio-base", QStringLiteral("get set version offer level status counter short otherblock lateblock stream")},
         {"receiver", QStringLiteral("channels fill zero-serial set entry count learn low-battery wrong-echo state")},
     };
-    ASSERT_EQ(sim::DeviceNames().size(), qsizetype(std::size(devices)) + 1) << "echo and the devices above";
+}
+
+// Every device's part of the help lists the commands it takes and the start
+// options its maker reads, and every command it lists is one the device
+// takes through the command channel.
+TEST(SimProgram, HelpListsTheCommandsAndOptionsOfEveryDevice)
+{
+    const QString help = HelpText();
+    ASSERT_FALSE(help.isEmpty());
+    const std::vector<DispatchedCommands> devices = Dispatched();
+    ASSERT_EQ(sim::DeviceNames().size(), qsizetype(devices.size()) + 1) << "echo and the devices above";
     for (const auto& d : devices) {
         const QString name = QLatin1String(d.device);
         SCOPED_TRACE(d.device);
@@ -130,6 +139,105 @@ TEST(SimProgram, HelpListsTheCommandsAndOptionsOfEveryDevice)
         for (const QString& c : section.commands)
             EXPECT_FALSE(loop.Execute(c).startsWith(QLatin1String("ERROR unknown command"))) << "listed: " << qPrintable(c);
     }
+}
+
+// The commands an answer to "help" names: the entries of the common list
+// (indented by two, under "Commands (") and of the device's own
+// "Commands:" (indented by four), by their first word; "a|b ARGS" names a
+// and b.
+QStringList HelpAnswerCommands(const QString& answer)
+{
+    QStringList commands;
+    enum { None, Common, Own } list = None;
+    for (const QString& line : answer.split(u'\n')) {
+        if (line.startsWith(QLatin1String("Commands ("))) list = Common;
+        else if (line == QLatin1String("  Commands:")) list = Own;
+        else if (line.isEmpty()) list = None;
+        else if (list == Common && line.startsWith(QLatin1String("  ")) && line.at(2) != u' ')
+            commands << line.mid(2).section(u' ', 0, 0).split(u'|');
+        else if (list == Own && line.startsWith(QLatin1String("    ")) && line.at(4) != u' ')
+            commands << line.mid(4).section(u' ', 0, 0).split(u'|');
+        else if (list == Own && !line.startsWith(QLatin1String("    "))) list = None;
+    }
+    return commands;
+}
+
+// What the README's part on the simulators says each device takes: its
+// list "- every device: `cmd`, ..." and one "- `device`[, `device`]:
+// `cmd`, ..." for each device; the first word of every quoted command.
+struct ReadmeCommands {
+    QStringList everyDevice;
+    QMap<QString, QStringList> own;
+};
+
+ReadmeCommands ReadmeSimulatorCommands()
+{
+    ReadmeCommands out;
+    QFile f(QStringLiteral(ZELMONT_SOURCE_DIR) + QStringLiteral("/README.md"));
+    if (!f.open(QIODevice::ReadOnly)) return out;
+    const QString text = QString::fromUtf8(f.readAll());
+    const qsizetype from = text.indexOf(QLatin1String("\n## Trying it without hardware\n"));
+    if (from < 0) return out;
+    const qsizetype to = text.indexOf(QLatin1String("\n## "), from + 1);
+    QStringList bullets;
+    for (const QString& line : text.mid(from, to < 0 ? -1 : to - from).split(u'\n')) {
+        if (line.startsWith(QLatin1String("- "))) bullets << line.mid(2);
+        else if (!bullets.isEmpty() && line.startsWith(QLatin1String("  ")) && !bullets.last().isNull())
+            bullets.last() += u' ' + line.trimmed();
+        else if (!bullets.isEmpty()) bullets << QString(); // the list has ended
+    }
+    static const QRegularExpression quoted(QStringLiteral("`([^`]*)`"));
+    const QStringList devices = sim::DeviceNames();
+    for (const QString& b : bullets) {
+        const qsizetype colon = b.indexOf(QLatin1String(": "));
+        if (colon < 0) continue;
+        const QString head = b.left(colon);
+        QStringList words;
+        for (auto m = quoted.globalMatch(b.mid(colon)); m.hasNext();) words << m.next().captured(1).section(u' ', 0, 0);
+        if (head == QLatin1String("every device")) out.everyDevice = words;
+        for (auto m = quoted.globalMatch(head); m.hasNext();)
+            if (const QString name = m.next().captured(1); devices.contains(name)) out.own[name] = words;
+    }
+    return out;
+}
+
+// Typed at a running simulator, "help" answers with the common commands and
+// those of the device played, every command the device takes among them;
+// the README names, for every device, commands it takes ("status" only
+// where the device has one), each of them in its help.
+TEST(SimProgram, EveryDeviceAnswersHelpWithItsCommandsAsTheReadmeNamesThem)
+{
+    const ReadmeCommands readme = ReadmeSimulatorCommands();
+    ASSERT_FALSE(readme.everyDevice.isEmpty()) << "the README's list of the commands every device takes";
+    const QStringList common = HelpAnswerCommands(sim::DeviceLoop::CommandHelp());
+    ASSERT_TRUE(common.contains(QLatin1String("help")));
+    std::vector<DispatchedCommands> devices = Dispatched();
+    devices.push_back({"echo", QString()});
+    for (const auto& d : devices) {
+        const QString name = QLatin1String(d.device);
+        SCOPED_TRACE(d.device);
+        sim::DeviceLoop loop(sim::MakeDevice(name));
+        const QString answer = loop.Execute(QStringLiteral("help"));
+        ASSERT_FALSE(answer.startsWith(QLatin1String("ERROR"))) << qPrintable(answer);
+        const QStringList named = HelpAnswerCommands(answer);
+        for (const QString& c : common) EXPECT_TRUE(named.contains(c)) << "common command " << qPrintable(c);
+        for (const QString& c : d.commands.split(u' ', Qt::SkipEmptyParts))
+            EXPECT_TRUE(named.contains(c)) << "its command " << qPrintable(c) << "\n" << qPrintable(answer);
+
+        ASSERT_TRUE(readme.own.contains(name)) << "the README names no commands of " << d.device;
+        for (const QString& c : readme.everyDevice + readme.own.value(name)) {
+            EXPECT_TRUE(named.contains(c)) << "the README's " << qPrintable(c) << " is not in its help";
+            if (common.contains(c)) continue;
+            EXPECT_FALSE(loop.Execute(c).startsWith(QLatin1String("ERROR unknown command"))) << "the README's " << qPrintable(c);
+        }
+    }
+    // The modem's far end tells its own commands through the modem.
+    sim::DeviceLoop hayes(sim::MakeDevice(QStringLiteral("hayes")));
+    ASSERT_EQ(hayes.Execute(QStringLiteral("remote zol")), QStringLiteral("OK remote"));
+    EXPECT_TRUE(hayes.Execute(QStringLiteral("remote-cmd help")).contains(QLatin1String("\n    olnext CODE HEX ")));
+    // A command a device does not take says where the commands are.
+    sim::DeviceLoop lcd(sim::MakeDevice(QStringLiteral("lcd")));
+    EXPECT_EQ(lcd.Execute(QStringLiteral("status")), QStringLiteral("ERROR unknown command status (help lists the commands)"));
 }
 
 TEST(SimProgram, KeepsServingWhenItsInputIsClosedAndEndsCleanlyOnSigterm)

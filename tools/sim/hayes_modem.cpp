@@ -590,6 +590,11 @@ QString HayesModem::OnCommand(const QStringList& words)
     }
     if (c == QLatin1String("remote-cmd")) {
         if (words.size() < 2) return error("a command for the far end");
+        if (words.size() == 2 && words[1] == QLatin1String("help")) {
+            QString help = remote_->Help();
+            while (help.endsWith(u'\n')) help.chop(1);
+            return help;
+        }
         QString answer;
         QByteArray send;
         if (!remote_->OnCommand(words.mid(1), &answer, &send)) return error("the far end does not know it");
@@ -647,6 +652,7 @@ QString HayesModem::Help() const
         "    remote NAME         the far end: a device of this program (halk-rs, zol, dax,\n"
         "                        halk-modem, lcd, echo; hayes: the echo); only on hook\n"
         "    remote-cmd COMMAND ...   a command for the far end, answered as it answers it\n"
+        "                        (remote-cmd help: the far end's own commands)\n"
         "    local on|off        a panel wired to the line: ATA or ATD without a number reaches\n"
         "                        it with no call (default off)\n"
         "    double-call on|off  the far end answers only the second of two calls within 60 s\n"

@@ -259,6 +259,17 @@ struct DeviceLoop::Impl {
         return t;
     }
 
+    // The common commands and the device's own, as --help shows them.
+    QString HelpText() const
+    {
+        const LineSettings own = OwnLine();
+        QString text = CommandHelp() + QStringLiteral("\nThis device (line %1):\n")
+                                           .arg(own.baud > 0 ? own.Text() : QStringLiteral("as the program sets it")) +
+                       device->Help();
+        while (text.endsWith(u'\n')) text.chop(1);
+        return text;
+    }
+
     QString StatsText()
     {
         const LineSettings s = ReadSettings();
@@ -313,6 +324,7 @@ struct DeviceLoop::Impl {
         const QString& c = w[0];
         const int arg = w.size() > 1 ? w[1].toInt() : 0;
         const bool on = w.size() > 1 && (w[1] == QLatin1String("1") || w[1] == QLatin1String("on"));
+        if (c == QLatin1String("help")) return HelpText();
         if (c == QLatin1String("settings")) return SettingsText();
         if (c == QLatin1String("stats")) return StatsText();
         if (c == QLatin1String("line")) return LineCommand(w);
@@ -357,7 +369,8 @@ struct DeviceLoop::Impl {
         }
         QString answer;
         QByteArray send;
-        if (!device->OnCommand(w, &answer, &send)) return QStringLiteral("ERROR unknown command ") + c;
+        if (!device->OnCommand(w, &answer, &send))
+            return QStringLiteral("ERROR unknown command ") + c + QStringLiteral(" (help lists the commands)");
         QueueReply(send);
         return answer.isEmpty() ? QStringLiteral("OK ") + c : answer;
     }
@@ -729,6 +742,7 @@ QString DeviceLoop::CommandHelp()
         "  cts|dsr|dcd|ri 0|1 modem lines of the device (side channel, --lines)\n"
         "  load PATH          take the device's memory image from a file\n"
         "  dump PATH          write the device's memory image to a file\n"
+        "  help               these commands and the device's own\n"
         "  quit               end the simulator\n");
 }
 

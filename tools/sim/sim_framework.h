@@ -149,7 +149,7 @@ public:
 
     // A command line: "drop N", "corrupt N [BYTE [COUNT]]", "split N [AT [MS]]", "delay MS", "silence on|off",
     // "cts 0|1", "dsr 0|1", "dcd 0|1", "ri 0|1", "line SPEED,FRAME|program", "group MS",
-    // "load PATH", "dump PATH", "settings", "stats", "quit", or a command of
+    // "load PATH", "dump PATH", "settings", "stats", "help", "quit", or a command of
     // the device. It runs on the loop's thread; the answer (possibly empty)
     // goes to the reply handler (the program prints it).
     void Command(const QString& line);

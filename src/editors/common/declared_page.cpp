@@ -100,6 +100,7 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
         for (const GridText& t : s.texts) g->SetCells(t.col, t.row, t.text);
         g->SetSeparatorRows(s.separatorRows);
         g->SetColumnSizing(s.columnSizing);
+        g->SetHeadingUnitsAligned(s.alignUnits);
         // No heading is cut, in any language's texts.
         g->SetHeadingsFit(true);
         if (s.fills) {

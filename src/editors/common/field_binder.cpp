@@ -192,10 +192,10 @@ public:
                         for (const QString& line : range.codec.pickItems(cell)) widen(col, fm.horizontalAdvance(line));
                     if (!range.codec.extent) continue;
                     const CellExtent e = range.codec.extent(cell);
-                    for (const QString& text : e.texts) widen(col, fm.horizontalAdvance(text));
+                    for (const QString& text : e.texts) widen(col, fm.horizontalAdvance(text) + e.beside);
                     int letter = 0;
                     for (QChar ch : e.alphabet) letter = std::max(letter, fm.horizontalAdvance(ch));
-                    widen(col, letter * e.length);
+                    if (e.length > 0) widen(col, letter * e.length + e.beside);
                 } catch (const RangeError&) {
                     // The cells say so when they are filled.
                 }

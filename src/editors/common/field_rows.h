@@ -230,11 +230,13 @@ struct CellShade {
 
 // The longest a cell can show whatever the data, for the width of its
 // column: whole texts, and a text of up to `length` characters of
-// `alphabet` (a typed name).
+// `alphabet` (a typed name); `beside` pixels more where the cell draws a
+// mark right of its text.
 struct CellExtent {
     QStringList texts;
     int length = 0;
     QString alphabet;
+    int beside = 0;
 };
 
 struct CellCodec {

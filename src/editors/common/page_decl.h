@@ -79,6 +79,7 @@ struct GridShape {
     bool fills = false;
     QString fontFamily = {}; // a fixed-pitch font of this family (empty: the page's)
     bool boldFont = false;
+    bool alignUnits = false; // the units of the heading column one under the other
 };
 
 struct ControlDecl {

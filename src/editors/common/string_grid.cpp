@@ -12,6 +12,7 @@
 #include <QPaintEvent>
 #include <QResizeEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QToolTip>
@@ -273,7 +274,11 @@ void TStringGrid::FitSeparatorRows()
 void TStringGrid::changeEvent(QEvent* e)
 {
     QTableWidget::changeEvent(e);
-    if (e->type() == QEvent::FontChange) FitRowsToFont();
+    if (e->type() == QEvent::FontChange) {
+        FitRowsToFont();
+        if (unitsAligned_)
+            for (int c = 0; c < std::min(fixedCols_, columnCount()); ++c) AlignHeadingUnits(c);
+    }
 }
 
 void TStringGrid::showEvent(QShowEvent* e)
@@ -300,6 +305,60 @@ void TStringGrid::SetHeadingsFit(bool on)
     headingsFit_ = on;
     if (on)
         for (int c = 0; c < columnCount(); ++c) FitHeadingColumn(c);
+}
+
+void TStringGrid::SetHeadingUnitsAligned(bool on)
+{
+    if (on && !unitsAligned_) {
+        connect(model(), &QAbstractItemModel::dataChanged, this, [this](const QModelIndex& from, const QModelIndex& to) {
+            if (!unitsAligned_) return;
+            for (int c = from.column(); c <= std::min(to.column(), fixedCols_ - 1); ++c) AlignHeadingUnits(c);
+        });
+    }
+    unitsAligned_ = on;
+    if (on)
+        for (int c = 0; c < std::min(fixedCols_, columnCount()); ++c) AlignHeadingUnits(c);
+}
+
+void TStringGrid::AlignHeadingUnits(int col)
+{
+    if (aligningUnits_) return; // the shown texts set below change the model too
+    aligningUnits_ = true;
+    // A name, the blanks after it, a unit in brackets and what follows it.
+    static const QRegularExpression withUnit(QStringLiteral("^(.*\\S)\\s+(\\([^()]*\\)\\S*)$"));
+    struct Heading {
+        int row;
+        QString name, unit;
+        QFont font;
+    };
+    std::vector<Heading> headings;
+    int widest = 0;
+    for (int r = 0; r < rowCount(); ++r) {
+        const QTableWidgetItem* it = Item(col, r);
+        if (!it) continue;
+        const QRegularExpressionMatch m = withUnit.match(it->text());
+        if (!m.hasMatch()) continue;
+        const QVariant f = it->data(Qt::FontRole);
+        Heading h{r, m.captured(1) + u' ', m.captured(2), f.isValid() ? f.value<QFont>() : font()};
+        widest = std::max(widest, QFontMetrics(h.font).horizontalAdvance(h.name));
+        headings.push_back(std::move(h));
+    }
+    // Blanks as far as they go, then hair spaces for the last pixels (each
+    // only while it widens the text: a font may lack the hair space).
+    const QChar hair(0x200A);
+    for (Heading& h : headings) {
+        const QFontMetrics fm(h.font);
+        for (const QChar pad : {QChar(u' '), hair}) {
+            for (int now = fm.horizontalAdvance(h.name); now < widest;) {
+                const int next = fm.horizontalAdvance(h.name + pad);
+                if (next <= now || (pad == u' ' && next > widest)) break;
+                h.name += pad;
+                now = next;
+            }
+        }
+        SetShownText(col, h.row, h.name + h.unit);
+    }
+    aligningUnits_ = false;
 }
 
 void TStringGrid::FitHeadingColumn(int col)
@@ -348,8 +407,11 @@ void TStringGrid::FollowColumnGroups(TStringGrid* other, std::vector<std::pair<i
 void TStringGrid::FitColumnsToTexts(std::vector<int> longest)
 {
     // A text stands 2 pixels in from its cell's left edge and keeps a
-    // margin on its right, before the grid line.
+    // margin on its right, before the grid line; where the room is short
+    // for that, the columns that lend room give the texts no more than the
+    // pixel the cell keeps after its text and the grid line.
     constexpr int kTextMargin = 8;
+    constexpr int kTightMargin = 4;
     fitTexts_ = true;
     longest_ = std::move(longest);
     const int n = columnCount();
@@ -363,28 +425,46 @@ void TStringGrid::FitColumnsToTexts(std::vector<int> longest)
             if (columnWidth(c) != fitWidths_[size_t(c)] || baseWidths_[size_t(c)] < 0)
                 baseWidths_[size_t(c)] = columnWidth(c);
     }
-    std::vector<int> width(size_t(n), 0), shown(size_t(n), 0), most(size_t(n), 0);
+    // The widest text each column shows (each in its cell's font) and the
+    // longest it can show.
+    std::vector<int> width(size_t(n), 0), text(size_t(n), 0), extent(size_t(n), 0);
     for (int c = 0; c < n; ++c) {
         if (isColumnHidden(c)) continue;
         width[size_t(c)] = fitted_ ? columnWidth(c) : baseWidths_[size_t(c)];
-        int text = 0;
         for (int r = 0; r < rowCount(); ++r) {
             const QString t = ShownText(c, r);
             if (t.isEmpty()) continue;
             const QTableWidgetItem* it = Item(c, r);
             const QVariant f = it ? it->data(Qt::FontRole) : QVariant();
-            text = std::max(text, (f.isValid() ? QFontMetrics(f.value<QFont>()) : fontMetrics()).horizontalAdvance(t));
+            text[size_t(c)] = std::max(text[size_t(c)], (f.isValid() ? QFontMetrics(f.value<QFont>()) : fontMetrics()).horizontalAdvance(t));
         }
-        shown[size_t(c)] = std::max(width[size_t(c)], text > 0 ? text + kTextMargin : 0);
-        const int extent = size_t(c) < longest_.size() ? longest_[size_t(c)] : 0;
-        most[size_t(c)] = std::max(shown[size_t(c)], extent > 0 ? extent + kTextMargin : 0);
+        extent[size_t(c)] = size_t(c) < longest_.size() ? longest_[size_t(c)] : 0;
     }
+    // What each column needs at least for the texts it shows (shown), for
+    // the longest it can show (most), and the latter whatever its width (own).
+    std::vector<int> shown(size_t(n), 0), most(size_t(n), 0), own(size_t(n), 0);
+    const auto needs = [&](int margin) {
+        for (int c = 0; c < n; ++c) {
+            if (isColumnHidden(c)) continue;
+            const int t = text[size_t(c)] > 0 ? text[size_t(c)] + margin : 0;
+            const int e = extent[size_t(c)] > 0 ? extent[size_t(c)] + margin : 0;
+            shown[size_t(c)] = std::max(width[size_t(c)], t);
+            most[size_t(c)] = std::max(shown[size_t(c)], e);
+            own[size_t(c)] = std::max(t, e);
+        }
+    };
+    needs(kTextMargin);
     std::vector<int> target = width;
     if (fitted_) {
         target = most;
     } else {
         int room = viewport()->width();
         for (int w : width) room -= w;
+        if (!lenders_.empty()) {
+            const Lending l = LendingOf(width, own, shown);
+            if (l.lack - room > l.spareSum) needs(kTightMargin);
+            room += LendRoom(width, own, shown, most, target, room);
+        }
         for (const std::vector<int>* goal : {&shown, &most}) {
             int lack = 0;
             for (int c = 0; c < n; ++c) lack += (*goal)[size_t(c)] - target[size_t(c)];
@@ -407,6 +487,40 @@ void TStringGrid::FitColumnsToTexts(std::vector<int> longest)
             setColumnWidth(c, target[size_t(c)]);
         if (!fitted_) fitWidths_[size_t(c)] = columnWidth(c);
     }
+}
+
+TStringGrid::Lending TStringGrid::LendingOf(const std::vector<int>& width, const std::vector<int>& own,
+                                            const std::vector<int>& shown) const
+{
+    Lending l;
+    l.spare.assign(width.size(), 0);
+    for (size_t c = 0; c < width.size(); ++c) {
+        if (isColumnHidden(int(c))) continue;
+        l.lack += shown[c] - width[c];
+        const bool designed = c < lenders_.size() && lenders_[c] == width[c];
+        if (designed && shown[c] == width[c]) l.spare[c] = std::max(width[c] - own[c], 0);
+        l.spareSum += l.spare[c];
+    }
+    return l;
+}
+
+int TStringGrid::LendRoom(const std::vector<int>& width, const std::vector<int>& own, std::vector<int>& shown,
+                          std::vector<int>& most, std::vector<int>& target, int room) const
+{
+    const Lending l = LendingOf(width, own, shown);
+    const int lend = std::clamp(l.lack - room, 0, l.spareSum);
+    if (lend == 0) return 0;
+    // Each lends its share of it; the shares add up to it exactly.
+    int before = 0;
+    for (size_t c = 0; c < width.size(); ++c) {
+        const int s = l.spare[c];
+        if (s == 0) continue;
+        const int part = int(int64_t(before + s) * lend / l.spareSum - int64_t(before) * lend / l.spareSum);
+        before += s;
+        target[c] -= part;
+        shown[c] = most[c] = target[c];
+    }
+    return lend;
 }
 
 void TStringGrid::UnfitColumns()

@@ -94,6 +94,13 @@ public:
     // and column) whenever one of those texts changes, so that no heading
     // is cut; they never narrow.
     void SetHeadingsFit(bool on);
+    // The heading cells of the fixed columns whose texts end in a unit in
+    // brackets ("Czas braku GSM      (min.):") show their units one under
+    // the other: each name is shown padded with blanks (and hair spaces) to
+    // the widest name's width in the cell's font, whatever blanks its text
+    // holds (those of the Polish texts line up in no proportional font, nor
+    // do a translation's). The cells' texts stay as they are.
+    void SetHeadingUnitsAligned(bool on);
     // Widens the columns to their texts, never narrowing one: first to the
     // texts the cells show (each in its cell's font), then to `longest`
     // (for each column the width of the longest text it can show whatever
@@ -101,8 +108,17 @@ public:
     // with them; a grid that scrolls widens its columns only into the free
     // width of its view, shared out by what each column lacks, and again
     // when its view grows: each fit starts from the widths before the last
-    // one (or those the user set since), never narrower.
+    // one (or those the user set since), never narrower (unless its
+    // columns lend room, below).
     void FitColumnsToTexts(std::vector<int> longest = {});
+    // A grid that scrolls and whose free width is not enough for the texts
+    // its columns would cut: the columns at their designed width (designed[c];
+    // not one the user set) that are wider than anything they can show
+    // (their texts and `longest`) lend what they hold beyond it to those
+    // columns at each fit, to the pixel the cell keeps after its text where
+    // the room is that short; the widths lent are the fit's, as the widths
+    // widened are (UnfitColumns gives them back). Empty: none lends.
+    void SetColumnsLendRoom(std::vector<int> designed) { lenders_ = std::move(designed); }
     // A grid that scrolls: its columns back at the widths they had before
     // the texts widened them (those the user set since stay), and no more
     // fitting; what a window keeps of its columns is then the user's.
@@ -217,10 +233,26 @@ private:
     bool fittingHeadings_ = false;
     QSize fittedSize_;
     bool headingsFit_ = false;
+    bool unitsAligned_ = false, aligningUnits_ = false;
+    void AlignHeadingUnits(int col);
     bool fitTexts_ = false;
+    std::vector<int> lenders_; // the designed widths of SetColumnsLendRoom
     std::vector<int> longest_;
     std::vector<int> baseWidths_, fitWidths_; // before and after the last fit
     void FitHeadingColumn(int col);
+    // The lending of SetColumnsLendRoom: what the texts shown lack beyond
+    // the columns' widths, and what each column whose texts fit holds
+    // beyond anything it can show.
+    struct Lending {
+        int lack = 0, spareSum = 0;
+        std::vector<int> spare;
+    };
+    Lending LendingOf(const std::vector<int>& width, const std::vector<int>& own, const std::vector<int>& shown) const;
+    // Lowers `target` of the lending columns (and their goals with it) by
+    // what the texts lack beyond the free room, as far as they can lend;
+    // returns the width lent.
+    int LendRoom(const std::vector<int>& width, const std::vector<int>& own, std::vector<int>& shown,
+                 std::vector<int>& most, std::vector<int>& target, int room) const;
     void FitRowsToFont();
     void FitSeparatorRows();
     // Widens the columns under a group heading that does not fit them.

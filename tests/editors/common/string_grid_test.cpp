@@ -281,6 +281,54 @@ TEST_F(ColumnFitTest, ARefitGivesTheRoomOfTextsGoneToTheTextsShownAndKeepsTheUse
     EXPECT_EQ(grid->columnWidth(2), kDesigned);
 }
 
+// Where the free room is short, the columns at their designed width lend
+// what they hold beyond anything they can show to the texts the others
+// would cut: as much as those lack, then (short even so) down to the
+// pixel their cells keep after their text; a width the user set lends
+// nothing, and the widths lent come back unfitted.
+TEST_F(ColumnFitTest, ColumnsAtTheirDesignedWidthLendTheRoomTheyHoldBeyondTheirTexts)
+{
+    const int lackShown = Shown(1) - kDesigned + Shown(2) - kDesigned;
+    const int spare = kDesigned - (Text(0, 0) + 8); // what column 0 holds beyond its heading
+    ASSERT_GT(spare, 4);
+    const struct {
+        const char* what;
+        int room;
+        int userWidth; // of column 0; 0: its designed width
+    } cases[] = {{"free room for the texts", lackShown, 0},
+                 {"free room and half of what column 0 can lend", lackShown - spare / 2, 0},
+                 {"no free room", 0, 0},
+                 {"no free room and column 0 as the user set it", 0, kDesigned + 4}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        grid->SetColumnsLendRoom({kDesigned, kDesigned, kDesigned, kDesigned});
+        if (c.userWidth) grid->setColumnWidth(0, c.userWidth);
+        const int first = c.userWidth ? c.userWidth : kDesigned;
+        grid->resize(3 * kDesigned + first + c.room + 2 * grid->frameWidth(), 100);
+        grid->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+        grid->FitColumnsToTexts({0, 0, 0, Longest()});
+        EXPECT_EQ(grid->columnWidth(3), kDesigned) << "a column that can show more lends nothing";
+        EXPECT_LE(Sum(), grid->viewport()->width()) << "no scrolling for the texts";
+        if (c.userWidth) {
+            EXPECT_EQ(grid->columnWidth(0), c.userWidth) << "the user's width lends nothing";
+        } else if (c.room >= lackShown - spare) {
+            EXPECT_EQ(grid->columnWidth(0), kDesigned - std::max(lackShown - c.room, 0));
+            EXPECT_EQ(grid->columnWidth(1), Shown(1));
+            EXPECT_EQ(grid->columnWidth(2), Shown(2));
+        } else {
+            EXPECT_EQ(grid->columnWidth(0), Text(0, 0) + 4) << "its heading and the pixel after it";
+            EXPECT_GT(grid->columnWidth(1), kDesigned);
+            EXPECT_GT(grid->columnWidth(2), kDesigned);
+            EXPECT_LE(grid->viewport()->width() - Sum(), 3) << "no room left unused while a text is cut";
+        }
+        grid->UnfitColumns();
+        for (int col = 0; col < 4; ++col) EXPECT_EQ(grid->columnWidth(col), col == 0 ? first : kDesigned) << col;
+        TearDown();
+    }
+}
+
 TEST_F(ColumnFitTest, AGridOfItsCellsSizeGrowsToEveryTextWhateverTheRoom)
 {
     grid->FitToCells();
