@@ -17,6 +17,12 @@ case "$cmd" in
     for _ in $(seq 50); do DISPLAY="$disp" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
     DISPLAY="$disp" openbox >"$state/openbox.log" 2>&1 &
     echo $! >"$state/openbox.pid"
+    # A window mapped before the window manager runs is taken over where it
+    # stands, its title bar above the screen: wait until openbox manages.
+    for _ in $(seq 50); do
+      DISPLAY="$disp" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+      sleep 0.1
+    done
     echo "DISPLAY=$disp ($size) with openbox"
     ;;
   shot)

@@ -182,12 +182,14 @@ bool SameFolder(const QString& a, const QString& b)
 
 bool NewDataSet(int tag)
 {
+    // Asked first, as the module commands ask: a Cancel leaves the module
+    // window the user works in, its link and its list where they were.
+    if (AskSaveChanges(DataFileName) == MsgResult::Cancel)
+        return false;
+
     CloseServiceWindow(FormRadio);
     CloseServiceWindow(FormTrevo);
     CloseServiceWindow(FormRbz);
-
-    if (AskSaveChanges(DataFileName) == MsgResult::Cancel)
-        return false;
 
     const QString header = NewDataSetHeader(tag);
     const PanelFamilyRow* family = FamilyOf(tag);

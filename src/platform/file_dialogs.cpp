@@ -8,8 +8,11 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QStringList>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace zel {
 
@@ -50,6 +53,14 @@ QStringList FileDialogNameFilters(const QString& filter)
 
 void FitFileDialogColumns(QFileDialog& dialog)
 {
+    // The places beside the folder ("Computer", the home folder by its
+    // name) keep their names whole: the list is never narrower than its
+    // widest entry, up to a third of the dialog; the user may widen it.
+    if (auto* places = dialog.findChild<QListView*>(QStringLiteral("sidebar"))) {
+        const int need = places->sizeHintForColumn(0) + 2 * places->frameWidth() + 2 * places->spacing() + 4;
+        const int most = std::max(dialog.width(), dialog.sizeHint().width()) / 3;
+        places->setMinimumWidth(std::min(need, most));
+    }
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
     if (!view) return;
     QHeaderView* header = view->header();

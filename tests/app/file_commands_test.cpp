@@ -22,6 +22,9 @@
 #include <QDateTime>
 #include <QStyle>
 #include <QTreeView>
+#include <QListView>
+#include <QDir>
+#include <QUrl>
 #include <QLineEdit>
 #include <QTest>
 #include <QFileInfo>
@@ -779,6 +782,35 @@ TEST_F(SaveDialogFieldTest, TheFileDialogsDetailColumnsShowTheirTextsWhole)
     }
 }
 
+// The places beside the folder show their names whole: a home folder with
+// a long name (an installer's login) is not cut to "walkhom...".
+TEST_F(SaveDialogFieldTest, TheFileDialogsPlacesShowTheirNamesWhole)
+{
+    const QString place = data + QStringLiteral("Instalator_Kowalski_Serwis");
+    ASSERT_TRUE(QDir().mkpath(place));
+    for (QFileDialog* dialog : {Form1->OpenDialog1, Form1->SaveDialog1}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        const QList<QUrl> before = dialog->sidebarUrls();
+        dialog->setSidebarUrls(before + QList<QUrl>{QUrl::fromLocalFile(place)});
+        PrepareFileDialog(*dialog, {FileDialogKind::Open, QStringLiteral("Wybór"), QStringLiteral("Dane|*.C*"), data, QString()});
+        dialog->show();
+        QCoreApplication::processEvents();
+        auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+        ASSERT_TRUE(places && places->model());
+        ASSERT_EQ(places->model()->rowCount(), before.size() + 1);
+        for (int r = 0; r < places->model()->rowCount(); ++r) {
+            const QModelIndex index = places->model()->index(r, 0);
+            const QString name = index.data().toString();
+            const int shown = std::min(places->visualRect(index).right(), places->viewport()->width() - 1) -
+                              places->visualRect(index).left() + 1;
+            EXPECT_GE(shown, places->sizeHintForIndex(index).width())
+                << "\"" << name.toStdString() << "\" in " << shown << " px";
+        }
+        dialog->hide();
+        dialog->setSidebarUrls(before);
+    }
+}
+
 namespace {
 
 // The names a file dialog lists in its folder (read in the background).
@@ -980,6 +1012,41 @@ TEST_F(UnsavedDataSetTest, EveryFamilysNewDataSetIsAskedAboutOnlyWhenChanged)
             } else {
                 EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
             }
+        }
+    }
+}
+
+// "Nowy" over a module's window (the GSM module's, the radio base's, the
+// radio receiver's) with a changed data set asks before the window goes: a
+// Cancel leaves that window open on the data set, No makes the new one.
+TEST_F(UnsavedDataSetTest, ANewDataSetCancelledOverAModuleWindowLeavesTheWindow)
+{
+    struct Window {
+        QAction* item;
+        std::function<bool()> open;
+    } windows[] = {
+        {Form1->ModuTrevo1, [] { return FormTrevo != nullptr; }},
+        {Form1->Radiobaza1, [] { return FormRbz != nullptr; }},
+        {Form1->ObdiornikradiowyVenlQuor1, [] { return FormRadio != nullptr; }},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.item->text().toStdString());
+        for (const MsgResult answer : {MsgResult::Cancel, MsgResult::No}) {
+            ASSERT_TRUE(NewDataSet(4));
+            w.item->trigger();
+            ASSERT_TRUE(w.open());
+            PanelData[100] ^= 0xFF;
+            messages->Clear();
+            messages->QueueAnswer(answer);
+            Form1->HalkV4plus1->trigger();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+            EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Zapisać zmiany do pliku?"));
+            EXPECT_EQ(w.open(), answer == MsgResult::Cancel);
+            if (FormRadio) FormRadio->CloseWindow();
+            if (FormTrevo) FormTrevo->CloseWindow();
+            if (FormRbz) FormRbz->CloseWindow();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
 }
