@@ -41,7 +41,8 @@ void PrepareFileDialog(QFileDialog& dialog, const FileDialogRequest& request);
 // sizes them for "128.88 GB" and "10/29/81 02:02PM", and cuts "11.5 KiB"
 // and a date with seconds). PrepareFileDialog does it, and so does every
 // file dialog the program shows modally once its modal dialogs are kept
-// above (dialogs.h), Qt's own folder dialogs too.
+// above (dialogs.h), Qt's own folder dialogs too. The places list beside the
+// folder is kept as wide as its widest name (up to a third of the dialog).
 void FitFileDialogColumns(QFileDialog& dialog);
 
 // "description|mask;mask|..." -> the dialog's name filters.
