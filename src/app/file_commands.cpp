@@ -59,7 +59,6 @@ bool MayReplace(const QString& chosen, const QString& target)
 }
 
 constexpr int kHeaderLength = 6;
-constexpr int kPhoneNumberMax = 16;
 
 QString HeaderOf(const uint8_t* image)
 {
@@ -80,18 +79,6 @@ bool IsSupportedVerType(int type) { return (type >= 2 && type <= 6) || type == 9
 
 void CloseReceiverWindow() { CloseServiceWindow(FormRadio); }
 
-// Memory -> DataFileImage (everything Save writes but the module tag).
-void MemoryToImage()
-{
-    uint8_t* img = DataFileImage.data();
-    std::memcpy(img + kDfPanelData, PanelData.data(), kPanelDataSize);
-    std::memcpy(img + kDfPanelDataCopy, PanelDataCopy.data(), kPanelDataSize);
-    for (int b = 0; b < 4; ++b)
-        std::memcpy(img + kDfLcdData + b * kKeypadImageSize, LcdData[size_t(b)].data(), kKeypadImageSize);
-    std::memcpy(img + kDfInfoText, InfoText.data(), kInfoTextSize);
-    SetImagePhoneNumber(img, PanelPhoneNumber.left(kPhoneNumberMax));
-}
-
 // The module tag Save writes for the open data (empty for a panel).
 QString ModuleTagForSave()
 {
@@ -101,7 +88,7 @@ QString ModuleTagForSave()
 
 bool WriteOpenDataSet(const QString& path)
 {
-    MemoryToImage();
+    MemoryToImage(DataFileImage.data()); // everything Save writes but the module tag
     SetImageModuleTag(DataFileImage.data(), ModuleTagForSave());
     return WriteDataFile(path, DataFileImage.data(), DataFileKey);
 }

@@ -2,6 +2,7 @@
 
 #include "core/command_rights.h"
 #include "core/config.h"
+#include "core/data_file_fields.h"
 #include "core/format_profile.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
@@ -452,16 +453,12 @@ bool WriteDataFile(const QString& path, const uint8_t* image, const QString& key
 namespace {
 
 // The data set "Nowy" last made, as it was made (none before the first).
-struct NewDataSetImage {
-    DataFileBuffer image{};
-    QString phoneNumber;
-};
-std::optional<NewDataSetImage> g_newDataSet;
+std::optional<DataFileBuffer> g_newDataSet;
 
 // Whether the data in memory differ from an image of a data set: its keypad
 // data, both panel images (the connected device's live bytes aside), the
 // information text and the telephone number.
-bool DiffersFromMemory(const uint8_t* w, const QString& phoneNumber)
+bool DiffersFromMemory(const uint8_t* w)
 {
     for (int b = 0; b < 4; ++b) {
         if (std::memcmp(w + kDfLcdData + b * kKeypadImageSize, LcdData[size_t(b)].data(), kKeypadImageSize) != 0)
@@ -477,7 +474,7 @@ bool DiffersFromMemory(const uint8_t* w, const QString& phoneNumber)
             return true;
     }
     if (std::memcmp(w + kDfInfoText, InfoText.data(), kInfoTextSize) != 0) return true;
-    return phoneNumber != PanelPhoneNumber.left(16);
+    return TextOfField(w + kDfPhoneNumber, 16) != PanelPhoneNumber.left(16);
 }
 
 // The save question of a data set without a file: the text of the named
@@ -510,26 +507,26 @@ bool IsDataModified(const QString& path)
 {
     DataFileBuffer work;
     if (!ReadDataFile(path, work.data(), DataFileKey, false)) return true;
-    return DiffersFromMemory(work.data(), TextOfField(work.data() + kDfPhoneNumber, 16));
+    return DiffersFromMemory(work.data());
+}
+
+void MemoryToImage(uint8_t* image)
+{
+    std::memcpy(image + kDfPanelData, PanelData.data(), kPanelDataSize);
+    std::memcpy(image + kDfPanelDataCopy, PanelDataCopy.data(), kPanelDataSize);
+    for (int b = 0; b < 4; ++b)
+        std::memcpy(image + kDfLcdData + b * kKeypadImageSize, LcdData[size_t(b)].data(), kKeypadImageSize);
+    std::memcpy(image + kDfInfoText, InfoText.data(), kInfoTextSize);
+    SetImagePhoneNumber(image, PanelPhoneNumber.left(16));
 }
 
 void KeepNewDataSetImage()
 {
-    NewDataSetImage kept;
-    uint8_t* w = kept.image.data();
-    for (int b = 0; b < 4; ++b)
-        std::memcpy(w + kDfLcdData + b * kKeypadImageSize, LcdData[size_t(b)].data(), kKeypadImageSize);
-    std::memcpy(w + kDfPanelData, PanelData.data(), kPanelDataSize);
-    std::memcpy(w + kDfPanelDataCopy, PanelDataCopy.data(), kPanelDataSize);
-    std::memcpy(w + kDfInfoText, InfoText.data(), kInfoTextSize);
-    kept.phoneNumber = PanelPhoneNumber.left(16);
-    g_newDataSet = std::move(kept);
+    g_newDataSet.emplace();
+    MemoryToImage(g_newDataSet->data());
 }
 
-bool IsNewDataSetModified()
-{
-    return g_newDataSet && DiffersFromMemory(g_newDataSet->image.data(), g_newDataSet->phoneNumber);
-}
+bool IsNewDataSetModified() { return g_newDataSet && DiffersFromMemory(g_newDataSet->data()); }
 
 void ForgetNewDataSetImage() { g_newDataSet.reset(); }
 

@@ -83,6 +83,10 @@ bool IsDataModified(const QString& path);
 // it differs from what "Nowy" made ("Zapisać zmiany do pliku?"): one
 // question, whose Yes saves it as a file; a Save as given up returns Cancel.
 MsgResult AskSaveChanges(const QString& fileName);
+// Memory -> a data-file image: both panel images, the keypad data, the
+// information text and the telephone number (all that Save writes but the
+// header fields and the module tag).
+void MemoryToImage(uint8_t* image);
 // The data set "Nowy" (or a module's new data set) has just made, kept as
 // it is: while the data set has no file, the save question compares memory
 // with it. Forgotten by ResetGlobals.
