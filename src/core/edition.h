@@ -6,6 +6,9 @@
 
 namespace zel {
 
+// The string resource that holds the edition code, in the string table and
+// in every language module.
+inline constexpr int kEditionCodeString = 65272;
 // The edition code (string resource 65272), read on each use; defined with
 // the field codecs, which choose the LCD code page by it.
 QString EditionCode();

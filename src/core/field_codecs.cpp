@@ -1,5 +1,6 @@
 #include "core/field_codecs.h"
 
+#include "core/edition.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
 #include "core/range_error.h"
@@ -15,7 +16,6 @@ namespace zel {
 
 namespace {
 
-constexpr int kEditionCodeString = 65272;
 constexpr int kImageLimit = kPanelDataSize; // time and phone fields lie in a 1024-byte image
 
 const char kHexDigits[] = "0123456789ABCDEF";

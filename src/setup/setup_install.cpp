@@ -1,5 +1,6 @@
 #include "setup/setup_install.h"
 
+#include "core/edition.h"
 #include "core/language_module.h"
 #include "platform/folders.h"
 #include "platform/registry.h"
@@ -138,7 +139,6 @@ std::optional<SetupLanguage> InstalledLanguage(const QString& target)
     LanguageModule installed;
     QString why;
     if (!installed.Load(module, &why)) return std::nullopt;
-    constexpr int kEditionCodeString = 65272;
     const QString edition = installed.Strings().value(kEditionCodeString);
     if (edition == QLatin1String("EN")) return SetupLanguage::English;
     if (edition == QLatin1String("RU")) return SetupLanguage::Russian;
