@@ -369,16 +369,17 @@ void TFormRbz::BuildControls()
 
     sgCz_ = new TStringGrid(kDeviceGridCols, kDeviceGridRows, 1, 1, this);
     sgCz_->setObjectName(QStringLiteral("SG_cz"));
-    for (int c = 0; c < kDeviceGridCols; ++c)
-        sgCz_->setColumnWidth(c, DeviceGridColumnWidth(c, sgCz_->fontMetrics()));
+    std::vector<int> designed;
+    for (int c = 0; c < kDeviceGridCols; ++c) {
+        designed.push_back(DeviceGridColumnWidth(c, sgCz_->fontMetrics()));
+        sgCz_->setColumnWidth(c, designed.back());
+    }
     sgCz_->setColumnHidden(13, !ServiceMode);
     sgCz_->SetColumnSizing(true);
     // A column at its designed width that is wider than its texts lends
     // the rest to one that would cut its own (the designed widths leave
     // little free room in a 1280 pixel window, less with a translation's
     // longer texts).
-    std::vector<int> designed;
-    for (int c = 0; c < kDeviceGridCols; ++c) designed.push_back(DeviceGridColumnWidth(c, sgCz_->fontMetrics()));
     sgCz_->SetColumnsLendRoom(std::move(designed));
     sgCz_->setProperty("FixedCols", 1); // the placement's widths start at column 1
     sgCz_->SetCellPainter([this](QPainter& p, const QRect& cell, int col, int row) {
