@@ -68,6 +68,17 @@ protected:
     {
         return sim->Command(command, QString::fromLatin1(answer));
     }
+    // A Halk panel (version 06) on the RS-232 link, its keypad shown by the
+    // On-Line command and polled.
+    void StartHalkOnline()
+    {
+        StartSim({QStringLiteral("--device"), QStringLiteral("halk-rs"), QStringLiteral("--version"), QStringLiteral("06")});
+        ASSERT_TRUE(NewDataSet(6));
+        RS2321Click();
+        ASSERT_EQ(RsPortSettings.Open, 1);
+        ToolButtonOnLnClick();
+        ASSERT_TRUE(WaitFor([] { return TraceCount(QStringLiteral("ONLINE OK ")) >= 2; }, kLongWait)) << TraceTail();
+    }
     // A session over the modem-link frames as the handshake leaves it.
     void SessionUp()
     {
@@ -156,12 +167,8 @@ TEST_F(KeypadsOnline, HalkOverRs232)
 // on-line mode with the end-of-communication frame.
 TEST_F(KeypadsOnline, EscapeInTheHalkKeypadAsksBeforeTheOnLineModeEnds)
 {
-    StartSim({QStringLiteral("--device"), QStringLiteral("halk-rs"), QStringLiteral("--version"), QStringLiteral("06")});
-    ASSERT_TRUE(NewDataSet(6));
-    RS2321Click();
-    ASSERT_EQ(RsPortSettings.Open, 1);
-    ToolButtonOnLnClick();
-    ASSERT_TRUE(WaitFor([] { return TraceCount(QStringLiteral("ONLINE OK ")) >= 2; }, kLongWait)) << TraceTail();
+    StartHalkOnline();
+    if (HasFatalFailure()) return;
 
     ASSERT_TRUE(HasTheKeyboard(FormKeypad));
     const auto asked = AnswerModal("BitBtn1"); // "Zakończ komunikację"
@@ -203,12 +210,8 @@ protected:
 TEST_F(KeypadsOnline, TheTroubleListTakesTheKeyboardAndGivesItBack)
 {
     ToolWindowsMapWithoutTheKeyboard windowManager;
-    StartSim({QStringLiteral("--device"), QStringLiteral("halk-rs"), QStringLiteral("--version"), QStringLiteral("06")});
-    ASSERT_TRUE(NewDataSet(6));
-    RS2321Click();
-    ASSERT_EQ(RsPortSettings.Open, 1);
-    ToolButtonOnLnClick();
-    ASSERT_TRUE(WaitFor([] { return TraceCount(QStringLiteral("ONLINE OK ")) >= 2; }, kLongWait)) << TraceTail();
+    StartHalkOnline();
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(HasTheKeyboard(FormKeypad));
 
     for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {

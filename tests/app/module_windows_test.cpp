@@ -241,11 +241,7 @@ TEST_F(ModuleWindowsTest, TheReceiverCommandClosesTheModuleWindowsAndItsReadComp
         EXPECT_EQ(BytesHeard() - heard, int(ReadEntryRequest(0).size())) << "the idle poll alone";
         EXPECT_FALSE(next->Command(QStringLiteral("settings"), QStringLiteral("SETTINGS ")).contains(QStringLiteral("MISMATCH")));
 
-        radio->CloseWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CloseLink(CommLink::Rs);
-        next.reset();
-        sim.reset();
+        CloseAll();
     }
 }
 
@@ -286,11 +282,7 @@ TEST_F(ModuleWindowsTest, APanelFileOpenedOverTheGsmWindowClosesItAndThePanelRea
             << qPrintable(messages->Texts()) << qPrintable(TraceLines().join(u'\n').right(2000));
         EXPECT_EQ(CommState, csIdle);
 
-        CloseServiceWindow(FormDn);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CloseLink(CommLink::Rs);
-        next.reset();
-        sim.reset();
+        CloseAll();
     }
 }
 
