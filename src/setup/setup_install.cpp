@@ -126,16 +126,13 @@ std::optional<SetupLanguage> InstalledLanguage(const QString& target)
 {
     const QString folder = QFileInfo(CleanTarget(target)).canonicalFilePath();
     if (folder.isEmpty()) return std::nullopt;
-    const QString lang = folder + QStringLiteral("/lang");
+    // The module the installed program starts with, as it finds it: a name
+    // without a folder (as the installer writes it) in its own "lang".
     Registry::UseProgramBaseName(QString::fromLatin1(kProgramFile));
-    QString module = SelectedLanguageModule(folder + u'/' + QString::fromLatin1(kProgramFile));
+    const QString module =
+        LanguageModuleToLoad(folder + u'/' + QString::fromLatin1(kProgramFile), folder + QStringLiteral("/lang"));
     Registry::UseProgramBaseName(QString());
-    // A name without a folder (as the installer writes it) is looked up in
-    // the "lang" of the program that reads the value: the installed program
-    // reads its own, the lookup here gives the installer's.
-    const QString ownLang = ProgramFolder() + QStringLiteral("/lang/");
-    if (module.startsWith(ownLang)) module = FindNoCase(lang, module.mid(ownLang.size()));
-    if (module.isEmpty()) module = FindNoCase(lang, QString::fromLatin1(kActiveModule));
+    if (module.isEmpty()) return std::nullopt;
     LanguageModule installed;
     QString why;
     if (!installed.Load(module, &why)) return std::nullopt;

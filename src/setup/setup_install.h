@@ -20,6 +20,8 @@
 //   are the user's data: they go to the data folder the service program's
 //   configuration names (its default when none), and only where no file of
 //   that name exists (names compared without regard to case).
+#include "core/language_module.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -32,7 +34,7 @@ namespace zel::setup {
 // The service program's file in the target folder, and its active language
 // module (in "lang", named in the per-user language value).
 inline constexpr const char* kProgramFile = "zelmont";
-inline constexpr const char* kActiveModule = "zelmont.lng";
+inline constexpr const char* kActiveModule = kActiveLanguageModule;
 // The program's icon, a file of the list in the target folder, which the
 // shortcuts name.
 inline constexpr const char* kIconFile = "zelmont.png";
@@ -94,9 +96,9 @@ struct InstallResult {
 };
 
 // The language of the installation in the target folder: the edition code
-// ("EN" or "RU") of the module the user's language value selects for its
-// program, or, with no value of this user, of the folder's active module;
-// none where the folder holds neither.
+// ("EN" or "RU") of the module its program starts with for this user
+// (LanguageModuleToLoad: the module his language value names, or, with no
+// value of his, the folder's active module); none where that is neither.
 std::optional<SetupLanguage> InstalledLanguage(const QString& target);
 
 // The data folder the service program uses: its configured "DataPath", else
