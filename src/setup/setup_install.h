@@ -8,6 +8,11 @@
 //   "/", an absolute path, a drive letter, a ".." or an empty part, and a
 //   part that begins with ":" (a resource path to Qt) are refused, and a list
 //   with such a line writes nothing;
+// - so is a list two of whose lines name one place, whatever their order:
+//   one file twice (the names matched without regard to case, as the older
+//   files and the user's data files are; or one resource of the installer),
+//   or a file where another line's folder is ("help/Zelmont" beside
+//   "help/Zelmont/10.html");
 // - every file is first written into a private folder inside the target
 //   folder; only when all are written are they moved into place (the program
 //   itself last). Putting them in place, the language files and the language
@@ -15,7 +20,8 @@
 //   until the end, and a failure at any later file or step puts every one
 //   back, so a failed installation leaves the older one as it was, file for
 //   file, and says which file failed and why; nothing after a failed step is
-//   done;
+//   done. A folder found where a file goes fails that file (it is never
+//   taken away with the unpacking folder);
 // - the monitoring-code files (".prd") and whatever the list puts in "dane"
 //   are the user's data: they go to the data folder the service program's
 //   configuration names (its default when none), and only where no file of
@@ -68,7 +74,8 @@ struct FileList {
     QString version;   // the last line
 };
 // Parses FILE_LST (lines ended by CR LF, the version last). False, with the
-// line at fault in *why, when a line is refused or the list is empty.
+// line at fault in *why, when a line is refused or the list is empty, and
+// with the two lines when they name one place.
 bool ParseFileList(const QByteArray& text, FileList* out, QString* why);
 
 // True when the line's file is the user's data (".prd", or under "dane").
