@@ -258,7 +258,7 @@ QString NothingToPrintText()
 
 void PrintSingleSection(PrintSection section)
 {
-    if (!UserMayRun(UserCommand::Print))
+    if (!CheckUserMayRun(UserCommand::Print))
         return;
     const auto sections = FamilyPrintSections(PanelType);
     if (std::find(sections.begin(), sections.end(), section) == sections.end())
@@ -278,6 +278,8 @@ void Powoadamianie1Click() { PrintSingleSection(PrintSection::Notification); }
 void ManipulatoryLCD1Click() { PrintSingleSection(PrintSection::Lcd); }
 void Wybr1Click()
 {
+    if (!CheckUserMayRun(UserCommand::Print))
+        return;
     if (FormPrn) FormPrn->exec();
 }
 

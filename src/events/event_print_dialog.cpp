@@ -2,6 +2,7 @@
 
 #include "core/window_tools.h"
 
+#include "core/command_rights.h"
 #include "core/shell_host.h"
 #include "core/string_table.h"
 #include "events/event_strings.h"
@@ -148,6 +149,7 @@ void TFormDrukuj::showEvent(QShowEvent* e)
 
 void TFormDrukuj::FormShow()
 {
+    BitBtn2->setEnabled(UserMayRun(UserCommand::Print));
     RB_ALL->setChecked(true);
     // Any selection of two rows or more can be printed.
     const bool selection = lastSelected_ - firstSelected_ >= 1;
@@ -245,6 +247,8 @@ void TFormDrukuj::MeasurePages()
 
 void TFormDrukuj::BitBtn2Click()
 {
+    // The printout and its text file alike need the printouts right.
+    if (!CheckUserMayRun(UserCommand::Print)) return;
     QString why;
     if (CB_TextFile->isChecked()) {
         const EventPrintSetup s = Setup();

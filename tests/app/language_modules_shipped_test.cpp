@@ -38,12 +38,17 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include "platform/registry.h"
+
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTranslator>
+
+#include <optional>
+#include <vector>
 
 using namespace zel;
 using namespace zel::test;
@@ -192,6 +197,66 @@ struct LanguageModulesTest : ProgramFixture {
         return qt;
     }
 };
+
+// The program started as the installer left it, for a user with no
+// language value of his own (a second user of the installation, or one who
+// removed his settings file): the folder's active module, as the installer
+// takes it too. A value that is there keeps its meaning: the module it
+// names, or with nothing in it the program's own Polish.
+TEST_F(LanguageModulesTest, AUserWithoutALanguageValueGetsTheInstalledModule)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString lang = prog + QStringLiteral("/lang");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> files; // in "lang", and the shipped module it is
+        std::optional<const char*> value;                        // none: this user has no value
+        const char* edition;
+        const char* fileMenu;
+        const char* cancel; // Qt's own button
+    };
+    const Case cases[] = {
+        {"no value beside the installed English module", {{"zelmont.lng", "zelmont.en"}}, std::nullopt, "EN", "&File",
+         "Cancel"},
+        {"no value beside the installed Russian module", {{"zelmont.lng", "zelmont.ru"}}, std::nullopt, "RU", "&Файл",
+         "Отмена"},
+        {"no value, the active module's name in capitals", {{"ZELMONT.LNG", "zelmont.en"}}, std::nullopt, "EN",
+         "&File", "Cancel"},
+        {"no value and no installed module", {}, std::nullopt, "PL", "&Plik", "Anuluj"},
+        {"a value naming another module than the active one",
+         {{"zelmont.lng", "zelmont.ru"}, {"zelmont.en", "zelmont.en"}}, "zelmont.en", "EN", "&File", "Cancel"},
+        {"a value naming the active module", {{"zelmont.lng", "zelmont.ru"}}, "zelmont.lng", "RU", "&Файл", "Отмена"},
+        {"an empty value: the program's own Polish", {{"zelmont.lng", "zelmont.en"}}, "", "PL", "&Plik", "Anuluj"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(lang).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(lang));
+        for (const auto& [file, shipped] : c.files)
+            ASSERT_TRUE(QFile::copy(ShippedLangFolder() + u'/' + QLatin1String(shipped), lang + u'/' + QLatin1String(file)));
+        SelectLanguageModule(program, QString());
+        if (c.value) {
+            Registry reg(Registry::FullKey{LanguageSettingKey()});
+            reg.WriteString(LanguageValueName(program), QString::fromUtf8(*c.value));
+            ASSERT_TRUE(reg.Flush());
+        }
+        // A start afresh: the program's own texts first.
+        if (Form1) DestroyPermanentForms();
+        ApplyFormTextsWhenShown(false);
+        SetProgramLanguageModule(LanguageModule());
+        QString why;
+        ASSERT_TRUE(LoadBuiltInStringTable(&why));
+        messages->Clear();
+
+        const auto qt = StartAsThisUser();
+        EXPECT_EQ(EditionCode(), QString::fromLatin1(c.edition));
+        EXPECT_EQ(ProgramLanguageModule().Loaded(), QLatin1String(c.edition) != QLatin1String("PL"));
+        EXPECT_EQ(main->Plik1->title(), QString::fromUtf8(c.fileMenu)) << "a menu from the string table";
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.cancel))
+            << "Qt's texts in the same language";
+        EXPECT_TRUE(messages->Messages().empty()) << messages->Texts().toStdString();
+    }
+}
 
 TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
 {

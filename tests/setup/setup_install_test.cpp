@@ -34,6 +34,7 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include <cerrno>
@@ -410,6 +411,98 @@ TEST_F(SetupTest, AFileThatCannotBePutInPlaceLeavesTheOlderInstallationAsItWas)
     const InstallResult r = Run(MapPayload(FullRelease("2")), SetupLanguage::English);
     ASSERT_EQ(r.status, SetupStatus::Installed) << r.detail.toStdString();
     EXPECT_EQ(ReadAll(target + QStringLiteral("/help/Zelmont/1000.html")), QByteArray("pl 2"));
+}
+
+// Lines found by fuzzing the list: a file and a folder of one path
+// ("help/Zelmont" beside "help/Zelmont/10.html") installed and said so, but
+// the folder's files were gone (the file took the folder's place, and the
+// folder went with the unpacking folder); in the other order the folder's
+// files found the file in their way. A list two of whose lines name one
+// place is refused before anything is written, whatever the order of its
+// lines: a file and a folder of one path, one file twice with the names
+// matched without regard to case (as the older files and the user's data
+// files are), or one file of the installer under two names.
+TEST_F(SetupTest, AListNamingOnePlaceTwiceWritesNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> lines; // beside those of a release
+        const char* why;
+    };
+    const Case cases[] = {
+        {"the fuzz input: a file beside its folder's files",
+         {"help/Zelmont/10.html", "help/Zelmont/11.html", "help/Zelmont"}, "is a file and a folder of"},
+        {"a file where a folder further up is", {"help/Zelmont/10.html", "help"}, "is a file and a folder of"},
+        {"the file in other letters and with \"\\\"", {"help/Zelmont/10.html", "HELP\\zelmont"},
+         "is a file and a folder of"},
+        {"a user's data file where a data folder is", {"dane\\Halk\\kody.prd", "dane\\HALK"},
+         "is a file and a folder of"},
+        {"one file twice", {"zelmont.profile"}, "name one file"},
+        {"one file in other letters", {"Zelmont.Profile"}, "name one file"},
+        {"one data file in \"dane\" and by its extension", {"Halk - kody monitorowania.prd"}, "name one file"},
+        {"one file of the installer under two names", {"halkv4_wzr"}, "are one file of the installer"},
+    };
+    for (const Case& c : cases) {
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (first ? ", the lines first" : ", the lines last, in reverse"));
+            auto files = Release("1");
+            std::vector<std::pair<QString, QByteArray>> added;
+            for (const char* line : c.lines) added.push_back({QString::fromUtf8(line), "fuzz"});
+            if (first) {
+                files.insert(files.begin(), added.begin(), added.end());
+            } else {
+                std::reverse(added.begin(), added.end());
+                files.insert(files.end() - 1, added.begin(), added.end());
+            }
+            const MapPayload payload(files);
+            FileList list;
+            QString why;
+            EXPECT_FALSE(ParseFileList(payload.resources.value(QStringLiteral("FILE_LST")), &list, &why));
+            EXPECT_TRUE(why.startsWith(QStringLiteral("refused file list lines: ")) && why.contains(QLatin1String(c.why)))
+                << why.toStdString();
+            const InstallResult r = Run(payload);
+            EXPECT_EQ(r.status, SetupStatus::UnpackFailed);
+            EXPECT_EQ(r.detail, why) << "the window shows the reason";
+            EXPECT_TRUE(FilesBelow(root.path()).isEmpty()) << FilesBelow(root.path()).join(u',').toStdString();
+            EXPECT_TRUE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+                << "no folder made";
+            EXPECT_TRUE(LanguageValue().isEmpty()) << "nothing after the refused list";
+        }
+    }
+
+    // Names alike that are places of their own install, every file in place.
+    auto files = FullRelease("1");
+    files.insert(files.begin(), {{QStringLiteral("help/Zelmont/10.html"), "ten"}, {QStringLiteral("help/Zelmon"), "short"},
+                                 {QStringLiteral("help/Zelmont10.html"), "beside"}});
+    const InstallResult r = Run(MapPayload(files));
+    ASSERT_EQ(r.status, SetupStatus::Installed) << r.detail.toStdString();
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/help/Zelmont/10.html")), QByteArray("ten"));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/help/Zelmont/1000.html")), QByteArray("pl 1"));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/help/Zelmont.html")), QByteArray("<html>pl</html>"));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/help/Zelmon")), QByteArray("short"));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/help/Zelmont10.html")), QByteArray("beside"));
+}
+
+// An older installation's folder where the new list puts a file: that file
+// fails, and the folder stays with what it holds (it is not taken away as
+// the file the new one replaces).
+TEST_F(SetupTest, AFolderWhereTheListPutsAFileStaysWithItsFiles)
+{
+    ASSERT_EQ(Run(MapPayload(Release("1"))).status, SetupStatus::Installed);
+    ASSERT_TRUE(QFile::remove(target + QStringLiteral("/halkv4.wzr")));
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/halkv4.wzr")));
+    QFile own(target + QStringLiteral("/halkv4.wzr/notes.txt"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("the user's notes");
+    own.close();
+    const QMap<QString, QByteArray> before = Snapshot({target, data});
+
+    const InstallResult r = Run(MapPayload(Release("2")));
+    EXPECT_EQ(r.status, SetupStatus::UnpackFailed);
+    EXPECT_TRUE(r.detail.contains(QStringLiteral("halkv4.wzr")) && r.detail.contains(QStringLiteral("a folder")) &&
+                r.detail.contains(QStringLiteral("back as they were")))
+        << r.detail.toStdString();
+    EXPECT_EQ(Snapshot({target, data}), before) << "every file as it was, the folder's too";
 }
 
 // The same with the file system's own refusal: one help folder read-only for
