@@ -921,14 +921,17 @@ bool TForm1::FormClose()
                                  ? LoadStr(64868)
                                  : LoadStr(64868) + u' ' + ProgramBaseName() + QStringLiteral("? \n");
     if (ShowMessage(MsgKind::Confirmation, question, MsgButtons::YesNo, QString(), this) != MsgResult::Yes) return false;
-    // 4. Radio receiver window.
+    // 4.-6. The radio receiver window's changes the receiver does not hold,
+    // then changed data, or data read from a panel or an LCD keypad into a
+    // data set never saved: one question each (a Save as given up, or a
+    // write to the receiver that did not complete, cancels); the receiver
+    // window goes once both let it.
+    if (!ReceiverListMayGo()) return false;
+    if (AskSaveChanges(DataFileName) == MsgResult::Cancel) return false;
     try {
-        CloseServiceWindow(FormRadio);
+        CloseReceiverAfterAsking();
     } catch (...) {
     }
-    // 5.-6. Changed data, or data read from a panel or an LCD keypad into a
-    // data set never saved: one question (a Save as given up cancels).
-    if (AskSaveChanges(DataFileName) == MsgResult::Cancel) return false;
     // 7. End of communication on RS-232, then close it 500 ms later.
     try {
         if (PortOpen(CommLink::Rs)) {

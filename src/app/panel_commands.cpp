@@ -142,9 +142,9 @@ void ObdiornikradiowyVenlQuor1Click()
 bool ModuTrevo1Click()
 {
     // A new data set replaces the open one: ask to save it as every New does.
-    if (AskSaveChanges(DataFileName) == MsgResult::Cancel)
+    if (!ReceiverListMayGo() || AskSaveChanges(DataFileName) == MsgResult::Cancel)
         return false;
-    CloseServiceWindow(FormRadio);
+    CloseReceiverAfterAsking();
     ClosePanelEditors();
     HideIfShowing(FormEV);
     ShowService(EnsureGsmModule());
@@ -160,9 +160,9 @@ bool ModuTrevo1Click()
 
 bool Radiobaza1Click()
 {
-    if (AskSaveChanges(DataFileName) == MsgResult::Cancel)
+    if (!ReceiverListMayGo() || AskSaveChanges(DataFileName) == MsgResult::Cancel)
         return false;
-    CloseServiceWindow(FormRadio);
+    CloseReceiverAfterAsking();
     ClosePanelEditors();
     HideIfShowing(FormEV);
     CloseServiceWindow(FormTrevo);

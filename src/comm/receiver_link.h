@@ -98,6 +98,9 @@ public:
     // A reply changed FourChannel: the channel offsets and the channels
     // shown follow the model.
     virtual void ReceiverModelChanged() {}
+    // A transfer ended (completed, given up or cancelled), or the pause
+    // after a list transfer's full gauge ran out.
+    virtual void TransferEnded() {}
 };
 
 class ReceiverLink : public QObject {
@@ -125,6 +128,10 @@ public:
     // The response time-out: repeats the request of a running transfer;
     // true (the link's time-out handling ends here).
     bool LinkTimedOut();
+    // The transfer under way given up as one the receiver stopped answering
+    // ("Odbiornik nie odpowiada."): a read's list back as it was, the
+    // buttons back, CommState 0. Nothing when none runs.
+    void GiveUpTransfer();
 
     // The window's commands.
     void BitBtnOdczytClick();                                   // "&Odczyt pilotów"

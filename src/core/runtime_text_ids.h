@@ -360,6 +360,7 @@ constexpr int kReceiverFileReadText = 65381;
 constexpr int kReceiverNotSavedText = 65382;
 constexpr int kReceiverSavedText = 65383;
 constexpr int kReceiverDeleteRemoteText = 65384; // + "\"" + name + "\"?"
+constexpr int kReceiverChangesText = 65385;      // before the window's list goes
 
 // The radio base's device grid SG_cz: the headings of columns 0..12, the
 // state texts and the device type names (types 1..7 and 10).
