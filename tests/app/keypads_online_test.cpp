@@ -9,7 +9,8 @@
 // keyboard: Escape in a keypad is its close button (the leave-on-line
 // question on the RS-232 link, the session window in a modem session), the
 // trouble list and the clock dialog take the keyboard and give it back, the
-// keypad brought back by "Pozostaw tryb On-Line" has it again.
+// keypad brought back by "Pozostaw tryb On-Line" has it again, and the
+// hint line says the session's state when the session window comes back.
 #include "program_fixture.h"
 #include "link_clock_double.h"
 #include "sim_process_support.h"
@@ -24,6 +25,7 @@
 #include "comm/keypad_logic.h"
 #include "comm/leave_online_dialog.h"
 #include "comm/link_control.h"
+#include "comm/modem_session.h"
 #include "comm/serial_port.h"
 #include "comm/session_window.h"
 #include "comm/trouble_list_dialog.h"
@@ -34,6 +36,7 @@
 #include "platform/sounds.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -502,6 +505,54 @@ TEST_P(KeypadsInAModemSession, TheKeypadHasTheKeyboardAgainAfterItsClockDialog)
     const int pending = PendingKeys();
     EXPECT_EQ(Type(Qt::Key_5), keypad);
     EXPECT_EQ(PendingKeys(), pending + 1) << "the digit went into the keypad's queue";
+}
+
+// The On-Line command clicked on its toolbar button, whose hint the hint
+// line under the main window shows ("Tryb ON-LINE"); once the keypad
+// closed and the session window came back, the line says the session's
+// state (the session window's caption) with the mouse still on the
+// button, and again when the mouse leaves a control with a hint; it goes
+// blank with the session window.
+TEST_P(KeypadsInAModemSession, TheHintLineSaysTheSessionStateWhenTheSessionWindowComesBack)
+{
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QToolButton* onLine = main->ToolButtonOnLn;
+    TKeypadWindow* keypad = StartKeypad([this, onLine] {
+        ASSERT_TRUE(WaitFor([onLine] { return onLine->isEnabled(); })) << "the idle work enables On-Line";
+        QTest::mouseMove(onLine);
+        ASSERT_EQ(main->LabelHint->text(), QStringLiteral("Tryb ON-LINE")) << "the button's hint";
+        QTest::mouseClick(onLine, Qt::LeftButton);
+    });
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(main->LabelHint->text(), QStringLiteral("Tryb ON-LINE")) << "the mouse stays on the button";
+
+    ASSERT_EQ(Type(Qt::Key_Escape), keypad);
+    ASSERT_TRUE(FormModProc->isVisible()) << "the session window";
+    const QString state = FormModProc->windowTitle();
+    ASSERT_FALSE(state.isEmpty());
+    EXPECT_EQ(state, ModemProc.W.caption);
+    EXPECT_EQ(main->LabelHint->text(), state) << "the session's state in place of the command's hint";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->LabelHint->text(), state) << "and the idle work keeps it";
+
+    // The mouse on another command and off it again, where the session
+    // window does not lie over them.
+    const auto uncovered = [](QWidget* w) {
+        return !FormModProc->frameGeometry().contains(w->mapToGlobal(w->rect().center()));
+    };
+    QToolButton* command = nullptr;
+    for (QToolButton* b : main->findChildren<QToolButton*>())
+        if (b != onLine && b->isVisible() && !b->statusTip().isEmpty() && uncovered(b)) command = b;
+    ASSERT_NE(command, nullptr) << "a command with a hint beside the session window";
+    ASSERT_TRUE(uncovered(main->LabelHint));
+    QTest::mouseMove(command);
+    EXPECT_EQ(main->LabelHint->text(), command->statusTip());
+    QTest::mouseMove(main->LabelHint);
+    EXPECT_EQ(main->LabelHint->text(), state) << "the session's state once the mouse left the command";
+
+    FormModProc->close();
+    EXPECT_TRUE(WaitFor([this] { return main->LabelHint->text().isEmpty(); })) << "blank with the session window";
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, KeypadsInAModemSession,
