@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -792,7 +793,7 @@ QSize TForm1::DefaultSize() const
 bool TForm1::event(QEvent* e)
 {
     if (e->type() == QEvent::StatusTip) {
-        ApplicationHint(static_cast<QStatusTipEvent*>(e)->tip());
+        StatusTip(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
     // F1 that no window inside took: the topic of the focused control, or
@@ -808,7 +809,43 @@ bool TForm1::event(QEvent* e)
 
 void TForm1::ApplicationHint(const QString& hint)
 {
+    sessionHint_ = sessionHintHeld_ = false;
     LabelHint->setText(hint.contains(u'\r') ? QString() : hint);
+}
+
+void TForm1::StatusTip(const QString& tip)
+{
+    // A window that came or went above a mouse that stands still (the
+    // keypad's closing) gives the control below it an enter or a leave:
+    // the session's state brought up stays until the mouse moves.
+    if (sessionHintHeld_) {
+        if (QCursor::pos() == sessionHintCursor_) return;
+        sessionHintHeld_ = false;
+    }
+    // The mouse left a control with a hint while the session window shows:
+    // the session's state again.
+    if (tip.isEmpty() && FormModProc && FormModProc->isVisible()) {
+        sessionHint_ = true;
+        FollowSessionHint();
+    } else {
+        ApplicationHint(tip);
+    }
+}
+
+void TForm1::ShowSessionHint()
+{
+    sessionHint_ = sessionHintHeld_ = true;
+    sessionHintCursor_ = QCursor::pos();
+    FollowSessionHint();
+}
+
+void TForm1::FollowSessionHint()
+{
+    if (!sessionHint_) return;
+    const bool showing = FormModProc && FormModProc->isVisible();
+    if (!showing) sessionHint_ = sessionHintHeld_ = false;
+    const QString text = showing ? ModemProc.W.caption : QString();
+    if (LabelHint->text() != text) LabelHint->setText(text);
 }
 
 void TForm1::showEvent(QShowEvent* e)

@@ -10,6 +10,7 @@
 #include "platform/registry.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QCoreApplication>
@@ -36,6 +37,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <cerrno>
 #include <cstring>
@@ -829,6 +831,53 @@ TEST_F(SetupInHomeTest, TheInstallerStartsOnTheInstalledLanguage)
     form.Edit1->setText(target);
     EXPECT_TRUE(form.RG1Russian->isChecked()) << "the user's choice stays";
     EXPECT_TRUE(form.M1->toPlainText().contains(QStringLiteral("version 1.00.27")));
+}
+
+// Started over an installation, or with none, the installer's keyboard
+// comes into the language choice on the checked language, so that the
+// arrow keys move the choice at once; Tab round the window comes back to
+// the language chosen then.
+TEST_F(SetupInHomeTest, TheKeyboardComesIntoTheLanguageOnTheCheckedOne)
+{
+    struct Case {
+        const char* name;
+        std::optional<SetupLanguage> installed;
+        bool english; // checked at the start
+    };
+    const Case cases[] = {{"no installation", std::nullopt, false},
+                          {"English installed", SetupLanguage::English, true},
+                          {"Russian installed", SetupLanguage::Russian, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        SelectLanguageModule(QFileInfo(target).canonicalFilePath() + QStringLiteral("/zelmont"), QString());
+        if (c.installed) {
+            ASSERT_EQ(Run(MapPayload(Release("1")), *c.installed).status, SetupStatus::Installed);
+        }
+        MapPayload payload(Release("2"));
+        TForm2 form(payload);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QRadioButton* checked = c.english ? form.RG1English : form.RG1Russian;
+        QRadioButton* other = c.english ? form.RG1Russian : form.RG1English;
+        ASSERT_TRUE(checked->isChecked());
+        const auto language = [&](QWidget* w) { return w == form.RG1Russian || w == form.RG1English; };
+
+        ASSERT_TRUE(TabUntil(language));
+        EXPECT_EQ(QApplication::focusWidget(), checked) << "the keyboard on the checked language";
+        // Russian stands left of English.
+        Press(c.english ? Qt::Key_Left : Qt::Key_Right);
+        EXPECT_TRUE(other->isChecked()) << "the arrow moved the choice";
+        EXPECT_EQ(QApplication::focusWidget(), other);
+
+        Press(Qt::Key_Tab);
+        EXPECT_FALSE(language(QApplication::focusWidget())) << "Tab leaves the choice";
+        ASSERT_TRUE(TabUntil(language));
+        EXPECT_EQ(QApplication::focusWidget(), other) << "and comes back to the language chosen";
+        form.close();
+    }
 }
 
 // The licence refused by Escape leaves nothing written and the keys in the
