@@ -119,7 +119,7 @@ public:
             state.SkipWithError("simulator did not start");
             return false;
         }
-        ResetGlobals();
+        bench::StartFromFreshState();
         SerialPort = &port;
         BindLinkHost(&host);
         if (!OpenOn(port, sim.Slave(), speed, parity_)) {
@@ -555,7 +555,7 @@ StreamCost FinishPlainLoop(const PlainLoop& loop)
 // receive ring, dispatch and link indicators.
 StreamCost ProgramCost(const QString& slave, int speed, int parity, int total)
 {
-    ResetGlobals();
+    bench::StartFromFreshState();
     BenchHost host;
     BindLinkHost(&host);
     TSerialPort port;
