@@ -157,8 +157,10 @@ Exchanges ExpectedChangedWrite(bool halk, int lastUnit, std::initializer_list<in
     return x;
 }
 
-// Runs one command and waits until the session is idle again; seconds. ok:
-// its deferred message was the expected one.
+// Runs one command and waits until its operation has ended, whichever way
+// (the session idle again, or the link left by a panel that stopped
+// answering); seconds. ok: the session is idle and its deferred message was
+// the expected one.
 double RunCommand(void (TForm1::*command)(), const QString& expected, bool* ok)
 {
     g_shown.clear();
@@ -169,13 +171,15 @@ double RunCommand(void (TForm1::*command)(), const QString& expected, bool* ok)
     QTimer poll;
     poll.setTimerType(Qt::PreciseTimer);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if ((CommState == csSessionIdle && !SessionPauseRunning()) || t.elapsed() > 120000) loop.quit();
+        const bool running = CommState == csSessionRead || CommState == csSessionWrite || SessionPauseRunning();
+        if (!running || t.elapsed() > 120000) loop.quit();
     });
     poll.start(1);
     loop.exec();
     const double s = t.nsecsElapsed() / 1e9;
+    // Its message comes with the main window's message timer.
     QDeadlineTimer shown(2000);
-    while (!g_shown.contains(expected) && !shown.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (g_shown.isEmpty() && !shown.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     *ok = CommState == csSessionIdle && g_shown == QStringList{expected};
     if (!*ok) std::fprintf(stderr, "shown: %s\n", qPrintable(g_shown.join(u'|')));
     return s;
