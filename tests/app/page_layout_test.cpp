@@ -1,10 +1,10 @@
 // Every page of the three panel editors and of the three module windows as
 // an installer meets it: the main window at 1280x800 with the window
 // maximised in it, every tab walked (the sub-pages too), for the versions
-// that change what a page shows. A page fits its view without scrolling and
-// no control is cut by what holds it or covers another; every label's,
-// caption's and grid cell's text fits its room, in Polish and in the
-// English and Russian language modules; the times show their units. Every
+// that change what a page shows, in Polish and in the English and Russian
+// language modules. A page fits its view without scrolling and no control
+// is cut by what holds it or covers another; every label's, caption's and
+// grid cell's text fits its room; the times show their units. Every
 // size but the main window's is taken from the widgets, so the checks hold
 // with any fonts.
 #include "program_fixture.h"
@@ -326,10 +326,13 @@ struct PageLayoutTest : ProgramFixture {
     }
 };
 
-TEST_F(PageLayoutTest, EveryPageFitsTheWindowAt1280x800)
+TEST_F(PageLayoutTest, EveryPageFitsTheWindowAt1280x800InEachLanguage)
 {
-    const auto qt = Start(QString());
-    EveryPage(ExpectPageFits);
+    for (const char* module : {"", "zelmont.en", "zelmont.ru"}) {
+        SCOPED_TRACE(*module ? module : "Polish");
+        const auto qt = Start(QString::fromLatin1(module));
+        EveryPage(ExpectPageFits);
+    }
 }
 
 TEST_F(PageLayoutTest, EveryTextOfThePagesFitsItsRoomInEachLanguage)
