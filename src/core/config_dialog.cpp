@@ -95,7 +95,10 @@ TFormKonf::TFormKonf(QWidget* parent) : QDialog(parent)
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(pages_);
     lay->addWidget(ok_, 0, Qt::AlignRight);
-    setFixedSize(sizeHint());
+    // A fixed size that follows the texts: a language module's longer
+    // captions, given after the dialog is made, widen it.
+    lay->setSizeConstraint(QLayout::SetFixedSize);
+    lay->activate();
     LoadPlacement(*this, PlacementKey());
 
     // F1: the topic of the focused control's page, or of the active page
