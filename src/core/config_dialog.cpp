@@ -413,8 +413,9 @@ void TFormKonf::showEvent(QShowEvent* e)
 
 void TFormKonf::BrowseClick()
 {
-    const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Katalog danych systemów alarmowych:"),
-                                                          dataPath_->text());
+    // "Katalog danych systemów alarmowych:", the string the DOS import's
+    // folder dialog is titled with too.
+    const QString dir = QFileDialog::getExistingDirectory(this, LoadStr(64917), dataPath_->text());
     if (!dir.isEmpty()) dataPath_->setText(dir);
 }
 
