@@ -140,6 +140,7 @@ public:
             for (QAction* a : m->actions()) {
                 Add(n + u'.' + a->objectName(), a->text());
                 Add(n + u'.' + a->objectName() + QStringLiteral(".hint"), a->toolTip());
+                Add(n + u'.' + a->objectName() + QStringLiteral(".status"), a->statusTip());
             }
         }
     }
@@ -191,6 +192,8 @@ private:
         const QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
         if (w->isWindow()) Add(n + QStringLiteral(".caption"), w->windowTitle());
         Add(n + QStringLiteral(".hint"), w->toolTip());
+        // What the status bar shows while the mouse is over it.
+        Add(n + QStringLiteral(".status"), w->statusTip());
         if (auto* l = qobject_cast<QLabel*>(w)) Add(n, l->text());
         if (auto* b = qobject_cast<QAbstractButton*>(w)) Add(n, b->text());
         if (auto* g = qobject_cast<QGroupBox*>(w)) Add(n, g->title());
@@ -233,6 +236,7 @@ private:
             const QString an = n + QStringLiteral(".") + a->objectName();
             Add(an, a->text());
             Add(an + QStringLiteral(".hint"), a->toolTip());
+            Add(an + QStringLiteral(".status"), a->statusTip());
         }
         if (auto* bar = qobject_cast<QTabBar*>(w))
             for (int i = 0; i < bar->count(); ++i) {
