@@ -5,6 +5,7 @@
 #include "core/command_rights.h"
 #include "core/shell_host.h"
 #include "core/string_table.h"
+#include "core/text_room.h"
 #include "events/event_strings.h"
 #include "platform/dialogs.h"
 
@@ -40,7 +41,7 @@ TFormDrukuj::TFormDrukuj(QWidget* parent) : QDialog(parent), printer_(std::make_
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
     Edit1->setBackgroundRole(QPalette::Button);
-    BitBtn1 = new QPushButton(GroupBox1);
+    BitBtn1 = new TTextButton(GroupBox1);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     CB_TextFile = new QCheckBox(GroupBox1);
     CB_TextFile->setObjectName(QStringLiteral("CB_TextFile"));
@@ -81,10 +82,10 @@ TFormDrukuj::TFormDrukuj(QWidget* parent) : QDialog(parent), printer_(std::make_
     g2->addWidget(RB_Sel, 2, 0);
     g2->addWidget(LabZakres, 2, 1, 1, 2);
 
-    BitBtn2 = new QPushButton(this);
+    BitBtn2 = new TTextButton(this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setDefault(true);
-    BitBtn3 = new QPushButton(this);
+    BitBtn3 = new TTextButton(this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
