@@ -520,6 +520,9 @@ TEST_P(KeypadsInAModemSession, TheHintLineSaysTheSessionStateWhenTheSessionWindo
     QToolButton* onLine = main->ToolButtonOnLn;
     TKeypadWindow* keypad = StartKeypad([this, onLine] {
         ASSERT_TRUE(WaitFor([onLine] { return onLine->isEnabled(); })) << "the idle work enables On-Line";
+        // From the hint line onto the button: the mouse comes over it even
+        // where an earlier test of this process left the pointer on it.
+        QTest::mouseMove(main->LabelHint);
         QTest::mouseMove(onLine);
         ASSERT_EQ(main->LabelHint->text(), QStringLiteral("Tryb ON-LINE")) << "the button's hint";
         QTest::mouseClick(onLine, Qt::LeftButton);
