@@ -314,6 +314,9 @@ private:
     // The event dispatcher is about to wait: the event queue is empty.
     void EventQueueEmpty();
     void StopIdleCalls();
+    // The port field of the status bar: the link indicator's panel (G2 and
+    // its label) and the status bar with its panels (the port's name).
+    QList<QWidget*> PortField() const;
 
     QMdiArea* mdi_ = nullptr;
     QLabel* statusPanel0_ = nullptr;

@@ -25,8 +25,15 @@
 #include "modules/radio_base_window.h"
 #include "modules/radio_receiver_window.h"
 
+#include "editors/common/string_grid.h"
+
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -35,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace zel;
 using namespace zel::test;
@@ -70,6 +78,10 @@ struct ModuleWindowsTest : ProgramFixture {
     {
         StartSimulator({QStringLiteral("--device"), device});
         UseDevice(RsPortSettings, 1, sim->SlavePath());
+        OpenModuleWindow(device);
+    }
+    void OpenModuleWindow(const QString& device)
+    {
         if (device == QStringLiteral("gsm")) {
             ASSERT_TRUE(ModuTrevo1Click());
             auto* gsm = dynamic_cast<TFormTrevo*>(FormTrevo);
@@ -87,18 +99,40 @@ struct ModuleWindowsTest : ProgramFixture {
     }
 
     // The cable moved to another device: the port is closed and opened
-    // again with a click on the status bar's port field.
+    // again with two clicks on the port's name in the status bar.
     void MoveCableTo(const QStringList& device)
     {
         next = std::make_unique<SimProcess>(device);
         ASSERT_TRUE(next->Started());
         UseDevice(RsPortSettings, 1, next->SlavePath());
-        for (int click = 0; click < 2; ++click) {
-            ShStanMouseDown();
-            ShStanMouseUp();
-        }
-        ASSERT_EQ(RsPortSettings.Open, 1);
+        ASSERT_NO_FATAL_FAILURE(ReopenFromTheStatusBar());
     }
+
+    // The point of a widget of the main window where a press lands on that
+    // widget and on no other over it, the nearest one to its centre; none
+    // when the widget is covered whole.
+    std::optional<QPoint> PointOn(QWidget* w) const
+    {
+        std::optional<QPoint> best;
+        const QPoint centre = w->rect().center();
+        for (int y = 0; y < w->height(); ++y)
+            for (int x = 0; x < w->width(); ++x) {
+                const QPoint p(x, y);
+                if (main->childAt(w->mapTo(main, p)) != w) continue;
+                if (!best || (p - centre).manhattanLength() < (*best - centre).manhattanLength()) best = p;
+            }
+        return best;
+    }
+    // A click of the left button on a widget of the main window, given to
+    // the window as the window system gives it (the widget under the mouse
+    // takes it first).
+    void ClickOn(QWidget* w)
+    {
+        const std::optional<QPoint> p = PointOn(w);
+        ASSERT_TRUE(p) << qPrintable(w->objectName()) << " is covered";
+        QTest::mouseClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(main, *p));
+    }
+    QWidget* PortName() const { return main->findChild<QLabel*>(QStringLiteral("StatusBar1Panel0")); }
 
     // The MDI children's widgets that are left once the closed ones went.
     std::vector<QWidget*> Children()
@@ -180,12 +214,76 @@ struct ModuleWindowsTest : ProgramFixture {
     }
     void ReopenFromTheStatusBar()
     {
-        for (int click = 0; click < 2; ++click) {
-            ShStanMouseDown();
-            ShStanMouseUp();
-        }
+        ASSERT_EQ(RsPortSettings.Open, 1);
+        ClickOn(PortName());
+        ASSERT_EQ(RsPortSettings.Open, 0);
+        ClickOn(PortName());
         ASSERT_EQ(RsPortSettings.Open, 1);
     }
+
+    // The device on the port's one device path (a link to its
+    // pseudo-terminal, as a device node stays when another device of its
+    // kind is plugged in its place).
+    void PlugIn(const QStringList& device)
+    {
+        StartSimulator(device);
+        const QString path = devices.filePath(QStringLiteral("ttyUSB0"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(sim->SlavePath(), path));
+        UseDevice(RsPortSettings, 1, path);
+    }
+    // The device pulled off the port: its pseudo-terminal goes with it, and
+    // the port's message comes.
+    void PullOut()
+    {
+        messages->Clear();
+        sim->Kill();
+        ASSERT_TRUE(WaitFor([&] { return messages->Texts().contains(QStringLiteral("Port Com1 został odłączony.")); }, kLongWait))
+            << qPrintable(messages->Texts());
+        ASSERT_EQ(RsPortSettings.Open, 0);
+    }
+    // "Komunikacja" > "RS-232", as the user finds it with the module's
+    // window showing.
+    void OpenWithTheRsCommand()
+    {
+        main->IdleTick();
+        ASSERT_TRUE(main->RS2321->isEnabled()) << "the command that opens the port";
+        main->RS2321->trigger();
+        main->IdleTick();
+        ASSERT_EQ(RsPortSettings.Open, 1);
+    }
+    // What the remote grid shows, row by row.
+    static QStringList RemoteList(TFormRadio* radio)
+    {
+        auto* grid = radio->findChild<TStringGrid*>(QStringLiteral("SG_PLT"));
+        QStringList rows;
+        if (!grid) return rows;
+        for (int r = 1; r < grid->RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= 4; ++c) cells << grid->Cells(c, r);
+            rows << cells.join(u'|');
+        }
+        return rows;
+    }
+    static std::vector<uint32_t> Serials()
+    {
+        std::vector<uint32_t> serials;
+        for (int n = 1; n <= kLastRemote; ++n) serials.push_back(RemoteTable[size_t(n)].Serial);
+        return serials;
+    }
+    // "Odczyt pilotów" to its end.
+    void ReadRemotes(TFormRadio* radio)
+    {
+        messages->Clear();
+        auto* read = radio->findChild<QPushButton*>(QStringLiteral("BitBtnOdczyt"));
+        ASSERT_TRUE(read && read->isEnabled());
+        read->click();
+        ASSERT_TRUE(WaitFor([&] { return CommState == csIdle && !messages->Messages().empty(); }, kLongWait))
+            << qPrintable(TraceLines().join(u'\n').right(2000));
+        ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+        ASSERT_EQ(messages->Messages()[0].text, QStringLiteral("Koniec zapisu/odczytu"));
+    }
+    QTemporaryDir devices;
 
     void CloseAll()
     {
@@ -375,6 +473,49 @@ TEST_F(ModuleWindowsTest, TheReceiverWindowClosedLeavesTheLineOfTheOpenData)
         ExpectLine(c.speed(), c.parity);
         CloseAll();
     }
+}
+
+// The port field of the status bar is one control: a click wherever it
+// lands (the port's name, the data's name beside it, the link indicator, its
+// label, the bar and the indicator's panel around them) changes the port
+// once: an open port closes, a closed one opens.
+TEST_F(ModuleWindowsTest, OneClickOnThePortFieldIsOneChangeOfThePort)
+{
+    StartSimulator({QStringLiteral("--device"), QStringLiteral("echo")});
+    UseDevice(RsPortSettings, 1, sim->SlavePath());
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
+    main->IdleTick();
+    ASSERT_EQ(main->StatusPanelText(0), QStringLiteral("Com1"));
+    struct Part {
+        const char* what;
+        QWidget* widget;
+        bool always; // the part has room of its own whatever the fonts
+    } parts[] = {
+        {"the port's name", PortName(), true},
+        {"the data's name", main->findChild<QLabel*>(QStringLiteral("StatusBar1Panel1")), true},
+        {"the link indicator", main->G2, true},
+        {"the indicator's label", main->Label1, false},
+        {"the status bar around the names", main->StatusBar1, true},
+        {"the indicator's panel around it", main->LinkPanel, false},
+    };
+    int clicked = 0;
+    for (const Part& part : parts) {
+        SCOPED_TRACE(part.what);
+        ASSERT_TRUE(part.widget);
+        if (!PointOn(part.widget)) {
+            EXPECT_FALSE(part.always) << "covered whole";
+            continue;
+        }
+        ++clicked;
+        ClickOn(part.widget);
+        EXPECT_EQ(RsPortSettings.Open, 0) << "the open port closes";
+        EXPECT_EQ(main->G2->Color(), main->palette().color(QPalette::Button)) << "the release puts the indicator back";
+        ClickOn(part.widget);
+        EXPECT_EQ(RsPortSettings.Open, 1) << "the closed port opens";
+        ASSERT_TRUE(PortOpen(CommLink::Rs));
+    }
+    EXPECT_GE(clicked, 4);
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
 }
 
 } // namespace
