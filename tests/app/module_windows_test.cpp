@@ -253,15 +253,15 @@ struct ModuleWindowsTest : ProgramFixture {
         ASSERT_EQ(RsPortSettings.Open, 1);
     }
     // What the remote grid shows, row by row.
-    static QStringList RemoteList(TFormRadio* radio)
+    static std::vector<std::string> RemoteList(TFormRadio* radio)
     {
         auto* grid = radio->findChild<TStringGrid*>(QStringLiteral("SG_PLT"));
-        QStringList rows;
+        std::vector<std::string> rows;
         if (!grid) return rows;
         for (int r = 1; r < grid->RowCount(); ++r) {
             QStringList cells;
             for (int c = 1; c <= 4; ++c) cells << grid->Cells(c, r);
-            rows << cells.join(u'|');
+            rows.push_back(cells.join(u'|').toStdString());
         }
         return rows;
     }
@@ -516,6 +516,150 @@ TEST_F(ModuleWindowsTest, OneClickOnThePortFieldIsOneChangeOfThePort)
     }
     EXPECT_GE(clicked, 4);
     EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+}
+
+// The receiver's device pulled off the port while its window shows, and
+// another put in its place on the same device path: "Odczyt pilotów" on the
+// closed port names the command that opens it, and that command runs with
+// the window showing; the port opened with it gets the receiver's line, and
+// the next read completes. Until it starts, the list read before stays as
+// it was.
+TEST_F(ModuleWindowsTest, TheReceiversPortComesBackWithItsWindowShowing)
+{
+    ASSERT_NO_FATAL_FAILURE(PlugIn({QStringLiteral("--device"), QStringLiteral("receiver"), QStringLiteral("--fill"), QStringLiteral("3")}));
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
+    TFormRadio* radio = OpenReceiverWindow();
+    ASSERT_TRUE(radio);
+    ASSERT_NO_FATAL_FAILURE(ReadRemotes(radio));
+    const std::vector<std::string> list = RemoteList(radio);
+    const std::vector<uint32_t> serials = Serials();
+    ASSERT_EQ(list.size(), 3u);
+
+    ASSERT_NO_FATAL_FAILURE(PullOut());
+    EXPECT_EQ(FormRadio, static_cast<RadioReceiverServices*>(radio)) << "the window stays";
+    EXPECT_EQ(RemoteList(radio), list);
+    main->IdleTick();
+    EXPECT_TRUE(main->RS2321->isEnabled());
+    messages->Clear();
+    radio->findChild<QPushButton*>(QStringLiteral("BitBtnOdczyt"))->click();
+    ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    EXPECT_EQ(messages->Messages()[0].text,
+              QStringLiteral("Port Com1 nie jest otwarty.\rOtwórz go poleceniem \"RS-232\" (menu \"Komunikacja\")."));
+    EXPECT_TRUE(main->RS2321->isEnabled()) << "the command the message names can be run";
+    EXPECT_EQ(RemoteList(radio), list) << "the refused read clears nothing";
+    EXPECT_EQ(Serials(), serials);
+
+    ASSERT_NO_FATAL_FAILURE(PlugIn({QStringLiteral("--device"), QStringLiteral("receiver"), QStringLiteral("--fill"), QStringLiteral("5")}));
+    ASSERT_NO_FATAL_FAILURE(OpenWithTheRsCommand());
+    ExpectLine(2, 0);
+    ExpectDeviceLine(*sim);
+    EXPECT_EQ(TheLinkClient(), static_cast<LinkClient*>(radio)) << "the receiver owns the link";
+    EXPECT_EQ(RemoteList(radio), list) << "the list as it was until the next read";
+    EXPECT_EQ(Serials(), serials);
+
+    ASSERT_NO_FATAL_FAILURE(ReadRemotes(radio));
+    EXPECT_EQ(RemoteList(radio).size(), 5u) << "the new receiver's list";
+    EXPECT_EQ(RemoteTable[5].Serial, 1000u + 37 * 5);
+    ExpectDeviceLine(*sim);
+    CloseAll();
+}
+
+// The same under the GSM module's and the radio base's windows: their
+// device pulled and another in its place, the RS-232 command opens the port
+// with the window showing, with the module's line (the GSM module's speed
+// found again by the speed search, the radio base's 9600 baud without
+// parity), and the next read brings the new device's memory; the data read
+// before stay until then.
+TEST_F(ModuleWindowsTest, AModulesPortComesBackWithItsWindowShowing)
+{
+    struct Case {
+        const char* device;
+        QStringList next;                 // the device put in the place of the first
+        const char* mark;                 // the command that sets a byte of a device's memory (%1 its value)
+        int address;                      // that byte in the data set
+        std::function<bool()> connected;  // the window talks to its device, no transfer runs
+        std::function<bool(int)> liveByte; // a byte the window's poll keeps filling
+        std::function<void()> lineOpened; // the line of the port opened again
+        std::function<void()> lineRead;   // the line the read went on
+    } cases[] = {
+        {"gsm",
+         {QStringLiteral("--device"), QStringLiteral("gsm"), QStringLiteral("--version"), QStringLiteral("1.09"),
+          QStringLiteral("--line"), QStringLiteral("19200,8N1")},
+         "poke 16 %1", 16,
+         [] {
+             auto* gsm = dynamic_cast<TFormTrevo*>(FormTrevo);
+             return gsm && gsm->Link().ModuleLoggedIn && !gsm->Link().Transferring() && CommState == csIdle;
+         },
+         [](int) { return false; },
+         // The speed the last module was found at, then the new module's
+         // (19200 baud) found by the speed search.
+         [] { ExpectLine(5, 0); },
+         [] {
+             EXPECT_EQ(GsmModuleBaud, 6);
+             ExpectLine(6, 0);
+         }},
+        {"radio-base", {QStringLiteral("--device"), QStringLiteral("radio-base")}, "set 20 %1", 20,
+         [] {
+             TFormRbz* base = RadioBaseWindow();
+             return base && base->Link().Connected() && !base->Link().TransferRunning() && CommState == csIdle;
+         },
+         [](int offset) { return RadioBaseLiveByte(offset); },
+         [] { ExpectLine(5, 0); },
+         [] { ExpectLine(5, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        // The read command (the main window's "Odczyt", which the module's
+        // window runs) to its end, with the device's marked byte read.
+        const auto read = [&](int mark) {
+            if (!WaitFor(c.connected, kLongWait)) return false;
+            ToolButtonRdClick();
+            return WaitFor([&] { return c.connected() && PanelData[size_t(c.address)] == mark; }, kLongWait);
+        };
+        const auto kept = [&] {
+            QByteArray image;
+            for (int i = 0; i < kPanelDataSize; ++i)
+                if (!c.liveByte(i)) image += char(PanelData[size_t(i)]);
+            return image;
+        };
+        // The smaller GSM module logs in with the code of the build, which
+        // its simulator shares.
+        const QString device = QString::fromLatin1(c.device);
+        PlugIn(device == QStringLiteral("gsm") ? QStringList{QStringLiteral("--device"), device, QStringLiteral("--version"), QStringLiteral("1.09")}
+                                               : QStringList{QStringLiteral("--device"), device});
+        ASSERT_FALSE(sim->Command(QString::fromLatin1(c.mark).arg(QStringLiteral("a5")), QStringLiteral("OK")).isEmpty());
+        // The data of the case before are not saved: "Nowy" asks, and the
+        // installer answers No.
+        if (&c != &cases[0]) messages->QueueAnswer(MsgResult::No);
+        ASSERT_NO_FATAL_FAILURE(OpenModuleWindow(device));
+        if (TFormRbz* base = RadioBaseWindow()) {
+            // The installer types the base's access identifier (the read
+            // checks it).
+            auto* edit = base->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+            ASSERT_TRUE(edit);
+            edit->setText(QString());
+            QTest::keyClicks(edit, QStringLiteral("4b1e20260731a55c"));
+        }
+        ASSERT_TRUE(read(0xA5)) << qPrintable(messages->Texts()) << qPrintable(TraceLines().join(u'\n').right(2000));
+        const QByteArray before = kept();
+
+        ASSERT_NO_FATAL_FAILURE(PullOut());
+        main->IdleTick();
+        EXPECT_TRUE(main->RS2321->isEnabled()) << "the command that opens the port";
+        EXPECT_EQ(kept(), before) << "the data read stay";
+
+        ASSERT_NO_FATAL_FAILURE(PlugIn(c.next));
+        ASSERT_FALSE(sim->Command(QString::fromLatin1(c.mark).arg(QStringLiteral("5a")), QStringLiteral("OK")).isEmpty());
+        messages->Clear();
+        ASSERT_NO_FATAL_FAILURE(OpenWithTheRsCommand());
+        c.lineOpened();
+        EXPECT_EQ(kept(), before) << "the data read stay until the next read";
+        ASSERT_TRUE(read(0x5A)) << qPrintable(messages->Texts()) << qPrintable(TraceLines().join(u'\n').right(2000));
+        c.lineRead();
+        ExpectDeviceLine(*sim);
+        EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+        CloseAll();
+    }
 }
 
 } // namespace
