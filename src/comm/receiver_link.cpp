@@ -387,6 +387,13 @@ void ReceiverLink::GiveUp(const QString& text)
 {
     TraceLine(text);
     StopLinkTimeout();
+    EndUnfinished();
+    PendingErrorMessage = text;
+    ShowDeferredMessage();
+}
+
+void ReceiverLink::EndUnfinished()
+{
     if (beforeRead_ && !WriteMode && !ChannelTransfer) {
         // The read did not complete: the list it cleared comes back.
         RemoteTable = *beforeRead_;
@@ -396,8 +403,13 @@ void ReceiverLink::GiveUp(const QString& text)
     WriteMode = false;
     ChannelTransfer = false;
     BitBtnCancelClick();
-    PendingErrorMessage = text;
-    ShowDeferredMessage();
+}
+
+void ReceiverLink::LinkLost()
+{
+    if (TransferDone) return; // a finished transfer's end goes on
+    TraceLine(QStringLiteral("Port zamknięty: przesyłanie przerwane"));
+    EndUnfinished();
 }
 
 bool ReceiverLink::LinkTimedOut()

@@ -52,6 +52,7 @@ public:
     // LinkClient
     void ReceiveLinkBytes() override;
     bool LinkTimedOut() override { return link_->LinkTimedOut(); }
+    void LinkLost() override { link_->LinkLost(); }
     // ReceiverView
     void FillChannelModes() override;
     void SetTraceLabel1(const QString& text) override;

@@ -564,6 +564,42 @@ TEST_F(ModuleWindowsTest, TheReceiversPortComesBackWithItsWindowShowing)
     CloseAll();
 }
 
+// The receiver's device pulled off in the middle of "Odczyt pilotów": the
+// read ends with the port's message, the list read before comes back whole
+// and the window's commands with it; with the port opened again the next
+// read completes.
+TEST_F(ModuleWindowsTest, AReceiverPulledOffInTheMiddleOfAReadLeavesTheListAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(PlugIn({QStringLiteral("--device"), QStringLiteral("receiver"), QStringLiteral("--fill"), QStringLiteral("3")}));
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
+    TFormRadio* radio = OpenReceiverWindow();
+    ASSERT_TRUE(radio);
+    ASSERT_NO_FATAL_FAILURE(ReadRemotes(radio));
+    const std::vector<std::string> list = RemoteList(radio);
+    const std::vector<uint32_t> serials = Serials();
+
+    ASSERT_FALSE(sim->Command(QStringLiteral("fill 60"), QStringLiteral("OK")).isEmpty());
+    messages->Clear();
+    radio->findChild<QPushButton*>(QStringLiteral("BitBtnOdczyt"))->click();
+    ASSERT_TRUE(WaitFor([] { return RemoteTable[10].Listed; }, kLongWait)) << qPrintable(TraceLines().join(u'\n').right(2000));
+    ASSERT_FALSE(radio->Idle()) << "the read runs";
+    ASSERT_NO_FATAL_FAILURE(PullOut());
+    EXPECT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    EXPECT_TRUE(radio->Idle()) << "no read waits on the closed port";
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_EQ(RemoteList(radio), list) << "the list read before the cut read";
+    EXPECT_EQ(Serials(), serials);
+    EXPECT_TRUE(radio->findChild<QPushButton*>(QStringLiteral("BitBtnOdczyt"))->isEnabled());
+    EXPECT_TRUE(radio->findChild<QPushButton*>(QStringLiteral("BitBtnZapis"))->isEnabled());
+
+    ASSERT_NO_FATAL_FAILURE(PlugIn({QStringLiteral("--device"), QStringLiteral("receiver"), QStringLiteral("--fill"), QStringLiteral("5")}));
+    ASSERT_NO_FATAL_FAILURE(OpenWithTheRsCommand());
+    EXPECT_EQ(RemoteList(radio), list);
+    ASSERT_NO_FATAL_FAILURE(ReadRemotes(radio));
+    EXPECT_EQ(RemoteList(radio).size(), 5u) << "the new receiver's list whole (no request of the cut read reached it)";
+    CloseAll();
+}
+
 // The same under the GSM module's and the radio base's windows: their
 // device pulled and another in its place, the RS-232 command opens the port
 // with the window showing, with the module's line (the GSM module's speed
