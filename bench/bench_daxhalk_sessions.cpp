@@ -25,6 +25,7 @@
 #include "app/main_window.h"
 #include "app/wiring.h"
 #include "comm/daxhalk_frames.h"
+#include "comm/engines.h"
 #include "comm/link_control.h"
 #include "core/config.h"
 #include "core/data_files.h"
@@ -37,6 +38,7 @@
 #include "platform/dialogs.h"
 #include "platform/registry.h"
 #include "platform/sounds.h"
+#include "bench_hosts.h"
 #include "sim_client.h"
 #include "bench_main.h"
 
@@ -60,6 +62,9 @@ using namespace zel;
 
 // The message boxes of the run (all answered Yes).
 QStringList g_shown;
+
+// The key of the data files (the main user's password).
+const QString kDataFileKey = QStringLiteral("4321");
 
 // The simulator with the panel's request history.
 class Sim : public bench::SimClient {
@@ -152,8 +157,10 @@ Exchanges ExpectedChangedWrite(bool halk, int lastUnit, std::initializer_list<in
     return x;
 }
 
-// Runs one command and waits until the session is idle again; seconds. ok:
-// its deferred message was the expected one.
+// Runs one command and waits until its operation has ended, whichever way
+// (the session idle again, or the link left by a panel that stopped
+// answering); seconds. ok: the session is idle and its deferred message was
+// the expected one.
 double RunCommand(void (TForm1::*command)(), const QString& expected, bool* ok)
 {
     g_shown.clear();
@@ -164,13 +171,15 @@ double RunCommand(void (TForm1::*command)(), const QString& expected, bool* ok)
     QTimer poll;
     poll.setTimerType(Qt::PreciseTimer);
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if ((CommState == csSessionIdle && !SessionPauseRunning()) || t.elapsed() > 120000) loop.quit();
+        const bool running = CommState == csSessionRead || CommState == csSessionWrite || SessionPauseRunning();
+        if (!running || t.elapsed() > 120000) loop.quit();
     });
     poll.start(1);
     loop.exec();
     const double s = t.nsecsElapsed() / 1e9;
+    // Its message comes with the main window's message timer.
     QDeadlineTimer shown(2000);
-    while (!g_shown.contains(expected) && !shown.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    while (g_shown.isEmpty() && !shown.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     *ok = CommState == csSessionIdle && g_shown == QStringList{expected};
     if (!*ok) std::fprintf(stderr, "shown: %s\n", qPrintable(g_shown.join(u'|')));
     return s;
@@ -208,11 +217,23 @@ void BM_DaxHalkSession(benchmark::State& state, Case c)
         state.SkipWithError("simulator did not start");
         return;
     }
+    // The program as it starts: the case before left its data read and not
+    // saved (a new data set would be asked about, and the question's Save as
+    // gets no name here), its data set's type and its port's requests.
+    bench::StartFromFreshState();
+    ResetEngines();
+    DataFileKey = kDataFileKey;
     TForm1* main = CreatePermanentForms();
     main->Tag = 0; // the port is opened here
     LoggedUser = 1;
     UserTable[1].Rights = 0xFFFF;
-    NewDataSet(c.type);
+    g_shown.clear();
+    if (!NewDataSet(c.type)) {
+        std::fprintf(stderr, "%s: shown: %s\n", c.name, qPrintable(g_shown.join(u'|')));
+        state.SkipWithError("the new data set was refused");
+        DestroyPermanentForms();
+        return;
+    }
     // The panel knows this computer.
     sim.Command(QStringLiteral("computer-id ") + IdentifierText(PanelData, IdentifierKind::Computer),
                 QStringLiteral("OK "));
@@ -294,7 +315,6 @@ int main(int argc, char** argv)
         g_shown << r.text;
         return MsgResult::Yes;
     });
-    DataFileKey = QStringLiteral("4321");
 
     benchmark::RegisterBenchmark("DaxHalkSession/dax_modem", BM_DaxHalkSession,
                                  Case{"dax modem", "dax", 100, false, "9600,8N1", 5, 0, 9600, 10})

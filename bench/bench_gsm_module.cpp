@@ -105,7 +105,7 @@ void BM_GsmTransferThroughSimulator(benchmark::State& state)
         state.SkipWithError("simulator did not start");
         return;
     }
-    ResetGlobals();
+    bench::StartFromFreshState();
     bench::ResultShell shell;
     bench::QuietLinkHost host;
     BindShellHost(&shell);

@@ -2,9 +2,11 @@
 // The layers above the link as the benchmarks need them: nothing is shown,
 // and an engine's result (its deferred message) ends the wait for it.
 #include "comm/keypad_windows.h"
+#include "comm/link_control.h"
 #include "comm/link_host.h"
 #include "comm/online_dialogs.h"
 #include "comm/session_window.h"
+#include "core/globals.h"
 #include "core/shell_host.h"
 
 #include <QEventLoop>
@@ -12,6 +14,22 @@
 #include <functional>
 
 namespace zel::bench {
+
+// The shared state of the program as a fresh start has it, for a case that
+// starts its own port: one process runs every case of a bench, and what the
+// case before left would otherwise be this one's start. The globals (the
+// data set's type, data read and not saved, the session's state) and the
+// link's time-out with the number of the last request answered: that number
+// counts the requests of the port of the case before, so that the new
+// port's first requests would never start their time-out and a reply that
+// never comes would be waited for without end. A case that runs the
+// engines resets them too (ResetEngines), once the session view is bound:
+// the reset shows the session's state.
+inline void StartFromFreshState()
+{
+    ResetGlobals();
+    ResetLinkControl();
+}
 
 // The main window's side of the link; `changed` runs after every receive
 // event, where the main window refreshes its link indicators.

@@ -113,7 +113,7 @@ void BM_RadioBaseTransferThroughSimulator(benchmark::State& state)
         state.SkipWithError("simulator did not start");
         return;
     }
-    ResetGlobals();
+    bench::StartFromFreshState();
     bench::QuietLinkHost host;
     BindLinkHost(&host);
     TSerialPort port;

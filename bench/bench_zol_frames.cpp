@@ -69,7 +69,7 @@ void BM_ZolSessionThroughSimulator(benchmark::State& state)
         return;
     }
     bench::QuietOnlineWindows windows; // the engines' reset shows the session's state too
-    ResetGlobals();
+    bench::StartFromFreshState();
     ResetEngines();
     BuildZolParamTable();
     BenchShell shell;

@@ -45,6 +45,7 @@
 #include "modules/new_device_dialog.h"
 #include "modules/remote_learning_wizard.h"
 #include "platform/dialogs.h"
+#include "platform/folders.h"
 #include "platform/sounds.h"
 
 #include <QApplication>
@@ -174,7 +175,7 @@ void DestroyPermanentForms()
 
 const LanguageModule& LoadProgramLanguage(const QString& programPath)
 {
-    const QString modulePath = SelectedLanguageModule(programPath);
+    const QString modulePath = LanguageModuleToLoad(programPath, ProgramFolder() + QStringLiteral("/lang"));
     if (!modulePath.isEmpty()) {
         LanguageModule module;
         QString why;
@@ -188,6 +189,16 @@ const LanguageModule& LoadProgramLanguage(const QString& programPath)
         }
     }
     return ProgramLanguageModule();
+}
+
+TForm1* CreateProgramForms(const LanguageModule& module)
+{
+    TForm1* main = CreatePermanentForms();
+    if (module.Loaded()) {
+        module.ApplyFormTexts(QApplication::topLevelWidgets());
+        ApplyFormTextsWhenShown(true);
+    }
+    return main;
 }
 
 QString QtTextLanguage(const QString& editionCode)
@@ -250,11 +261,7 @@ int RunProgram(int argc, char** argv)
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     // 4. The permanent forms.
-    TForm1* main = CreatePermanentForms();
-    if (module.Loaded()) {
-        module.ApplyFormTexts(QApplication::topLevelWidgets());
-        ApplyFormTextsWhenShown(true);
-    }
+    TForm1* main = CreateProgramForms(module);
     ShowMainWindow(main);
     if (FormSplash) FormSplash->raise();
 

@@ -35,12 +35,17 @@ void DestroyPermanentForms();
 QStringList PermanentFormClasses();
 
 // ---- The language module ------------------------------------------------------
-// Loads the language module selected for the program at that path (the
-// per-user value the installer writes) and makes its string table the
-// program's; a module that cannot be read is reported and the Polish texts
-// stay. Returns the program's module (empty when none); its form texts are
-// applied to the forms once they exist.
+// Loads the language module of the program at that path (the one the
+// per-user value the installer writes names; with no value of this user,
+// the program folder's active module lang/zelmont.lng, as the installer
+// takes it) and makes its string table the program's; a module that cannot
+// be read is reported and the Polish texts stay. Returns the program's
+// module (empty when none); its form texts are applied to the forms once
+// they exist.
 const LanguageModule& LoadProgramLanguage(const QString& programPath);
+// The permanent forms with the module's form texts, and the module's texts
+// for every window shown later (the start-up's step after the texts).
+TForm1* CreateProgramForms(const LanguageModule& module);
 
 // ---- Qt's own texts ------------------------------------------------------------
 // The language of Qt's standard texts (buttons of the message boxes, the file

@@ -77,7 +77,6 @@ QString FolderOf(const QString& path) { return WithFinalSlash(QFileInfo(path).ab
 
 bool IsSupportedVerType(int type) { return (type >= 2 && type <= 6) || type == 98 || type == 100; }
 
-void CloseReceiverWindow() { CloseServiceWindow(FormRadio); }
 
 // The module tag Save writes for the open data (empty for a panel).
 QString ModuleTagForSave()
@@ -167,14 +166,21 @@ bool SameFolder(const QString& a, const QString& b)
 
 // ---------------------------------------------------------------------------
 
+bool ReceiverListMayGo() { return !FormRadio || FormRadio->AskBeforeListGoes(); }
+
+void CloseReceiverAfterAsking()
+{
+    if (FormRadio) FormRadio->CloseAfterAsking();
+}
+
 bool NewDataSet(int tag)
 {
     // Asked first, as the module commands ask: a Cancel leaves the module
     // window the user works in, its link and its list where they were.
-    if (AskSaveChanges(DataFileName) == MsgResult::Cancel)
+    if (!ReceiverListMayGo() || AskSaveChanges(DataFileName) == MsgResult::Cancel)
         return false;
 
-    CloseServiceWindow(FormRadio);
+    CloseReceiverAfterAsking();
     CloseServiceWindow(FormTrevo);
     CloseServiceWindow(FormRbz);
 
@@ -218,7 +224,11 @@ bool NewDataSet(int tag)
 
 bool OpenDataFile(const QString& path)
 {
-    CloseReceiverWindow();
+    // The receiver's list asked about, unless the command did (a Cancel
+    // keeps the window, and the open data set as it is).
+    CloseServiceWindow(FormRadio);
+    if (FormRadio)
+        return false;
 
     // Everything is read and checked in a work image first: memory changes
     // only when the file is accepted.
@@ -335,6 +345,9 @@ bool OpenDataFile(const QString& path)
 void OpenCommand()
 {
     if (FormRadio) {
+        // The file replaces the window's list.
+        if (!ReceiverListMayGo())
+            return;
         const QString filter = LoadStr(64310) + QStringLiteral(" Venl/Quor|*.QV?");
         const QString title = LoadStr(64800) + QStringLiteral(" Venl/Quor");
         const QString chosen = AskOpenFileName(title, filter, DataDirectoryPath());
@@ -467,8 +480,9 @@ void OpenRecentFile(int index)
     // The file the item names: a Save as that the save question runs puts
     // its own file at the top of the list.
     const QString path = RecentFiles[index];
-    if (AskSaveChanges(DataFileName) == MsgResult::Cancel)
+    if (!ReceiverListMayGo() || AskSaveChanges(DataFileName) == MsgResult::Cancel)
         return;
+    CloseReceiverAfterAsking();
     OpenDataFile(path);
     UpdateRecentFiles(RecentFiles, path);
 }

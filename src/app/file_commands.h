@@ -33,6 +33,14 @@ QString TemplateFileName(int panelType);
 // for a type New does not make.
 QString NewDataSetHeader(int tag);
 
+// The receiver window's list before a command closes the window or opens a
+// file over the list: its changes asked about once (AskBeforeListGoes of
+// core/editor_services.h). True when there is no receiver window, or its
+// list may go; a command asks this before it asks about the open data set,
+// and closes the window with CloseReceiverAfterAsking once both let it go.
+bool ReceiverListMayGo();
+void CloseReceiverAfterAsking();
+
 // New data set (HalkV4plus1Click): tag is the menu item's type. False when
 // nothing was made (save question cancelled, unknown type).
 bool NewDataSet(int tag);

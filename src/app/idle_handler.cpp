@@ -130,8 +130,10 @@ void ApplicationIdle(TForm1& form)
         form.setWindowTitle(title);
     }
 
-    // 12.
+    // 12. The port text and gauges; the hint line that says the session's
+    // state follows it.
     LinkStatus();
+    form.FollowSessionHint();
 
     // 13. The new-codes dialog, once per request: the request is cleared
     // before the dialog runs.

@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -795,7 +796,7 @@ QSize TForm1::DefaultSize() const
 bool TForm1::event(QEvent* e)
 {
     if (e->type() == QEvent::StatusTip) {
-        ApplicationHint(static_cast<QStatusTipEvent*>(e)->tip());
+        StatusTip(static_cast<QStatusTipEvent*>(e)->tip());
         return true;
     }
     // F1 that no window inside took: the topic of the focused control, or
@@ -811,7 +812,43 @@ bool TForm1::event(QEvent* e)
 
 void TForm1::ApplicationHint(const QString& hint)
 {
+    sessionHint_ = sessionHintHeld_ = false;
     LabelHint->setText(hint.contains(u'\r') ? QString() : hint);
+}
+
+void TForm1::StatusTip(const QString& tip)
+{
+    // A window that came or went above a mouse that stands still (the
+    // keypad's closing) gives the control below it an enter or a leave:
+    // the session's state brought up stays until the mouse moves.
+    if (sessionHintHeld_) {
+        if (QCursor::pos() == sessionHintCursor_) return;
+        sessionHintHeld_ = false;
+    }
+    // The mouse left a control with a hint while the session window shows:
+    // the session's state again.
+    if (tip.isEmpty() && FormModProc && FormModProc->isVisible()) {
+        sessionHint_ = true;
+        FollowSessionHint();
+    } else {
+        ApplicationHint(tip);
+    }
+}
+
+void TForm1::ShowSessionHint()
+{
+    sessionHint_ = sessionHintHeld_ = true;
+    sessionHintCursor_ = QCursor::pos();
+    FollowSessionHint();
+}
+
+void TForm1::FollowSessionHint()
+{
+    if (!sessionHint_) return;
+    const bool showing = FormModProc && FormModProc->isVisible();
+    if (!showing) sessionHint_ = sessionHintHeld_ = false;
+    const QString text = showing ? ModemProc.W.caption : QString();
+    if (LabelHint->text() != text) LabelHint->setText(text);
 }
 
 void TForm1::showEvent(QShowEvent* e)
@@ -924,14 +961,17 @@ bool TForm1::FormClose()
                                  ? LoadStr(64868)
                                  : LoadStr(64868) + u' ' + ProgramBaseName() + QStringLiteral("? \n");
     if (ShowMessage(MsgKind::Confirmation, question, MsgButtons::YesNo, QString(), this) != MsgResult::Yes) return false;
-    // 4. Radio receiver window.
+    // 4.-6. The radio receiver window's changes the receiver does not hold,
+    // then changed data, or data read from a panel or an LCD keypad into a
+    // data set never saved: one question each (a Save as given up, or a
+    // write to the receiver that did not complete, cancels); the receiver
+    // window goes once both let it.
+    if (!ReceiverListMayGo()) return false;
+    if (AskSaveChanges(DataFileName) == MsgResult::Cancel) return false;
     try {
-        CloseServiceWindow(FormRadio);
+        CloseReceiverAfterAsking();
     } catch (...) {
     }
-    // 5.-6. Changed data, or data read from a panel or an LCD keypad into a
-    // data set never saved: one question (a Save as given up cancels).
-    if (AskSaveChanges(DataFileName) == MsgResult::Cancel) return false;
     // 7. End of communication on RS-232, then close it 500 ms later.
     try {
         if (PortOpen(CommLink::Rs)) {

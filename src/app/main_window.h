@@ -9,6 +9,7 @@
 // closing and the deferred-message timer live in main_window.cpp.
 #include <QColor>
 #include <QMainWindow>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
@@ -227,6 +228,16 @@ public:
 
     // ---- Start-up, idle, closing (main_window.cpp) ---------------------------
     void ApplicationHint(const QString& hint);
+    // The session window brought up in front (a keypad closed in a modem
+    // session, or a command of the open modem port): the hint line says the
+    // session's state, the window's caption (the tray icon's hint), in place
+    // of the hint of the control last under the mouse, whose command is no
+    // longer what the program does. It stays until the mouse moves; while
+    // the window shows, the mouse leaving a control brings it back.
+    void ShowSessionHint();
+    // The idle work's: while the hint line says the session's state, it
+    // follows the caption, and goes blank once the window no longer shows.
+    void FollowSessionHint();
     // One idle call: the first ones log the user in, the rest go to the idle
     // handler. Runs whenever the event queue runs empty, from the first show
     // of the window until its closing, and on RequestIdle().
@@ -317,6 +328,8 @@ private:
     // The port field of the status bar: the link indicator's panel (G2 and
     // its label) and the status bar with its panels (the port's name).
     QList<QWidget*> PortField() const;
+    // A control's hint as the mouse comes over it (empty as it leaves).
+    void StatusTip(const QString& tip);
 
     QMdiArea* mdi_ = nullptr;
     QLabel* statusPanel0_ = nullptr;
@@ -328,6 +341,10 @@ private:
     bool inIdle_ = false;
     bool closing_ = false;
     bool skipCloseSequence_ = false;
+    bool sessionHint_ = false; // the hint line says the session's state
+    // It said so as the session window came up, the mouse standing there.
+    bool sessionHintHeld_ = false;
+    QPoint sessionHintCursor_;
 };
 
 extern TForm1* Form1;

@@ -142,9 +142,9 @@ void ObdiornikradiowyVenlQuor1Click()
 bool ModuTrevo1Click()
 {
     // A new data set replaces the open one: ask to save it as every New does.
-    if (AskSaveChanges(DataFileName) == MsgResult::Cancel)
+    if (!ReceiverListMayGo() || AskSaveChanges(DataFileName) == MsgResult::Cancel)
         return false;
-    CloseServiceWindow(FormRadio);
+    CloseReceiverAfterAsking();
     ClosePanelEditors();
     HideIfShowing(FormEV);
     ShowService(EnsureGsmModule());
@@ -160,9 +160,9 @@ bool ModuTrevo1Click()
 
 bool Radiobaza1Click()
 {
-    if (AskSaveChanges(DataFileName) == MsgResult::Cancel)
+    if (!ReceiverListMayGo() || AskSaveChanges(DataFileName) == MsgResult::Cancel)
         return false;
-    CloseServiceWindow(FormRadio);
+    CloseReceiverAfterAsking();
     ClosePanelEditors();
     HideIfShowing(FormEV);
     CloseServiceWindow(FormTrevo);
@@ -258,7 +258,7 @@ QString NothingToPrintText()
 
 void PrintSingleSection(PrintSection section)
 {
-    if (!UserMayRun(UserCommand::Print))
+    if (!CheckUserMayRun(UserCommand::Print))
         return;
     const auto sections = FamilyPrintSections(PanelType);
     if (std::find(sections.begin(), sections.end(), section) == sections.end())
@@ -278,6 +278,8 @@ void Powoadamianie1Click() { PrintSingleSection(PrintSection::Notification); }
 void ManipulatoryLCD1Click() { PrintSingleSection(PrintSection::Lcd); }
 void Wybr1Click()
 {
+    if (!CheckUserMayRun(UserCommand::Print))
+        return;
     if (FormPrn) FormPrn->exec();
 }
 

@@ -1,5 +1,6 @@
 #include "app/print_section_dialog.h"
 
+#include "core/command_rights.h"
 #include "core/globals.h"
 #include "core/grid_printout.h"
 #include "core/runtime_text_ids.h"
@@ -83,7 +84,7 @@ void TFormPrn::showEvent(QShowEvent* e)
 
 void TFormPrn::FormShow()
 {
-    BitBtn2->setEnabled(true);
+    BitBtn2->setEnabled(UserMayRun(UserCommand::Print));
     setWindowTitle(LoadStr(64366));
     BitBtn1->setText(LoadStr(65054));
     BitBtn2->setText(LoadStr(65053));
@@ -157,6 +158,7 @@ int TFormPrn::PrintChosenSections(QPagedPaintDevice* device)
 
 void TFormPrn::BitBtn2Click()
 {
+    if (!CheckUserMayRun(UserCommand::Print)) return;
     // Nothing to print: said before any printer or job is started (an empty
     // job would give a blank page).
     if (ChosenSections().empty() || !PrintPagesAvailable()) {

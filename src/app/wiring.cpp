@@ -93,6 +93,7 @@ public:
         FormModProc->show();
         FormModProc->raise();
         FormModProc->activateWindow();
+        if (Form1) Form1->ShowSessionHint();
     }
     void LinkTimeoutStopped() override
     {

@@ -47,10 +47,14 @@ void TFormOnLnOff::BitBtn2Click()
 {
     SendRsStayOnline();
     if (isVisible()) accept();
+    // The keypad comes back with the keyboard: a window manager hands it
+    // to the window below the closed question (the main window) and gives a
+    // tool window that maps none of its own.
     PreciseSingleShot(100, this, [] {
         if (FormKeypad) {
             FormKeypad->show();
             FormKeypad->raise();
+            FormKeypad->activateWindow();
         }
     });
 }

@@ -15,6 +15,7 @@
 #include "core/param_dictionary.h"
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
+#include "core/text_room.h"
 #include "core/window_tools.h"
 #include "events/event_files.h"
 #include "events/event_list_window.h"
@@ -127,7 +128,7 @@ namespace {
 
 QPushButton* Button(QWidget* parent, const char* name, const QString& caption)
 {
-    auto* b = new QPushButton(caption, parent);
+    auto* b = new TTextButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     return b;
 }

@@ -6,6 +6,7 @@
 #include "core/range_error.h"
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
+#include "core/text_room.h"
 #include "platform/dialogs.h"
 
 #include <QGridLayout>
@@ -24,6 +25,8 @@ namespace zel {
 TFormNewPswd* FormNewPswd = nullptr;
 
 namespace {
+
+constexpr QSize kDesignedSize(291, 171);
 
 QLineEdit* IdentifierEdit(QWidget* parent, const char* name)
 {
@@ -79,9 +82,9 @@ TFormNewPswd::TFormNewPswd(QWidget* parent) : QDialog(parent)
     grid->addWidget(Edit3, 1, 1);
     grid->addWidget(SpeedButton2, 1, 2);
 
-    BitBtn1 = new QPushButton(QStringLiteral("Zapisz"), this);
+    BitBtn1 = new TTextButton(QStringLiteral("Zapisz"), this);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Anuluj"), this);
+    BitBtn2 = new TTextButton(QStringLiteral("Anuluj"), this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -97,12 +100,14 @@ TFormNewPswd::TFormNewPswd(QWidget* parent) : QDialog(parent)
     connect(SpeedButton2, &QToolButton::released, this, [this] { Edit3->setEchoMode(QLineEdit::Password); });
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { reject(); });
-    setFixedSize(291, 171);
+    FixSizeForTexts(*this, kDesignedSize);
 }
 
 void TFormNewPswd::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    // The language module's texts are given after the dialog is made.
+    FixSizeForTexts(*this, kDesignedSize);
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
     FormShow();
 }

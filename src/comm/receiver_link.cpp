@@ -127,6 +127,7 @@ void ReceiverLink::RequestRemoteEntry(int n)
                 }
             if (n < 0) {
                 TransferDone = true;
+                view_.TransferEnded();
                 return;
             }
         }
@@ -302,6 +303,7 @@ void ReceiverLink::HandleEntryReply(const uint8_t* b)
                 WriteMode = false;
                 ChannelTransfer = false;
                 view_.FillChannelGrid();
+                view_.TransferEnded();
                 return;
             }
             if (number == 0 && ++rewrites_ >= kReceiverMaxRewrites) {
@@ -331,6 +333,7 @@ void ReceiverLink::HandleEntryReply(const uint8_t* b)
             TransferDone = true;
             ChannelTransfer = false;
             view_.FillChannelGrid();
+            view_.TransferEnded();
         } else {
             view_.FillChannelModes();
         }
@@ -381,6 +384,7 @@ void ReceiverLink::EndAfterPause()
     view_.FillChannelGrid();
     CommState = csIdle;
     ShowDeferredMessage();
+    view_.TransferEnded();
 }
 
 void ReceiverLink::GiveUp(const QString& text)
@@ -410,6 +414,11 @@ void ReceiverLink::LinkLost()
     if (TransferDone) return; // a finished transfer's end goes on
     TraceLine(QStringLiteral("Port zamknięty: przesyłanie przerwane"));
     EndUnfinished();
+}
+
+void ReceiverLink::GiveUpTransfer()
+{
+    if (!TransferDone) GiveUp(LoadStr(kLearnNoAnswerText));
 }
 
 bool ReceiverLink::LinkTimedOut()
@@ -509,6 +518,7 @@ void ReceiverLink::BitBtnCancelClick()
     view_.SetTransferButtonsEnabled(true, true);
     TransferDone = true;
     CommState = csIdle;
+    view_.TransferEnded();
 }
 
 void ReceiverLink::BitBtnOdswClick()

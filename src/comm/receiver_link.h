@@ -98,6 +98,9 @@ public:
     // A reply changed FourChannel: the channel offsets and the channels
     // shown follow the model.
     virtual void ReceiverModelChanged() {}
+    // A transfer ended (completed, given up or cancelled), or the pause
+    // after a list transfer's full gauge ran out.
+    virtual void TransferEnded() {}
 };
 
 class ReceiverLink : public QObject {
@@ -128,6 +131,10 @@ public:
     // The port closed under a running transfer: it ends, a list read puts
     // back the list it cleared (the port's own message says why).
     void LinkLost();
+    // The transfer under way given up as one the receiver stopped answering
+    // ("Odbiornik nie odpowiada."): a read's list back as it was, the
+    // buttons back, CommState 0. Nothing when none runs.
+    void GiveUpTransfer();
 
     // The window's commands.
     void BitBtnOdczytClick();                                   // "&Odczyt pilotów"

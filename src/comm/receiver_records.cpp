@@ -2,6 +2,8 @@
 
 #include "core/my_tools.h"
 #include "core/range_error.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "platform/private_files.h"
 
 #include <QFile>
@@ -98,13 +100,13 @@ bool ReadReceiverFile(const QString& path, RemoteTableType& table, QString* why)
     }
     if (all.size() != kReceiverFileSize) {
         if (why)
-            *why = QStringLiteral("plik ma %1 B zamiast %2 B").arg(all.size()).arg(kReceiverFileSize);
+            *why = LoadStr(kReceiverFileSizeText).arg(all.size()).arg(kReceiverFileSize);
         return false;
     }
     RemoteTableType copy = table;
     for (int n = 0; n < kReceiverFileRecords; ++n) {
         if (!PlausibleRecord(all, n * kRemoteRecordSize)) {
-            if (why) *why = QStringLiteral("uszkodzony rekord %1").arg(n);
+            if (why) *why = LoadStr(kReceiverRecordDamagedText).arg(n);
             return false;
         }
         copy[size_t(n)] = UnpackRemoteRecord(all, n * kRemoteRecordSize);

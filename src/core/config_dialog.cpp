@@ -95,7 +95,10 @@ TFormKonf::TFormKonf(QWidget* parent) : QDialog(parent)
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(pages_);
     lay->addWidget(ok_, 0, Qt::AlignRight);
-    setFixedSize(sizeHint());
+    // A fixed size that follows the texts: a language module's longer
+    // captions, given after the dialog is made, widen it.
+    lay->setSizeConstraint(QLayout::SetFixedSize);
+    lay->activate();
     LoadPlacement(*this, PlacementKey());
 
     // F1: the topic of the focused control's page, or of the active page
@@ -410,8 +413,9 @@ void TFormKonf::showEvent(QShowEvent* e)
 
 void TFormKonf::BrowseClick()
 {
-    const QString dir = QFileDialog::getExistingDirectory(this, QStringLiteral("Katalog danych systemów alarmowych:"),
-                                                          dataPath_->text());
+    // "Katalog danych systemów alarmowych:", the string the DOS import's
+    // folder dialog is titled with too.
+    const QString dir = QFileDialog::getExistingDirectory(this, LoadStr(64917), dataPath_->text());
     if (!dir.isEmpty()) dataPath_->setText(dir);
 }
 

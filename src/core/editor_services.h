@@ -151,6 +151,19 @@ public:
     virtual void ReceiveReceiverFrame() = 0;
     virtual void RequestRemoteEntry(int entry) = 0;
     virtual std::vector<RemoteNameEntry> RemoteNameList() const = 0;
+    // Before the window's list goes (the window closes, or a receiver file
+    // is opened over the list): changes the receiver does not hold yet
+    // (remotes learned, given other channels or deleted, channel times
+    // typed) are asked about once. Yes writes them to the receiver (the
+    // times, then the list) and waits for the transfers; No lets them go;
+    // Cancel changes nothing. True when the list may go: nothing to ask,
+    // written, or No; false when cancelled, or when a write did not
+    // complete. The names are no change of this kind: the receiver keeps
+    // none, and the name list keeps them when the window closes.
+    virtual bool AskBeforeListGoes() = 0;
+    // Closes the window after AskBeforeListGoes let its list go, without
+    // asking again.
+    virtual void CloseAfterAsking() = 0;
 };
 extern RadioReceiverServices* FormRadio;
 

@@ -1,5 +1,6 @@
 #include "core/grid_printout.h"
 
+#include "core/command_rights.h"
 #include "core/edition.h"
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
@@ -229,6 +230,7 @@ void TFormDrukSG::FillSection(const PrintSectionData& section)
 
 void TFormDrukSG::FormShow()
 {
+    BitBtn1->setEnabled(UserMayRun(UserCommand::Print));
     const QFont font = SG->font();
     const QFontMetrics fm(font);
     int y = 0;
@@ -281,6 +283,7 @@ void TFormDrukSG::Panel1Resize()
 
 void TFormDrukSG::BitBtn1Click()
 {
+    if (!CheckUserMayRun(UserCommand::Print)) return;
     QPrinter* printer = ProgramPrinter();
     printer->setDocName(PrintHeaderLine);
     RunPrintPreview(printer, [this](QPrinter* p) { PrintGridsTo(p); }, this);

@@ -5,6 +5,8 @@
 #include "core/my_tools.h"
 #include "core/param_dictionary.h"
 #include "core/range_error.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "platform/dialogs.h"
 
 #include <QCoreApplication>
@@ -170,7 +172,7 @@ private:
 TFormTbl::TFormTbl(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormTbl"));
-    setWindowTitle(QStringLiteral("Dane"));
+    setWindowTitle(LoadStr(kHexViewCaptionText));
     setAttribute(Qt::WA_DeleteOnClose);
 
     // Grid rows 1..128 and columns 0..10; grid row 0 is the column header.

@@ -23,6 +23,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <optional>
+
 namespace zel {
 
 namespace {
@@ -384,18 +386,54 @@ const LanguageModule& ProgramLanguageModule() { return g_programModule; }
 
 QString LanguageSettingKey() { return QStringLiteral("Software\\Dravo\\Locales"); }
 
-QString SelectedLanguageModule(const QString& programPath)
+QString LanguageValueName(const QString& programPath) { return EncodedName(programPath); }
+
+namespace {
+
+// This user's language value for the program at that path; none when he has
+// none. Read without creating the settings file.
+std::optional<QString> LanguageValue(const QString& programPath)
 {
-    // Read without creating the settings file.
     const QString file = Registry::FilePath();
-    if (!QFileInfo::exists(file)) return {};
+    if (!QFileInfo::exists(file)) return std::nullopt;
     QSettings s(file, QSettings::IniFormat);
     QString group = LanguageSettingKey();
     group.replace(u'\\', u'/');
-    const QString value = s.value(group + u'/' + EncodedName(programPath)).toString();
+    const QString key = group + u'/' + EncodedName(programPath);
+    if (!s.contains(key)) return std::nullopt;
+    return s.value(key).toString();
+}
+
+// The file of that name in the folder, its letter case aside (the exact name
+// first); "" when there is none.
+QString FileInFolder(const QString& folder, const QString& name)
+{
+    const QString exact = folder + u'/' + name;
+    if (QFileInfo(exact).isFile()) return exact;
+    for (const QString& e : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (e.compare(name, Qt::CaseInsensitive) == 0) return folder + u'/' + e;
+    return {};
+}
+
+} // namespace
+
+QString SelectedLanguageModule(const QString& programPath)
+{
+    const QString value = LanguageValue(programPath).value_or(QString());
     if (value.isEmpty()) return {};
     if (QFileInfo(value).isAbsolute()) return value;
     return ProgramFolder() + QStringLiteral("/lang/") + value;
+}
+
+QString LanguageModuleToLoad(const QString& programPath, const QString& langFolder)
+{
+    const std::optional<QString> value = LanguageValue(programPath);
+    if (!value) return FileInFolder(langFolder, QString::fromLatin1(kActiveLanguageModule));
+    if (value->isEmpty()) return {};
+    if (QFileInfo(*value).isAbsolute()) return *value;
+    // A module named but missing is named all the same (its loading says so).
+    const QString found = FileInFolder(langFolder, *value);
+    return found.isEmpty() ? langFolder + u'/' + *value : found;
 }
 
 void SelectLanguageModule(const QString& programPath, const QString& moduleFile)

@@ -86,12 +86,27 @@ const LanguageModule& ProgramLanguageModule();
 // them); a form takes them once.
 void ApplyFormTextsWhenShown(bool on);
 
+// The active module of an installation, in its program folder's "lang": the
+// installer gives the chosen module this name and names it in the user's
+// language value.
+inline constexpr const char* kActiveLanguageModule = "zelmont.lng";
+
 // The module file selected for the program at that path ("" when none). A
 // relative name is looked up in <program folder>/lang.
 QString SelectedLanguageModule(const QString& programPath);
 // Selects a module for the program (the installer; "" removes the choice).
 void SelectLanguageModule(const QString& programPath, const QString& moduleFile);
-// The settings key of the choice.
+// The settings key of the choice, and the name of the program's value in it.
 QString LanguageSettingKey();
+QString LanguageValueName(const QString& programPath);
+
+// The module the program at that path starts with, its language folder
+// given (<its program folder>/lang): the module this user's language value
+// names (a relative name in that folder, its letter case aside); with no
+// value of this user (another user of the installation, a settings file
+// made afresh) the folder's active module, when it is there. "" for the
+// program's own Polish texts: a value that is there and empty, or no value
+// and no active module.
+QString LanguageModuleToLoad(const QString& programPath, const QString& langFolder);
 
 } // namespace zel

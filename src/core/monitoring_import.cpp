@@ -122,7 +122,7 @@ void ApplyMonitoringImport(const std::vector<ImportCopy>& copies, std::span<cons
 
 QString MonitoringImportFilter(uint8_t type)
 {
-    const QString dane = QStringLiteral("Dane") + u' ' + PanelNamePrefix();
+    const QString dane = LoadStr(64310) + u' ' + PanelNamePrefix(); // "Dane"
     if (IsHalk(type)) return dane + QStringLiteral("10") + QStringLiteral("|*.c0?;*.prd");
     if (IsZol(type)) return dane + QStringLiteral("5|*.c5?;*.prd");
     if (IsDax(type)) return dane + QStringLiteral("6") + QStringLiteral("|*.c6?;*.prd");

@@ -65,7 +65,10 @@ TFormProgUser::TFormProgUser(QWidget* parent) : QDialog(parent)
         boxes_[size_t(bit)] = box;
         connect(box, &QCheckBox::clicked, this, [this, bit] { RightCheckBoxClick(bit); });
     }
-    rightsBox_->setMinimumWidth(260);
+    // At least its designed width, and as wide as its boxes' texts (a
+    // language module's longer ones too).
+    const QMargins frame = rightsBox_->contentsMargins() + rights->contentsMargins();
+    rights->addStrut(260 - frame.left() - frame.right());
 
     close_ = new QPushButton(QStringLiteral("&Zamknij"), this);
     close_->setObjectName(QStringLiteral("BitBtnZamknij"));

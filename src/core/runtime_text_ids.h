@@ -12,6 +12,7 @@ constexpr int kUnitSecondsText = 64050; // "sek."
 constexpr int kUnitMinutesText = 64051; // "min."
 constexpr int kUnitHoursText = 64052;   // "godz."
 constexpr int kUnitDaysText = 64053;    // "dni"
+constexpr int kUnitMillisecondsText = 64057; // "ms." (an input's sensitivity, an expander input's response)
 // The box at the top of every printed page, the grids' and the event
 // list's: its captions (Polish texts in resources/strings/events.txt).
 constexpr int kPrintAlarmSystemText = 64455; // "System alarmowy:"
@@ -276,6 +277,8 @@ constexpr int kImportDoneText = 65052;
 
 // The box that refuses a second copy of the program: its title.
 constexpr int kSecondCopyCaptionText = 65296; // "Informacja"
+// The hex view's caption.
+constexpr int kHexViewCaptionText = 65297; // "Dane"
 // The transfer gauge's text while a read or a write runs.
 constexpr int kGaugeReadText = 65298;  // "Odczyt: "
 constexpr int kGaugeWriteText = 65299; // "Zapis: "
@@ -361,6 +364,10 @@ constexpr int kReceiverFileReadText = 65381;
 constexpr int kReceiverNotSavedText = 65382;
 constexpr int kReceiverSavedText = 65383;
 constexpr int kReceiverDeleteRemoteText = 65384; // + "\"" + name + "\"?"
+constexpr int kReceiverChangesText = 65385;      // before the window's list goes
+// Why a receiver file was not read.
+constexpr int kReceiverFileSizeText = 65386;      // %1 the file's size, %2 a receiver file's
+constexpr int kReceiverRecordDamagedText = 65387; // %1 the record
 
 // The radio base's device grid SG_cz: the headings of columns 0..12, the
 // state texts and the device type names (types 1..7 and 10).

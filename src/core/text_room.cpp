@@ -1,6 +1,7 @@
 #include "core/text_room.h"
 
 #include <QFontMetrics>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -34,6 +35,20 @@ QSize TTextButton::minimumSizeHint() const
 {
     const QSize hint = QPushButton::minimumSizeHint();
     return {std::max(hint.width(), ButtonWidthForText(*this)), hint.height()};
+}
+
+void FixSizeForTexts(QWidget& window, const QSize& designed)
+{
+    QLayout* layout = window.layout();
+    if (!layout) {
+        window.setFixedSize(designed);
+        return;
+    }
+    const QSize least = layout->totalMinimumSize();
+    const int width = std::max(designed.width(), least.width());
+    int height = std::max(designed.height(), least.height());
+    if (layout->hasHeightForWidth()) height = std::max(height, layout->totalHeightForWidth(width));
+    window.setFixedSize(width, height);
 }
 
 int LineEditWidthForText(const QLineEdit& edit, int textWidth)

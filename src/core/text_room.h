@@ -6,6 +6,7 @@
 #include <QString>
 
 class QLineEdit;
+class QWidget;
 
 namespace zel {
 
@@ -23,6 +24,12 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 };
+
+// Fixes a window's size at its designed size, or larger where its layout
+// needs more room for the texts its controls show now (a language module's
+// longer captions): at least as wide as the layout's least width, and as
+// high as the layout needs at that width.
+void FixSizeForTexts(QWidget& window, const QSize& designed);
 
 // The width a line edit needs to show a text of textWidth pixels whole: the
 // edit's own margins and its style's frame around it.

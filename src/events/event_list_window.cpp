@@ -1,7 +1,7 @@
 #include "events/event_list_window.h"
 
+#include "core/command_rights.h"
 #include "core/edition.h"
-#include "core/globals.h"
 #include "core/globals.h"
 #include "core/panel_data_routines.h"
 #include "core/string_table.h"
@@ -213,6 +213,8 @@ void TFormEV::SGEVTopLeftChanged()
 
 void TFormEV::FormShow()
 {
+    // "Drukuj" follows the printouts right, as the toolbar's does.
+    BitBtn2->setEnabled(UserMayRun(UserCommand::Print));
     LoadEventFile(EventFileName);
     SGEV->clearContents();
     SGEVTopLeftChanged();
@@ -276,6 +278,7 @@ void TFormEV::BitBtn1Click()
 
 void TFormEV::BitBtn2Click()
 {
+    if (!CheckUserMayRun(UserCommand::Print)) return;
     if (!FormDrukuj) FormDrukuj = new TFormDrukuj(this);
     int first = 0, last = 0;
     SelectedRows(first, last);

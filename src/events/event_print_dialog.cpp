@@ -2,8 +2,10 @@
 
 #include "core/window_tools.h"
 
+#include "core/command_rights.h"
 #include "core/shell_host.h"
 #include "core/string_table.h"
+#include "core/text_room.h"
 #include "events/event_strings.h"
 #include "platform/dialogs.h"
 
@@ -39,7 +41,7 @@ TFormDrukuj::TFormDrukuj(QWidget* parent) : QDialog(parent), printer_(std::make_
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
     Edit1->setBackgroundRole(QPalette::Button);
-    BitBtn1 = new QPushButton(GroupBox1);
+    BitBtn1 = new TTextButton(GroupBox1);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     CB_TextFile = new QCheckBox(GroupBox1);
     CB_TextFile->setObjectName(QStringLiteral("CB_TextFile"));
@@ -80,10 +82,10 @@ TFormDrukuj::TFormDrukuj(QWidget* parent) : QDialog(parent), printer_(std::make_
     g2->addWidget(RB_Sel, 2, 0);
     g2->addWidget(LabZakres, 2, 1, 1, 2);
 
-    BitBtn2 = new QPushButton(this);
+    BitBtn2 = new TTextButton(this);
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn2->setDefault(true);
-    BitBtn3 = new QPushButton(this);
+    BitBtn3 = new TTextButton(this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -148,6 +150,7 @@ void TFormDrukuj::showEvent(QShowEvent* e)
 
 void TFormDrukuj::FormShow()
 {
+    BitBtn2->setEnabled(UserMayRun(UserCommand::Print));
     RB_ALL->setChecked(true);
     // Any selection of two rows or more can be printed.
     const bool selection = lastSelected_ - firstSelected_ >= 1;
@@ -245,6 +248,8 @@ void TFormDrukuj::MeasurePages()
 
 void TFormDrukuj::BitBtn2Click()
 {
+    // The printout and its text file alike need the printouts right.
+    if (!CheckUserMayRun(UserCommand::Print)) return;
     QString why;
     if (CB_TextFile->isChecked()) {
         const EventPrintSetup s = Setup();

@@ -1,6 +1,7 @@
 #include "modules/level_chart_window.h"
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
+#include "core/text_room.h"
 
 #include "comm/radio_base_link.h"
 #include "core/config.h"
@@ -105,11 +106,11 @@ TFormLVLST::TFormLVLST(QWidget* parent) : QDialog(parent)
     rg1_[0]->setChecked(true);
     checkBox1_ = new QCheckBox(QStringLiteral("wykres z pliku"), this);
     checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
-    bitBtn1_ = new QPushButton(QStringLiteral("Zapisz"), this);
+    bitBtn1_ = new TTextButton(QStringLiteral("Zapisz"), this);
     bitBtn1_->setObjectName(QStringLiteral("BitBtn1"));
-    bitBtn2_ = new QPushButton(QStringLiteral("Otwórz"), this);
+    bitBtn2_ = new TTextButton(QStringLiteral("Otwórz"), this);
     bitBtn2_->setObjectName(QStringLiteral("BitBtn2"));
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new TTextButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("BitBtn3"));
     spinEdit2_ = new QSpinBox(this);
     spinEdit2_->setObjectName(QStringLiteral("SpinEdit2"));

@@ -1,6 +1,7 @@
 #include "modules/new_device_dialog.h"
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
+#include "core/text_room.h"
 
 #include "comm/radio_base_link.h"
 #include "core/globals.h"
@@ -69,12 +70,12 @@ TFormNowaCz::TFormNowaCz(QWidget* parent) : QDialog(parent)
     row("Label5", QStringLiteral("wejście sterujące"), spinEdit2_);
     top->addLayout(form);
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    auto* ok = new TTextButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("BitBtn1"));
-    auto* next = new QPushButton(QStringLiteral("Następna"), this);
+    auto* next = new TTextButton(QStringLiteral("Następna"), this);
     next->setObjectName(QStringLiteral("BitBtn2"));
     next->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Przerwij"), this);
+    auto* cancel = new TTextButton(QStringLiteral("Przerwij"), this);
     cancel->setObjectName(QStringLiteral("BitBtn3"));
     buttons->addWidget(ok);
     buttons->addWidget(next);

@@ -138,7 +138,8 @@ QString ConfigDrawnText(ConfigKind kind, uint8_t n)
         return text;
     }
     case ConfigKind::ExpanderInput:
-        return LineTypeText(uint8_t(n / 32), true) + QStringLiteral(" - %1ms.").arg(ResponseTimes[n & 31]);
+        return LineTypeText(uint8_t(n / 32), true) + QStringLiteral(" - %1").arg(ResponseTimes[n & 31]) +
+               LoadStr(kUnitMillisecondsText);
     default: return cell;
     }
 }

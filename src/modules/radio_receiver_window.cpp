@@ -17,6 +17,8 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
+#include <QGuiApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
@@ -335,8 +337,96 @@ void TFormRadio::CloseWindow()
 
 void TFormRadio::closeEvent(QCloseEvent* e)
 {
+    // Every way the window closes (its close button, a command that closes
+    // it, the program's end) asks about the changes first, once.
+    if (!closed_ && !closeAnswered_ && !AskBeforeListGoes()) {
+        e->ignore();
+        return;
+    }
     QWidget::closeEvent(e);
     if (e->isAccepted() && !closed_) FormClose();
+}
+
+void TFormRadio::CloseAfterAsking()
+{
+    closeAnswered_ = true;
+    CloseWindow();
+    closeAnswered_ = false;
+}
+
+bool TFormRadio::ChannelTimesChanged() const
+{
+    for (int r = 1; r <= (FourChannel() ? 4 : 2); ++r) {
+        const QString shown = SG_kan->Cells(1, r);
+        if (!shown.isEmpty() && int(std::clamp<uint32_t>(NumberValue(shown), 1, 255)) != filledTimes_[size_t(r)])
+            return true;
+    }
+    return false;
+}
+
+bool TFormRadio::HasUnwrittenChanges() const { return link_->CountUnsynced() > 0 || ChannelTimesChanged(); }
+
+bool TFormRadio::AskBeforeListGoes()
+{
+    // A way out that comes while another is asked about or written (a
+    // window that closes it meanwhile) is refused: the first one goes on.
+    if (asking_) return false;
+    // What is being typed counts as typed.
+    SG_kan->CloseCellEditor();
+    SG_PLT->CloseCellEditor();
+    if (!HasUnwrittenChanges()) return true;
+    asking_ = true;
+    const MsgResult r = ShowMessage(MsgKind::Warning, LoadStr(kReceiverChangesText), MsgButtons::YesNoCancel);
+    const bool mayGo = r == MsgResult::No || (r == MsgResult::Yes && WriteChangesToReceiver());
+    asking_ = false;
+    return mayGo;
+}
+
+bool TFormRadio::WriteChangesToReceiver()
+{
+    // The wizard works on this link: it goes first, as when the window closes.
+    if (FormNewPlt && FormNewPlt->isVisible()) FormNewPlt->close();
+    const bool busy = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    if (busy) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    WaitForTransferEnd(); // a transfer the user started ends first
+    // The times first: the end of a list write shows the receiver's times
+    // again in place of those typed.
+    if (ChannelTimesChanged()) {
+        BitBtnTzapClick();
+        WaitForTransferEnd();
+    }
+    if (!ChannelTimesChanged() && link_->CountUnsynced() > 0) {
+        link_->BitBtnZapisClick();
+        WaitForTransferEnd();
+    }
+    if (busy) QGuiApplication::restoreOverrideCursor();
+    return !HasUnwrittenChanges();
+}
+
+void TFormRadio::WaitForTransferEnd()
+{
+    const auto ended = [this] { return closed_ || (link_->TransferDone && !link_->EndPending()); };
+    if (ended()) return;
+    QEventLoop loop;
+    // Every reply and every time-out starts it again. It runs out only when
+    // the link has gone silent under the transfer, longer than any
+    // time-out of it (its port closed, or its device gone): the transfer
+    // is then given up as one the receiver does not answer.
+    QTimer silence;
+    silence.setSingleShot(true);
+    silence.setInterval(kReceiverSilenceMs);
+    connect(&silence, &QTimer::timeout, &loop, [this] { link_->GiveUpTransfer(); });
+    transferWait_ = &loop;
+    transferSilence_ = &silence;
+    silence.start();
+    while (!ended()) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    transferWait_ = nullptr;
+    transferSilence_ = nullptr;
+}
+
+void TFormRadio::TransferEnded()
+{
+    if (transferWait_) transferWait_->quit();
 }
 
 void TFormRadio::FormShow()
@@ -364,8 +454,15 @@ void TFormRadio::FormClose()
     CommState = csIdle;
 }
 
+bool TFormRadio::LinkTimedOut()
+{
+    if (transferSilence_) transferSilence_->start();
+    return link_->LinkTimedOut();
+}
+
 void TFormRadio::ReceiveLinkBytes()
 {
+    if (transferSilence_) transferSilence_->start();
     // Every complete reply waiting is handled (a learn status and the code
     // after it may come in one piece).
     LinkPort* port = ActiveLink();
@@ -440,6 +537,7 @@ void TFormRadio::FillChannelGrid()
             SG_kan->SetCells(1, r, QString());
             SG_kan->SetCellColor(1, r, palette().color(QPalette::Button));
         }
+        filledTimes_[size_t(r)] = shown ? std::clamp(ChannelTime(settings, r), 1, 255) : 0;
         SG_kan->SetCellColor(2, r, palette().color(QPalette::Button));
     }
     FillChannelModes();
@@ -456,6 +554,7 @@ void TFormRadio::ReceiverModelChanged()
             SG_kan->SetCells(1, r, QString());
             SG_kan->SetCellColor(1, r, palette().color(QPalette::Button));
         }
+        filledTimes_[size_t(r)] = FourChannel() ? std::clamp(ChannelTime(RemoteAt(0), r), 1, 255) : 0;
     }
     FillChannelModes();
 }

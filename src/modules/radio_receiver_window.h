@@ -5,15 +5,18 @@
 // RemoteTable; the link (comm/receiver_link.h) does the transfers. While the
 // window exists it owns the link: it registers as the link's client, the
 // line is set for the receiver (1200 baud, no parity) and set back for the
-// panels when it closes.
+// panels when it closes. Changes the receiver does not hold yet are asked
+// about before the list goes, whichever way (AskBeforeListGoes).
 #include "comm/link_client.h"
 #include "comm/receiver_link.h"
 #include "core/editor_services.h"
 
 #include <QWidget>
+#include <array>
 #include <memory>
 #include <vector>
 
+class QEventLoop;
 class QLabel;
 class QListWidget;
 class QMdiArea;
@@ -49,9 +52,11 @@ public:
     void ReceiveReceiverFrame() override;
     void RequestRemoteEntry(int entry) override { link_->RequestRemoteEntry(entry); }
     std::vector<RemoteNameEntry> RemoteNameList() const override;
+    bool AskBeforeListGoes() override;
+    void CloseAfterAsking() override;
     // LinkClient
     void ReceiveLinkBytes() override;
-    bool LinkTimedOut() override { return link_->LinkTimedOut(); }
+    bool LinkTimedOut() override;
     void LinkLost() override { link_->LinkLost(); }
     // ReceiverView
     void FillChannelModes() override;
@@ -61,8 +66,14 @@ public:
     QString NameForRecord(int n) const override;
     void SetLearnTrace(const QString& text) override;
     void ReceiverModelChanged() override;
+    void TransferEnded() override;
 
     ReceiverLink& Link() { return *link_; }
+    // What the receiver does not hold of the window: a remote to write
+    // (listed, not in sync) or a channel time that differs from the one
+    // the window last showed of the receiver or of a file.
+    bool HasUnwrittenChanges() const;
+    bool ChannelTimesChanged() const;
     RemoteNameDictionary& Names() { return names_; }
     // Record of a row of SG_PLT; -1 for a row without a remote.
     int RowToRecord(int row) const;
@@ -99,6 +110,15 @@ private:
     void ShowChannelTime(int channel, uint32_t seconds);
     void Timer1Timer();
     void ShowOffsetPickList(int row);
+    // The Yes of AskBeforeListGoes: the changes written, each transfer
+    // waited for; true when nothing is left to write.
+    bool WriteChangesToReceiver();
+    // Waits for the transfer under way (none: returns at once). The user's
+    // input waits meanwhile: the transfer ends by itself, given up at the
+    // latest after its bounded repeats, or when the link stays silent
+    // (neither a reply nor a time-out) for kReceiverSilenceMs.
+    void WaitForTransferEnd();
+    static constexpr int kReceiverSilenceMs = 5 * kReceiverWriteTimeoutMs;
 
     std::unique_ptr<ReceiverLink> link_;
     RemoteNameDictionary names_;
@@ -119,6 +139,13 @@ private:
     QTimer* Timer1 = nullptr;
     int timer1Tag_ = 0;
     bool closed_ = false;
+    // The channel times the window last filled from record 0 (1..255; 0
+    // for a channel not shown).
+    std::array<int, 5> filledTimes_{};
+    bool asking_ = false;       // AskBeforeListGoes runs
+    bool closeAnswered_ = false; // CloseAfterAsking runs
+    QEventLoop* transferWait_ = nullptr;
+    QTimer* transferSilence_ = nullptr;
     class RemoteGridHandler;
     class RemoteGridDelegate;
     class ChannelGridHandler;

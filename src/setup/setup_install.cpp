@@ -56,6 +56,61 @@ std::optional<QString> SafeRelativePath(const QString& line)
     return path;
 }
 
+namespace {
+
+// The user's data file of a list line: its place in the data folder ("dane"
+// stands for the data folder itself).
+QString DataRelative(const QString& relativePath)
+{
+    if (relativePath.section(u'/', 0, 0).compare(QLatin1String("dane"), Qt::CaseInsensitive) == 0)
+        return relativePath.section(u'/', 1);
+    return relativePath;
+}
+
+// Where a line's file goes, as the unpacking finds it there: in the data
+// folder or in the target folder, the names matched without regard to case.
+QString PlaceOf(const QString& relativePath)
+{
+    return IsUserDataFile(relativePath) ? QStringLiteral("data:") + DataRelative(relativePath).toCaseFolded()
+                                        : QStringLiteral("target:") + relativePath.toCaseFolded();
+}
+
+// Two lines that the unpacking cannot both put in place: one file twice
+// (the names matched without regard to case, or one resource of the
+// installer), or a file where another line's folder is (the file would take
+// the folder's place, or the folder's files would find a file there).
+// Found whatever the order of the lines; "" when there are none.
+QString ConflictingLines(const QStringList& lines, const QStringList& paths)
+{
+    QHash<QString, int> places, resources;
+    for (int i = 0; i < paths.size(); ++i) {
+        const auto place = places.constFind(PlaceOf(paths[i]));
+        if (place != places.cend())
+            return QStringLiteral("refused file list lines: \"%1\" and \"%2\" name one file "
+                                  "(names are matched without regard to case)")
+                .arg(lines[*place], lines[i]);
+        const auto resource = resources.constFind(ResourceNameOf(paths[i]));
+        if (resource != resources.cend())
+            return QStringLiteral("refused file list lines: \"%1\" and \"%2\" are one file of the installer (%3)")
+                .arg(lines[*resource], lines[i], ResourceNameOf(paths[i]));
+        places.insert(PlaceOf(paths[i]), i);
+        resources.insert(ResourceNameOf(paths[i]), i);
+    }
+    for (int i = 0; i < paths.size(); ++i) {
+        QString folder = PlaceOf(paths[i]);
+        for (int cut = folder.lastIndexOf(u'/'); cut > 0; cut = folder.lastIndexOf(u'/')) {
+            folder.truncate(cut);
+            const auto file = places.constFind(folder);
+            if (file != places.cend())
+                return QStringLiteral("refused file list lines: \"%1\" is a file and a folder of \"%2\"")
+                    .arg(lines[*file], lines[i]);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
 bool ParseFileList(const QByteArray& text, FileList* out, QString* why)
 {
     QStringList lines = QString::fromUtf8(text).split(u'\n');
@@ -75,6 +130,11 @@ bool ParseFileList(const QByteArray& text, FileList* out, QString* why)
             return false;
         }
         list.files << *path;
+    }
+    const QString conflict = ConflictingLines(lines, list.files);
+    if (!conflict.isEmpty()) {
+        if (why) *why = conflict;
+        return false;
     }
     *out = list;
     return true;
@@ -126,16 +186,13 @@ std::optional<SetupLanguage> InstalledLanguage(const QString& target)
 {
     const QString folder = QFileInfo(CleanTarget(target)).canonicalFilePath();
     if (folder.isEmpty()) return std::nullopt;
-    const QString lang = folder + QStringLiteral("/lang");
+    // The module the installed program starts with, as it finds it: a name
+    // without a folder (as the installer writes it) in its own "lang".
     Registry::UseProgramBaseName(QString::fromLatin1(kProgramFile));
-    QString module = SelectedLanguageModule(folder + u'/' + QString::fromLatin1(kProgramFile));
+    const QString module =
+        LanguageModuleToLoad(folder + u'/' + QString::fromLatin1(kProgramFile), folder + QStringLiteral("/lang"));
     Registry::UseProgramBaseName(QString());
-    // A name without a folder (as the installer writes it) is looked up in
-    // the "lang" of the program that reads the value: the installed program
-    // reads its own, the lookup here gives the installer's.
-    const QString ownLang = ProgramFolder() + QStringLiteral("/lang/");
-    if (module.startsWith(ownLang)) module = FindNoCase(lang, module.mid(ownLang.size()));
-    if (module.isEmpty()) module = FindNoCase(lang, QString::fromLatin1(kActiveModule));
+    if (module.isEmpty()) return std::nullopt;
     LanguageModule installed;
     QString why;
     if (!installed.Load(module, &why)) return std::nullopt;
@@ -150,15 +207,6 @@ namespace {
 QString g_placeFault; // tests: the target-relative path whose putting in place fails
 
 QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
-
-// The user's data file of a list line: its place in the data folder ("dane"
-// stands for the data folder itself).
-QString DataRelative(const QString& relativePath)
-{
-    if (relativePath.section(u'/', 0, 0).compare(QLatin1String("dane"), Qt::CaseInsensitive) == 0)
-        return relativePath.section(u'/', 1);
-    return relativePath;
-}
 
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString* why)
 {
@@ -304,6 +352,12 @@ private:
     {
         struct stat st;
         if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return true; // nothing there
+        // A folder where a file goes is not the file's to replace: kept here
+        // it would go, with whatever it holds, with the unpacking folder.
+        if (S_ISDIR(st.st_mode)) {
+            *why = QStringLiteral("a folder of that name is in its place");
+            return false;
+        }
         const QString kept = staging_->filePath(QStringLiteral("old-%1").arg(kept_++));
         int error = 0;
         if (move || ::link(QFile::encodeName(path).constData(), QFile::encodeName(kept).constData()) != 0)

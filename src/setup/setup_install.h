@@ -8,6 +8,11 @@
 //   "/", an absolute path, a drive letter, a ".." or an empty part, and a
 //   part that begins with ":" (a resource path to Qt) are refused, and a list
 //   with such a line writes nothing;
+// - so is a list two of whose lines name one place, whatever their order:
+//   one file twice (the names matched without regard to case, as the older
+//   files and the user's data files are; or one resource of the installer),
+//   or a file where another line's folder is ("help/Zelmont" beside
+//   "help/Zelmont/10.html");
 // - every file is first written into a private folder inside the target
 //   folder; only when all are written are they moved into place (the program
 //   itself last). Putting them in place, the language files and the language
@@ -15,11 +20,14 @@
 //   until the end, and a failure at any later file or step puts every one
 //   back, so a failed installation leaves the older one as it was, file for
 //   file, and says which file failed and why; nothing after a failed step is
-//   done;
+//   done. A folder found where a file goes fails that file (it is never
+//   taken away with the unpacking folder);
 // - the monitoring-code files (".prd") and whatever the list puts in "dane"
 //   are the user's data: they go to the data folder the service program's
 //   configuration names (its default when none), and only where no file of
 //   that name exists (names compared without regard to case).
+#include "core/language_module.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -32,7 +40,7 @@ namespace zel::setup {
 // The service program's file in the target folder, and its active language
 // module (in "lang", named in the per-user language value).
 inline constexpr const char* kProgramFile = "zelmont";
-inline constexpr const char* kActiveModule = "zelmont.lng";
+inline constexpr const char* kActiveModule = kActiveLanguageModule;
 // The program's icon, a file of the list in the target folder, which the
 // shortcuts name.
 inline constexpr const char* kIconFile = "zelmont.png";
@@ -66,7 +74,8 @@ struct FileList {
     QString version;   // the last line
 };
 // Parses FILE_LST (lines ended by CR LF, the version last). False, with the
-// line at fault in *why, when a line is refused or the list is empty.
+// line at fault in *why, when a line is refused or the list is empty, and
+// with the two lines when they name one place.
 bool ParseFileList(const QByteArray& text, FileList* out, QString* why);
 
 // True when the line's file is the user's data (".prd", or under "dane").
@@ -94,9 +103,9 @@ struct InstallResult {
 };
 
 // The language of the installation in the target folder: the edition code
-// ("EN" or "RU") of the module the user's language value selects for its
-// program, or, with no value of this user, of the folder's active module;
-// none where the folder holds neither.
+// ("EN" or "RU") of the module its program starts with for this user
+// (LanguageModuleToLoad: the module his language value names, or, with no
+// value of his, the folder's active module); none where that is neither.
 std::optional<SetupLanguage> InstalledLanguage(const QString& target);
 
 // The data folder the service program uses: its configured "DataPath", else

@@ -225,8 +225,11 @@ TForm2::TForm2(const Payload& payload, QWidget* parent) : QWidget(parent), paylo
 
     connect(RG1Russian, &QRadioButton::clicked, this, &TForm2::RG1Click);
     connect(RG1English, &QRadioButton::clicked, this, &TForm2::RG1Click);
-    for (QRadioButton* b : {RG1Russian, RG1English})
+    for (QRadioButton* b : {RG1Russian, RG1English}) {
         connect(b, &QRadioButton::clicked, this, [this] { languageChosen_ = true; });
+        connect(b, &QRadioButton::toggled, this, &TForm2::FollowLanguageTabStop);
+    }
+    FollowLanguageTabStop();
     connect(Edit1, &QLineEdit::textChanged, this, &TForm2::FollowInstalledLanguage);
     FollowInstalledLanguage();
     connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
@@ -243,6 +246,14 @@ void TForm2::FollowInstalledLanguage()
     if (languageChosen_) return;
     const bool english = InstalledLanguage(QDir::fromNativeSeparators(Edit1->text())) == SetupLanguage::English;
     (english ? RG1English : RG1Russian)->setChecked(true);
+}
+
+void TForm2::FollowLanguageTabStop()
+{
+    for (QRadioButton* b : {RG1Russian, RG1English}) {
+        const Qt::FocusPolicy policy = b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus;
+        if (b->focusPolicy() != policy) b->setFocusPolicy(policy);
+    }
 }
 
 void TForm2::keyPressEvent(QKeyEvent* event)

@@ -82,6 +82,11 @@ private:
     // The language of the installation in the target folder becomes the
     // choice, until the user makes one.
     void FollowInstalledLanguage();
+    // Only the checked language is a Tab stop, so that the keyboard comes
+    // into the choice on it and the arrow keys move the choice from there
+    // (Qt makes the button that last had the focus the only one, and before
+    // any had it the first, whichever is checked).
+    void FollowLanguageTabStop();
     bool languageChosen_ = false;
     const Payload& payload_;
     QString version_;

@@ -7,14 +7,17 @@
 // over the modem-link frames (a session up, local), Zol in its session.
 // And the keys as the user types them into the window that has the
 // keyboard: Escape in a keypad is its close button (the leave-on-line
-// question on the RS-232 link, the session window in a modem session), and
-// the trouble list takes the keyboard and gives it back.
+// question on the RS-232 link, the session window in a modem session), the
+// trouble list and the clock dialog take the keyboard and give it back, the
+// keypad brought back by "Pozostaw tryb On-Line" has it again, and the
+// hint line says the session's state when the session window comes back.
 #include "program_fixture.h"
 #include "link_clock_double.h"
 #include "sim_process_support.h"
 
 #include "app/app_startup.h"
 #include "app/main_window.h"
+#include "comm/clock_dialog.h"
 #include "comm/dax_keypad_window.h"
 #include "comm/engines.h"
 #include "comm/halk_keypad_window.h"
@@ -22,6 +25,7 @@
 #include "comm/keypad_logic.h"
 #include "comm/leave_online_dialog.h"
 #include "comm/link_control.h"
+#include "comm/modem_session.h"
 #include "comm/serial_port.h"
 #include "comm/session_window.h"
 #include "comm/trouble_list_dialog.h"
@@ -32,12 +36,15 @@
 #include "platform/sounds.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
+#include <functional>
 #include <memory>
 
 namespace zel {
@@ -56,6 +63,39 @@ std::string TraceTail(int n = 30)
     const QStringList lines = TraceLines();
     return lines.mid(std::max(0, int(lines.size()) - n)).join(u'\n').toStdString();
 }
+
+// The user's answer (keys typed, a button clicked) in a window once it is
+// the active one (a modal dialog's loop runs by then); a window the answer
+// leaves open is closed, so that the test goes on and fails instead of
+// waiting.
+class AnswerWhenActive : public QObject {
+public:
+    AnswerWhenActive(QWidget* window, std::function<void()> answer) : window_(window), answer_(std::move(answer))
+    {
+        window->installEventFilter(this);
+    }
+    ~AnswerWhenActive() override { window_->removeEventFilter(this); }
+    int answered = 0;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == window_ && e->type() == QEvent::WindowActivate)
+            QMetaObject::invokeMethod(this, [this] {
+                ++answered;
+                answer_();
+                if (window_->isVisible()) {
+                    ADD_FAILURE() << "the answer left " << window_->objectName().toStdString() << " open";
+                    window_->close();
+                }
+            }, Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> answer_;
+};
 
 class KeypadsOnline : public test::ProgramFixture {
 protected:
@@ -100,12 +140,12 @@ protected:
     }
     // A key typed as the user types it: at the focused control of the
     // window that has the keyboard. Returns that window.
-    static QWidget* Type(Qt::Key key)
+    static QWidget* Type(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         QWidget* focus = QApplication::focusWidget();
         if (!focus) return nullptr;
         QWidget* window = focus->window();
-        QTest::keyClick(focus, key);
+        QTest::keyClick(focus, key, modifiers);
         return window;
     }
     static bool HasTheKeyboard(QWidget* window)
@@ -182,8 +222,11 @@ TEST_F(KeypadsOnline, EscapeInTheHalkKeypadAsksBeforeTheOnLineModeEnds)
 // The window manager of a desktop (openbox's, for one) as the offscreen
 // platform is not: a tool window that maps gets no keyboard by it, the
 // window that has the keyboard keeps it; only the program's asking
-// (activateWindow) hands it over. While it lives, the window that had the
-// keyboard when a tool window came up asks for it back at once, before
+// (activateWindow) hands it over; and a window that closes with the
+// keyboard hands it to the window it was transient for (the main window,
+// for a dialog of the program's). While it lives, the window that had the
+// keyboard when a tool window came up asks for it back at once, and the
+// window a closed one was transient for asks for it at once, before
 // anything the program asks afterwards.
 class ToolWindowsMapWithoutTheKeyboard : public QObject {
 public:
@@ -193,13 +236,20 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        // Sent once the window was mapped (the platform's activation of it
-        // is queued by then).
-        if (e->type() != QEvent::ShowToParent || !o->isWidgetType()) return false;
+        if (!o->isWidgetType() || !static_cast<QWidget*>(o)->isWindow()) return false;
         auto* w = static_cast<QWidget*>(o);
-        QWidget* had = QApplication::activeWindow();
-        if (w->isWindow() && w->windowType() == Qt::Tool && had && had != w && had->windowHandle())
-            had->windowHandle()->requestActivate();
+        if (e->type() == QEvent::ShowToParent) {
+            // Sent once the window was mapped (the platform's activation of
+            // it is queued by then).
+            QWidget* had = QApplication::activeWindow();
+            if (w->windowType() == Qt::Tool && had && had != w && had->windowHandle())
+                had->windowHandle()->requestActivate();
+        } else if (e->type() == QEvent::Hide && !QApplication::activeWindow()) {
+            // Qt forgets the active window as it hides it: it had the keyboard.
+            QWindow* handle = w->windowHandle();
+            QWindow* below = handle ? handle->transientParent() : nullptr;
+            if (below && below->isVisible()) below->requestActivate();
+        }
         return false;
     }
 };
@@ -232,6 +282,34 @@ TEST_F(KeypadsOnline, TheTroubleListTakesTheKeyboardAndGivesItBack)
         if (FormAwarie->isVisible()) FormAwarie->hide();
         if (!FormKeypad->isVisible()) break;
     }
+}
+
+// "Pozostaw tryb On-Line" (the keypad closed by Escape on the RS-232 link)
+// brings the keypad back with the keyboard, as the trouble list's closing
+// does: the keys typed next reach the panel without a click into the
+// keypad first.
+TEST_F(KeypadsOnline, TheKeypadComesBackWithTheKeyboardAfterStayingOnLine)
+{
+    ToolWindowsMapWithoutTheKeyboard windowManager;
+    main->show(); // below the keypad and the question, as the program shows it
+    StartHalkOnline();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(HasTheKeyboard(FormKeypad));
+
+    AnswerWhenActive question(FormOnLnOff, [] { QTest::mouseClick(FormOnLnOff->BitBtn2, Qt::LeftButton); });
+    ASSERT_EQ(Type(Qt::Key_Escape), FormKeypad);
+    ASSERT_TRUE(WaitFor([&] { return question.answered == 1 && FormKeypad->isVisible(); }))
+        << "\"Pozostaw tryb On-Line\" answered the question, the keypad came back";
+    EXPECT_TRUE(WaitFor([this] { return Requests().contains(QLatin1String("stay-online=1")); }, kLongWait))
+        << Requests().toStdString();
+    ASSERT_TRUE(HasTheKeyboard(FormKeypad)) << "the keypad has the keyboard again";
+
+    EXPECT_EQ(Type(Qt::Key_1), FormKeypad);
+    EXPECT_EQ(Type(Qt::Key_2), FormKeypad);
+    EXPECT_TRUE(WaitFor([this] { return Sim(QStringLiteral("key log"), "KEYS ").contains(QLatin1String("0=12")); },
+                        kLongWait))
+        << "the typed keys reached the panel's keypad A";
+    EXPECT_EQ(CommState, csRsOnline);
 }
 
 // The Halk and Dax keypads over the modem-link frames.
@@ -333,47 +411,71 @@ struct ModemSessionCase {
 };
 void PrintTo(const ModemSessionCase& c, std::ostream* os) { *os << c.device; }
 
-class KeypadsInAModemSession : public KeypadsOnline, public ::testing::WithParamInterface<ModemSessionCase> {};
+class KeypadsInAModemSession : public KeypadsOnline, public ::testing::WithParamInterface<ModemSessionCase> {
+protected:
+    // The panel's simulator on the modem's port, the session up as the
+    // handshake leaves it, the keypad shown by the On-Line command (onLine:
+    // the command as the user gives it, else straight) and its polls
+    // answered; the keypad has the keyboard.
+    TKeypadWindow* StartKeypad(const std::function<void()>& onLine = ToolButtonOnLnClick)
+    {
+        const ModemSessionCase c = GetParam();
+        EXPECT_TRUE(NewDataSet(c.type));
+        const bool zol = c.type == 80;
+        if (zol) {
+            StartSimulator({QStringLiteral("--device"), QStringLiteral("zol"), QStringLiteral("--zol-version"), QStringLiteral("8")});
+            ZolVersion = 8;
+        } else {
+            // The panel holds the data set's image: it knows this computer's identifier.
+            const QString imagePath = tmp.path() + QStringLiteral("/panel.bin");
+            QFile f(imagePath);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize);
+            f.close();
+            StartSimulator({QStringLiteral("--device"), QLatin1String(c.device), QStringLiteral("--type"),
+                            QString::number(c.type), QStringLiteral("--line"), QStringLiteral("57600,8N1"),
+                            QStringLiteral("--image"), imagePath});
+        }
+        if (HasFailure()) return nullptr;
+        // The session up on the modem's port, as the handshake leaves it.
+        test::UseDevice(ModemPortSettings, 2, sim->SlavePath());
+        if (!OpenLink(CommLink::Modem, true)) {
+            ADD_FAILURE() << messages->Texts().toStdString() << TraceTail();
+            return nullptr;
+        }
+        CommState = csSessionIdle;
+        LinkKind = 3;
+        SessionConnected = true;
+
+        onLine();
+        TKeypadWindow* keypad = zol ? static_cast<TKeypadWindow*>(FormKeypadZol)
+                                    : IsDaxType(c.type) ? static_cast<TKeypadWindow*>(FormKeypadDax) : FormKeypad;
+        EXPECT_TRUE(keypad->isVisible());
+        EXPECT_TRUE(WaitFor([] { return CommState == csSessionOnline; }, kLongWait)) << TraceTail();
+        // Its polls answered (the modem's pause before each request makes the
+        // Zol keypad's blocks come slowly).
+        EXPECT_TRUE(WaitFor([zol] { return zol ? TraceHas(QStringLiteral("ODCZYT OK, NB="))
+                                               : TraceCount(QStringLiteral("Update Str ")) >= 2; },
+                            kLongWait))
+            << TraceTail();
+        EXPECT_FALSE(FormModProc->isVisible());
+        EXPECT_TRUE(HasTheKeyboard(keypad));
+        return keypad;
+    }
+    // The keys typed into the keypad and not yet sent to the panel.
+    int PendingKeys() const
+    {
+        const int type = GetParam().type;
+        if (type == 80) return ZolKeypad.ZolKeyQueue.Length();
+        if (IsDaxType(type)) return DaxKeyQueue.Length();
+        return OnlineStatus.KeyQueues[OnlineStatus.CurrentZone & 3].Length();
+    }
+};
 
 TEST_P(KeypadsInAModemSession, EscapeClosesTheKeypadAndBringsUpTheSessionWindow)
 {
-    const ModemSessionCase c = GetParam();
-    ASSERT_TRUE(NewDataSet(c.type));
-    const bool zol = c.type == 80;
-    if (zol) {
-        StartSimulator({QStringLiteral("--device"), QStringLiteral("zol"), QStringLiteral("--zol-version"), QStringLiteral("8")});
-        ZolVersion = 8;
-    } else {
-        // The panel holds the data set's image: it knows this computer's identifier.
-        const QString imagePath = tmp.path() + QStringLiteral("/panel.bin");
-        QFile f(imagePath);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize);
-        f.close();
-        StartSimulator({QStringLiteral("--device"), QLatin1String(c.device), QStringLiteral("--type"),
-                        QString::number(c.type), QStringLiteral("--line"), QStringLiteral("57600,8N1"),
-                        QStringLiteral("--image"), imagePath});
-    }
-    // The session up on the modem's port, as the handshake leaves it.
-    test::UseDevice(ModemPortSettings, 2, sim->SlavePath());
-    ASSERT_TRUE(OpenLink(CommLink::Modem, true)) << messages->Texts().toStdString() << TraceTail();
-    CommState = csSessionIdle;
-    LinkKind = 3;
-    SessionConnected = true;
-
-    ToolButtonOnLnClick();
-    TKeypadWindow* keypad = zol ? static_cast<TKeypadWindow*>(FormKeypadZol)
-                                : IsDaxType(c.type) ? static_cast<TKeypadWindow*>(FormKeypadDax) : FormKeypad;
-    ASSERT_TRUE(keypad->isVisible());
-    ASSERT_TRUE(WaitFor([] { return CommState == csSessionOnline; }, kLongWait)) << TraceTail();
-    // Its polls answered (the modem's pause before each request makes the
-    // Zol keypad's blocks come slowly).
-    ASSERT_TRUE(WaitFor([zol] { return zol ? TraceHas(QStringLiteral("ODCZYT OK, NB="))
-                                           : TraceCount(QStringLiteral("Update Str ")) >= 2; },
-                        kLongWait))
-        << TraceTail();
-    ASSERT_FALSE(FormModProc->isVisible());
-    ASSERT_TRUE(HasTheKeyboard(keypad));
+    TKeypadWindow* keypad = StartKeypad();
+    ASSERT_FALSE(HasFailure());
 
     const auto asked = AnswerModal("BitBtn3");
     ASSERT_EQ(Type(Qt::Key_Escape), keypad);
@@ -382,6 +484,75 @@ TEST_P(KeypadsInAModemSession, EscapeClosesTheKeypadAndBringsUpTheSessionWindow)
     EXPECT_FALSE(keypad->isVisible());
     EXPECT_TRUE(FormModProc->isVisible()) << "the session window";
     EXPECT_TRUE(WaitFor([] { return CommState == csSessionIdle; }, kLongWait));
+}
+
+// The clock dialog of each keypad ("Zegar", Alt+Z), closed by Escape, gives
+// the keyboard back to the keypad under a window manager that hands it to
+// the window a closed dialog was transient for: the digit typed next goes
+// to the keypad's queue.
+TEST_P(KeypadsInAModemSession, TheKeypadHasTheKeyboardAgainAfterItsClockDialog)
+{
+    ToolWindowsMapWithoutTheKeyboard windowManager;
+    TKeypadWindow* keypad = StartKeypad();
+    ASSERT_FALSE(HasFailure());
+
+    AnswerWhenActive clock(FormZegar, [] { Type(Qt::Key_Escape); });
+    EXPECT_EQ(Type(Qt::Key_Z, Qt::AltModifier), keypad); // "Zegar"
+    ASSERT_TRUE(WaitFor([&] { return clock.answered == 1 && !FormZegar->isVisible(); }))
+        << "Escape closed the clock dialog";
+    ASSERT_TRUE(HasTheKeyboard(keypad)) << "the keypad has the keyboard again";
+
+    const int pending = PendingKeys();
+    EXPECT_EQ(Type(Qt::Key_5), keypad);
+    EXPECT_EQ(PendingKeys(), pending + 1) << "the digit went into the keypad's queue";
+}
+
+// The On-Line command clicked on its toolbar button, whose hint the hint
+// line under the main window shows ("Tryb ON-LINE"); once the keypad
+// closed and the session window came back, the line says the session's
+// state (the session window's caption) with the mouse still on the
+// button, and again when the mouse leaves a control with a hint; it goes
+// blank with the session window.
+TEST_P(KeypadsInAModemSession, TheHintLineSaysTheSessionStateWhenTheSessionWindowComesBack)
+{
+    main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main));
+    QToolButton* onLine = main->ToolButtonOnLn;
+    TKeypadWindow* keypad = StartKeypad([this, onLine] {
+        ASSERT_TRUE(WaitFor([onLine] { return onLine->isEnabled(); })) << "the idle work enables On-Line";
+        QTest::mouseMove(onLine);
+        ASSERT_EQ(main->LabelHint->text(), QStringLiteral("Tryb ON-LINE")) << "the button's hint";
+        QTest::mouseClick(onLine, Qt::LeftButton);
+    });
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(main->LabelHint->text(), QStringLiteral("Tryb ON-LINE")) << "the mouse stays on the button";
+
+    ASSERT_EQ(Type(Qt::Key_Escape), keypad);
+    ASSERT_TRUE(FormModProc->isVisible()) << "the session window";
+    const QString state = FormModProc->windowTitle();
+    ASSERT_FALSE(state.isEmpty());
+    EXPECT_EQ(state, ModemProc.W.caption);
+    EXPECT_EQ(main->LabelHint->text(), state) << "the session's state in place of the command's hint";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->LabelHint->text(), state) << "and the idle work keeps it";
+
+    // The mouse on another command and off it again, where the session
+    // window does not lie over them.
+    const auto uncovered = [](QWidget* w) {
+        return !FormModProc->frameGeometry().contains(w->mapToGlobal(w->rect().center()));
+    };
+    QToolButton* command = nullptr;
+    for (QToolButton* b : main->findChildren<QToolButton*>())
+        if (b != onLine && b->isVisible() && !b->statusTip().isEmpty() && uncovered(b)) command = b;
+    ASSERT_NE(command, nullptr) << "a command with a hint beside the session window";
+    ASSERT_TRUE(uncovered(main->LabelHint));
+    QTest::mouseMove(command);
+    EXPECT_EQ(main->LabelHint->text(), command->statusTip());
+    QTest::mouseMove(main->LabelHint);
+    EXPECT_EQ(main->LabelHint->text(), state) << "the session's state once the mouse left the command";
+
+    FormModProc->close();
+    EXPECT_TRUE(WaitFor([this] { return main->LabelHint->text().isEmpty(); })) << "blank with the session window";
 }
 
 INSTANTIATE_TEST_SUITE_P(Panels, KeypadsInAModemSession,

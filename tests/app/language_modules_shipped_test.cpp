@@ -5,6 +5,7 @@
 
 #include "app/app_startup.h"
 #include "app/main_window.h"
+#include "app/panel_commands.h"
 #include "core/config_dialog.h"
 #include "core/edition.h"
 #include "core/language_module.h"
@@ -23,6 +24,7 @@
 #include "modules/remote_learning.h"
 #include "comm/radio_base_link.h"
 #include "core/globals.h"
+#include "core/grid_printout.h"
 #include "editors/halk/halk_editor_window.h"
 
 #include <QAbstractButton>
@@ -38,12 +40,17 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include "platform/registry.h"
+
 #include <QLabel>
 #include <QMenu>
 #include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QTranslator>
+
+#include <optional>
+#include <vector>
 
 using namespace zel;
 using namespace zel::test;
@@ -95,6 +102,9 @@ struct Shipped {
     const char* configDevice;    // that page's device label
     const char* remotesHeading;  // a heading of the receiver's remote list
     const char* channelHeading;  // a heading of the receiver's channel grid
+    const char* sensitivity;     // an input's sensitivity in the Halk inputs grid, with its unit
+    const char* daxQuickArming;  // a box of the Dax options page
+    const char* daxRestoreCode;  // the last input option's description in the Dax inputs printout
 };
 const Shipped kModules[] = {
     {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming", "Inputs", "&Read remotes",
@@ -105,7 +115,8 @@ const Shipped kModules[] = {
      "Always active", "Event counter: ", "Serial number", ", on the chart: 1h 2min 30s",
      "The data's version is 1.0 and the module's is 2.0: writing refused.",
      "New, to be written WARNING: low battery!", "0: channels 1..4", "The remote's codes do not match, try again.", "    RS-232 port    ", "Device:",
-     "Serial no.", "Time"},
+     "Serial no.", "Time", "16 ms", "No quick arming of the whole system",
+     "Restore code after the alarm is cleared (RESTORE AFTER DISARM)"},
     {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану", "Входы", "Ч&тение пультов",
      "Опции", "Опции дозвонщика", "Опции оповещения", "Новое устройство", "Новое устройство", "Открыть",
      "Нет порта", "Модем на Com2", "Чувствительность", "Только станция 1", "Идентификатор прибора:",
@@ -114,7 +125,8 @@ const Shipped kModules[] = {
      "Magrova (геркон)", "Всегда акт.", "Счётчик событий: ", "Серийный номер", ", на графике: 1ч. 2мин. 30сек.",
      "Версия данных 1.0, а версия модуля 2.0: запись отклонена.", "Новый, для записи ВНИМАНИЕ: слабая батарея!",
      "0: каналы 1..4", "Коды пульта не совпадают, попробуйте ещё раз.",
-     "    Порт RS-232    ", "Устройство:", "Серийный №", "Время"},
+     "    Порт RS-232    ", "Устройство:", "Серийный №", "Время", "16 мс", "Без быстрой постановки всей системы",
+     "Код восстановления после сброса тревоги (RESTORE AFTER DISARM)"},
 };
 
 QString PageTab(QWidget* form, const char* sheet)
@@ -193,6 +205,66 @@ struct LanguageModulesTest : ProgramFixture {
     }
 };
 
+// The program started as the installer left it, for a user with no
+// language value of his own (a second user of the installation, or one who
+// removed his settings file): the folder's active module, as the installer
+// takes it too. A value that is there keeps its meaning: the module it
+// names, or with nothing in it the program's own Polish.
+TEST_F(LanguageModulesTest, AUserWithoutALanguageValueGetsTheInstalledModule)
+{
+    const QString program = QCoreApplication::applicationFilePath();
+    const QString lang = prog + QStringLiteral("/lang");
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> files; // in "lang", and the shipped module it is
+        std::optional<const char*> value;                        // none: this user has no value
+        const char* edition;
+        const char* fileMenu;
+        const char* cancel; // Qt's own button
+    };
+    const Case cases[] = {
+        {"no value beside the installed English module", {{"zelmont.lng", "zelmont.en"}}, std::nullopt, "EN", "&File",
+         "Cancel"},
+        {"no value beside the installed Russian module", {{"zelmont.lng", "zelmont.ru"}}, std::nullopt, "RU", "&Файл",
+         "Отмена"},
+        {"no value, the active module's name in capitals", {{"ZELMONT.LNG", "zelmont.en"}}, std::nullopt, "EN",
+         "&File", "Cancel"},
+        {"no value and no installed module", {}, std::nullopt, "PL", "&Plik", "Anuluj"},
+        {"a value naming another module than the active one",
+         {{"zelmont.lng", "zelmont.ru"}, {"zelmont.en", "zelmont.en"}}, "zelmont.en", "EN", "&File", "Cancel"},
+        {"a value naming the active module", {{"zelmont.lng", "zelmont.ru"}}, "zelmont.lng", "RU", "&Файл", "Отмена"},
+        {"an empty value: the program's own Polish", {{"zelmont.lng", "zelmont.en"}}, "", "PL", "&Plik", "Anuluj"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(lang).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(lang));
+        for (const auto& [file, shipped] : c.files)
+            ASSERT_TRUE(QFile::copy(ShippedLangFolder() + u'/' + QLatin1String(shipped), lang + u'/' + QLatin1String(file)));
+        SelectLanguageModule(program, QString());
+        if (c.value) {
+            Registry reg(Registry::FullKey{LanguageSettingKey()});
+            reg.WriteString(LanguageValueName(program), QString::fromUtf8(*c.value));
+            ASSERT_TRUE(reg.Flush());
+        }
+        // A start afresh: the program's own texts first.
+        if (Form1) DestroyPermanentForms();
+        ApplyFormTextsWhenShown(false);
+        SetProgramLanguageModule(LanguageModule());
+        QString why;
+        ASSERT_TRUE(LoadBuiltInStringTable(&why));
+        messages->Clear();
+
+        const auto qt = StartAsThisUser();
+        EXPECT_EQ(EditionCode(), QString::fromLatin1(c.edition));
+        EXPECT_EQ(ProgramLanguageModule().Loaded(), QLatin1String(c.edition) != QLatin1String("PL"));
+        EXPECT_EQ(main->Plik1->title(), QString::fromUtf8(c.fileMenu)) << "a menu from the string table";
+        EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QString::fromUtf8(c.cancel))
+            << "Qt's texts in the same language";
+        EXPECT_TRUE(messages->Messages().empty()) << messages->Texts().toStdString();
+    }
+}
+
 TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
 {
     for (const Shipped& m : kModules) {
@@ -243,6 +315,7 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         EXPECT_EQ(memo2->toPlainText().section(u'\n', 0, 0), QString::fromUtf8(m.infoName)) << "a label drawn in a memo";
         ShowSheet(editor, "TabSheetWe");
         EXPECT_EQ(CellText(editor, QStringLiteral("SG_we"), 5, 0), QString::fromUtf8(m.halkSensitivity));
+        EXPECT_EQ(CellText(editor, QStringLiteral("SG_we"), 5, 1), QString::fromUtf8(m.sensitivity)) << "the unit's text";
         EXPECT_EQ(ItemText(editor, QStringLiteral("RGStacje"), 0), QString::fromUtf8(m.halkStations));
         CloseServiceWindow(FormDn);
 
@@ -279,6 +352,15 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         auto* daxDialer = dynamic_cast<QWidget*>(FormDax)->findChild<QGroupBox*>(QStringLiteral("GroupBox7"));
         ASSERT_NE(daxDialer, nullptr);
         EXPECT_EQ(daxDialer->title(), QString::fromUtf8(m.daxDialer));
+        auto* quick = dynamic_cast<QWidget*>(FormDax)->findChild<QAbstractButton*>(QStringLiteral("CheckBox16"));
+        ASSERT_NE(quick, nullptr);
+        EXPECT_EQ(quick->text(), QString::fromUtf8(m.daxQuickArming));
+        // The inputs printout describes the input options below its grid.
+        ASSERT_TRUE(BuildPrintSection(PrintSection::InputsOutputs));
+        const auto printed = FormDrukSG->Grids();
+        ASSERT_GE(printed.size(), 2u);
+        ASSERT_NE(printed[1]->item(8, 1), nullptr);
+        EXPECT_EQ(printed[1]->item(8, 1)->text(), QString::fromUtf8(m.daxRestoreCode));
         EXPECT_EQ(CellText(dynamic_cast<QWidget*>(FormDax), QStringLiteral("SG_T"), 0, 1), QString::fromUtf8(m.daxExitDelay));
         CloseServiceWindow(FormDax);
         ASSERT_TRUE(ModuTrevo1Click());

@@ -19,6 +19,7 @@
 #include "app/app_startup.h"
 #include "app/main_window.h"
 #include "app/panel_commands.h"
+#include "app/file_commands.h"
 #include "app/print_section_dialog.h"
 #include "app/splash_window.h"
 #include "comm/clock_dialog.h"
@@ -73,8 +74,11 @@
 #include "events/event_list_window.h"
 #include "events/event_print_dialog.h"
 #include "modules/level_chart_window.h"
+#include "comm/receiver_records.h"
 #include "modules/new_device_dialog.h"
 #include "modules/remote_learning_wizard.h"
+#include "platform/file_dialogs.h"
+#include "platform/folders.h"
 #include "platform/single_instance.h"
 
 #include <QAbstractButton>
@@ -84,6 +88,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -124,6 +129,9 @@ public:
     {
         ASSERT_NE(w, nullptr) << label.toStdString();
         where_ = label;
+        // A window inside the main window (the hex view, an editor) shows
+        // its caption in its frame and in the main window's.
+        if (!w->isWindow()) Add(w->objectName() + QStringLiteral(".caption"), w->windowTitle());
         Widget(w);
         // Its menus (windows of their own) and their commands.
         for (QMenu* m : w->findChildren<QMenu*>()) {
@@ -132,6 +140,7 @@ public:
             for (QAction* a : m->actions()) {
                 Add(n + u'.' + a->objectName(), a->text());
                 Add(n + u'.' + a->objectName() + QStringLiteral(".hint"), a->toolTip());
+                Add(n + u'.' + a->objectName() + QStringLiteral(".status"), a->statusTip());
             }
         }
     }
@@ -183,6 +192,8 @@ private:
         const QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
         if (w->isWindow()) Add(n + QStringLiteral(".caption"), w->windowTitle());
         Add(n + QStringLiteral(".hint"), w->toolTip());
+        // What the status bar shows while the mouse is over it.
+        Add(n + QStringLiteral(".status"), w->statusTip());
         if (auto* l = qobject_cast<QLabel*>(w)) Add(n, l->text());
         if (auto* b = qobject_cast<QAbstractButton*>(w)) Add(n, b->text());
         if (auto* g = qobject_cast<QGroupBox*>(w)) Add(n, g->title());
@@ -225,6 +236,7 @@ private:
             const QString an = n + QStringLiteral(".") + a->objectName();
             Add(an, a->text());
             Add(an + QStringLiteral(".hint"), a->toolTip());
+            Add(an + QStringLiteral(".status"), a->statusTip());
         }
         if (auto* bar = qobject_cast<QTabBar*>(w))
             for (int i = 0; i < bar->count(); ++i) {
@@ -492,6 +504,23 @@ struct LanguageWalkTest : ProgramFixture {
                  FormModProc, FormKeypadZol, FormKeypadDax, FormEventSort, FormDrukuj, FormPrn,
                  FormNewPswd, FormIdList, FormNewPlt, FormNowaCz, FormLVLST})
             WalkForm(c, f);
+        // The folder dialogs: the configuration's data folder ("...") and
+        // the DOS import's.
+        {
+            FileDialogReader folders;
+            FormKonf->show();
+            FormKonf->Pages()->setCurrentWidget(FormKonf->findChild<QWidget*>(QStringLiteral("TabSheet3")));
+            FormKonf->findChild<QPushButton*>(QStringLiteral("BitBtnBrowse"))->click();
+            FormKonf->hide();
+            EXPECT_EQ(folders.titles.size(), 1u) << "the data folder's dialog";
+            for (const QString& title : folders.titles) c.Text(QStringLiteral("FormKonf"), QStringLiteral("folder dialog.caption"), title);
+            SetFolderBrowserHook([&c](const QString& title) {
+                c.Text(QStringLiteral("DOS import"), QStringLiteral("folder dialog.caption"), title);
+                return QString();
+            });
+            ImportDosCommand();
+            SetFolderBrowserHook({});
+        }
         // The users, with a name of the main user's own (a stored name).
         UserTable[1].Name = QStringLiteral("U1");
         WalkForm(c, FormProgUser);
@@ -589,6 +618,23 @@ struct LanguageWalkTest : ProgramFixture {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return std::move(c.shown);
     }
+
+    // Qt's file dialogs the program shows (its folder dialogs): each one's
+    // title, and the dialog closed as it shows.
+    struct FileDialogReader : QObject {
+        std::vector<QString> titles;
+        FileDialogReader() { qApp->installEventFilter(this); }
+        ~FileDialogReader() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            auto* dialog = qobject_cast<QFileDialog*>(o);
+            if (dialog && e->type() == QEvent::Show) {
+                titles.push_back(dialog->windowTitle());
+                QTimer::singleShot(0, dialog, &QDialog::reject);
+            }
+            return QObject::eventFilter(o, e);
+        }
+    };
 
     // ---- the session window and the messages ----------------------------------
 
@@ -1035,7 +1081,44 @@ struct LanguageWalkTest : ProgramFixture {
             junk.write(QByteArray(1000, 'x'));
         }
         ReadDataFile(data + QStringLiteral("junk.C50"), image.data(), DataFileKey, true);
+        // A receiver file of the wrong size, and one whose record is damaged.
+        ObdiornikradiowyVenlQuor1Click();
+        if (FormRadio) {
+            for (const QByteArray& bytes : {QByteArray(1000, 'x'), QByteArray(kReceiverFileSize, '\xff')}) {
+                QFile junk(data + QStringLiteral("junk.QV2"));
+                junk.open(QIODevice::WriteOnly);
+                junk.write(bytes);
+                junk.close();
+                EXPECT_FALSE(FormRadio->LoadReceiverFile(junk.fileName()));
+            }
+        }
+        CloseServiceWindow(FormRadio);
         look("files");
+        // The file dialogs' titles and their filters' descriptions: opening
+        // and saving a data set and a receiver file, the monitoring import.
+        {
+            const auto dialog = [&shown](const FileDialogRequest& r) {
+                shown.push_back({QStringLiteral("file dialog.caption"), r.title});
+                const QStringList parts = r.filter.split(u'|');
+                for (int i = 0; i + 1 < int(parts.size()); i += 2)
+                    shown.push_back({QStringLiteral("file dialog.filter%1").arg(i / 2), parts[i]});
+                return QString();
+            };
+            SetFileDialogHook(dialog);
+            EXPECT_TRUE(NewDataSet(80));
+            OpenCommand();
+            SaveAsCommand();
+            ObdiornikradiowyVenlQuor1Click();
+            OpenCommand();
+            SaveAsCommand();
+            CloseServiceWindow(FormRadio);
+            for (const uint8_t type : {uint8_t(4), uint8_t(80), uint8_t(100), uint8_t(0)})
+                dialog({FileDialogKind::Open, LoadStr(kImportDialogText), MonitoringImportFilter(type), data, QString()});
+            SetFileDialogHook([this](const FileDialogRequest& r) {
+                return r.kind == FileDialogKind::Open ? openAnswer : saveAnswer;
+            });
+        }
+        look("file dialogs");
         MakeDataFile(80, data + QStringLiteral("T1.C50"));
         PanelData[101] ^= 0x01;
         AskSaveChanges(DataFileName);

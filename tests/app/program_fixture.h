@@ -72,25 +72,27 @@ struct ProgramFixture : CommandsFixture {
     }
 
     // The start-up's steps with the language module named (empty: the
-    // program's own Polish): the module's string table, Qt's texts in its
-    // language, the permanent forms (those of an earlier start go first)
-    // with the module's form texts, the main user logged in with every
-    // right; the main window is not shown yet. Qt's translation is the
-    // caller's to keep while the program runs.
+    // program's own Polish): see StartAsThisUser.
     std::unique_ptr<QTranslator> StartWithLanguage(const QString& moduleName)
     {
-        if (Form1) DestroyPermanentForms();
         SelectLanguageModule(QCoreApplication::applicationFilePath(), moduleName);
+        return StartAsThisUser();
+    }
+    // The start-up's steps as the program takes them for this user's
+    // language value (or his lack of one): the language module's string
+    // table, Qt's texts in its language, the permanent forms (those of an
+    // earlier start go first) with the module's form texts, the main user
+    // logged in with every right; the main window is not shown yet. Qt's
+    // translation is the caller's to keep while the program runs.
+    std::unique_ptr<QTranslator> StartAsThisUser()
+    {
+        if (Form1) DestroyPermanentForms();
         const LanguageModule& module = LoadProgramLanguage(QCoreApplication::applicationFilePath());
         auto qt = InstallQtTranslation(QtTextLanguage(EditionCode()));
-        main = CreatePermanentForms();
+        main = CreateProgramForms(module);
         LoggedUser = 1;
         UserTable[1].Rights = rtAll;
         main->Tag = 0;
-        if (module.Loaded()) {
-            module.ApplyFormTexts(QApplication::topLevelWidgets());
-            ApplyFormTextsWhenShown(true);
-        }
         return qt;
     }
 

@@ -700,5 +700,373 @@ TEST_F(ReceiverSessionTest, ReceiverFilesAndNamesThroughTheFileCommands)
     EXPECT_EQ(NameForRecord(r, radio->Names()), QStringLiteral("Garaż"));
 }
 
+// ---------------------------------------------------------------------------
+// Changes the receiver does not hold yet (a remote learned, given other
+// channels or deleted, a channel time typed) are asked about once before the
+// window's list goes, whichever way it goes: "Tak" writes them to the
+// receiver and the way goes on once they are written, "Nie" lets them go,
+// "Anuluj" leaves the window, its list and its link as they were.
+
+const QString kChangesQuestion =
+    QStringLiteral("Zmiany listy pilotów lub czasów kanałów nie są zapisane w sterowniku.\rZapisać je do sterownika?");
+
+class ReceiverChangesTest : public ReceiverSessionTest {
+protected:
+    void TearDown() override
+    {
+        if (FormTrevo) FormTrevo->CloseWindow();
+        if (FormRbz) FormRbz->CloseWindow();
+        if (FormDn) CloseServiceWindow(FormDn);
+        if (FormZol) CloseServiceWindow(FormZol);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ReceiverSessionTest::TearDown();
+    }
+    // The receiver window shows the receiver's two remotes, read, on an
+    // open port (a way out before may have closed the window or the port).
+    void ShowReadList()
+    {
+        if (!RsPortSettings.Open) OpenLink(RsPortSettings, false);
+        ASSERT_EQ(RsPortSettings.Open, 1);
+        main->ObdiornikradiowyVenlQuor1->trigger();
+        radio = dynamic_cast<TFormRadio*>(FormRadio);
+        ASSERT_TRUE(radio);
+        Say(QStringLiteral("fill 2"));
+        Say(QStringLiteral("set 0 14 0F 0A 05 09 00"));
+        messages->Clear();
+        ReadList();
+        ASSERT_FALSE(radio->HasUnwrittenChanges());
+    }
+    // The questions asked (not the information and error boxes).
+    QStringList Questions() const
+    {
+        QStringList asked;
+        for (const auto& m : messages->Messages())
+            if (m.buttons != MsgButtons::Ok) asked << m.text;
+        return asked;
+    }
+    QStringList Errors() const
+    {
+        QStringList shown;
+        for (const auto& m : messages->Messages())
+            if (m.kind == MsgKind::Error) shown << m.text;
+        return shown;
+    }
+    // What the window shows of its list, and what its table holds.
+    QStringList Rows()
+    {
+        QStringList texts;
+        for (int r = 0; r < Remotes()->RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c <= 4; ++c) cells << Remotes()->Cells(c, r);
+            texts << cells.join(u'|');
+        }
+        for (int r = 1; r <= 4; ++r) texts << Channels()->Cells(1, r);
+        return texts;
+    }
+    static std::vector<std::array<uint8_t, 6>> TableEntries()
+    {
+        std::vector<std::array<uint8_t, 6>> entries;
+        for (int n = 0; n <= 4; ++n) entries.push_back(RemoteTable[size_t(n)].Entry);
+        return entries;
+    }
+    // The deferred messages of a transfer that ended (its end text) shown.
+    void ShowPendingMessages()
+    {
+        test::WaitFor([] { return PendingInfoMessage.isEmpty() && PendingErrorMessage.isEmpty(); }, 5000);
+    }
+    QMdiSubWindow* SubWindow() const { return qobject_cast<QMdiSubWindow*>(radio->parentWidget()); }
+    // Channel 1's time typed through its editor, left open.
+    void TypeChannelTime(const char* keys)
+    {
+        TStringGrid* grid = Channels();
+        ASSERT_TRUE(grid->SelectCell(1, 1));
+        ASSERT_TRUE(grid->EditCurrentCell());
+        ASSERT_TRUE(grid->CellEditor());
+        QTest::keyClicks(grid->CellEditor(), QString::fromLatin1(keys));
+    }
+};
+
+// A way the window's list goes, as the user gives it; true when it went on.
+struct WayOut {
+    const char* name;
+    bool keepsWindow; // a receiver file opened over the list
+    bool programEnd;  // its own question comes first
+    std::function<bool(TForm1& main, const test::MessageRecorder& messages, const QString& dataFile)> run;
+};
+
+void PrintTo(const WayOut& way, std::ostream* os) { *os << way.name; }
+
+class ReceiverWayOutTest : public ReceiverChangesTest, public ::testing::WithParamInterface<WayOut> {};
+
+TEST_P(ReceiverWayOutTest, ChangesAreAskedAboutOnceAndCancelLeavesTheWindowAsItWas)
+{
+    const WayOut& way = GetParam();
+    // A receiver file to open, a data file to open from the recent files.
+    ReadList();
+    const QString listFile = tmp.path() + QStringLiteral("/lista.QV2");
+    SaveDialogReturns(listFile);
+    ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    radio->CloseWindow();
+    const QString dataFile = data + QStringLiteral("dom.C04");
+    MakeDataFile(4, data + QStringLiteral("dom"));
+
+    struct Answer {
+        const char* what;
+        bool changed;
+        MsgResult answer;
+        bool goesOn, written;
+    } answers[] = {
+        {"Tak", true, MsgResult::Yes, true, true},
+        {"Nie", true, MsgResult::No, true, false},
+        {"Anuluj", true, MsgResult::Cancel, false, false},
+        {"no change", false, MsgResult::No, true, false},
+    };
+    for (const Answer& a : answers) {
+        SCOPED_TRACE(std::string(way.name) + ", " + a.what);
+        ASSERT_TRUE(NewDataSet(4)); // a data set of no changes under the window, no module window
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the windows it closed
+        ASSERT_EQ(FormRbz, nullptr);
+        ASSERT_EQ(FormTrevo, nullptr);
+        ShowReadList();
+        const auto read = RemoteTable[1].Entry; // as the receiver holds it
+        if (a.changed) {
+            radio->SG_PLTSetEditText(2, 1, QStringLiteral("1")); // remote 1 to channel 2
+            radio->FillRemoteGrid();
+            ASSERT_EQ(Remotes()->Cells(4, 1), QStringLiteral("Zmienione, do zapisania"));
+        }
+        const QStringList rows = Rows();
+        const auto table = TableEntries();
+        const std::array<bool, 3> inSync = {RemoteTable[0].InSync, RemoteTable[1].InSync, RemoteTable[2].InSync};
+        TFormRadio* const window = radio;
+        messages->Clear();
+        if (way.programEnd) messages->QueueAnswer(MsgResult::Yes);
+        if (a.changed) messages->QueueAnswer(a.answer);
+        OpenDialogReturns(listFile);
+
+        const bool wentOn = way.run(*main, *messages, dataFile);
+
+        QStringList expected;
+        if (way.programEnd) expected << QStringLiteral("Czy na pewno chcesz zamknąć program  ") + ProgramBaseName() +
+                                            QStringLiteral("? \n");
+        if (a.changed) expected << kChangesQuestion;
+        EXPECT_EQ(Questions(), expected) << qPrintable(messages->Texts());
+        EXPECT_EQ(wentOn, a.goesOn);
+        EXPECT_EQ(SimEntry(1)[0] & 0x30, a.written ? 0x10 : 0x00) << "remote 1's channels in the receiver";
+        if (a.written) EXPECT_TRUE(SimState().contains(QStringLiteral(" writes=1 "))) << qPrintable(SimState());
+        if (!a.written) EXPECT_EQ(SimEntry(1), read) << "nothing written";
+        if (a.goesOn) {
+            EXPECT_EQ(FormRadio != nullptr, way.keepsWindow);
+            EXPECT_TRUE(Errors().isEmpty()) << qPrintable(messages->Texts());
+        } else {
+            // Everything as it was: the window in front, its list, its link.
+            ASSERT_EQ(FormRadio, static_cast<RadioReceiverServices*>(window));
+            EXPECT_TRUE(radio->IsShowing());
+            EXPECT_EQ(main->MdiArea()->activeSubWindow(), SubWindow());
+            EXPECT_EQ(Rows(), rows);
+            EXPECT_EQ(TableEntries(), table);
+            EXPECT_EQ(RemoteTable[1].InSync, inSync[1]);
+            EXPECT_TRUE(radio->HasUnwrittenChanges());
+            EXPECT_EQ(TheLinkClient(), static_cast<LinkClient*>(radio));
+            EXPECT_EQ(RsPortSettings.Open, 1);
+            EXPECT_EQ(RsPortSettings.Speed, 2);
+            EXPECT_EQ(RsPortSettings.Parity, 0);
+            EXPECT_TRUE(radio->Link().PollRunning());
+            EXPECT_TRUE(radio->Idle());
+            EXPECT_EQ(PanelType, 4) << "the open data set stays";
+            EXPECT_TRUE(DataFileName.isEmpty());
+            EXPECT_EQ(FormTrevo, nullptr);
+            EXPECT_EQ(FormRbz, nullptr);
+        }
+        ShowPendingMessages();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, ReceiverWayOutTest,
+    ::testing::Values(
+        WayOut{"Nowy", false, false, [](TForm1& m, const test::MessageRecorder&, const QString&) {
+                   m.IdleTick();
+                   m.Zol1->trigger();
+                   return PanelType == 80;
+               }},
+        WayOut{"Otworz", true, false, [](TForm1& m, const test::MessageRecorder& messages, const QString&) {
+                   m.Otwrz1->trigger();
+                   for (const auto& r : messages.Messages())
+                       if (r.text == QStringLiteral("Odczytano plik danych.")) return true;
+                   return false;
+               }},
+        WayOut{"RecentFile", false, false, [](TForm1& m, const test::MessageRecorder&, const QString& dataFile) {
+                   RecentFiles = QStringList{dataFile};
+                   m.Plik1Click();
+                   m.f1Click(m.f1);
+                   return DataFileName == QStringLiteral("dom.C04");
+               }},
+        WayOut{"GsmModule", false, false, [](TForm1& m, const test::MessageRecorder&, const QString&) {
+                   m.IdleTick();
+                   m.ModuTrevo1->trigger();
+                   return FormTrevo != nullptr;
+               }},
+        WayOut{"RadioBase", false, false, [](TForm1& m, const test::MessageRecorder&, const QString&) {
+                   m.IdleTick();
+                   m.Radiobaza1->trigger();
+                   return FormRbz != nullptr;
+               }},
+        WayOut{"ProgramEnd", false, true, [](TForm1& m, const test::MessageRecorder&, const QString&) { return m.FormClose(); }},
+        WayOut{"CloseButton", false, false,
+               [](TForm1&, const test::MessageRecorder&, const QString&) {
+                   auto* sub = qobject_cast<QMdiSubWindow*>(FormRadio->Widget()->parentWidget());
+                   sub->close();
+                   return FormRadio == nullptr;
+               }}),
+    [](const ::testing::TestParamInfo<WayOut>& info) { return std::string(info.param.name); });
+
+// Each kind of change is asked about (a name is not: the receiver keeps no
+// names, the name list keeps them), and "Tak" writes it to the receiver
+// before the window goes: the times, the list, or both.
+TEST_F(ReceiverChangesTest, EveryKindOfChangeIsWrittenByYesAndANameAloneAsksNothing)
+{
+    ReadList();
+    const QString listFile = tmp.path() + QStringLiteral("/lista.QV2");
+    SaveDialogReturns(listFile);
+    ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    const auto count = [&] { return sim->Command(QStringLiteral("count"), QStringLiteral("COUNT ")); };
+    const auto sequence = [](std::initializer_list<uint8_t> b) {
+        std::array<uint8_t, 6> e{};
+        std::copy(b.begin(), b.end(), e.begin());
+        return e;
+    };
+
+    struct Kind {
+        const char* what;
+        std::function<void()> make;
+        bool asked;
+        std::function<void()> check; // the receiver after the window went
+    } kinds[] = {
+        {"a remote learned",
+         [&] {
+             Say(QStringLiteral("learn 123456"));
+             Click("BitBtnNew");
+             ASSERT_TRUE(test::WaitFor([] { return !FormNewPlt->TimerRunning(); }, 10000)) << qPrintable(LastTrace());
+             Click(FormNewPlt, "BitBtn1");
+             ASSERT_EQ(Remotes()->Cells(4, 3), QStringLiteral("Nowy, do zapisania"));
+         },
+         true,
+         [&] {
+             EXPECT_EQ(EntrySerial(SimEntry(3)), 123456u);
+             EXPECT_EQ(count(), QStringLiteral("COUNT 3"));
+         }},
+        {"a remote deleted",
+         [&] {
+             ASSERT_TRUE(Remotes()->SelectCell(1, 1));
+             messages->QueueAnswer(MsgResult::Ok);
+             Click("BitBtnKas");
+             ASSERT_EQ(Remotes()->Cells(4, 1), QStringLiteral("Skasowany, do zapisania"));
+         },
+         true, [&] { EXPECT_EQ(count(), QStringLiteral("COUNT 1")); }},
+        {"a channel time being typed", [&] { TypeChannelTime("33"); }, true,
+         [&] { EXPECT_EQ(SimEntry(0), sequence({0x14, 0x0F, 0x0A, 33, 0x09, 0x00})); }},
+        {"a channel time and a remote's channels",
+         [&] {
+             TypeChannelTime("7");
+             QTest::keyClick(Channels()->CellEditor(), Qt::Key_Return);
+             radio->SG_PLTSetEditText(2, 2, QStringLiteral("1"));
+         },
+         true,
+         [&] {
+             EXPECT_EQ(SimEntry(0)[3], 7);
+             EXPECT_EQ(SimEntry(2)[0] & 0x30, 0x10);
+         }},
+        {"a name", [&] { radio->SG_PLTSetEditText(1, 1, QStringLiteral("Brama")); }, false, [] {}},
+        {"a receiver file opened",
+         [&] {
+             OpenDialogReturns(listFile);
+             OpenCommand();
+             ASSERT_EQ(messages->Messages().back().text, QStringLiteral("Odczytano plik danych."));
+         },
+         false, [] {}},
+    };
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.what);
+        ShowReadList();
+        const int writesBefore = SimState().section(QStringLiteral("writes="), 1).section(u' ', 0, 0).toInt();
+        kind.make();
+        if (HasFatalFailure()) return;
+        messages->Clear();
+        messages->QueueAnswer(MsgResult::Yes);
+        SubWindow()->close();
+        EXPECT_EQ(Questions(), kind.asked ? QStringList{kChangesQuestion} : QStringList{});
+        EXPECT_EQ(FormRadio, nullptr) << "the window went";
+        EXPECT_TRUE(Errors().isEmpty()) << qPrintable(messages->Texts());
+        if (!kind.asked)
+            EXPECT_EQ(SimState().section(QStringLiteral("writes="), 1).section(u' ', 0, 0).toInt(), writesBefore);
+        kind.check();
+        ShowPendingMessages();
+    }
+}
+
+// "Tak" whose write does not complete (a silent receiver, a receiver pulled
+// off the port while it is written) gives the way out up: the window, its
+// list and its changes stay, and the next way out asks again.
+TEST_F(ReceiverChangesTest, AWriteThatDoesNotCompleteKeepsTheWindowAndItsChanges)
+{
+    ShowReadList();
+    radio->SG_PLTSetEditText(2, 1, QStringLiteral("1"));
+    const auto wentNowhere = [&](const char* how) {
+        SCOPED_TRACE(how);
+        EXPECT_EQ(Questions(), QStringList{kChangesQuestion}) << qPrintable(messages->Texts());
+        ASSERT_EQ(FormRadio, static_cast<RadioReceiverServices*>(radio));
+        EXPECT_TRUE(radio->IsShowing());
+        EXPECT_TRUE(radio->HasUnwrittenChanges());
+        radio->FillRemoteGrid();
+        EXPECT_EQ(Remotes()->Cells(4, 1), QStringLiteral("Zmienione, do zapisania"));
+        EXPECT_EQ(TheLinkClient(), static_cast<LinkClient*>(radio));
+        EXPECT_TRUE(radio->Idle());
+        EXPECT_EQ(CommState, csIdle);
+        ShowPendingMessages();
+        EXPECT_TRUE(Errors().contains(QStringLiteral("Odbiornik nie odpowiada."))) << qPrintable(messages->Texts());
+    };
+
+    const uint8_t panelType = PanelType;
+    // A silent receiver: the write given up after its repeats.
+    Say(QStringLiteral("silence on"));
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::Yes);
+    SubWindow()->close();
+    wentNowhere("the close button, a silent receiver");
+    // "Nowy": the data set's question does not come either.
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::Yes);
+    main->IdleTick();
+    main->Zol1->trigger();
+    wentNowhere("Nowy, a silent receiver");
+    EXPECT_EQ(PanelType, panelType) << "no new data set";
+
+    // The receiver answers again: asked again, written, the window goes.
+    Say(QStringLiteral("silence off"));
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::Yes);
+    main->Zol1->trigger();
+    EXPECT_EQ(Questions(), QStringList{kChangesQuestion});
+    EXPECT_EQ(PanelType, 80);
+    EXPECT_EQ(FormRadio, nullptr);
+    EXPECT_EQ(SimEntry(1)[0] & 0x30, 0x10);
+    ShowPendingMessages();
+
+    // The receiver pulled off the port while the change is written: the
+    // port closed under the write, the wait ends with the link silent.
+    ShowReadList();
+    radio->SG_PLTSetEditText(2, 1, QStringLiteral("1"));
+    Say(QStringLiteral("late 1 5000")); // the write's echo would come long after
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::Yes);
+    messages->WhileShown([&](const MessageRequest& r) {
+        if (r.text == kChangesQuestion) QTimer::singleShot(0, main, [&] { sim->Kill(); });
+    });
+    SubWindow()->close();
+    messages->WhileShown({});
+    wentNowhere("the close button, the receiver pulled off");
+    EXPECT_EQ(RsPortSettings.Open, 0) << "the port closed under the write";
+}
+
 } // namespace
 } // namespace zel

@@ -7,6 +7,7 @@
 #include "core/globals.h"
 #include "core/my_tools.h"
 #include "core/panel_data_routines.h"
+#include "core/users.h"
 #include "core/window_tools.h"
 #include "events/event_filter_dialog.h"
 #include "events/event_list_window.h"
@@ -67,6 +68,9 @@ protected:
         EventFileName = QStringLiteral("Sklep.E04");
         DataFileName = QStringLiteral("Sklep.C04");
         EventList.clear();
+        // The main user is logged in: his printouts right opens the printout.
+        LoggedUser = 1;
+        UserTable[1].Rights = rtAll;
     }
     void TearDown() override
     {
@@ -75,6 +79,7 @@ protected:
         delete FormEV;
         DataDirectory.clear();
         ResetGlobals();
+        ResetUsers();
         RegistryKey = savedRegistryKey;
         SetSoundSink(nullptr);
         ServiceMode = false;

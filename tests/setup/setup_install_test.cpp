@@ -10,6 +10,7 @@
 #include "platform/registry.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QCoreApplication>
@@ -34,7 +35,9 @@
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <cerrno>
 #include <cstring>
@@ -412,6 +415,98 @@ TEST_F(SetupTest, AFileThatCannotBePutInPlaceLeavesTheOlderInstallationAsItWas)
     EXPECT_EQ(ReadAll(target + QStringLiteral("/help/Zelmont/1000.html")), QByteArray("pl 2"));
 }
 
+// Lines found by fuzzing the list: a file and a folder of one path
+// ("help/Zelmont" beside "help/Zelmont/10.html") installed and said so, but
+// the folder's files were gone (the file took the folder's place, and the
+// folder went with the unpacking folder); in the other order the folder's
+// files found the file in their way. A list two of whose lines name one
+// place is refused before anything is written, whatever the order of its
+// lines: a file and a folder of one path, one file twice with the names
+// matched without regard to case (as the older files and the user's data
+// files are), or one file of the installer under two names.
+TEST_F(SetupTest, AListNamingOnePlaceTwiceWritesNothing)
+{
+    struct Case {
+        const char* name;
+        std::vector<const char*> lines; // beside those of a release
+        const char* why;
+    };
+    const Case cases[] = {
+        {"the fuzz input: a file beside its folder's files",
+         {"help/Zelmont/10.html", "help/Zelmont/11.html", "help/Zelmont"}, "is a file and a folder of"},
+        {"a file where a folder further up is", {"help/Zelmont/10.html", "help"}, "is a file and a folder of"},
+        {"the file in other letters and with \"\\\"", {"help/Zelmont/10.html", "HELP\\zelmont"},
+         "is a file and a folder of"},
+        {"a user's data file where a data folder is", {"dane\\Halk\\kody.prd", "dane\\HALK"},
+         "is a file and a folder of"},
+        {"one file twice", {"zelmont.profile"}, "name one file"},
+        {"one file in other letters", {"Zelmont.Profile"}, "name one file"},
+        {"one data file in \"dane\" and by its extension", {"Halk - kody monitorowania.prd"}, "name one file"},
+        {"one file of the installer under two names", {"halkv4_wzr"}, "are one file of the installer"},
+    };
+    for (const Case& c : cases) {
+        for (const bool first : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (first ? ", the lines first" : ", the lines last, in reverse"));
+            auto files = Release("1");
+            std::vector<std::pair<QString, QByteArray>> added;
+            for (const char* line : c.lines) added.push_back({QString::fromUtf8(line), "fuzz"});
+            if (first) {
+                files.insert(files.begin(), added.begin(), added.end());
+            } else {
+                std::reverse(added.begin(), added.end());
+                files.insert(files.end() - 1, added.begin(), added.end());
+            }
+            const MapPayload payload(files);
+            FileList list;
+            QString why;
+            EXPECT_FALSE(ParseFileList(payload.resources.value(QStringLiteral("FILE_LST")), &list, &why));
+            EXPECT_TRUE(why.startsWith(QStringLiteral("refused file list lines: ")) && why.contains(QLatin1String(c.why)))
+                << why.toStdString();
+            const InstallResult r = Run(payload);
+            EXPECT_EQ(r.status, SetupStatus::UnpackFailed);
+            EXPECT_EQ(r.detail, why) << "the window shows the reason";
+            EXPECT_TRUE(FilesBelow(root.path()).isEmpty()) << FilesBelow(root.path()).join(u',').toStdString();
+            EXPECT_TRUE(QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty())
+                << "no folder made";
+            EXPECT_TRUE(LanguageValue().isEmpty()) << "nothing after the refused list";
+        }
+    }
+
+    // Names alike that are places of their own install, every file in place.
+    auto files = FullRelease("1");
+    files.insert(files.begin(), {{QStringLiteral("help/Zelmont/10.html"), "ten"}, {QStringLiteral("help/Zelmon"), "short"},
+                                 {QStringLiteral("help/Zelmont10.html"), "beside"}});
+    const InstallResult r = Run(MapPayload(files));
+    ASSERT_EQ(r.status, SetupStatus::Installed) << r.detail.toStdString();
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/help/Zelmont/10.html")), QByteArray("ten"));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/help/Zelmont/1000.html")), QByteArray("pl 1"));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/help/Zelmont.html")), QByteArray("<html>pl</html>"));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/help/Zelmon")), QByteArray("short"));
+    EXPECT_EQ(ReadAll(target + QStringLiteral("/help/Zelmont10.html")), QByteArray("beside"));
+}
+
+// An older installation's folder where the new list puts a file: that file
+// fails, and the folder stays with what it holds (it is not taken away as
+// the file the new one replaces).
+TEST_F(SetupTest, AFolderWhereTheListPutsAFileStaysWithItsFiles)
+{
+    ASSERT_EQ(Run(MapPayload(Release("1"))).status, SetupStatus::Installed);
+    ASSERT_TRUE(QFile::remove(target + QStringLiteral("/halkv4.wzr")));
+    ASSERT_TRUE(QDir().mkpath(target + QStringLiteral("/halkv4.wzr")));
+    QFile own(target + QStringLiteral("/halkv4.wzr/notes.txt"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("the user's notes");
+    own.close();
+    const QMap<QString, QByteArray> before = Snapshot({target, data});
+
+    const InstallResult r = Run(MapPayload(Release("2")));
+    EXPECT_EQ(r.status, SetupStatus::UnpackFailed);
+    EXPECT_TRUE(r.detail.contains(QStringLiteral("halkv4.wzr")) && r.detail.contains(QStringLiteral("a folder")) &&
+                r.detail.contains(QStringLiteral("back as they were")))
+        << r.detail.toStdString();
+    EXPECT_EQ(Snapshot({target, data}), before) << "every file as it was, the folder's too";
+}
+
 // The same with the file system's own refusal: one help folder read-only for
 // the user who installs.
 TEST_F(SetupTest, AReadOnlyHelpFolderLeavesTheOlderInstallationAsItWas)
@@ -736,6 +831,53 @@ TEST_F(SetupInHomeTest, TheInstallerStartsOnTheInstalledLanguage)
     form.Edit1->setText(target);
     EXPECT_TRUE(form.RG1Russian->isChecked()) << "the user's choice stays";
     EXPECT_TRUE(form.M1->toPlainText().contains(QStringLiteral("version 1.00.27")));
+}
+
+// Started over an installation, or with none, the installer's keyboard
+// comes into the language choice on the checked language, so that the
+// arrow keys move the choice at once; Tab round the window comes back to
+// the language chosen then.
+TEST_F(SetupInHomeTest, TheKeyboardComesIntoTheLanguageOnTheCheckedOne)
+{
+    struct Case {
+        const char* name;
+        std::optional<SetupLanguage> installed;
+        bool english; // checked at the start
+    };
+    const Case cases[] = {{"no installation", std::nullopt, false},
+                          {"English installed", SetupLanguage::English, true},
+                          {"Russian installed", SetupLanguage::Russian, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(target).removeRecursively();
+        QDir().mkpath(target);
+        SelectLanguageModule(QFileInfo(target).canonicalFilePath() + QStringLiteral("/zelmont"), QString());
+        if (c.installed) {
+            ASSERT_EQ(Run(MapPayload(Release("1")), *c.installed).status, SetupStatus::Installed);
+        }
+        MapPayload payload(Release("2"));
+        TForm2 form(payload);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QRadioButton* checked = c.english ? form.RG1English : form.RG1Russian;
+        QRadioButton* other = c.english ? form.RG1Russian : form.RG1English;
+        ASSERT_TRUE(checked->isChecked());
+        const auto language = [&](QWidget* w) { return w == form.RG1Russian || w == form.RG1English; };
+
+        ASSERT_TRUE(TabUntil(language));
+        EXPECT_EQ(QApplication::focusWidget(), checked) << "the keyboard on the checked language";
+        // Russian stands left of English.
+        Press(c.english ? Qt::Key_Left : Qt::Key_Right);
+        EXPECT_TRUE(other->isChecked()) << "the arrow moved the choice";
+        EXPECT_EQ(QApplication::focusWidget(), other);
+
+        Press(Qt::Key_Tab);
+        EXPECT_FALSE(language(QApplication::focusWidget())) << "Tab leaves the choice";
+        ASSERT_TRUE(TabUntil(language));
+        EXPECT_EQ(QApplication::focusWidget(), other) << "and comes back to the language chosen";
+        form.close();
+    }
 }
 
 // The licence refused by Escape leaves nothing written and the keys in the

@@ -250,8 +250,12 @@ FieldBinder* BuildDeclaredPage(QWidget* page, const PageDecl& decl)
     page->setObjectName(decl.name);
     if (decl.helpContext) page->setProperty("HelpContext", decl.helpContext);
     auto* grid = new QGridLayout(page);
-    // In columns: each column a stack of its own, in the order of its rows.
-    std::map<int, std::multimap<int, QWidget*>> columns;
+    // In columns: each column a stack of its own, in the order of its rows;
+    // each place of a stack one control, or a line of controls declared
+    // beside each other.
+    std::map<int, std::multimap<int, std::vector<QWidget*>>> columns;
+    std::multimap<int, std::vector<QWidget*>>::iterator lastPlace;
+    int lastPlaceColumn = -1;
     std::vector<DeclaredGroup> groups;
     QHash<QString, size_t> groupIndex;
     int lastRow = 0, lastColumn = 0;
@@ -338,7 +342,12 @@ FieldBinder* BuildDeclaredPage(QWidget* page, const PageDecl& decl)
             const bool fills = c.kind == ControlKind::Grid && c.grid.fills;
             const Qt::Alignment align = fills ? Qt::Alignment() : Qt::AlignTop;
             if (decl.columns) {
-                columns[c.gridColumn].insert({c.gridRow, placed});
+                if ((c.style & kBeside) && lastPlaceColumn == c.gridColumn) {
+                    lastPlace->second.push_back(placed);
+                } else {
+                    lastPlace = columns[c.gridColumn].insert({c.gridRow, {placed}});
+                    lastPlaceColumn = c.gridColumn;
+                }
                 if (fills) fillColumns.insert(c.gridColumn);
             } else {
                 if (c.rowSpan > 1 || c.columnSpan > 1)
@@ -360,7 +369,16 @@ FieldBinder* BuildDeclaredPage(QWidget* page, const PageDecl& decl)
         for (const auto& [column, stack] : columns) {
             auto* v = new QVBoxLayout;
             const bool fills = fillColumns.count(column) > 0;
-            for (const auto& [row, w] : stack) v->addWidget(w);
+            for (const auto& [row, line] : stack) {
+                if (line.size() == 1) {
+                    v->addWidget(line.front());
+                    continue;
+                }
+                auto* h = new QHBoxLayout;
+                for (QWidget* w : line) h->addWidget(w, 0, Qt::AlignTop);
+                h->addStretch(1);
+                v->addLayout(h);
+            }
             if (!fills) v->addStretch(1);
             grid->addLayout(v, 0, at++);
         }

@@ -127,8 +127,9 @@ struct PageDecl {
     // The controls on the page itself flow in columns: each column
     // (gridColumn) holds its controls one below the other in the order of
     // their rows, as tall as they need, whatever stands in the other
-    // columns (spans do not apply). Else they stand on one grid whose rows
-    // and columns they share.
+    // columns (spans do not apply); a control marked kBeside stands after
+    // the one declared before it in its column, their tops in line. Else
+    // they stand on one grid whose rows and columns they share.
     bool columns = false;
 };
 

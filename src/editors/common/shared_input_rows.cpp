@@ -28,7 +28,7 @@ ByteFormat SensitivityFormat()
 {
     ByteFormat f;
     f.mask = QStringLiteral("9990");
-    f.show = [](uint8_t b) { return SensitivityText(b) + QStringLiteral(" ms."); };
+    f.show = [](uint8_t b) { return SensitivityText(b) + u' ' + LoadStr(kUnitMillisecondsText); };
     f.parse = SensitivityFromText;
     f.numberEditText = true;
     return f;

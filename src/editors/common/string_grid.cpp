@@ -580,6 +580,11 @@ QLineEdit* TStringGrid::CellEditor() const
     return i.isValid() ? qobject_cast<QLineEdit*>(indexWidget(i)) : nullptr;
 }
 
+void TStringGrid::CloseCellEditor()
+{
+    if (QLineEdit* e = CellEditor()) closeEditor(e, QAbstractItemDelegate::NoHint);
+}
+
 GridCell TStringGrid::CellAt(const QPoint& viewportPos) const
 {
     const QModelIndex i = indexAt(viewportPos);

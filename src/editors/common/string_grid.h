@@ -167,6 +167,9 @@ public:
     // Opens the in-place editor of the current cell (as F2 does).
     bool EditCurrentCell();
     QLineEdit* CellEditor() const;
+    // Closes the current cell's editor as Enter does (what was typed is the
+    // handler's, its EditorClosed runs); nothing when none is open.
+    void CloseCellEditor();
 
     // The cell of a point of the viewport, (-1, -1) outside the cells.
     GridCell CellAt(const QPoint& viewportPos) const;

@@ -13,6 +13,9 @@
 #include <QScreen>
 #include <QShowEvent>
 
+#include <algorithm>
+#include <vector>
+
 namespace zel {
 
 TFormLcdWe* FormLcdWe = nullptr;
@@ -23,6 +26,10 @@ constexpr int kKeypadStyleWidth = 348;
 constexpr int kKeypadStyleHeight = 341;
 constexpr int kPanel1Width = 230;
 constexpr int kPanel1Height = 250;
+constexpr int kStateSymbolsLeft = 220;
+// OK's place from the window's right and bottom edges.
+constexpr int kButtonRight = 113;
+constexpr int kButtonBottom = 60;
 
 // Zone-state message mode 2 of byte 216: the panel-style input display.
 constexpr int kPanelStyleMode = 2;
@@ -65,8 +72,8 @@ void TFormLcdWe::FormCreate()
     grid1_ = Grid("StringGrid1", 5, 17, 1, {130, 18, 18, 18, 18}, this, 8, 22);
     grid1_->SetCells(0, 0, QStringLiteral("      ") + QStringLiteral("Dla strefy:"));
     for (int z = 1; z <= 4; ++z) grid1_->SetCells(z, 0, u' ' + QString::number(z));
-    static2_ = Label("StaticText2", QStringLiteral("Symbol stanu wejścia:"), this, 220, 4);
-    grid2_ = Grid("StringGrid2", 2, 7, 1, {96, 20}, this, 220, 22);
+    static2_ = Label("StaticText2", QStringLiteral("Symbol stanu wejścia:"), this, kStateSymbolsLeft, 4);
+    grid2_ = Grid("StringGrid2", 2, 7, 1, {96, 20}, this, kStateSymbolsLeft, 22);
     grid2_->SetCells(0, 0, QStringLiteral("Stan wejścia"));
     const QStringList states = LcdInputStateNames();
     for (int r = 1; r <= 6; ++r) grid2_->SetCells(0, r, states[r - 1]);
@@ -74,7 +81,7 @@ void TFormLcdWe::FormCreate()
     // Panel style.
     panel1_ = new QWidget(this);
     panel1_->setObjectName(QStringLiteral("Panel1"));
-    panel1_->setGeometry(0, 0, kPanel1Width, kPanel1Height);
+    panel1_->move(0, 0);
     Label("StaticText3", QStringLiteral("Ograniczenie ilości wyśw. wejść"), panel1_, 8, 4);
     TStringGrid* grid3 = Grid("StringGrid3", 2, 5, 1, {160, 30}, panel1_, 8, 22);
     grid3->SetCells(0, 0, QStringLiteral("Dla strefy:"));
@@ -99,11 +106,47 @@ void TFormLcdWe::FormShow()
                        static_cast<QWidget*>(static2_)})
         w->setVisible(!panelStyle_);
     setProperty("HelpContext", panelStyle_ ? 1024 : 1022);
-    if (panelStyle_) setFixedSize(panel1_->size());
-    else setFixedSize(kKeypadStyleWidth, kKeypadStyleHeight);
     binder_->Fill();
+    LayOut();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
+}
+
+void TFormLcdWe::LayOut()
+{
+    // The designed places and size, moved and widened where the texts (a
+    // language module's, in the fonts installed) and the grids fitted to
+    // them need more room.
+    constexpr int kMargin = 8;
+    for (QLabel* l : findChildren<QLabel*>()) l->adjustSize();
+    if (!panelStyle_) {
+        // The state symbols stand right of the inputs' choice.
+        const int x = std::max({kStateSymbolsLeft, static1_->geometry().right() + 1 + kMargin,
+                                grid1_->geometry().right() + 1 + kMargin});
+        static2_->move(x, static2_->y());
+        grid2_->move(x, grid2_->y());
+    }
+    // What the style shows, each with the margin it keeps right and below.
+    QWidget* area = panelStyle_ ? panel1_ : this;
+    std::vector<QRect> used;
+    for (QWidget* w : area->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != bitBtn1_ && w != panel1_ && !w->isHidden()) used.push_back(w->geometry().adjusted(0, 0, kMargin, kMargin));
+    if (panelStyle_) {
+        // The panel holds its controls; OK stands beside or below it.
+        QRect held;
+        for (const QRect& r : used) held |= r;
+        panel1_->resize(held.right() + 1, held.bottom() + 1);
+        used = {panel1_->geometry()};
+    }
+    QSize size = panelStyle_ ? QSize(kPanel1Width, kPanel1Height) : QSize(kKeypadStyleWidth, kKeypadStyleHeight);
+    for (const QRect& r : used) size = size.expandedTo(QSize(r.right() + 1, r.bottom() + 1));
+    // OK stands at the bottom right, below what lies above it.
+    const auto button = [&size, this] {
+        return QRect(QPoint(size.width() - kButtonRight, size.height() - kButtonBottom), bitBtn1_->size());
+    };
+    for (const QRect& r : used)
+        if (r.intersects(button())) size.setHeight(r.bottom() + 1 + kButtonBottom);
+    setFixedSize(size);
 }
 
 void TFormLcdWe::showEvent(QShowEvent* e)
@@ -115,7 +158,7 @@ void TFormLcdWe::showEvent(QShowEvent* e)
 void TFormLcdWe::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
-    bitBtn1_->move(width() - 113, height() - 60);
+    bitBtn1_->move(width() - kButtonRight, height() - kButtonBottom);
 }
 
 } // namespace zel

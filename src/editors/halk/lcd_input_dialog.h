@@ -36,6 +36,8 @@ protected:
 
 private:
     void FormCreate();
+    // Places the shown style's controls and sizes the dialog for them.
+    void LayOut();
 
     QWidget* panel1_ = nullptr;
     TStringGrid* grid1_ = nullptr;

@@ -203,7 +203,7 @@ PageDecl ZolInOutPageDecl()
     c.push_back(ZolOptionBoxDecl("CB7_4", out3));
 
     // The input grid's cells.
-    const QString ms = QStringLiteral(" ms."), sec = u' ' + ZolSeconds();
+    const QString ms = u' ' + LoadStr(kUnitMillisecondsText), sec = u' ' + ZolSeconds();
     // The headings show their column's hint too.
     CellCodec headingCells = TextCells([](GridCell g) { return ZolInputGridHeading(g.col); });
     CellCodec names = ZolNameCells([](GridCell g) { return ZolNameField(OpisWe0, g.row); });

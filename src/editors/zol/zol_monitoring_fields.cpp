@@ -177,8 +177,9 @@ PageDecl ZolMonitoringPageDecl()
 {
     PageDecl page{QStringLiteral("ZolMonitoringPage"), 540, {}, {}};
     // The station, its options and the test transmissions in the first
-    // column, the input and arming codes in the second, the system codes in
-    // the third.
+    // column; the input codes in the second, the arming and the system
+    // codes side by side below them (three columns of grids were wider than
+    // the window at 1280 x 800 under the longer Russian texts).
     page.columns = true;
     std::vector<ControlDecl>& c = page.controls;
     const QString station = QStringLiteral("GroupBox1"), options = QStringLiteral("GroupBox2"),
@@ -264,8 +265,8 @@ PageDecl ZolMonitoringPageDecl()
                                      "Pomyślny DWNL", "Nieudany DWNL", "Test monitoringu",
                                      "Start trybu serwisowego", "Koniec trybu serwisowego", "Sabotaż manipulatora"};
     for (int r = 1; r <= 15; ++r) system.texts.push_back({0, r, QString::fromUtf8(sysTitles[r - 1])});
-    c.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_KodySys"), .gridRow = 0, .gridColumn = 2,
-                 .tag = 2, .grid = system});
+    c.push_back({.kind = ControlKind::Grid, .name = QStringLiteral("SG_KodySys"), .gridRow = 1, .gridColumn = 1,
+                 .tag = 2, .style = kBeside, .grid = system});
 
     // SG_KodyWe: row titles with the input names; six codes of each input,
     // the block and unblock codes from ZolVersion 8.

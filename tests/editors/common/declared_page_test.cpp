@@ -131,6 +131,44 @@ TEST_F(DeclaredKitPageTest, AFillingGridGrowsWithThePageInItsFont)
     EXPECT_EQ(fitted->size(), fittedSize);
 }
 
+// A page in columns: each column's controls stand one below the other in
+// the order of their rows; a control declared beside the one before it
+// stands after it, their tops in line, and what follows in the column
+// stands below them both (whatever the other column holds).
+TEST(DeclaredColumnsPage, AControlBesideTheOneBeforeItStandsAfterItInItsColumn)
+{
+    PageDecl decl{QStringLiteral("ColumnsPage"), 0, {}};
+    decl.columns = true;
+    const auto grid = [](const char* name, int rows, int column, int row, unsigned style) {
+        return ControlDecl{.kind = ControlKind::Grid, .name = QString::fromLatin1(name), .gridRow = row,
+                           .gridColumn = column, .style = style, .grid = GridShape{3, rows, 1, 1, {40, 30, 30}}};
+    };
+    decl.controls = {grid("Left", 20, 0, 0, 0),   grid("Top", 3, 1, 0, 0),     grid("Under", 6, 1, 1, 0),
+                     grid("Beside", 9, 1, 1, kBeside), grid("Below", 2, 1, 2, 0), grid("Next", 2, 2, 0, kBeside)};
+    QWidget page;
+    BuildDeclaredPage(&page, decl);
+    page.resize(page.sizeHint());
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    const auto at = [&page](const char* name) {
+        auto* w = page.findChild<TStringGrid*>(QString::fromLatin1(name));
+        EXPECT_NE(w, nullptr) << name;
+        return w ? w->geometry() : QRect();
+    };
+    const QRect left = at("Left"), top = at("Top"), under = at("Under"), beside = at("Beside"), below = at("Below"),
+                next = at("Next");
+    EXPECT_GT(top.left(), left.right());
+    EXPECT_EQ(under.left(), top.left());
+    EXPECT_GT(under.top(), top.bottom());
+    EXPECT_EQ(beside.top(), under.top()) << "the tops in line";
+    EXPECT_GT(beside.left(), under.right()) << "after the one declared before it";
+    EXPECT_EQ(below.left(), top.left());
+    EXPECT_GT(below.top(), std::max(under.bottom(), beside.bottom())) << "below the taller of the two";
+    // Beside nothing of its own column: the first of a column of its own.
+    EXPECT_EQ(next.top(), top.top());
+    EXPECT_GT(next.left(), std::max({top.right(), beside.right(), below.right()}));
+}
+
 // A row's caption is set on every fill from what the data say; a row
 // without one keeps the declared caption.
 TEST(DeclaredPageCaption, ACaptionFollowsTheDataOnEveryFill)

@@ -280,25 +280,41 @@ protected:
 
 } // namespace
 
+// The style shown chooses the grids; the dialog has the style's designed
+// size (230 x 250 for the panel's, 348 x 341 for the keypad's) or more where
+// its texts and grids need it, holds them whole, and OK stands 113 pixels
+// from its right edge and 60 from its bottom, covering none of them.
 TEST_F(LcdInputDialogTest, TheStyleChoosesTheGridsAndTheSize)
 {
+    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+    const auto expectHeld = [&](std::initializer_list<QWidget*> shown, QSize designed) {
+        EXPECT_GE(dialog.width(), designed.width());
+        EXPECT_GE(dialog.height(), designed.height());
+        EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "a fixed size";
+        for (QWidget* w : shown) {
+            const QRect r(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(dialog.rect().contains(r)) << w->objectName().toStdString();
+            EXPECT_FALSE(r.intersects(ok->geometry())) << w->objectName().toStdString() << " under OK";
+        }
+        EXPECT_EQ(ok->pos(), QPoint(dialog.width() - 113, dialog.height() - 60));
+    };
     ShowDialog(1, 2);
+    auto* panel = dialog.findChild<QWidget*>(QStringLiteral("Panel1"));
     EXPECT_TRUE(dialog.PanelStyle());
-    EXPECT_TRUE(dialog.findChild<QWidget*>(QStringLiteral("Panel1"))->isVisible());
+    EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(DialogGrid("StringGrid1")->isVisible());
     EXPECT_FALSE(DialogGrid("StringGrid2")->isVisible());
-    EXPECT_EQ(dialog.size(), dialog.findChild<QWidget*>(QStringLiteral("Panel1"))->size());
+    expectHeld({panel, DialogGrid("StringGrid3"), DialogGrid("StringGrid4")}, QSize(230, 250));
     EXPECT_EQ(dialog.property("HelpContext").toInt(), 1024);
 
     ShowDialog(1, 3);
     EXPECT_FALSE(dialog.PanelStyle());
-    EXPECT_FALSE(dialog.findChild<QWidget*>(QStringLiteral("Panel1"))->isVisible());
+    EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(DialogGrid("StringGrid1")->isVisible());
     EXPECT_TRUE(DialogGrid("StringGrid2")->isVisible());
-    EXPECT_EQ(dialog.size(), QSize(348, 341));
+    expectHeld({DialogGrid("StringGrid1"), DialogGrid("StringGrid2")}, QSize(348, 341));
+    EXPECT_GT(DialogGrid("StringGrid2")->x(), DialogGrid("StringGrid1")->geometry().right()) << "the symbols beside the choice";
     EXPECT_EQ(dialog.property("HelpContext").toInt(), 1022);
-    auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"));
-    EXPECT_EQ(ok->pos(), QPoint(348 - 113, 341 - 60));
 }
 
 TEST_F(LcdInputDialogTest, InputChoiceAndSymbolsLandAtTheirOffsets)

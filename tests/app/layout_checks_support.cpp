@@ -1,0 +1,148 @@
+#include "layout_checks.h"
+
+#include "core/my_tools.h"
+#include "core/text_room.h"
+#include "editors/common/string_grid.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
+#include <QStyleOptionGroupBox>
+
+#include <gtest/gtest.h>
+
+namespace zel::test {
+
+namespace {
+
+bool Container(const QWidget* w)
+{
+    // Plain holders and group boxes hold controls; every other widget is a
+    // control with its own insides.
+    return qobject_cast<const QGroupBox*>(w) || w->metaObject() == &QWidget::staticMetaObject ||
+           w->metaObject() == &QFrame::staticMetaObject;
+}
+
+} // namespace
+
+void CollectControls(QWidget* holder, QList<QWidget*>& out)
+{
+    for (QWidget* w : holder->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (w->isWindow() || w->isHidden()) continue;
+        if (auto* s = qobject_cast<QScrollArea*>(w); s && s->widget()) {
+            CollectControls(s->widget(), out);
+            continue;
+        }
+        out << w;
+        if (Container(w)) CollectControls(w, out);
+    }
+}
+
+QString Name(const QWidget* w)
+{
+    return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+QRect In(const QWidget* w, const QWidget* ancestor) { return QRect(w->mapTo(ancestor, QPoint(0, 0)), w->size()); }
+
+QRect BelowTitle(const QGroupBox* g)
+{
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.text = g->title();
+    opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+    const QRect title = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
+    return g->title().isEmpty() ? g->rect() : QRect(0, title.bottom() + 1, g->width(), g->height() - title.bottom() - 1);
+}
+
+void ExpectControlsHeld(const QList<QWidget*>& controls, const QWidget* top, const QRect& view)
+{
+    for (QWidget* w : controls) {
+        const QRect r = In(w, top);
+        EXPECT_TRUE(view.contains(r)) << Name(w).toStdString() << " at " << r.x() << "," << r.y() << " " << r.width()
+                                      << "x" << r.height() << " lies outside the view";
+        QWidget* parent = w->parentWidget();
+        const auto* group = qobject_cast<const QGroupBox*>(parent);
+        const QRect room = group ? BelowTitle(group) : parent->rect();
+        EXPECT_TRUE(room.contains(w->geometry()))
+            << Name(w).toStdString() << " is cut by " << Name(parent).toStdString();
+        // A grid without scroll bars shows all its cells.
+        if (auto* g = qobject_cast<TStringGrid*>(w)) {
+            int cols = 0, rows = 0;
+            for (int c = 0; c < g->ColCount(); ++c) cols += g->isColumnHidden(c) ? 0 : g->columnWidth(c);
+            for (int r = 0; r < g->RowCount(); ++r) rows += g->isRowHidden(r) ? 0 : g->rowHeight(r);
+            if (g->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+                EXPECT_LE(cols, g->viewport()->width()) << Name(w).toStdString() << ": columns cut at its edge";
+            if (g->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+                EXPECT_LE(rows, g->viewport()->height()) << Name(w).toStdString() << ": rows cut at its edge";
+        }
+    }
+    for (int i = 0; i < controls.size(); ++i)
+        for (int j = i + 1; j < controls.size(); ++j) {
+            QWidget *a = controls[i], *b = controls[j];
+            if (a->parentWidget() != b->parentWidget()) continue;
+            EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                << Name(a).toStdString() << " and " << Name(b).toStdString() << " overlap";
+        }
+}
+
+int ExpectTextsFit(QWidget* holder, const QString& where)
+{
+    SCOPED_TRACE(where.toStdString());
+    QList<QWidget*> controls;
+    CollectControls(holder, controls);
+    int checked = 0;
+    for (QWidget* w : controls) {
+        const QFontMetrics fm(w->font());
+        const std::string name = Name(w).toStdString();
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            if (l->wordWrap() || l->text().isEmpty() || Qt::mightBeRichText(l->text())) continue;
+            const int room = l->contentsRect().width() - 2 * l->margin() - std::max(l->indent(), 0);
+            for (const QString& line : l->text().split(u'\n')) {
+                // A label with a buddy shows its accelerator mark as the
+                // letter's underline.
+                const int need = fm.horizontalAdvance(l->buddy() ? WithoutAccelerator(line) : line);
+                EXPECT_GE(room, need) << name << ": \"" << line.toStdString() << "\" is cut";
+                ++checked;
+            }
+        } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            if (b->text().isEmpty()) continue;
+            // A push button needs its text and the style's margins (its size
+            // hint adds the style's least button width, which a small button
+            // beside a field does without); other buttons their size hint.
+            auto* push = qobject_cast<QPushButton*>(b);
+            const int need = push ? ButtonWidthForText(*push) : b->sizeHint().width();
+            EXPECT_GE(b->width(), need) << name << ": \"" << b->text().toStdString() << "\" is cut";
+            ++checked;
+        } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            if (g->title().isEmpty()) continue;
+            EXPECT_GE(g->width(), fm.horizontalAdvance(g->title()) + 8)
+                << name << ": \"" << g->title().toStdString() << "\" is cut";
+            ++checked;
+        } else if (auto* grid = qobject_cast<TStringGrid*>(w)) {
+            for (int c = 0; c < grid->ColCount(); ++c)
+                for (int r = 0; r < grid->RowCount(); ++r) {
+                    if (grid->isColumnHidden(c) || grid->isRowHidden(r)) continue;
+                    const QString text = grid->ShownText(c, r);
+                    if (text.trimmed().isEmpty()) continue;
+                    const QVariant f = grid->item(r, c) ? grid->item(r, c)->data(Qt::FontRole) : QVariant();
+                    const QFontMetrics cell(f.isValid() ? f.value<QFont>() : grid->font());
+                    // The text is drawn 2 pixels in from the cell's top-left corner.
+                    EXPECT_GE(grid->columnWidth(c), cell.horizontalAdvance(text) + 4)
+                        << name << " column " << c << " row " << r << ": \"" << text.toStdString() << "\" is cut";
+                    // A separator line below a row takes its bottom 3 pixels.
+                    const int line = grid->SeparatorRows().count(r) ? 3 : 0;
+                    EXPECT_GE(grid->rowHeight(r), cell.height() + 2 + line)
+                        << name << " row " << r << ": \"" << text.toStdString() << "\" is cut below";
+                    ++checked;
+                }
+        }
+    }
+    return checked;
+}
+
+} // namespace zel::test
