@@ -552,9 +552,12 @@ void TForm1::BuildPanels()
     v->addWidget(Panel2);
 
     setCentralWidget(central);
-    for (QWidget* w : {static_cast<QWidget*>(StatusBar1), static_cast<QWidget*>(Label1), static_cast<QWidget*>(G2),
-                       static_cast<QWidget*>(statusPanel0_), static_cast<QWidget*>(statusPanel1_)})
-        w->installEventFilter(this);
+    for (QWidget* w : PortField()) w->installEventFilter(this);
+}
+
+QList<QWidget*> TForm1::PortField() const
+{
+    return {StatusBar1, statusPanel0_, statusPanel1_, LinkPanel, G2, Label1};
 }
 
 void TForm1::WireHandlers()
@@ -1020,17 +1023,24 @@ void TForm1::closeEvent(QCloseEvent* e)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == StatusBar1 || watched == Label1 || watched == G2 || watched == statusPanel0_ ||
-        watched == statusPanel1_) {
-        if (event->type() == QEvent::MouseButtonPress) {
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) && watched->isWidgetType() &&
+        PortField().contains(static_cast<QWidget*>(watched))) {
+        // The port field is one control: the press is taken by the part it
+        // lands on and goes no further (the port's name lies on the status
+        // bar, the label on the indicator's panel), so that one click is one
+        // change of the port.
+        if (type == QEvent::MouseButtonPress) {
             ShStanMouseDown();
             // A message box that came up took the release: the gauge is
             // put back once the button is up again.
             if (!(QApplication::mouseButtons() & Qt::LeftButton)) ShStanMouseUp();
             RequestIdle();
-        } else if (event->type() == QEvent::MouseButtonRelease) {
+        } else {
             ShStanMouseUp();
         }
+        event->accept();
+        return true;
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -325,6 +325,9 @@ private:
     // The event dispatcher is about to wait: the event queue is empty.
     void EventQueueEmpty();
     void StopIdleCalls();
+    // The port field of the status bar: the link indicator's panel (G2 and
+    // its label) and the status bar with its panels (the port's name).
+    QList<QWidget*> PortField() const;
     // A control's hint as the mouse comes over it (empty as it leaves).
     void StatusTip(const QString& tip);
 

@@ -43,6 +43,9 @@ public:
     // thread wrote it, after its pause): a client that times its own
     // repetitions counts them from here.
     virtual void LinkRequestWritten() {}
+    // The port closed under the link (its device went away): a transfer
+    // that waits on it ends here, as no answer can come.
+    virtual void LinkLost() {}
 };
 
 // The client owns the link from now on (registered again, it moves to the top).

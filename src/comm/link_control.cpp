@@ -7,6 +7,7 @@
 #include "comm/module_link.h"
 #include "comm/serial_port.h"
 #include "platform/sounds.h"
+#include "core/command_rights.h"
 #include "core/config.h"
 #include "core/deferred_messages.h"
 #include "core/editor_services.h" // LcdTransferAddress, GsmModuleBaud, FormRadio
@@ -202,6 +203,11 @@ bool PortChosen(const PortSettings& settings) { return !settings.PortName().trim
 QString PortClosedText(const PortSettings& settings)
 {
     if (!PortChosen(settings)) return NoPortText(settings);
+    // A text never sends the user to a command that is closed to him: where
+    // the RS-232 command is closed for the open data, the status bar's port
+    // field opens the port.
+    if (&settings == &RsPortSettings && !ComputeCommandEnabling(CurrentCommandContext()).rs232)
+        return LoadStr(kPortClosedFieldText).arg(settings.PortName());
     const int command = &settings == &ModemPortSettings ? 65079 : 64806;
     return LoadStr(kPortClosedText).arg(settings.PortName(), CaptionText(command), CaptionText(64829));
 }

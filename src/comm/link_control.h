@@ -78,7 +78,8 @@ QString PortOpenFailureText(const PortSettings& settings, const QString& unsuppo
 bool PortChosen(const PortSettings& settings);
 // The error text of an operation that needs the port closed in the record:
 // that none is chosen and where to choose it, or that the chosen one is
-// closed and how to open it.
+// closed and how to open it (with its command, or with the status bar's
+// port field while the RS-232 command is closed for the open data).
 QString PortClosedText(const PortSettings& settings);
 void CloseLink(PortSettings& settings);
 

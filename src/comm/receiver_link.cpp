@@ -391,6 +391,13 @@ void ReceiverLink::GiveUp(const QString& text)
 {
     TraceLine(text);
     StopLinkTimeout();
+    EndUnfinished();
+    PendingErrorMessage = text;
+    ShowDeferredMessage();
+}
+
+void ReceiverLink::EndUnfinished()
+{
     if (beforeRead_ && !WriteMode && !ChannelTransfer) {
         // The read did not complete: the list it cleared comes back.
         RemoteTable = *beforeRead_;
@@ -400,8 +407,13 @@ void ReceiverLink::GiveUp(const QString& text)
     WriteMode = false;
     ChannelTransfer = false;
     BitBtnCancelClick();
-    PendingErrorMessage = text;
-    ShowDeferredMessage();
+}
+
+void ReceiverLink::LinkLost()
+{
+    if (TransferDone) return; // a finished transfer's end goes on
+    TraceLine(QStringLiteral("Port zamknięty: przesyłanie przerwane"));
+    EndUnfinished();
 }
 
 void ReceiverLink::GiveUpTransfer()

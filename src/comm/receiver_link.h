@@ -128,6 +128,9 @@ public:
     // The response time-out: repeats the request of a running transfer;
     // true (the link's time-out handling ends here).
     bool LinkTimedOut();
+    // The port closed under a running transfer: it ends, a list read puts
+    // back the list it cleared (the port's own message says why).
+    void LinkLost();
     // The transfer under way given up as one the receiver stopped answering
     // ("Odbiornik nie odpowiada."): a read's list back as it was, the
     // buttons back, CommState 0. Nothing when none runs.
@@ -168,6 +171,8 @@ private:
     // A transfer command while the pause runs: the end is shown first.
     void FinishPendingEnd();
     void GiveUp(const QString& text);
+    // The transfer ends unfinished: a list read puts the list back.
+    void EndUnfinished();
     void SetGauge(int progress, int max);
     void AdvanceGauge();
 

@@ -114,6 +114,7 @@ bool TSerialPort::SerialSend(const QByteArray& bytes)
         // The state the request was made in decides its pause.
         txModemDelay_ = InModemStates(CommState) && !LocalSession;
         txGiven_ = std::chrono::steady_clock::now();
+        txOpening_ = opening_;
         txSeq_ = ++sendSeq_;
         signalled_ = true;
     }
@@ -139,12 +140,14 @@ void TSerialPort::Execute()
         bool take = false;
         std::chrono::steady_clock::time_point due;
         uint64_t seq = 0;
+        uint64_t opening = 0;
         {
             std::unique_lock<std::mutex> lock(mutex_);
             txEvent_.wait(lock, [this] { return signalled_ || terminate_; });
             signalled_ = false;
             if (terminate_) return;
-            if (!hold_ && txCount_ > 0 && comm_.IsOpen()) {
+            if (!hold_ && txCount_ > 0 && txOpening_ == opening_ && comm_.IsOpen()) {
+                opening = txOpening_;
                 bytes.assign(txBuffer_.begin() + 1, txBuffer_.begin() + 1 + txCount_);
                 txCount_ = 0;
                 // The pause runs from the moment the request was given, or
@@ -159,11 +162,16 @@ void TSerialPort::Execute()
         }
         if (take) {
             // The pause before the write: 50 ms, 300 ms more in the modem states.
+            bool sameOpening = false;
             {
                 std::unique_lock<std::mutex> lock(mutex_);
                 if (txEvent_.wait_until(lock, due, [this] { return terminate_; })) return;
+                sameOpening = opening == opening_;
             }
-            const int result = comm_.WriteBlock(bytes.data(), int(bytes.size()));
+            // A port closed in the pause (and perhaps opened again, on
+            // another device) takes nothing of it: the request fails as a
+            // write on the closed port does.
+            const int result = sameOpening ? comm_.WriteBlock(bytes.data(), int(bytes.size())) : -1;
             lastWrite = std::chrono::steady_clock::now();
             PostToMain(seq, result, true);
         } else {
@@ -236,9 +244,12 @@ void TSerialPort::OpenPort(PortSettings& settings)
     ok = comm_.SetBaudRate(TBaudRate(std::min<int>(settings.Speed, cbr921600))) && ok;
     if (!ok) TraceLine(comm_.LastError());
     comm_.DeviceName = settings.PortName();
-    if (!comm_.IsOpen() && !comm_.Open()) {
-        TraceLine(QStringLiteral("Port %1: %2").arg(settings.PortName(), comm_.LastError()));
-        return;
+    if (!comm_.IsOpen()) {
+        NewOpening();
+        if (!comm_.Open()) {
+            TraceLine(QStringLiteral("Port %1: %2").arg(settings.PortName(), comm_.LastError()));
+            return;
+        }
     }
     settings.Open = 1;
     openSettings_ = &settings;
@@ -251,16 +262,26 @@ void TSerialPort::OpenPort(PortSettings& settings)
 void TSerialPort::ClosePort()
 {
     if (comm_.IsOpen()) comm_.Close();
+    NewOpening();
     openSettings_ = nullptr;
+}
+
+void TSerialPort::NewOpening()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++opening_;
+    txCount_ = 0;
 }
 
 void TSerialPort::OnDeviceLost()
 {
     // The port has been closed under the link: its record says so, and the
     // operation in progress ends here rather than in a row of time-outs.
+    NewOpening();
     if (openSettings_) openSettings_->Open = 0;
     openSettings_ = nullptr;
     StopLinkTimeout();
+    if (LinkClient* client = TheLinkClient()) client->LinkLost();
     CommState = csIdle;
     PendingErrorMessage = LoadStr(kPortUnpluggedText).arg(comm_.DeviceName);
     ShowDeferredMessage();

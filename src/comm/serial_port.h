@@ -96,6 +96,9 @@ private:
     void AfterWrite(uint64_t seq, int result, bool wrote);
     // The transmit thread's side of customEvent.
     void PostToMain(uint64_t seq, int result, bool wrote);
+    // The port opens or closes: a request given or taken before is never
+    // written (to the next device on the port).
+    void NewOpening();
 
     TComm64 comm_;
     ReceiveRing ring_;
@@ -113,6 +116,11 @@ private:
     // When the pending request was given to SerialSend (its pause runs from
     // then, or from the previous write's end when that is later).
     std::chrono::steady_clock::time_point txGiven_{};
+    // The port's openings and closings counted, and the one the pending
+    // request was given in: a request goes out only in the opening it was
+    // given in.
+    uint64_t opening_ = 0;
+    uint64_t txOpening_ = 0;
 
     uint64_t sendSeq_ = 0;
     std::vector<uint8_t> rxBuffer_; // the bytes of one receive event

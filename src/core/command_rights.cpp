@@ -29,14 +29,18 @@ CommandEnabling ComputeCommandEnabling(const CommandContext& c)
     e.print = has(rtPrint) && !gsm && t != 225;
 
     e.cancel = !(s == csIdle || s == csLcdRead || s == csLcdWrite || s == csLinkOpen || s == csReceiverTransfer);
-    e.rs232 = IsHalkType(t) || (t >= 100 && t <= 111);
+    // The RS-232 command opens the port for the panels on the cable, and for
+    // the modules, whose windows talk over that port too: the GSM module's
+    // and the radio base's data, and the receiver's window whatever data
+    // are open (the port gets the module's line).
+    e.rs232 = IsHalkType(t) || (t >= 100 && t <= 111) || gsm || IsRadioBaseType(t) || c.receiverWindow;
     e.editorAbort = s == csLcdRead || s == csLcdWrite;
     e.localHalk = IsHalkType(t) && c.rsPortOpen && s == csIdle;
     e.localFrames = !c.modemPortOpen;
     e.panelMenus = !c.receiverWindow;
     if (c.receiverWindow) { // the panel commands wait until the receiver window closes
         e.read = e.write = e.onLine = e.events = e.modem = e.print = false;
-        e.rs232 = e.localHalk = e.localFrames = false;
+        e.localHalk = e.localFrames = false;
     }
     return e;
 }

@@ -28,7 +28,7 @@ struct CommandEnabling {
     bool configuration = false; // ToolButtonKonf, Konfiguracja2
     bool print = false;         // ToolButton7
     bool cancel = false;        // ToolButtonCancel
-    bool rs232 = false;         // RS2321
+    bool rs232 = false;         // RS2321 (the panels on the cable, the modules' data and the receiver window)
     bool editorAbort = false;   // the editor's BitBtn3 "Przerwij"
     bool localHalk = false;     // Pol_HalkH
     bool localFrames = false;   // Daxv4RS2321, Zolv1RS2321

@@ -221,6 +221,7 @@ constexpr int kPortUnpluggedText = 65000;         // %1 the device
 constexpr int kNoModemPortText = 65001;           // %1 the configuration window, %2 its menu
 constexpr int kNoRsPortText = 65002;              // the same
 constexpr int kPortClosedText = 65003;            // %1 the port, %2 its command, %3 the menu
+constexpr int kPortClosedFieldText = 65505;       // %1 the port (its command is closed: the status bar's field opens it)
 constexpr int kPortNotOpenedText = 65004;         // %1 the port, %2 the setting refused
 constexpr int kPortUnavailableText = 65005;       // %1 the port
 constexpr int kNoStopBits15Text = 65006;

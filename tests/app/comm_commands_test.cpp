@@ -541,6 +541,38 @@ TEST_F(CommCommandsTest, AHalkReadOnAClosedPortSaysWhatIsMissingAndWhereToChoose
     PendingErrorMessage.clear();
 }
 
+// The event read goes over the RS-232 cable for every family outside a
+// session: on a closed port its message names a way to open it that the
+// user can take with the data open, the RS-232 command where it is open to
+// him (the Halk panels, the Dax panels from V3.04), the status bar's port
+// field where it is closed (Zol, the older Dax).
+TEST_F(CommCommandsTest, AnEventReadOnAClosedPortNamesAWayToOpenItTheUserCanTake)
+{
+    UseDevice(RsPortSettings, 1, rsPty.SlavePath());
+    LoggedUser = 1;
+    UserTable[1].Rights = rtAll;
+    const QString field = QStringLiteral("Port Com1 nie jest otwarty.\rOtwórz go kliknięciem pola portu na pasku stanu.");
+    const QString command = QStringLiteral("Port Com1 nie jest otwarty.\rOtwórz go poleceniem \"RS-232\" (menu \"Komunikacja\").");
+    struct Case {
+        int type;
+        bool commandOpen; // the RS-232 command is open to the user
+    } cases[] = {{4, true}, {100, true}, {80, false}, {98, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        PanelType = uint8_t(c.type);
+        DataFileName = QStringLiteral("obiekt.C04");
+        CommState = csIdle;
+        PendingErrorMessage.clear();
+        ASSERT_EQ(ComputeCommandEnabling(CurrentCommandContext()).rs232, c.commandOpen);
+        ToolButtonRdEvClick();
+        EXPECT_EQ(CommState, csIdle);
+        EXPECT_EQ(RsPortSettings.Open, 0) << "the command opens no port";
+        EXPECT_EQ(PendingErrorMessage, c.commandOpen ? command : field);
+    }
+    PendingErrorMessage.clear();
+    DataFileName.clear();
+}
+
 namespace {
 
 // The radio base's data on the whole program: its window, made by the

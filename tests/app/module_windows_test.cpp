@@ -25,8 +25,15 @@
 #include "modules/radio_base_window.h"
 #include "modules/radio_receiver_window.h"
 
+#include "editors/common/string_grid.h"
+
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -35,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace zel;
 using namespace zel::test;
@@ -70,6 +78,10 @@ struct ModuleWindowsTest : ProgramFixture {
     {
         StartSimulator({QStringLiteral("--device"), device});
         UseDevice(RsPortSettings, 1, sim->SlavePath());
+        OpenModuleWindow(device);
+    }
+    void OpenModuleWindow(const QString& device)
+    {
         if (device == QStringLiteral("gsm")) {
             ASSERT_TRUE(ModuTrevo1Click());
             auto* gsm = dynamic_cast<TFormTrevo*>(FormTrevo);
@@ -87,18 +99,40 @@ struct ModuleWindowsTest : ProgramFixture {
     }
 
     // The cable moved to another device: the port is closed and opened
-    // again with a click on the status bar's port field.
+    // again with two clicks on the port's name in the status bar.
     void MoveCableTo(const QStringList& device)
     {
         next = std::make_unique<SimProcess>(device);
         ASSERT_TRUE(next->Started());
         UseDevice(RsPortSettings, 1, next->SlavePath());
-        for (int click = 0; click < 2; ++click) {
-            ShStanMouseDown();
-            ShStanMouseUp();
-        }
-        ASSERT_EQ(RsPortSettings.Open, 1);
+        ASSERT_NO_FATAL_FAILURE(ReopenFromTheStatusBar());
     }
+
+    // The point of a widget of the main window where a press lands on that
+    // widget and on no other over it, the nearest one to its centre; none
+    // when the widget is covered whole.
+    std::optional<QPoint> PointOn(QWidget* w) const
+    {
+        std::optional<QPoint> best;
+        const QPoint centre = w->rect().center();
+        for (int y = 0; y < w->height(); ++y)
+            for (int x = 0; x < w->width(); ++x) {
+                const QPoint p(x, y);
+                if (main->childAt(w->mapTo(main, p)) != w) continue;
+                if (!best || (p - centre).manhattanLength() < (*best - centre).manhattanLength()) best = p;
+            }
+        return best;
+    }
+    // A click of the left button on a widget of the main window, given to
+    // the window as the window system gives it (the widget under the mouse
+    // takes it first).
+    void ClickOn(QWidget* w)
+    {
+        const std::optional<QPoint> p = PointOn(w);
+        ASSERT_TRUE(p) << qPrintable(w->objectName()) << " is covered";
+        QTest::mouseClick(main->windowHandle(), Qt::LeftButton, Qt::NoModifier, w->mapTo(main, *p));
+    }
+    QWidget* PortName() const { return main->findChild<QLabel*>(QStringLiteral("StatusBar1Panel0")); }
 
     // The MDI children's widgets that are left once the closed ones went.
     std::vector<QWidget*> Children()
@@ -180,12 +214,76 @@ struct ModuleWindowsTest : ProgramFixture {
     }
     void ReopenFromTheStatusBar()
     {
-        for (int click = 0; click < 2; ++click) {
-            ShStanMouseDown();
-            ShStanMouseUp();
-        }
+        ASSERT_EQ(RsPortSettings.Open, 1);
+        ClickOn(PortName());
+        ASSERT_EQ(RsPortSettings.Open, 0);
+        ClickOn(PortName());
         ASSERT_EQ(RsPortSettings.Open, 1);
     }
+
+    // The device on the port's one device path (a link to its
+    // pseudo-terminal, as a device node stays when another device of its
+    // kind is plugged in its place).
+    void PlugIn(const QStringList& device)
+    {
+        StartSimulator(device);
+        const QString path = devices.filePath(QStringLiteral("ttyUSB0"));
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(sim->SlavePath(), path));
+        UseDevice(RsPortSettings, 1, path);
+    }
+    // The device pulled off the port: its pseudo-terminal goes with it, and
+    // the port's message comes.
+    void PullOut()
+    {
+        messages->Clear();
+        sim->Kill();
+        ASSERT_TRUE(WaitFor([&] { return messages->Texts().contains(QStringLiteral("Port Com1 został odłączony.")); }, kLongWait))
+            << qPrintable(messages->Texts());
+        ASSERT_EQ(RsPortSettings.Open, 0);
+    }
+    // "Komunikacja" > "RS-232", as the user finds it with the module's
+    // window showing.
+    void OpenWithTheRsCommand()
+    {
+        main->IdleTick();
+        ASSERT_TRUE(main->RS2321->isEnabled()) << "the command that opens the port";
+        main->RS2321->trigger();
+        main->IdleTick();
+        ASSERT_EQ(RsPortSettings.Open, 1);
+    }
+    // What the remote grid shows, row by row.
+    static std::vector<std::string> RemoteList(TFormRadio* radio)
+    {
+        auto* grid = radio->findChild<TStringGrid*>(QStringLiteral("SG_PLT"));
+        std::vector<std::string> rows;
+        if (!grid) return rows;
+        for (int r = 1; r < grid->RowCount(); ++r) {
+            QStringList cells;
+            for (int c = 1; c <= 4; ++c) cells << grid->Cells(c, r);
+            rows.push_back(cells.join(u'|').toStdString());
+        }
+        return rows;
+    }
+    static std::vector<uint32_t> Serials()
+    {
+        std::vector<uint32_t> serials;
+        for (int n = 1; n <= kLastRemote; ++n) serials.push_back(RemoteTable[size_t(n)].Serial);
+        return serials;
+    }
+    // "Odczyt pilotów" to its end.
+    void ReadRemotes(TFormRadio* radio)
+    {
+        messages->Clear();
+        auto* read = radio->findChild<QPushButton*>(QStringLiteral("BitBtnOdczyt"));
+        ASSERT_TRUE(read && read->isEnabled());
+        read->click();
+        ASSERT_TRUE(WaitFor([&] { return CommState == csIdle && !messages->Messages().empty(); }, kLongWait))
+            << qPrintable(TraceLines().join(u'\n').right(2000));
+        ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+        ASSERT_EQ(messages->Messages()[0].text, QStringLiteral("Koniec zapisu/odczytu"));
+    }
+    QTemporaryDir devices;
 
     void CloseAll()
     {
@@ -373,6 +471,229 @@ TEST_F(ModuleWindowsTest, TheReceiverWindowClosedLeavesTheLineOfTheOpenData)
         EXPECT_TRUE(c.talks()) << qPrintable(messages->Texts()) << qPrintable(TraceLines().join(u'\n').right(2000));
         ExpectDeviceLine(*sim);
         ExpectLine(c.speed(), c.parity);
+        CloseAll();
+    }
+}
+
+// The port field of the status bar is one control: a click wherever it
+// lands (the port's name, the data's name beside it, the link indicator, its
+// label, the bar and the indicator's panel around them) changes the port
+// once: an open port closes, a closed one opens.
+TEST_F(ModuleWindowsTest, OneClickOnThePortFieldIsOneChangeOfThePort)
+{
+    StartSimulator({QStringLiteral("--device"), QStringLiteral("echo")});
+    UseDevice(RsPortSettings, 1, sim->SlavePath());
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
+    main->IdleTick();
+    ASSERT_EQ(main->StatusPanelText(0), QStringLiteral("Com1"));
+    struct Part {
+        const char* what;
+        QWidget* widget;
+        bool always; // the part has room of its own whatever the fonts
+    } parts[] = {
+        {"the port's name", PortName(), true},
+        {"the data's name", main->findChild<QLabel*>(QStringLiteral("StatusBar1Panel1")), true},
+        {"the link indicator", main->G2, true},
+        {"the indicator's label", main->Label1, false},
+        {"the status bar around the names", main->StatusBar1, true},
+        {"the indicator's panel around it", main->LinkPanel, false},
+    };
+    int clicked = 0;
+    for (const Part& part : parts) {
+        SCOPED_TRACE(part.what);
+        ASSERT_TRUE(part.widget);
+        if (!PointOn(part.widget)) {
+            EXPECT_FALSE(part.always) << "covered whole";
+            continue;
+        }
+        ++clicked;
+        ClickOn(part.widget);
+        EXPECT_EQ(RsPortSettings.Open, 0) << "the open port closes";
+        EXPECT_EQ(main->G2->Color(), main->palette().color(QPalette::Button)) << "the release puts the indicator back";
+        ClickOn(part.widget);
+        EXPECT_EQ(RsPortSettings.Open, 1) << "the closed port opens";
+        ASSERT_TRUE(PortOpen(CommLink::Rs));
+    }
+    EXPECT_GE(clicked, 4);
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+}
+
+// The receiver's device pulled off the port while its window shows, and
+// another put in its place on the same device path: "Odczyt pilotów" on the
+// closed port names the command that opens it, and that command runs with
+// the window showing; the port opened with it gets the receiver's line, and
+// the next read completes. Until it starts, the list read before stays as
+// it was.
+TEST_F(ModuleWindowsTest, TheReceiversPortComesBackWithItsWindowShowing)
+{
+    ASSERT_NO_FATAL_FAILURE(PlugIn({QStringLiteral("--device"), QStringLiteral("receiver"), QStringLiteral("--fill"), QStringLiteral("3")}));
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
+    TFormRadio* radio = OpenReceiverWindow();
+    ASSERT_TRUE(radio);
+    ASSERT_NO_FATAL_FAILURE(ReadRemotes(radio));
+    const std::vector<std::string> list = RemoteList(radio);
+    const std::vector<uint32_t> serials = Serials();
+    ASSERT_EQ(list.size(), 3u);
+
+    ASSERT_NO_FATAL_FAILURE(PullOut());
+    EXPECT_EQ(FormRadio, static_cast<RadioReceiverServices*>(radio)) << "the window stays";
+    EXPECT_EQ(RemoteList(radio), list);
+    main->IdleTick();
+    EXPECT_TRUE(main->RS2321->isEnabled());
+    messages->Clear();
+    radio->findChild<QPushButton*>(QStringLiteral("BitBtnOdczyt"))->click();
+    ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    EXPECT_EQ(messages->Messages()[0].text,
+              QStringLiteral("Port Com1 nie jest otwarty.\rOtwórz go poleceniem \"RS-232\" (menu \"Komunikacja\")."));
+    EXPECT_TRUE(main->RS2321->isEnabled()) << "the command the message names can be run";
+    EXPECT_EQ(RemoteList(radio), list) << "the refused read clears nothing";
+    EXPECT_EQ(Serials(), serials);
+
+    ASSERT_NO_FATAL_FAILURE(PlugIn({QStringLiteral("--device"), QStringLiteral("receiver"), QStringLiteral("--fill"), QStringLiteral("5")}));
+    ASSERT_NO_FATAL_FAILURE(OpenWithTheRsCommand());
+    ExpectLine(2, 0);
+    ExpectDeviceLine(*sim);
+    EXPECT_EQ(TheLinkClient(), static_cast<LinkClient*>(radio)) << "the receiver owns the link";
+    EXPECT_EQ(RemoteList(radio), list) << "the list as it was until the next read";
+    EXPECT_EQ(Serials(), serials);
+
+    ASSERT_NO_FATAL_FAILURE(ReadRemotes(radio));
+    EXPECT_EQ(RemoteList(radio).size(), 5u) << "the new receiver's list";
+    EXPECT_EQ(RemoteTable[5].Serial, 1000u + 37 * 5);
+    ExpectDeviceLine(*sim);
+    CloseAll();
+}
+
+// The receiver's device pulled off in the middle of "Odczyt pilotów": the
+// read ends with the port's message, the list read before comes back whole
+// and the window's commands with it; with the port opened again the next
+// read completes.
+TEST_F(ModuleWindowsTest, AReceiverPulledOffInTheMiddleOfAReadLeavesTheListAsItWas)
+{
+    ASSERT_NO_FATAL_FAILURE(PlugIn({QStringLiteral("--device"), QStringLiteral("receiver"), QStringLiteral("--fill"), QStringLiteral("3")}));
+    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
+    TFormRadio* radio = OpenReceiverWindow();
+    ASSERT_TRUE(radio);
+    ASSERT_NO_FATAL_FAILURE(ReadRemotes(radio));
+    const std::vector<std::string> list = RemoteList(radio);
+    const std::vector<uint32_t> serials = Serials();
+
+    ASSERT_FALSE(sim->Command(QStringLiteral("fill 60"), QStringLiteral("OK")).isEmpty());
+    messages->Clear();
+    radio->findChild<QPushButton*>(QStringLiteral("BitBtnOdczyt"))->click();
+    ASSERT_TRUE(WaitFor([] { return RemoteTable[10].Listed; }, kLongWait)) << qPrintable(TraceLines().join(u'\n').right(2000));
+    ASSERT_FALSE(radio->Idle()) << "the read runs";
+    ASSERT_NO_FATAL_FAILURE(PullOut());
+    EXPECT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    EXPECT_TRUE(radio->Idle()) << "no read waits on the closed port";
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_EQ(RemoteList(radio), list) << "the list read before the cut read";
+    EXPECT_EQ(Serials(), serials);
+    EXPECT_TRUE(radio->findChild<QPushButton*>(QStringLiteral("BitBtnOdczyt"))->isEnabled());
+    EXPECT_TRUE(radio->findChild<QPushButton*>(QStringLiteral("BitBtnZapis"))->isEnabled());
+
+    ASSERT_NO_FATAL_FAILURE(PlugIn({QStringLiteral("--device"), QStringLiteral("receiver"), QStringLiteral("--fill"), QStringLiteral("5")}));
+    ASSERT_NO_FATAL_FAILURE(OpenWithTheRsCommand());
+    EXPECT_EQ(RemoteList(radio), list);
+    ASSERT_NO_FATAL_FAILURE(ReadRemotes(radio));
+    EXPECT_EQ(RemoteList(radio).size(), 5u) << "the new receiver's list whole (no request of the cut read reached it)";
+    CloseAll();
+}
+
+// The same under the GSM module's and the radio base's windows: their
+// device pulled and another in its place, the RS-232 command opens the port
+// with the window showing, with the module's line (the GSM module's speed
+// found again by the speed search, the radio base's 9600 baud without
+// parity), and the next read brings the new device's memory; the data read
+// before stay until then.
+TEST_F(ModuleWindowsTest, AModulesPortComesBackWithItsWindowShowing)
+{
+    struct Case {
+        const char* device;
+        QStringList next;                 // the device put in the place of the first
+        const char* mark;                 // the command that sets a byte of a device's memory (%1 its value)
+        int address;                      // that byte in the data set
+        std::function<bool()> connected;  // the window talks to its device, no transfer runs
+        std::function<bool(int)> liveByte; // a byte the window's poll keeps filling
+        std::function<void()> lineOpened; // the line of the port opened again
+        std::function<void()> lineRead;   // the line the read went on
+    } cases[] = {
+        {"gsm",
+         {QStringLiteral("--device"), QStringLiteral("gsm"), QStringLiteral("--version"), QStringLiteral("1.09"),
+          QStringLiteral("--line"), QStringLiteral("19200,8N1")},
+         "poke 16 %1", 16,
+         [] {
+             auto* gsm = dynamic_cast<TFormTrevo*>(FormTrevo);
+             return gsm && gsm->Link().ModuleLoggedIn && !gsm->Link().Transferring() && CommState == csIdle;
+         },
+         [](int) { return false; },
+         // The speed the last module was found at, then the new module's
+         // (19200 baud) found by the speed search.
+         [] { ExpectLine(5, 0); },
+         [] {
+             EXPECT_EQ(GsmModuleBaud, 6);
+             ExpectLine(6, 0);
+         }},
+        {"radio-base", {QStringLiteral("--device"), QStringLiteral("radio-base")}, "set 20 %1", 20,
+         [] {
+             TFormRbz* base = RadioBaseWindow();
+             return base && base->Link().Connected() && !base->Link().TransferRunning() && CommState == csIdle;
+         },
+         [](int offset) { return RadioBaseLiveByte(offset); },
+         [] { ExpectLine(5, 0); },
+         [] { ExpectLine(5, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        // The read command (the main window's "Odczyt", which the module's
+        // window runs) to its end, with the device's marked byte read.
+        const auto read = [&](int mark) {
+            if (!WaitFor(c.connected, kLongWait)) return false;
+            ToolButtonRdClick();
+            return WaitFor([&] { return c.connected() && PanelData[size_t(c.address)] == mark; }, kLongWait);
+        };
+        const auto kept = [&] {
+            QByteArray image;
+            for (int i = 0; i < kPanelDataSize; ++i)
+                if (!c.liveByte(i)) image += char(PanelData[size_t(i)]);
+            return image;
+        };
+        // The smaller GSM module logs in with the code of the build, which
+        // its simulator shares.
+        const QString device = QString::fromLatin1(c.device);
+        PlugIn(device == QStringLiteral("gsm") ? QStringList{QStringLiteral("--device"), device, QStringLiteral("--version"), QStringLiteral("1.09")}
+                                               : QStringList{QStringLiteral("--device"), device});
+        ASSERT_FALSE(sim->Command(QString::fromLatin1(c.mark).arg(QStringLiteral("a5")), QStringLiteral("OK")).isEmpty());
+        // The data of the case before are not saved: "Nowy" asks, and the
+        // installer answers No.
+        if (&c != &cases[0]) messages->QueueAnswer(MsgResult::No);
+        ASSERT_NO_FATAL_FAILURE(OpenModuleWindow(device));
+        if (TFormRbz* base = RadioBaseWindow()) {
+            // The installer types the base's access identifier (the read
+            // checks it).
+            auto* edit = base->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+            ASSERT_TRUE(edit);
+            edit->setText(QString());
+            QTest::keyClicks(edit, QStringLiteral("4b1e20260731a55c"));
+        }
+        ASSERT_TRUE(read(0xA5)) << qPrintable(messages->Texts()) << qPrintable(TraceLines().join(u'\n').right(2000));
+        const QByteArray before = kept();
+
+        ASSERT_NO_FATAL_FAILURE(PullOut());
+        main->IdleTick();
+        EXPECT_TRUE(main->RS2321->isEnabled()) << "the command that opens the port";
+        EXPECT_EQ(kept(), before) << "the data read stay";
+
+        ASSERT_NO_FATAL_FAILURE(PlugIn(c.next));
+        ASSERT_FALSE(sim->Command(QString::fromLatin1(c.mark).arg(QStringLiteral("5a")), QStringLiteral("OK")).isEmpty());
+        messages->Clear();
+        ASSERT_NO_FATAL_FAILURE(OpenWithTheRsCommand());
+        c.lineOpened();
+        EXPECT_EQ(kept(), before) << "the data read stay until the next read";
+        ASSERT_TRUE(read(0x5A)) << qPrintable(messages->Texts()) << qPrintable(TraceLines().join(u'\n').right(2000));
+        c.lineRead();
+        ExpectDeviceLine(*sim);
+        EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
         CloseAll();
     }
 }

@@ -1011,7 +1011,7 @@ TEST_F(ReceiverChangesTest, AWriteThatDoesNotCompleteKeepsTheWindowAndItsChanges
 {
     ShowReadList();
     radio->SG_PLTSetEditText(2, 1, QStringLiteral("1"));
-    const auto wentNowhere = [&](const char* how) {
+    const auto wentNowhere = [&](const char* how, const QString& why) {
         SCOPED_TRACE(how);
         EXPECT_EQ(Questions(), QStringList{kChangesQuestion}) << qPrintable(messages->Texts());
         ASSERT_EQ(FormRadio, static_cast<RadioReceiverServices*>(radio));
@@ -1023,8 +1023,9 @@ TEST_F(ReceiverChangesTest, AWriteThatDoesNotCompleteKeepsTheWindowAndItsChanges
         EXPECT_TRUE(radio->Idle());
         EXPECT_EQ(CommState, csIdle);
         ShowPendingMessages();
-        EXPECT_TRUE(Errors().contains(QStringLiteral("Odbiornik nie odpowiada."))) << qPrintable(messages->Texts());
+        EXPECT_TRUE(Errors().contains(why)) << qPrintable(messages->Texts());
     };
+    const QString silent = QStringLiteral("Odbiornik nie odpowiada.");
 
     const uint8_t panelType = PanelType;
     // A silent receiver: the write given up after its repeats.
@@ -1032,13 +1033,13 @@ TEST_F(ReceiverChangesTest, AWriteThatDoesNotCompleteKeepsTheWindowAndItsChanges
     messages->Clear();
     messages->QueueAnswer(MsgResult::Yes);
     SubWindow()->close();
-    wentNowhere("the close button, a silent receiver");
+    wentNowhere("the close button, a silent receiver", silent);
     // "Nowy": the data set's question does not come either.
     messages->Clear();
     messages->QueueAnswer(MsgResult::Yes);
     main->IdleTick();
     main->Zol1->trigger();
-    wentNowhere("Nowy, a silent receiver");
+    wentNowhere("Nowy, a silent receiver", silent);
     EXPECT_EQ(PanelType, panelType) << "no new data set";
 
     // The receiver answers again: asked again, written, the window goes.
@@ -1053,7 +1054,7 @@ TEST_F(ReceiverChangesTest, AWriteThatDoesNotCompleteKeepsTheWindowAndItsChanges
     ShowPendingMessages();
 
     // The receiver pulled off the port while the change is written: the
-    // port closed under the write, the wait ends with the link silent.
+    // port closed under the write ends it, with the port's own message.
     ShowReadList();
     radio->SG_PLTSetEditText(2, 1, QStringLiteral("1"));
     Say(QStringLiteral("late 1 5000")); // the write's echo would come long after
@@ -1064,7 +1065,7 @@ TEST_F(ReceiverChangesTest, AWriteThatDoesNotCompleteKeepsTheWindowAndItsChanges
     });
     SubWindow()->close();
     messages->WhileShown({});
-    wentNowhere("the close button, the receiver pulled off");
+    wentNowhere("the close button, the receiver pulled off", QStringLiteral("Port Com1 został odłączony."));
     EXPECT_EQ(RsPortSettings.Open, 0) << "the port closed under the write";
 }
 

@@ -72,9 +72,9 @@ TEST(CommandRights, EnablingTable)
         {"print", 0, 4, rtPrint, false, "rwoemscPxTa"},
         {"codes alone open nothing", 0, 4, rtCodes, false, "rwoemscpxTa"},
         // Data types.
-        {"GSM module", 0, 244, kAll, false, "RWoemSCpxta"},
-        {"radio base 225", 0, 225, kAll, false, "RWoEMSCpxta"},
-        {"radio base 230", 0, 230, kAll, false, "RWOEMSCPxta"},
+        {"GSM module", 0, 244, kAll, false, "RWoemSCpxTa"},
+        {"radio base 225", 0, 225, kAll, false, "RWoEMSCpxTa"},
+        {"radio base 230", 0, 230, kAll, false, "RWOEMSCPxTa"},
         {"Zol", 0, 80, kAll, false, "RWOEMSCPxta"},
         {"old Dax", 0, 98, kAll, false, "RWOEMSCPxta"},
         {"Dax 100", 0, 100, kAll, false, "RWOEMSCPxTa"},
@@ -148,6 +148,9 @@ TEST(CommandRights, RunningCommandChecksTheLoggedUser)
     ResetUsers();
 }
 
+// The panel commands wait while the receiver window shows; the RS-232
+// command stays, whatever data are open, so that a port closed under the
+// window (or its device gone) is opened again with the window showing.
 TEST(CommandRights, TheReceiverWindowClosesThePanelCommands)
 {
     for (uint8_t state : {uint8_t(0), uint8_t(14)}) {
@@ -158,10 +161,20 @@ TEST(CommandRights, TheReceiverWindowClosesThePanelCommands)
         c.rsPortOpen = true;
         c.receiverWindow = true;
         const CommandEnabling e = ComputeCommandEnabling(c);
-        EXPECT_EQ(Code(e), state == 0 ? "rwoemSCpxta" : "rwoemScpxta") << int(state);
+        EXPECT_EQ(Code(e), state == 0 ? "rwoemSCpxTa" : "rwoemScpxTa") << int(state);
         EXPECT_FALSE(e.localHalk || e.localFrames) << "no local connection over the receiver's line";
         EXPECT_FALSE(e.panelMenus) << "Centrala, Połącz lokalnie z... and the data button";
         c.receiverWindow = false;
         EXPECT_TRUE(ComputeCommandEnabling(c).panelMenus);
+    }
+    // Over the data of a family whose own rule leaves the command closed
+    // (Zol, the old Dax), too.
+    for (uint8_t type : {uint8_t(80), uint8_t(98)}) {
+        CommandContext c;
+        c.panelType = type;
+        c.rights = kAll;
+        EXPECT_FALSE(ComputeCommandEnabling(c).rs232) << int(type);
+        c.receiverWindow = true;
+        EXPECT_TRUE(ComputeCommandEnabling(c).rs232) << int(type);
     }
 }
