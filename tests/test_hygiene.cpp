@@ -13,8 +13,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMap>
 #include <QSettings>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QVariant>
@@ -120,6 +122,22 @@ std::vector<Watched> SharedState()
     };
 }
 
+// The mouse buttons a test left held down (QTest keeps its own count of
+// them beside the application's).
+Qt::MouseButtons HeldMouseButtons() { return QGuiApplication::mouseButtons() | QTestPrivate::qtestMouseButtons; }
+
+// Each held button let go, so that the next test's mouse moves as a
+// user's: with a button held a move is a drag and enters no widget.
+void ReleaseHeldMouseButtons()
+{
+    const Qt::MouseButtons held = HeldMouseButtons();
+    if (held == Qt::NoButton) return;
+    QWidget anywhere;
+    anywhere.setAttribute(Qt::WA_DontShowOnScreen);
+    for (Qt::MouseButton b : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton})
+        if (held & b) QTest::mouseRelease(&anywhere, b);
+}
+
 void StopRunningTimers(QObject* o)
 {
     if (auto* t = qobject_cast<QTimer*>(o)) t->stop();
@@ -214,6 +232,7 @@ QStringList LeftoverCheck::Find()
 
     for (const Watched& w : *state_)
         if (w.changed()) left << QStringLiteral("the shared state %1 changed").arg(QLatin1String(w.name));
+    if (HeldMouseButtons() != Qt::NoButton) left << QStringLiteral("a mouse button held down");
     return left;
 }
 
@@ -225,6 +244,7 @@ void LeftoverCheck::Clear()
     for (QWidget* w : windows) StopRunningTimers(w);
     qDeleteAll(windows);
     for (const Watched& w : *state_) w.restore();
+    ReleaseHeldMouseButtons();
 }
 
 void LeftoverCheck::PutSettingsBack() { PutStoredSettingsBack(*settings_); }

@@ -21,6 +21,7 @@
 #include "platform/folders.h"
 #include "program_fixture.h"
 #include "test_support.h"
+#include "double_click.h"
 
 #include <QDir>
 #include <QFontDatabase>
@@ -254,10 +255,10 @@ TEST_F(ReceiverSessionTest, TheRemoteGridShowsItsOrderAndFitsAColumnToItsTexts)
     for (int r = 1; r < grid->RowCount(); ++r)
         widest = std::max(widest, data.horizontalAdvance(grid->Cells(1, r).trimmed()));
     ASSERT_GT(widest, 0);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 1)).center());
+    test::DoubleClick(grid->viewport(), grid->visualItemRect(grid->item(0, 1)).center());
     EXPECT_EQ(grid->columnWidth(1), widest + 5);
     grid->setColumnWidth(3, 20);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualItemRect(grid->item(0, 3)).center());
+    test::DoubleClick(grid->viewport(), grid->visualItemRect(grid->item(0, 3)).center());
     EXPECT_GE(grid->columnWidth(3), QFontMetrics(radio->HeadingFont(3)).horizontalAdvance(QStringLiteral("Nr seryjny")));
 }
 

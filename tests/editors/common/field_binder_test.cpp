@@ -12,6 +12,7 @@
 #include "core/value_texts.h"
 #include "editors/common/lcd_name_cells.h"
 #include "test_support.h"
+#include "double_click.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -296,7 +297,7 @@ TEST_F(FieldBinderTest, SpaceAndDoubleClickToggleABitCell)
     EXPECT_EQ(edits.back(), (GridCell{1, 2}));
 
     const QPoint centre = page->grid->visualRect(page->grid->model()->index(2, 1)).center();
-    QTest::mouseDClick(page->grid->viewport(), Qt::LeftButton, {}, centre);
+    test::DoubleClick(page->grid->viewport(), centre);
     EXPECT_EQ(PanelData[kBits], 0x00);
     EXPECT_FALSE(CellMarked(1, 2));
 
@@ -305,7 +306,7 @@ TEST_F(FieldBinderTest, SpaceAndDoubleClickToggleABitCell)
     KeyOnCell(1, 3, Qt::Key_Down);
     EXPECT_EQ(page->grid->Row(), 5);
     const QPoint blocked = page->grid->visualRect(page->grid->model()->index(4, 1)).center();
-    QTest::mouseDClick(page->grid->viewport(), Qt::LeftButton, {}, blocked);
+    test::DoubleClick(page->grid->viewport(), blocked);
     EXPECT_EQ(PanelData[kBits], 0x00);
     EXPECT_EQ(page->grid->Row(), 5);
 }

@@ -5,6 +5,7 @@
 #include "core/value_texts.h"
 #include "dax_editor_support.h"
 #include "editors/common/edit_controls.h"
+#include "double_click.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -504,10 +505,10 @@ TEST_F(DaxEditorWindowTest, InputsGridColumnsWidenToTheirTextsAndTheGridShowsThe
     // a bit column's heading it changes nothing.
     const int y = grid->rowHeight(0) / 2;
     grid->setColumnWidth(3, 200);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(grid->columnViewportPosition(3) + 10, y));
+    DoubleClick(grid->viewport(), QPoint(grid->columnViewportPosition(3) + 10, y));
     EXPECT_EQ(grid->columnWidth(3), fm.horizontalAdvance(grid->ShownText(3, 1)) + 5);
     const int bitWidth = grid->columnWidth(2);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, QPoint(grid->columnViewportPosition(2) + 5, y));
+    DoubleClick(grid->viewport(), QPoint(grid->columnViewportPosition(2) + 5, y));
     EXPECT_EQ(grid->columnWidth(2), bitWidth);
     EXPECT_TRUE(fits());
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize), before);

@@ -1,6 +1,7 @@
 #include "core/field_codecs.h"
 #include "core/value_texts.h"
 #include "halk_editor_support.h"
+#include "double_click.h"
 
 #include <QLabel>
 
@@ -99,7 +100,7 @@ TEST_F(HalkInputsPageTest, ZoneCellOfAnInputIsOneBitOfTheZoneWord)
     EXPECT_FALSE(Marked(grid, 2, 9));
     // Edited back: unmarked, as the data say.
     const QPoint cell = grid->visualRect(grid->model()->index(9, 3)).center();
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell);
+    DoubleClick(grid->viewport(), cell);
     EXPECT_EQ(PanelData[we_strefy0.a + 5], 0x00);
     EXPECT_FALSE(Marked(grid, 3, 9));
 }
@@ -194,6 +195,6 @@ TEST_F(HalkInputsPageTest, ColumnsAreSizedInTheHeadingRowAndTheLabelsFollow)
     PanelData[t_braku_max.a] = 255;
     form->PC1Change();
     const QPoint heading(grid->columnViewportPosition(10) + 10, y);
-    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, heading);
+    DoubleClick(grid->viewport(), heading);
     EXPECT_EQ(grid->columnWidth(10), grid->fontMetrics().horizontalAdvance(QStringLiteral("255 godz.")) + 5);
 }

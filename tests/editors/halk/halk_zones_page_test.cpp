@@ -1,6 +1,7 @@
 #include "core/field_codecs.h"
 #include "editors/halk/halk_zones_fields.h"
 #include "halk_editor_support.h"
+#include "double_click.h"
 
 using namespace zel;
 using namespace zel::test;
@@ -112,7 +113,7 @@ TEST_F(HalkZonesPageTest, NoExitRowsAreGreyAndPassedOverBeforeVersionThree)
     EXPECT_EQ(str->Row(), 2);
     // A double click on the grey row toggles nothing.
     const QPoint grey = str->visualRect(str->model()->index(3, 1)).center();
-    QTest::mouseDClick(str->viewport(), Qt::LeftButton, {}, grey);
+    DoubleClick(str->viewport(), grey);
     EXPECT_EQ(PanelData[we_blks_s0.a], 0xFF);
 
     // From version 3 the rows behave like the others.
