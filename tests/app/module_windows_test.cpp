@@ -283,6 +283,16 @@ struct ModuleWindowsTest : ProgramFixture {
         ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
         ASSERT_EQ(messages->Messages()[0].text, QStringLiteral("Koniec zapisu/odczytu"));
     }
+    // A receiver of three remotes on the port's device path, its window
+    // showing the list read from it.
+    void ShowReceiverWithItsList(TFormRadio*& radio)
+    {
+        ASSERT_NO_FATAL_FAILURE(PlugIn({QStringLiteral("--device"), QStringLiteral("receiver"), QStringLiteral("--fill"), QStringLiteral("3")}));
+        ASSERT_TRUE(OpenLink(CommLink::Rs, false));
+        radio = OpenReceiverWindow();
+        ASSERT_TRUE(radio);
+        ASSERT_NO_FATAL_FAILURE(ReadRemotes(radio));
+    }
     QTemporaryDir devices;
 
     void CloseAll()
@@ -526,11 +536,8 @@ TEST_F(ModuleWindowsTest, OneClickOnThePortFieldIsOneChangeOfThePort)
 // it was.
 TEST_F(ModuleWindowsTest, TheReceiversPortComesBackWithItsWindowShowing)
 {
-    ASSERT_NO_FATAL_FAILURE(PlugIn({QStringLiteral("--device"), QStringLiteral("receiver"), QStringLiteral("--fill"), QStringLiteral("3")}));
-    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
-    TFormRadio* radio = OpenReceiverWindow();
-    ASSERT_TRUE(radio);
-    ASSERT_NO_FATAL_FAILURE(ReadRemotes(radio));
+    TFormRadio* radio = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowReceiverWithItsList(radio));
     const std::vector<std::string> list = RemoteList(radio);
     const std::vector<uint32_t> serials = Serials();
     ASSERT_EQ(list.size(), 3u);
@@ -570,11 +577,8 @@ TEST_F(ModuleWindowsTest, TheReceiversPortComesBackWithItsWindowShowing)
 // read completes.
 TEST_F(ModuleWindowsTest, AReceiverPulledOffInTheMiddleOfAReadLeavesTheListAsItWas)
 {
-    ASSERT_NO_FATAL_FAILURE(PlugIn({QStringLiteral("--device"), QStringLiteral("receiver"), QStringLiteral("--fill"), QStringLiteral("3")}));
-    ASSERT_TRUE(OpenLink(CommLink::Rs, false));
-    TFormRadio* radio = OpenReceiverWindow();
-    ASSERT_TRUE(radio);
-    ASSERT_NO_FATAL_FAILURE(ReadRemotes(radio));
+    TFormRadio* radio = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowReceiverWithItsList(radio));
     const std::vector<std::string> list = RemoteList(radio);
     const std::vector<uint32_t> serials = Serials();
 

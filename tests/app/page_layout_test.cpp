@@ -130,10 +130,7 @@ struct PageLayoutTest : ProgramFixture {
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        QDir().mkpath(prog + QStringLiteral("/lang"));
-        const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/lang");
-        for (const QString& f : QDir(shipped).entryList(QDir::Files))
-            QFile::copy(shipped + u'/' + f, prog + QStringLiteral("/lang/") + f);
+        InstallShippedLanguageModules();
         helpFile = HelpFile;
         registryKey = RegistryKey;
         familyNames = StatusFamilyName;

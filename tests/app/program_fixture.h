@@ -24,6 +24,8 @@
 #include "platform/sounds.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QStringList>
 #include <QTranslator>
 #include <memory>
@@ -69,6 +71,16 @@ struct ProgramFixture : CommandsFixture {
         ResetEngines();
         SetSoundSink({});
         CommandsFixture::TearDown();
+    }
+
+    // The shipped language modules (those beside the test program) put in
+    // the program folder's "lang", as an installation holds them.
+    void InstallShippedLanguageModules()
+    {
+        const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/lang");
+        QDir().mkpath(prog + QStringLiteral("/lang"));
+        for (const QString& f : QDir(shipped).entryList(QDir::Files))
+            QFile::copy(shipped + u'/' + f, prog + QStringLiteral("/lang/") + f);
     }
 
     // The start-up's steps with the language module named (empty: the

@@ -230,10 +230,7 @@ struct RadioBaseLanguageTest : RadioBaseSessionTest {
 
 TEST_F(RadioBaseLanguageTest, TheDeviceTableShowsEveryTextWholeInEachLanguage)
 {
-    const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/lang");
-    QDir().mkpath(prog + QStringLiteral("/lang"));
-    for (const QString& f : QDir(shipped).entryList(QDir::Files))
-        QFile::copy(shipped + u'/' + f, prog + QStringLiteral("/lang/") + f);
+    InstallShippedLanguageModules();
     const struct {
         const char* module;
         const char* type; // the type cell of slot 2

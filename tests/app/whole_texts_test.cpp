@@ -43,10 +43,7 @@ struct WholeTextsTest : ProgramFixture, ::testing::WithParamInterface<const char
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        const QString shipped = QCoreApplication::applicationDirPath() + QStringLiteral("/lang");
-        QDir().mkpath(prog + QStringLiteral("/lang"));
-        for (const QString& f : QDir(shipped).entryList(QDir::Files))
-            QFile::copy(shipped + u'/' + f, prog + QStringLiteral("/lang/") + f);
+        InstallShippedLanguageModules();
         qt = StartWithLanguage(QString::fromLatin1(GetParam()));
         ApplyFormTextsWhenShown(true);
         main->show();
