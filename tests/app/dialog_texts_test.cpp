@@ -171,11 +171,7 @@ struct DialogTextsTest : ProgramFixture {
     }
     void TearDown() override
     {
-        ApplyFormTextsWhenShown(false);
-        SelectLanguageModule(QCoreApplication::applicationFilePath(), QString());
-        SetProgramLanguageModule(LanguageModule());
-        QString why;
-        LoadBuiltInStringTable(&why);
+        PutTheProgramsOwnLanguageBack();
         ProgramFixture::TearDown();
     }
 };

@@ -323,19 +323,14 @@ struct LanguageWalkTest : ProgramFixture {
     void SetUp() override
     {
         ProgramFixture::SetUp();
-        QDir().mkpath(prog + QStringLiteral("/lang"));
-        for (const QString& f : QDir(ShippedLangFolder()).entryList(QDir::Files))
-            QFile::copy(ShippedLangFolder() + u'/' + f, prog + QStringLiteral("/lang/") + f);
+        InstallShippedLanguageModules();
         DestroyPermanentForms();
         main = nullptr;
     }
     void TearDown() override
     {
         Stop();
-        SelectLanguageModule(QCoreApplication::applicationFilePath(), QString());
-        QString why;
-        LoadBuiltInStringTable(&why);
-        SetProgramLanguageModule(LanguageModule());
+        PutTheProgramsOwnLanguageBack();
         ProgramFixture::TearDown();
     }
 

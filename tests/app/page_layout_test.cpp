@@ -131,25 +131,12 @@ struct PageLayoutTest : ProgramFixture {
     {
         ProgramFixture::SetUp();
         InstallShippedLanguageModules();
-        helpFile = HelpFile;
-        registryKey = RegistryKey;
-        familyNames = StatusFamilyName;
     }
     void TearDown() override
     {
-        ApplyFormTextsWhenShown(false);
-        SelectLanguageModule(QCoreApplication::applicationFilePath(), QString());
-        SetProgramLanguageModule(LanguageModule());
-        QString why;
-        LoadBuiltInStringTable(&why);
+        PutTheProgramsOwnLanguageBack();
         ProgramFixture::TearDown();
-        // What the main window took from the last module's edition.
-        HelpFile = helpFile;
-        RegistryKey = registryKey;
-        StatusFamilyName = familyNames;
     }
-    QString helpFile, registryKey;
-    std::array<QString, 3> familyNames;
     // The program started again with a language module (empty: its own
     // Polish texts), its main window shown at 1280x800.
     std::unique_ptr<QTranslator> Start(const QString& module)

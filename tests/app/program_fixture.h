@@ -18,7 +18,9 @@
 #include "comm/link_control.h"
 #include "comm/serial_port.h"
 #include "comm/session_window.h"
+#include "core/edition.h"
 #include "core/language_module.h"
+#include "core/string_table.h"
 #include "core/link_trace.h"
 #include "core/users.h"
 #include "platform/sounds.h"
@@ -28,6 +30,7 @@
 #include <QFile>
 #include <QStringList>
 #include <QTranslator>
+#include <array>
 #include <memory>
 
 namespace zel::test {
@@ -40,6 +43,9 @@ struct ProgramFixture : CommandsFixture {
     void SetUp() override
     {
         CommandsFixture::SetUp();
+        registryKey_ = RegistryKey;
+        helpFile_ = HelpFile;
+        familyNames_ = StatusFamilyName;
         UseShippedDefinitionFiles();
         SetSoundSink([this](const QString& name) { sounds << name; });
         ResetEngines();
@@ -83,6 +89,21 @@ struct ProgramFixture : CommandsFixture {
             QFile::copy(shipped + u'/' + f, prog + QStringLiteral("/lang/") + f);
     }
 
+    // After starts in a language module: the program's own Polish back (its
+    // string table, no module chosen or applied) and what the main window
+    // took from the module's edition.
+    void PutTheProgramsOwnLanguageBack()
+    {
+        ApplyFormTextsWhenShown(false);
+        SelectLanguageModule(QCoreApplication::applicationFilePath(), QString());
+        SetProgramLanguageModule(LanguageModule());
+        QString why;
+        LoadBuiltInStringTable(&why);
+        RegistryKey = registryKey_;
+        HelpFile = helpFile_;
+        StatusFamilyName = familyNames_;
+    }
+
     // The start-up's steps with the language module named (empty: the
     // program's own Polish): see StartAsThisUser.
     std::unique_ptr<QTranslator> StartWithLanguage(const QString& moduleName)
@@ -107,6 +128,9 @@ struct ProgramFixture : CommandsFixture {
         main->Tag = 0;
         return qt;
     }
+
+    QString registryKey_, helpFile_;
+    std::array<QString, 3> familyNames_;
 
     // Starts the device the test talks to.
     void StartSimulator(const QStringList& arguments)

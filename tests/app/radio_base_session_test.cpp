@@ -220,10 +220,7 @@ static std::vector<int> TextNeeds(TStringGrid* grid)
 struct RadioBaseLanguageTest : RadioBaseSessionTest {
     void TearDown() override
     {
-        ApplyFormTextsWhenShown(false);
-        SelectLanguageModule(QCoreApplication::applicationFilePath(), QString());
-        QString why;
-        LoadBuiltInStringTable(&why);
+        PutTheProgramsOwnLanguageBack();
         RadioBaseSessionTest::TearDown();
     }
 };

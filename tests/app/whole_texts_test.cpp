@@ -54,10 +54,7 @@ struct WholeTextsTest : ProgramFixture, ::testing::WithParamInterface<const char
         LcdData[0].fill(0);
         DataFileName.clear();
         ZolKeypad.Caption.clear();
-        ApplyFormTextsWhenShown(false);
-        SelectLanguageModule(QCoreApplication::applicationFilePath(), QString());
-        QString why;
-        LoadBuiltInStringTable(&why);
+        PutTheProgramsOwnLanguageBack();
         ProgramFixture::TearDown();
         qt.reset();
     }
