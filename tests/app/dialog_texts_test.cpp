@@ -163,18 +163,7 @@ int CheckHolder(QWidget* window, QWidget* holder, const QString& where)
     return checked;
 }
 
-struct DialogTextsTest : ProgramFixture {
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        InstallShippedLanguageModules();
-    }
-    void TearDown() override
-    {
-        PutTheProgramsOwnLanguageBack();
-        ProgramFixture::TearDown();
-    }
-};
+struct DialogTextsTest : LanguagesFixture {};
 
 TEST_F(DialogTextsTest, EveryDialogShowsItsControlsAndTextsWholeInEachLanguage)
 {

@@ -126,17 +126,7 @@ void ExpectPageFits(QWidget* sheet, const QString& where)
     ExpectControlsHeld(controls, sheet, view);
 }
 
-struct PageLayoutTest : ProgramFixture {
-    void SetUp() override
-    {
-        ProgramFixture::SetUp();
-        InstallShippedLanguageModules();
-    }
-    void TearDown() override
-    {
-        PutTheProgramsOwnLanguageBack();
-        ProgramFixture::TearDown();
-    }
+struct PageLayoutTest : LanguagesFixture {
     // The program started again with a language module (empty: its own
     // Polish texts), its main window shown at 1280x800.
     std::unique_ptr<QTranslator> Start(const QString& module)

@@ -140,4 +140,20 @@ struct ProgramFixture : CommandsFixture {
     }
 };
 
+// The program as an installation holds it with the shipped language
+// modules, for tests that start it in each language: its own Polish comes
+// back at the end.
+struct LanguagesFixture : ProgramFixture {
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        InstallShippedLanguageModules();
+    }
+    void TearDown() override
+    {
+        PutTheProgramsOwnLanguageBack();
+        ProgramFixture::TearDown();
+    }
+};
+
 } // namespace zel::test
