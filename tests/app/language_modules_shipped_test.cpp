@@ -107,7 +107,7 @@ struct Shipped {
     const char* daxRestoreCode;  // the last input option's description in the Dax inputs printout
 };
 const Shipped kModules[] = {
-    {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming", "Inputs", "&Read remotes",
+    {"zelmont.en", "EN", "en", "&File", "Read", "Program password", "Dialer options", "Arming", "Inputs", "Read re&motes",
      "Options", "Dialer options", "Notification options", "New device", "New device", "Open",
      "No port", "Modem on Com2", "Sensitivity", "Station 1 only", "Panel identifier:", "Alarm time:",
      "1: Alarm until reset", "Number of rings:", "Exit delay", "Name:", "Trevo - no connection ", "Not connected  ",

@@ -91,10 +91,12 @@
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QInputDialog>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -117,6 +119,16 @@ struct Shown {
     QString text;
 };
 
+// A control's Alt key (the "&" of its text): the window, the pages of the
+// window it stands on (a control on a page shares the window with the
+// controls around the page control and on no other page), the key and the
+// control.
+struct AltKey {
+    QStringList scope;
+    QString key;
+    QString control;
+};
+
 // The texts the user sees in a window and everything in it, page by page:
 // captions, titles, hints, items, grid cells and hints, edit masks,
 // read-only texts. Hidden controls are left out; every page of a page
@@ -129,21 +141,31 @@ public:
     {
         ASSERT_NE(w, nullptr) << label.toStdString();
         where_ = label;
+        root_ = w;
+        scope_ = QStringList{label};
         // A window inside the main window (the hex view, an editor) shows
-        // its caption in its frame and in the main window's.
+        // its caption in its frame and in the main window's; the main
+        // window's menu bar and its commands' Alt keys reach it too.
         if (!w->isWindow()) Add(w->objectName() + QStringLiteral(".caption"), w->windowTitle());
+        if (!w->isWindow() || w == Form1) MainWindowKeys();
         Widget(w);
         // Its menus (windows of their own) and their commands.
         for (QMenu* m : w->findChildren<QMenu*>()) {
             const QString n = m->objectName();
             Add(n + QStringLiteral(".title"), m->title());
+            scope_ = QStringList{label + QStringLiteral(" menu ") + n};
             for (QAction* a : m->actions()) {
                 Add(n + u'.' + a->objectName(), a->text());
                 Add(n + u'.' + a->objectName() + QStringLiteral(".hint"), a->toolTip());
                 Add(n + u'.' + a->objectName() + QStringLiteral(".status"), a->statusTip());
+                // (Qt's own menus, the menu bar's overflow among them, are not the program's.)
+                if (!n.isEmpty() && a->isVisible() && !a->isSeparator()) Key(a->text(), n + u'.' + a->objectName());
             }
         }
+        scope_ = QStringList{label};
     }
+
+    std::vector<AltKey> keys;
 
     // The print form as a page builder left it.
     void Printout(const QString& label)
@@ -187,6 +209,34 @@ private:
         if (!text.trimmed().isEmpty()) shown.push_back({where_ + u' ' + what, text});
     }
 
+    // The Alt key that a text's "&" gives its control, if any.
+    void Key(const QString& text, const QString& control)
+    {
+        const QKeySequence key = QKeySequence::mnemonic(text);
+        if (!key.isEmpty()) keys.push_back({scope_, key.toString(), control});
+    }
+    // A control named by the names of its parents within the window.
+    QString Path(const QWidget* w) const
+    {
+        QStringList names;
+        for (const QWidget* p = w; p && p != root_; p = p->parentWidget())
+            names.prepend(p->objectName().isEmpty() ? QString::fromLatin1(p->metaObject()->className()) : p->objectName());
+        return names.join(u'/');
+    }
+    // The main window's menus on its menu bar and its commands' Alt keys
+    // ("RS-232" Alt+R, "Modem" Alt+T, the program's end Alt+X).
+    void MainWindowKeys()
+    {
+        if (!Form1) return;
+        if (QMenuBar* bar = Form1->menuBar())
+            for (QAction* a : bar->actions())
+                if (a->isVisible() && a->menu()) Key(a->text(), QStringLiteral("menu bar.") + a->menu()->objectName());
+        for (QAction* a : Form1->findChildren<QAction*>())
+            for (const QKeySequence& s : a->shortcuts())
+                if (s.count() == 1 && s[0].keyboardModifiers() == Qt::AltModifier)
+                    keys.push_back({scope_, s.toString(), QStringLiteral("command ") + a->objectName()});
+    }
+
     void Widget(QWidget* w)
     {
         const QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
@@ -194,9 +244,18 @@ private:
         Add(n + QStringLiteral(".hint"), w->toolTip());
         // What the status bar shows while the mouse is over it.
         Add(n + QStringLiteral(".status"), w->statusTip());
-        if (auto* l = qobject_cast<QLabel*>(w)) Add(n, l->text());
-        if (auto* b = qobject_cast<QAbstractButton*>(w)) Add(n, b->text());
-        if (auto* g = qobject_cast<QGroupBox*>(w)) Add(n, g->title());
+        if (auto* l = qobject_cast<QLabel*>(w)) {
+            Add(n, l->text());
+            if (l->buddy()) Key(l->text(), Path(w));
+        }
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            Add(n, b->text());
+            Key(b->text(), Path(w));
+        }
+        if (auto* g = qobject_cast<QGroupBox*>(w)) {
+            Add(n, g->title());
+            Key(g->title(), Path(w));
+        }
         if (auto* g = qobject_cast<TGauge*>(w)) Add(n, g->Text());
         if (auto* c = qobject_cast<QComboBox*>(w))
             for (int i = 0; i < c->count(); ++i) Add(n + QStringLiteral(".item%1").arg(i), c->itemText(i));
@@ -242,24 +301,39 @@ private:
             for (int i = 0; i < bar->count(); ++i) {
                 Add(n + QStringLiteral(".tab%1").arg(i), bar->tabText(i));
                 Add(n + QStringLiteral(".tab%1.hint").arg(i), bar->tabToolTip(i));
+                if (!qobject_cast<QTabWidget*>(bar->parentWidget()))
+                    Key(bar->tabText(i), Path(w) + QStringLiteral(".tab%1").arg(i));
             }
         if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
             for (int i = 0; i < tabs->count(); ++i) {
                 if (!tabs->isTabVisible(i)) continue;
+                Key(tabs->tabText(i), Path(w) + QStringLiteral(".tab%1").arg(i));
+            }
+            for (int i = 0; i < tabs->count(); ++i) {
+                if (!tabs->isTabVisible(i)) continue;
                 tabs->setCurrentIndex(i);
                 Add(n + QStringLiteral(".tab%1").arg(i), tabs->tabText(i));
+                // Only one page shows at a time.
+                scope_.append(Path(tabs->widget(i)));
                 Widget(tabs->widget(i));
+                scope_.removeLast();
             }
             tabs->setCurrentIndex(0);
             return;
         }
+        // A window inside the main window keys only while it has the focus.
+        const bool subWindow = w->windowType() == Qt::SubWindow;
+        if (subWindow) scope_.append(Path(w));
         for (QObject* o : w->children()) {
             auto* c = qobject_cast<QWidget*>(o);
             if (c && !c->isWindow() && !c->isHidden()) Widget(c);
         }
+        if (subWindow) scope_.removeLast();
     }
 
     QString where_;
+    const QWidget* root_ = nullptr;
+    QStringList scope_;
 };
 
 QString ShippedLangFolder() { return QCoreApplication::applicationDirPath() + QStringLiteral("/lang"); }
@@ -611,8 +685,10 @@ struct LanguageWalkTest : ProgramFixture {
         c.Window(FormEV, QStringLiteral("events"));
         if (FormEV) FormEV->hide();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        walkedKeys = std::move(c.keys);
         return std::move(c.shown);
     }
+    std::vector<AltKey> walkedKeys; // the Alt keys of the last Walk
 
     // Qt's file dialogs the program shows (its folder dialogs): each one's
     // title, and the dialog closed as it shows.
@@ -726,6 +802,7 @@ struct LanguageWalkTest : ProgramFixture {
     std::vector<Shown> SessionAndMessages()
     {
         std::vector<Shown> shown;
+        walkedKeys.clear();
         ResetEngines();
         InputBoxReader inputBoxes;
         MemoryLinkPort link;
@@ -768,6 +845,7 @@ struct LanguageWalkTest : ProgramFixture {
             Collector c;
             c.Window(FormModProc, where);
             for (Shown& s : c.shown) shown.push_back(std::move(s));
+            for (AltKey& k : c.keys) walkedKeys.push_back(std::move(k));
             for (const QString& line : TraceLines())
                 if (line.startsWith(QLatin1String("Log")))
                     shown.push_back({where + QStringLiteral(" log"), line.section(u':', 1)});
@@ -1169,6 +1247,64 @@ struct LanguageWalkTest : ProgramFixture {
 TEST_F(LanguageWalkTest, NoWindowShowsAPolishTextInEnglishOrRussian)
 {
     ExpectNoPolishInTheModules([this] { return Walk(); }, 2000);
+}
+
+// Two controls that show at once in one window with the same Alt key: the
+// key only moves the focus between them, and presses neither (Qt's
+// ambiguous shortcut). A window inside the main window shares the keys of
+// the main window's menus and commands: "&Read remotes" in the receiver
+// window took Alt+R, the key of "RS-232", which then opened nothing.
+// Named by the window and the two controls.
+QSet<QString> AltKeyClashes(const std::vector<AltKey>& keys)
+{
+    const auto within = [](const QStringList& a, const QStringList& b) {
+        return a.size() <= b.size() && b.mid(0, a.size()) == a;
+    };
+    QSet<QString> clashes;
+    for (size_t i = 0; i < keys.size(); ++i)
+        for (size_t j = i + 1; j < keys.size(); ++j) {
+            const AltKey& a = keys[i];
+            const AltKey& b = keys[j];
+            if (a.key.compare(b.key, Qt::CaseInsensitive) != 0) continue;
+            if (!within(a.scope, b.scope) && !within(b.scope, a.scope)) continue;
+            if (a.control == b.control && a.scope == b.scope) continue; // the same control walked again
+            const QString first = std::min(a.control, b.control), second = std::max(a.control, b.control);
+            clashes.insert(a.scope.first() + QStringLiteral(": ") + first + QStringLiteral(" / ") + second);
+        }
+    return clashes;
+}
+
+TEST_F(LanguageWalkTest, NoModuleGivesTwoControlsOfAWindowOneAltKey)
+{
+    // The clashes the program's own texts have stay as they are; a module
+    // brings none of its own.
+    const auto clashes = [this](const QString& module, QStringList* shown) {
+        Start(module);
+        Walk();
+        std::vector<AltKey> keys = std::move(walkedKeys);
+        // The session window in each of its states.
+        SessionAndMessages();
+        walkedKeys.insert(walkedKeys.begin(), keys.begin(), keys.end());
+        EXPECT_GT(walkedKeys.size(), 200u) << module.toStdString();
+        if (shown)
+            for (const AltKey& k : walkedKeys) *shown << k.scope.join(u'>') + u' ' + k.control + u' ' + k.key;
+        return AltKeyClashes(walkedKeys);
+    };
+    QStringList polishKeys;
+    const QSet<QString> polish = clashes(QString(), &polishKeys);
+    // The walk sees the keys the clashes were found with: the receiver
+    // window's read button beside the "RS-232" command's Alt+R.
+    EXPECT_TRUE(polishKeys.filter(QRegularExpression(QStringLiteral("^receiver4 .*BitBtnOdczyt Alt\\+O$"))).size() == 1)
+        << polishKeys.filter(QStringLiteral("receiver4")).join(u'\n').toStdString();
+    EXPECT_EQ(polishKeys.filter(QRegularExpression(QStringLiteral("^receiver4 command RS2321 Alt\\+R$"))).size(), 1);
+    for (const char* file : {"zelmont.en", "zelmont.ru"}) {
+        SCOPED_TRACE(file);
+        QStringList found = (clashes(QString::fromLatin1(file), nullptr) - polish).values();
+        found.sort();
+        EXPECT_TRUE(found.isEmpty()) << found.size() << " controls that share an Alt key:\n"
+                                     << found.join(u'\n').toStdString();
+    }
+    Stop();
 }
 
 TEST_F(LanguageWalkTest, TheSessionWindowAndTheMessagesSpeakTheModulesLanguage)

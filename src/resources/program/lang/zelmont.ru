@@ -228,7 +228,7 @@
 64431	По день:
 64432	 содержащие текст:  
 64433	&Все
-64434	&Выбрать
+64434	В&ыбрать
 64435	&Отмена
 64436	Только
 64437	А также
@@ -416,7 +416,7 @@
 64811	Режим ON-LINE
 64812	События
 64828	Импорт данных DOS
-64829	&Связь
+64829	С&вязь
 64830	On-Line
 64831	Данные Zol/Dax/Halk
 64836	Саботаж клавиатуры
@@ -884,7 +884,7 @@ RadioButtonTone	Тоновый
 RadioButtonPulse	Импульсный
 CheckBoxDialTone	Контролировать сигналы АТС
 GroupBoxSpeaker	Динамик
-RadioButtonSpeaker0	&Выключен
+RadioButtonSpeaker0	В&ыключен
 RadioButtonSpeaker1	&Авто
 RadioButtonSpeaker2	В&ключен
 GroupBoxAnswer	Ответ на звонок
@@ -1023,7 +1023,7 @@ RG5_3	авто 0-1/2
 RG5_4	авто 0-1
 RG5_5	авто 1/2-1
 BitBtn5	Отображение входов
-GroupBox4	&Связь
+GroupBox4	Св&язь
 BitBtn1	Чтение
 BitBtn2	Запись
 BitBtn3	Прервать
@@ -1095,7 +1095,7 @@ SG_kan.headings	№|Время|Режим
 BitBtnTzap	&Запись времён
 BitBtnOdczyt	Ч&тение пультов
 BitBtnZapis	З&апись пультов
-BitBtnCancel	&Прервать
+BitBtnCancel	Пре&рвать
 BitBtnNew	&Новый пульт
 BitBtnKas	&Удалить пульт
 L3	Установка связи:
