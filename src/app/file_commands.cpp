@@ -168,6 +168,11 @@ bool SameFolder(const QString& a, const QString& b)
 
 bool ReceiverListMayGo() { return !FormRadio || FormRadio->AskBeforeListGoes(); }
 
+bool ReceiverListAndDataSetMayGo()
+{
+    return ReceiverListMayGo() && AskSaveChanges(DataFileName) != MsgResult::Cancel;
+}
+
 void CloseReceiverAfterAsking()
 {
     if (FormRadio) FormRadio->CloseAfterAsking();
@@ -177,7 +182,7 @@ bool NewDataSet(int tag)
 {
     // Asked first, as the module commands ask: a Cancel leaves the module
     // window the user works in, its link and its list where they were.
-    if (!ReceiverListMayGo() || AskSaveChanges(DataFileName) == MsgResult::Cancel)
+    if (!ReceiverListAndDataSetMayGo())
         return false;
 
     CloseReceiverAfterAsking();
@@ -480,7 +485,7 @@ void OpenRecentFile(int index)
     // The file the item names: a Save as that the save question runs puts
     // its own file at the top of the list.
     const QString path = RecentFiles[index];
-    if (!ReceiverListMayGo() || AskSaveChanges(DataFileName) == MsgResult::Cancel)
+    if (!ReceiverListAndDataSetMayGo())
         return;
     CloseReceiverAfterAsking();
     OpenDataFile(path);

@@ -40,6 +40,11 @@ QString NewDataSetHeader(int tag);
 // and closes the window with CloseReceiverAfterAsking once both let it go.
 bool ReceiverListMayGo();
 void CloseReceiverAfterAsking();
+// Before a command replaces the open data set: the receiver window's list,
+// then the data set (AskSaveChanges), asked about in that order; true when
+// both may go (the command then closes the receiver window with
+// CloseReceiverAfterAsking).
+bool ReceiverListAndDataSetMayGo();
 
 // New data set (HalkV4plus1Click): tag is the menu item's type. False when
 // nothing was made (save question cancelled, unknown type).

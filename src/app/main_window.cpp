@@ -966,8 +966,7 @@ bool TForm1::FormClose()
     // data set never saved: one question each (a Save as given up, or a
     // write to the receiver that did not complete, cancels); the receiver
     // window goes once both let it.
-    if (!ReceiverListMayGo()) return false;
-    if (AskSaveChanges(DataFileName) == MsgResult::Cancel) return false;
+    if (!ReceiverListAndDataSetMayGo()) return false;
     try {
         CloseReceiverAfterAsking();
     } catch (...) {

@@ -142,7 +142,7 @@ void ObdiornikradiowyVenlQuor1Click()
 bool ModuTrevo1Click()
 {
     // A new data set replaces the open one: ask to save it as every New does.
-    if (!ReceiverListMayGo() || AskSaveChanges(DataFileName) == MsgResult::Cancel)
+    if (!ReceiverListAndDataSetMayGo())
         return false;
     CloseReceiverAfterAsking();
     ClosePanelEditors();
@@ -160,7 +160,7 @@ bool ModuTrevo1Click()
 
 bool Radiobaza1Click()
 {
-    if (!ReceiverListMayGo() || AskSaveChanges(DataFileName) == MsgResult::Cancel)
+    if (!ReceiverListAndDataSetMayGo())
         return false;
     CloseReceiverAfterAsking();
     ClosePanelEditors();
