@@ -5,7 +5,7 @@ JOBS  ?= $(shell nproc)
 export CCACHE_BASEDIR ?= $(CURDIR)
 export CCACHE_NOHASHDIR ?= 1
 
-.PHONY: all deps configure build run test sanitize bench clean
+.PHONY: all deps configure build run test test-times sanitize bench clean
 
 all: build
 
@@ -30,8 +30,16 @@ run: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target zelmont zelmont_program_files zelmont_sim
 	@bash scripts/run.sh $(BUILD)/bin/zelmont $(ARGS)
 
+# Most tests wait on simulators at their devices' line speeds: twice as many
+# run at once as there are cores.
+TEST_JOBS ?= $(shell echo $$(( $$(nproc) * 2 )))
 test: build
-	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS) --timeout 300
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(TEST_JOBS) --timeout 300
+
+# After a `make test`: the times its tests took become the file by which
+# the program's one-process shards are dealt out (tests/app/test_times.tsv).
+test-times:
+	@python3 scripts/test-times.py $(BUILD) tests_app tests/app/test_times.tsv
 
 # The whole suite once more in a tree of its own (build-asan, Debug) built
 # with AddressSanitizer, its leak checker and UndefinedBehaviorSanitizer: the

@@ -4,6 +4,7 @@
 #include "core/string_table.h"
 #include "platform/registry.h"
 #include "test_hygiene.h"
+#include "test_shards.h"
 #include "test_support.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ QString TestHome() { return g_home ? g_home->path() : QString(); }
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    if (!zel::test::ApplyTimedShardFromEnvironment()) return 2;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/zelmont-test-XXXXXX"));
