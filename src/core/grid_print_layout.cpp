@@ -228,7 +228,81 @@ void GridPageHeader(QPainter& p, int x0, int& y, const QString& headerLine, cons
     p.setFont(before);
 }
 
-GridPrintResult PrintGridSetInto(GridPrintJob& job, const PrintGridSet& grids, const QString& headerLine,
+namespace {
+
+// `text` broken into lines no wider than `room`: between words where a
+// word fits, else within the word.
+QStringList WrapText(const QFontMetrics& fm, const QString& text, int room)
+{
+    QStringList lines;
+    QString line;
+    auto fits = [&](const QString& t) { return fm.horizontalAdvance(t) <= room; };
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line = word;
+        while (!line.isEmpty() && !fits(line)) {
+            int n = 1;
+            while (n < line.size() && fits(line.left(n + 1)))
+                ++n;
+            if (n < line.size() && line[n].isLowSurrogate())
+                n = std::max(1, n - 1);
+            lines << line.left(n);
+            line = line.mid(n);
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
+}
+
+// The information box: a text too wide for the page beside its label goes
+// on in the rows below it (their label empty), so that the box keeps the
+// print size.
+PrintGrid WrapInfoGrid(const PrintGrid& grid, const QFontMetrics& fm, int pageRoom)
+{
+    int last = -1;
+    for (int c = 0; c < grid.ColCount(); ++c)
+        if (grid.colWidths[size_t(c)] >= 1)
+            last = c;
+    if (last < 0)
+        return grid;
+    int before = 0;
+    for (int c = 0; c < last; ++c) {
+        int widest = 0;
+        if (grid.colWidths[size_t(c)] >= 1)
+            for (int r = 0; r < grid.RowCount(); ++r)
+                if (!grid.Cell(c, r).isEmpty())
+                    widest = std::max(widest, fm.horizontalAdvance(grid.Cell(c, r) + QLatin1Char(' ')));
+        before += widest + kColumnSpacing;
+    }
+    const int room = pageRoom - before - kColumnSpacing - fm.horizontalAdvance(QLatin1Char(' '));
+    if (room < fm.horizontalAdvance(QStringLiteral("WWWWWWWWWW")))
+        return grid; // no room to speak of: the font fitting decides
+    PrintGrid out = grid;
+    out.rows.clear();
+    out.blockHeadings.clear();
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        const QString text = grid.Cell(last, r);
+        const QStringList lines = fm.horizontalAdvance(text) > room ? WrapText(fm, text, room) : QStringList{text};
+        for (int k = 0; k < lines.size(); ++k) {
+            std::vector<QString> row = k == 0 ? grid.rows[size_t(r)] : std::vector<QString>(grid.rows[size_t(r)].size());
+            if (last < int(row.size()))
+                row[size_t(last)] = lines[k];
+            out.rows.push_back(std::move(row));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+GridPrintResult PrintGridSetInto(GridPrintJob& job, const PrintGridSet& given, const QString& headerLine,
                                  const QString& title, GridPrintStyle style)
 {
     GridPrintResult result;
@@ -236,6 +310,13 @@ GridPrintResult PrintGridSetInto(GridPrintJob& job, const PrintGridSet& grids, c
     const bool info = style == GridPrintStyle::Info;
     int fontSize = kPrintFontSize;
     p.setFont(ArialFont(fontSize, false));
+
+    PrintGridSet wrapped;
+    if (info)
+        for (size_t g = 0; g < given.size(); ++g)
+            wrapped[g] = given[g].visible ? WrapInfoGrid(given[g], p.fontMetrics(), job.PageWidth() - 2 * kPrintLeft)
+                                          : given[g];
+    const PrintGridSet& grids = info ? wrapped : given;
 
     // Measuring texts: per shown column the widest cell text and a blank.
     constexpr int kMaxColumns = 255;

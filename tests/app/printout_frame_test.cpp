@@ -19,6 +19,7 @@
 #include "events/event_print_dialog.h"
 
 #include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
@@ -138,6 +139,14 @@ struct PrintoutFrameTest : LanguagesFixture {
         PanelDataCopy = PanelData;
         RefreshAfterLoad();
         Dane1Click();
+        // The information page's text as long as it may be: a line of many
+        // words and a line of one long word.
+        for (ServiceWindow* w : {static_cast<ServiceWindow*>(FormDn), static_cast<ServiceWindow*>(FormZol),
+                                 static_cast<ServiceWindow*>(FormDax)})
+            if (w && w->Widget())
+                if (auto* memo = w->Widget()->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")))
+                    memo->setPlainText(QStringList(40, QStringLiteral("WWWWWWW")).join(u' ') + u'\n' +
+                                       QString(170, QChar(0x0428)));
         // A data file of a long name (the header box's upper line).
         DataFileName = data + QString(60, u'W') + QStringLiteral(".dat");
         messages->Clear();
