@@ -114,7 +114,8 @@ private:
 
 enum class GridPrintStyle {
     Grids, // lines under every row and beside every shown column, title row repeated
-    Info,  // a box: thick lines under row 0 and the last row, outer sides only
+    Info,  // a box: thick lines under row 0 and the last row, outer sides only; a text
+           // too wide for the page goes on in the rows below it
 };
 
 // What one printed set of tables came to (for the caller and the tests).
@@ -129,7 +130,8 @@ using PrintClock = std::function<QDateTime()>;
 void SetPrintClock(PrintClock clock);
 
 // Prints the visible grids into the job, beginning at the top of the current
-// page with the header box.
+// page with the header box. The widest grid, its column spacing counted,
+// decides the font size and the right edge of all of them.
 GridPrintResult PrintGridSetInto(GridPrintJob& job, const PrintGridSet& grids, const QString& headerLine,
                                  const QString& title, GridPrintStyle style);
 
