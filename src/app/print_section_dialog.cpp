@@ -4,6 +4,7 @@
 #include "core/globals.h"
 #include "core/grid_printout.h"
 #include "core/runtime_text_ids.h"
+#include "core/shell_host.h"
 #include "core/string_table.h"
 #include "platform/dialogs.h"
 
@@ -170,7 +171,10 @@ void TFormPrn::BitBtn2Click()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     BitBtn2->setEnabled(false);
     QPrinter* printer = ProgramPrinter();
-    if (!RunPrinterSetup(printer, this)) {
+    // Its PDF file is proposed under the panel version and the dialog's
+    // name (the sections are built once the printer is chosen).
+    const QString version = ShellHostBound() ? Shell()->StatusVersionText() : QString();
+    if (!RunPrinterSetup(printer, this, version + QStringLiteral(" :  ") + windowTitle())) {
         QApplication::restoreOverrideCursor();
         BitBtn2->setEnabled(true);
         return;

@@ -9,6 +9,7 @@
 #include <QPdfWriter>
 #include <QPen>
 #include <QPrinter>
+#include <algorithm>
 #include <cmath>
 
 namespace zel {
@@ -100,6 +101,12 @@ PrintClock& Clock()
     return clock;
 }
 
+PrintedTextObserver& Observer()
+{
+    static PrintedTextObserver observer;
+    return observer;
+}
+
 QFont ArialFont(int points, bool bold)
 {
     QFont f(QStringLiteral("Arial"));
@@ -117,13 +124,16 @@ QPen SolidPen(int width)
     return pen;
 }
 
-// Text with its top-left corner at (x, y), as the tables are laid out.
-void TextOut(QPainter& p, int x, int y, const QString& text)
-{
-    p.drawText(x, y + p.fontMetrics().ascent(), text);
-}
-
 int TextWidth(QPainter& p, const QString& text) { return p.fontMetrics().horizontalAdvance(text); }
+
+// The font of `base` one point smaller at a time while `text` is wider than
+// `room` (not below the smallest print size).
+QFont FontFitting(QPainter& p, QFont base, const QString& text, int room)
+{
+    while (base.pointSize() > kSmallestPrintFontSize && QFontMetrics(base, p.device()).horizontalAdvance(text) > room)
+        base.setPointSize(base.pointSize() - 1);
+    return base;
+}
 
 QString HeaderDateText()
 {
@@ -137,6 +147,21 @@ QString HeaderDateText()
 } // namespace
 
 void SetPrintClock(PrintClock clock) { Clock() = std::move(clock); }
+void SetPrintedTextObserver(PrintedTextObserver observer) { Observer() = std::move(observer); }
+
+void PrintTextAt(QPainter& p, int x, int y, const QString& text, int page, const QRect& room, const QRect& frame)
+{
+    const QFontMetrics fm = p.fontMetrics();
+    p.drawText(x, y + fm.ascent(), text);
+    if (!Observer())
+        return;
+    // Where its ink goes: the blanks at its end take no room.
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1].isSpace())
+        --n;
+    if (n > 0)
+        Observer()(PrintedText{page, text, QRect(x, y, fm.horizontalAdvance(text.left(n)), fm.height()), room, frame});
+}
 
 int RoundHalfEven(double v)
 {
@@ -154,33 +179,130 @@ void GridPageHeader(QPainter& p, int x0, int& y, const QString& headerLine, cons
     p.setFont(ArialFont(10, true));
     const int hB = p.fontMetrics().height();
     const int bottom = y + 2 * (hN + hB);
+    const int middle = y + hN + hB;
+
+    // The date field holds the date and its two small labels.
+    const QString date = HeaderDateText();
+    int w = TextWidth(p, date);
+    p.setFont(ArialFont(8, false));
+    const QString dateLabel = LoadStr(kPrintDateText);
+    const QString pageLabel = LoadStr(kPrintPageText);
+    w = std::max({w, TextWidth(p, dateLabel), TextWidth(p, pageLabel)});
+    const int split = e - w - 15;
+    const QRect box(QPoint(x0, y), QPoint(e, bottom));
+    const QRect upperLeft(QPoint(x0, y), QPoint(split, middle));
+    const QRect lowerLeft(QPoint(x0, middle), QPoint(split, bottom));
+    const QRect upperRight(QPoint(split, y), QPoint(e, middle));
+    const QRect lowerRight(QPoint(split, middle), QPoint(e, bottom));
 
     p.drawLine(x0, y, e, y);
-    p.drawLine(x0, y + hN + hB, e, y + hN + hB);
+    p.drawLine(x0, middle, e, middle);
     p.drawLine(x0, bottom, e, bottom);
     p.drawLine(x0, y, x0, bottom);
     p.drawLine(e, y, e, bottom);
 
-    const QString date = HeaderDateText();
-    const int w = TextWidth(p, date);
-    TextOut(p, e - w - 14, y + hN - 4, date);
+    p.setFont(ArialFont(10, true));
+    PrintTextAt(p, e - TextWidth(p, date) - 14, y + hN - 4, date, pageNumber, upperRight, box);
 
     p.setFont(ArialFont(8, false));
-    TextOut(p, e - w - 10, y + 3, LoadStr(kPrintDateText));
-    p.drawLine(e - w - 15, y, e - w - 15, bottom);
-    TextOut(p, x0 + 3, y + 3, LoadStr(kPrintAlarmSystemText));
-    TextOut(p, e - w - 10, y + hN + hB + 3, LoadStr(kPrintPageText));
+    PrintTextAt(p, e - w - 10, y + 3, dateLabel, pageNumber, upperRight, box);
+    p.drawLine(split, y, split, bottom);
+    PrintTextAt(p, x0 + 3, y + 3, LoadStr(kPrintAlarmSystemText), pageNumber, upperLeft, box);
+    PrintTextAt(p, e - w - 10, middle + 3, pageLabel, pageNumber, lowerRight, box);
 
     p.setFont(ArialFont(10, true));
-    TextOut(p, e - w - 10 + w / 2, y + hN + hB + hN - 4, QString::number(pageNumber));
-    TextOut(p, (e - x0 - TextWidth(p, title) - w) / 2, y + hN / 2, title);
-    TextOut(p, (e - x0 - TextWidth(p, headerLine) - w) / 2, y + hN + hB + hN / 2, headerLine);
+    PrintTextAt(p, e - w - 10 + w / 2, middle + hN - 4, QString::number(pageNumber), pageNumber, lowerRight, box);
+    // The title and the header line centred left of the date field, in a
+    // smaller size when they would not fit it.
+    auto centred = [&](const QString& text, const QRect& field, int top) {
+        const int room = field.width() - 8;
+        p.setFont(FontFitting(p, ArialFont(10, true), text, room));
+        const int tw = TextWidth(p, text);
+        const int x = std::clamp((e - x0 - tw - w) / 2, field.left() + 4, std::max(field.left() + 4, field.right() - 4 - tw));
+        PrintTextAt(p, x, top, text, pageNumber, field, box);
+    };
+    centred(title, upperLeft, y + hN / 2);
+    centred(headerLine, lowerLeft, middle + hN / 2);
 
     y = bottom;
     p.setFont(before);
 }
 
-GridPrintResult PrintGridSetInto(GridPrintJob& job, const PrintGridSet& grids, const QString& headerLine,
+namespace {
+
+// `text` broken into lines no wider than `room`: between words where a
+// word fits, else within the word.
+QStringList WrapText(const QFontMetrics& fm, const QString& text, int room)
+{
+    QStringList lines;
+    QString line;
+    auto fits = [&](const QString& t) { return fm.horizontalAdvance(t) <= room; };
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines << line;
+        line = word;
+        while (!line.isEmpty() && !fits(line)) {
+            int n = 1;
+            while (n < line.size() && fits(line.left(n + 1)))
+                ++n;
+            if (n < line.size() && line[n].isLowSurrogate())
+                n = std::max(1, n - 1);
+            lines << line.left(n);
+            line = line.mid(n);
+        }
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines << line;
+    return lines;
+}
+
+// The information box: a text too wide for the page beside its label goes
+// on in the rows below it (their label empty), so that the box keeps the
+// print size.
+PrintGrid WrapInfoGrid(const PrintGrid& grid, const QFontMetrics& fm, int pageRoom)
+{
+    int last = -1;
+    for (int c = 0; c < grid.ColCount(); ++c)
+        if (grid.colWidths[size_t(c)] >= 1)
+            last = c;
+    if (last < 0)
+        return grid;
+    int before = 0;
+    for (int c = 0; c < last; ++c) {
+        int widest = 0;
+        if (grid.colWidths[size_t(c)] >= 1)
+            for (int r = 0; r < grid.RowCount(); ++r)
+                if (!grid.Cell(c, r).isEmpty())
+                    widest = std::max(widest, fm.horizontalAdvance(grid.Cell(c, r) + QLatin1Char(' ')));
+        before += widest + kColumnSpacing;
+    }
+    const int room = pageRoom - before - kColumnSpacing - fm.horizontalAdvance(QLatin1Char(' '));
+    if (room < fm.horizontalAdvance(QStringLiteral("WWWWWWWWWW")))
+        return grid; // no room to speak of: the font fitting decides
+    PrintGrid out = grid;
+    out.rows.clear();
+    out.blockHeadings.clear();
+    for (int r = 0; r < grid.RowCount(); ++r) {
+        const QString text = grid.Cell(last, r);
+        const QStringList lines = fm.horizontalAdvance(text) > room ? WrapText(fm, text, room) : QStringList{text};
+        for (int k = 0; k < lines.size(); ++k) {
+            std::vector<QString> row = k == 0 ? grid.rows[size_t(r)] : std::vector<QString>(grid.rows[size_t(r)].size());
+            if (last < int(row.size()))
+                row[size_t(last)] = lines[k];
+            out.rows.push_back(std::move(row));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+GridPrintResult PrintGridSetInto(GridPrintJob& job, const PrintGridSet& given, const QString& headerLine,
                                  const QString& title, GridPrintStyle style)
 {
     GridPrintResult result;
@@ -189,10 +311,16 @@ GridPrintResult PrintGridSetInto(GridPrintJob& job, const PrintGridSet& grids, c
     int fontSize = kPrintFontSize;
     p.setFont(ArialFont(fontSize, false));
 
+    PrintGridSet wrapped;
+    if (info)
+        for (size_t g = 0; g < given.size(); ++g)
+            wrapped[g] = given[g].visible ? WrapInfoGrid(given[g], p.fontMetrics(), job.PageWidth() - 2 * kPrintLeft)
+                                          : given[g];
+    const PrintGridSet& grids = info ? wrapped : given;
+
     // Measuring texts: per shown column the widest cell text and a blank.
     constexpr int kMaxColumns = 255;
     std::array<std::vector<QString>, 4> w;
-    std::array<QString, 4> s;
     for (size_t g = 0; g < grids.size(); ++g) {
         const PrintGrid& grid = grids[g];
         if (!grid.visible)
@@ -204,37 +332,43 @@ GridPrintResult PrintGridSetInto(GridPrintJob& job, const PrintGridSet& grids, c
                 continue;
             for (int r = 0; r < grid.RowCount(); ++r) {
                 const QString cell = grid.Cell(c, r);
-                if (TextWidth(p, cell) > TextWidth(p, w[g][size_t(c)]))
+                if (!cell.isEmpty() && TextWidth(p, cell + QLatin1Char(' ')) > TextWidth(p, w[g][size_t(c)]))
                     w[g][size_t(c)] = cell + QLatin1Char(' ');
             }
-            s[g] += w[g][size_t(c)];
         }
     }
 
-    // The widest grid decides the font and the right edge of all tables.
-    size_t widest = 0;
-    for (size_t g = 1; g < grids.size(); ++g)
-        if (TextWidth(p, s[g]) > TextWidth(p, s[widest]))
-            widest = g;
+    auto colAdvance = [&](size_t g, int c) { return TextWidth(p, w[g][size_t(c)]) + kColumnSpacing; };
+    // A grid's width: its columns' texts and spacing. The widest grid (the
+    // first of equal ones) decides the font and the right edge of all tables.
+    auto gridWidth = [&](size_t g) {
+        int width = 0;
+        for (int c = 0; c < int(w[g].size()); ++c)
+            width += colAdvance(g, c);
+        return width;
+    };
+    auto widestGrid = [&] {
+        size_t widest = 0;
+        for (size_t g = 1; g < grids.size(); ++g)
+            if (gridWidth(g) > gridWidth(widest))
+                widest = g;
+        return widest;
+    };
     const int pageWidth = job.PageWidth();
     const int pageHeight = job.PageHeight();
-    const int widestCols = int(w[widest].size());
-    while (TextWidth(p, s[widest]) + kColumnSpacing * widestCols > pageWidth - 240 &&
-           fontSize > kSmallestPrintFontSize) {
+    while (gridWidth(widestGrid()) > pageWidth - 2 * kPrintLeft && fontSize > kSmallestPrintFontSize) {
         --fontSize;
         p.setFont(ArialFont(fontSize, false));
     }
     result.fontSize = fontSize;
 
-    auto colAdvance = [&](size_t g, int c) { return TextWidth(p, w[g][size_t(c)]) + kColumnSpacing; };
-    int e = kPrintLeft;
-    for (int c = 0; c < widestCols; ++c)
-        e += colAdvance(widest, c);
+    int e = kPrintLeft + gridWidth(widestGrid());
     if (e < 0.7 * pageWidth)
         e = RoundHalfEven(0.7 * pageWidth);
     result.rightEdge = e;
 
     int y = kPrintTop;
+    const auto frame = [&] { return QRect(QPoint(kPrintLeft, kPrintTop), QPoint(e, pageHeight - 1)); };
     GridPageHeader(p, kPrintLeft, y, headerLine, title, job.PageNumber(), e);
     const int h = p.fontMetrics().height() + 10;
     p.setPen(SolidPen(kThickLine));
@@ -244,9 +378,11 @@ GridPrintResult PrintGridSetInto(GridPrintJob& job, const PrintGridSet& grids, c
         const PrintGrid& grid = grids[g];
         int x = kPrintLeft;
         for (int c = 0; c < int(w[g].size()); ++c) {
+            const int next = x + colAdvance(g, c);
             if (grid.colWidths[size_t(c)] >= 1)
-                TextOut(p, x + kCellTextOffset, top + kCellTextOffset, cell(c));
-            x += colAdvance(g, c);
+                PrintTextAt(p, x + kCellTextOffset, top + kCellTextOffset, cell(c), job.PageNumber(),
+                            QRect(QPoint(x, top), QPoint(info ? e : next, top + h)), frame());
+            x = next;
         }
     };
     auto writeRow = [&](size_t g, int r, int top) {

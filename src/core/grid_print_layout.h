@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QPainter>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <functional>
@@ -62,6 +63,25 @@ inline constexpr int kPrintFontSize = 10;
 // is printed at this size and runs over the right edge.
 inline constexpr int kSmallestPrintFontSize = 4;
 
+// What a printout put on a page, as its layout placed it: a text, where it
+// lies (its advance and line height at its place), the room it was given
+// (its cell, its field of the header box, its line of the page) and the
+// page's frame (the tables' box, the page's border). Every printout tells
+// the observer, when one is set (the tests check that no text runs over its
+// room and no room over the frame); the program sets none.
+struct PrintedText {
+    int page = 1;
+    QString text;
+    QRect extent;
+    QRect room;
+    QRect frame;
+};
+using PrintedTextObserver = std::function<void(const PrintedText&)>;
+void SetPrintedTextObserver(PrintedTextObserver observer);
+// Writes `text` with its top-left corner at (x, y) in the painter's font and
+// tells the observer where it went.
+void PrintTextAt(QPainter& p, int x, int y, const QString& text, int page, const QRect& room, const QRect& frame);
+
 // The document title of a job on the device (a printer's document name, a
 // PDF file's title); set before the job starts.
 void SetPrintJobTitle(QPagedPaintDevice* device, const QString& title);
@@ -94,7 +114,8 @@ private:
 
 enum class GridPrintStyle {
     Grids, // lines under every row and beside every shown column, title row repeated
-    Info,  // a box: thick lines under row 0 and the last row, outer sides only
+    Info,  // a box: thick lines under row 0 and the last row, outer sides only; a text
+           // too wide for the page goes on in the rows below it
 };
 
 // What one printed set of tables came to (for the caller and the tests).
@@ -109,7 +130,8 @@ using PrintClock = std::function<QDateTime()>;
 void SetPrintClock(PrintClock clock);
 
 // Prints the visible grids into the job, beginning at the top of the current
-// page with the header box.
+// page with the header box. The widest grid, its column spacing counted,
+// decides the font size and the right edge of all of them.
 GridPrintResult PrintGridSetInto(GridPrintJob& job, const PrintGridSet& grids, const QString& headerLine,
                                  const QString& title, GridPrintStyle style);
 

@@ -6,11 +6,10 @@
 #include "core/string_table.h"
 #include "core/window_tools.h"
 #include "platform/dialogs.h"
+#include "platform/print_dialogs.h"
 
 #include <QHeaderView>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
@@ -119,21 +118,19 @@ QPrinter* ProgramPrinter()
 void SetPrinterSetupHook(PrinterSetupHook hook) { SetupHook() = std::move(hook); }
 void SetPrintPreviewHook(PrintPreviewHook hook) { PreviewHook() = std::move(hook); }
 
-bool RunPrinterSetup(QPrinter* printer, QWidget* parent)
+bool RunPrinterSetup(QPrinter* printer, QWidget* parent, const QString& jobTitle)
 {
     if (SetupHook())
         return SetupHook()(printer);
-    QPrintDialog dlg(printer, parent);
-    return dlg.exec() == QDialog::Accepted;
+    return ExecPrintDialog(printer, jobTitle, parent);
 }
 
-bool RunPrintPreview(QPrinter* printer, const std::function<void(QPrinter*)>& paint, QWidget* parent)
+bool RunPrintPreview(QPrinter* printer, const std::function<void(QPrinter*)>& paint, QWidget* parent,
+                     const QString& jobTitle)
 {
     if (PreviewHook())
         return PreviewHook()(printer, paint);
-    QPrintPreviewDialog dlg(printer, parent);
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter* p) { paint(p); });
-    return dlg.exec() == QDialog::Accepted;
+    return ExecPrintPreview(printer, jobTitle, paint, parent);
 }
 
 TFormDrukSG::TFormDrukSG(QWidget* parent) : QDialog(parent)
@@ -286,7 +283,7 @@ void TFormDrukSG::BitBtn1Click()
     if (!CheckUserMayRun(UserCommand::Print)) return;
     QPrinter* printer = ProgramPrinter();
     printer->setDocName(PrintHeaderLine);
-    RunPrintPreview(printer, [this](QPrinter* p) { PrintGridsTo(p); }, this);
+    RunPrintPreview(printer, [this](QPrinter* p) { PrintGridsTo(p); }, this, PrintHeaderLine);
     accept();
 }
 

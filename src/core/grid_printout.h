@@ -90,14 +90,16 @@ extern TFormDrukSG* FormDrukSG;
 // first use, 600 dpi.
 QPrinter* ProgramPrinter();
 
-// The printer set-up dialog; true when confirmed. Tests replace it.
-bool RunPrinterSetup(QPrinter* printer, QWidget* parent);
+// The printer set-up dialog for a job of that title (its PDF file is
+// proposed under it); true when confirmed. Tests replace it.
+bool RunPrinterSetup(QPrinter* printer, QWidget* parent, const QString& jobTitle);
 using PrinterSetupHook = std::function<bool(QPrinter*)>;
 void SetPrinterSetupHook(PrinterSetupHook hook);
 
-// The print preview of a job painted by paint(); true when it was printed.
-// Tests replace it.
-bool RunPrintPreview(QPrinter* printer, const std::function<void(QPrinter*)>& paint, QWidget* parent);
+// The print preview of a job of that title painted by paint(); true when it
+// was printed. Tests replace it.
+bool RunPrintPreview(QPrinter* printer, const std::function<void(QPrinter*)>& paint, QWidget* parent,
+                     const QString& jobTitle);
 using PrintPreviewHook = std::function<bool(QPrinter*, const std::function<void(QPrinter*)>&)>;
 void SetPrintPreviewHook(PrintPreviewHook hook);
 

@@ -8,6 +8,7 @@
 #include "core/text_room.h"
 #include "events/event_strings.h"
 #include "platform/dialogs.h"
+#include "platform/print_dialogs.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -178,8 +178,7 @@ QString TFormDrukuj::PrinterText() const
 
 void TFormDrukuj::BitBtn1Click()
 {
-    QPrintDialog d(printer_.get(), this);
-    if (d.exec() == QDialog::Accepted) FormShow();
+    if (ExecPrintDialog(printer_.get(), LoadStr(evstr::kJobTitle), this)) FormShow();
 }
 
 void TFormDrukuj::RB_ALLClick()
@@ -267,8 +266,7 @@ void TFormDrukuj::BitBtn2Click()
         // where a PDF file can be chosen. The pages are measured again for
         // what was chosen there, so that the printout keeps its end marker.
         if (NoPrinterChosen()) {
-            QPrintDialog d(printer_.get(), this);
-            if (d.exec() != QDialog::Accepted) return;
+            if (!ExecPrintDialog(printer_.get(), LoadStr(evstr::kJobTitle), this)) return;
             MeasurePages();
             Edit1->setText(PrinterText());
         }

@@ -1,5 +1,6 @@
 #include "events/event_printout.h"
 
+#include "core/grid_print_layout.h"
 #include "core/my_tools.h"
 #include "core/string_table.h"
 #include "events/event_strings.h"
@@ -37,10 +38,25 @@ QFont LineFont(const QPaintDevice& device, int bodyWidth, QChar fill)
     return f;
 }
 
-// Text with its top-left corner at (x, y), as the page layout gives positions.
-void TextAt(QPainter& p, int x, int y, const QString& text)
+// The page's border.
+QRect PageFrame(const QPaintDevice& dev)
 {
-    p.drawText(x, y + QFontMetrics(p.font(), p.device()).ascent(), text);
+    return QRect(QPoint(10, 15), QPoint(dev.width() - 20, dev.height() - 45));
+}
+
+QString TrimRight(const QString& text)
+{
+    qsizetype n = text.size();
+    while (n > 0 && text[n - 1].isSpace()) --n;
+    return text.left(n);
+}
+
+// The font of `base` made smaller while `text` is wider than `room`.
+QFont Fitting(const QPaintDevice& dev, QFont f, const QString& text, int room)
+{
+    while (f.pointSize() > 1 && QFontMetrics(f, &dev).horizontalAdvance(text) > room)
+        f.setPointSize(f.pointSize() - 1);
+    return f;
 }
 
 bool Stop(const EventPrintSetup& s, int index, int end)
@@ -105,41 +121,55 @@ QRect EventPageFrame(QPainter& p, const EventPageHeader& h, bool draw)
     const int hB = QFontMetrics(Font("Arial", 10, true), dev).height();
     const int hN = QFontMetrics(Font("Arial", 10, false), dev).height();
     const int L = 10, T = 15, R = dev->width() - 20, B = dev->height() - 45;
+    const QRect frame = PageFrame(*dev);
+    const int page = h.pageNumber;
 
     p.save();
     p.setPen(QPen(Qt::black, 4, Qt::SolidLine));
-    p.setFont(Font("Arial", 8, false));
-    TextAt(p, 13, 18, LoadStr(evstr::kAlarmSystem));
-    p.setFont(Font("Arial", 7, false));
-    TextAt(p, 13, 18 + hN, h.versionText);
+    // The date field holds the date and its label.
+    QFont f = Font("Arial", 10, true);
+    const QString when = PrintDateTimeText(h.printedAt);
+    const int dateWidth = QFontMetrics(f, dev).horizontalAdvance(when);
+    const QString dateLabel = LoadStr(evstr::kPrintDate);
+    const int w = std::max(dateWidth, QFontMetrics(Font("Arial", 8, false), dev).horizontalAdvance(dateLabel) - 3);
+    const int split = R - w - 20;
+    const QRect nameField(QPoint(L, T), QPoint(split, T + hN + hB));
+    const QRect dateField(QPoint(split, T), QPoint(R, T + hN + hB));
+    const QRect descriptionBand(QPoint(L, T + hN + hB), QPoint(R, T + 3 * hN + hB - 6));
+    const QRect footer(QPoint(L, B - hN - 2), QPoint(R, B));
+
+    p.setFont(Fitting(*dev, Font("Arial", 8, false), LoadStr(evstr::kAlarmSystem), split - 13));
+    PrintTextAt(p, 13, 18, LoadStr(evstr::kAlarmSystem), page, nameField, frame);
+    p.setFont(Fitting(*dev, Font("Arial", 7, false), h.versionText, split - 13));
+    PrintTextAt(p, 13, 18 + hN, h.versionText, page, nameField, frame);
 
     for (int y : {T + hN + hB, T + 3 * hN + hB - 6, T + 4 * hN + hB}) p.drawLine(L, y, R, y);
     p.drawLine(L, B - hN - 2, R, B - hN - 2);
 
-    QFont f = Font("Arial", 10, true);
     p.setFont(f);
-    const QString when = PrintDateTimeText(h.printedAt);
-    const int w = QFontMetrics(f, dev).horizontalAdvance(when);
-    TextAt(p, R - w - 10, T + hN - 4, when);
+    PrintTextAt(p, R - dateWidth - 10, T + hN - 4, when, page, dateField, frame);
 
-    while (f.pointSize() > 1 && QFontMetrics(f, dev).horizontalAdvance(h.description) > R - L)
-        f.setPointSize(f.pointSize() - 1);
+    f = Fitting(*dev, f, h.description, R - L - 8);
     p.setFont(f);
-    TextAt(p, ((R - L) - QFontMetrics(f, dev).horizontalAdvance(h.description)) / 2, T + 2 * hN + hB / 2, h.description);
+    PrintTextAt(p, std::max(L + 4, ((R - L) - QFontMetrics(f, dev).horizontalAdvance(h.description)) / 2),
+                T + 2 * hN + hB / 2, h.description, page, descriptionBand, frame);
 
-    f.setPointSize(10);
+    // The data set's name centred in its field, smaller when it would not fit.
+    f = Fitting(*dev, Font("Arial", 10, true), h.dataSetName, split - L - 8);
     p.setFont(f);
     const int nameWidth = QFontMetrics(f, dev).horizontalAdvance(h.dataSetName);
-    TextAt(p, L + std::max(0, (R - w - 20 - L) / 2 - nameWidth / 2), T + hN / 2, h.dataSetName);
-    p.drawLine(R - w - 20, T, R - w - 20, T + 2 * hN);
+    PrintTextAt(p, L + std::max(4, (split - L) / 2 - nameWidth / 2), T + hN / 2, h.dataSetName, page, nameField,
+                frame);
+    p.drawLine(split, T, split, T + 2 * hN);
 
     p.setFont(Font("Arial", 8, false));
-    TextAt(p, R - w - 7, 18, LoadStr(evstr::kPrintDate));
-    const QString page = LoadStr(evstr::kPage) + QString::number(h.pageNumber);
-    TextAt(p, L + (R - L) / 2 - QFontMetrics(p.font(), dev).horizontalAdvance(page) / 2, B - hN + 3, page);
+    PrintTextAt(p, R - w - 7, 18, dateLabel, page, dateField, frame);
+    const QString pageText = LoadStr(evstr::kPage) + QString::number(h.pageNumber);
+    PrintTextAt(p, L + (R - L) / 2 - QFontMetrics(p.font(), dev).horizontalAdvance(pageText) / 2, B - hN + 3, pageText,
+                page, footer, frame);
 
     p.setBrush(Qt::NoBrush);
-    p.drawRect(QRect(QPoint(L, T), QPoint(R, B)));
+    p.drawRect(frame);
     p.restore();
     return body;
 }
@@ -200,16 +230,33 @@ bool PrintEventList(QPrinter& printer, const EventPrintSetup& s, QString* error)
         p.setPen(Qt::black);
         const int lineHeight = QFontMetrics(f, &printer).height() + 4;
         const int lines = std::max(1, body.height() / lineHeight);
-        TextAt(p, body.left(), body.top() - lineHeight - 4, EventColumnHeaderLine());
+        const QRect frame = PageFrame(printer);
+        const int hB = QFontMetrics(Font("Arial", 10, true), &printer).height();
+        const int hN = QFontMetrics(Font("Arial", 10, false), &printer).height();
+        const QRect headingBand(QPoint(frame.left(), frame.top() + 3 * hN + hB - 6),
+                                QPoint(frame.right(), frame.top() + 4 * hN + hB));
+        // A line wider than the body (a long description) in a smaller size
+        // of its font, on its own line still.
+        auto line = [&](int y, const QString& text, const QRect& room) {
+            const QString ink = TrimRight(text);
+            const int width = QFontMetrics(f, &printer).horizontalAdvance(ink);
+            QFont lineFont = f;
+            if (width > body.width())
+                lineFont.setPointSizeF(f.pointSizeF() * body.width() / width * 0.99);
+            p.setFont(lineFont);
+            PrintTextAt(p, body.left(), y, ink, header.pageNumber, room, frame);
+        };
+        line(body.top() - lineHeight - 4, EventColumnHeaderLine(), headingBand);
         bool finished = false;
         for (int k = 0; k < lines; ++k) {
             const int y = body.top() + k * lineHeight;
+            const QRect room(QPoint(body.left(), y), QPoint(body.right(), y + lineHeight));
             if (Stop(s, index + k, end)) {
-                TextAt(p, body.left(), y, EventPrintEndLine());
+                line(y, EventPrintEndLine(), room);
                 finished = true;
                 break;
             }
-            TextAt(p, body.left(), y, EventPrintLine(list, index + k));
+            line(y, EventPrintLine(list, index + k), room);
         }
         index += lines;
         if (finished) break;

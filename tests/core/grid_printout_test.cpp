@@ -155,6 +155,36 @@ TEST(GridPrintout, WiderLaterGridDecidesFontAndRightEdge)
     EXPECT_LT(together.result.fontSize, kPrintFontSize); // it had to shrink
 }
 
+TEST(GridPrintout, AGridOfMoreColumnsThanTheWidestTextsStaysInsideTheRightEdge)
+{
+    // Grid 1 has the wider texts (one "X" more); grid 2 of many columns of
+    // one "X" each is wider with its spacing, and ran past the right edge
+    // that grid 1 gave. Then the same twice as wide, which the page holds
+    // only in a smaller size.
+    for (const int columns : {45, 90}) {
+        SCOPED_TRACE(columns);
+        PrintGridSet set;
+        set[0].colWidths = {30};
+        set[0].rows.assign(3, {QStringList(columns + 1, QStringLiteral("X")).join(u' ')});
+        set[1].colWidths.assign(size_t(columns), 30);
+        set[1].rows.assign(3, std::vector<QString>(size_t(columns), QStringLiteral("X")));
+        set[2].visible = set[3].visible = false;
+        std::vector<PrintedText> printed;
+        SetPrintedTextObserver([&printed](const PrintedText& t) { printed.push_back(t); });
+        const Printed p = PrintToMemory(set);
+        SetPrintedTextObserver({});
+        ASSERT_GT(printed.size(), size_t(columns * 3));
+        for (const PrintedText& t : printed) {
+            EXPECT_TRUE(t.room.contains(t.extent)) << qPrintable(t.text);
+            EXPECT_TRUE(t.frame.contains(t.room)) << qPrintable(t.text);
+            EXPECT_LE(t.frame.right(), p.result.rightEdge);
+        }
+        EXPECT_GT(p.result.rightEdge, RoundHalfEven(0.7 * p.pageWidth));
+        EXPECT_LE(p.result.rightEdge, p.pageWidth - kPrintLeft);
+        if (columns == 90) EXPECT_LT(p.result.fontSize, kPrintFontSize);
+    }
+}
+
 TEST(GridPrintout, FontFittingStopsAtTheSmallestSize)
 {
     // 255 columns: the spacing alone is wider than the page.
