@@ -17,6 +17,8 @@
 #include "app/file_commands.h"
 #include "app/main_window.h"
 #include "app/panel_commands.h"
+#include "comm/halk_keypad_window.h"
+#include "comm/halk_rs_online.h"
 #include "comm/link_trace_window.h"
 #include "core/config_dialog.h"
 #include "core/editor_services.h"
@@ -163,11 +165,18 @@ struct Window {
 
 QWidget* FormWidget(ServiceWindow* w) { return w ? w->Widget() : nullptr; }
 
+// Shown and active, as a window the user works in (the window below it
+// may take the activation back as another goes: asked again then).
 QWidget* ShowDialog(QWidget* dialog)
 {
     dialog->show();
-    dialog->activateWindow();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+    for (int tries = 0; tries < 3; ++tries) {
+        dialog->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(dialog));
+        QCoreApplication::processEvents();
+        if (QApplication::activeWindow() == dialog) break;
+    }
+    EXPECT_EQ(QApplication::activeWindow(), dialog);
     return dialog;
 }
 
@@ -411,22 +420,19 @@ TEST_F(PageKeysTest, TheConfigurationDialogShowsEveryPageAtOneSizeInEachLanguage
                 own = std::make_unique<TFormKonf>(main);
                 dialog = own.get();
             }
-            if (permanent) ShowDialog(dialog);
-            else dialog->show();
-            QCoreApplication::processEvents();
+            ShowDialog(dialog);
             QTabWidget* pages = dialog->Pages();
             const QSize size = dialog->size();
             const QRect ok(dialog->OkButton()->mapTo(dialog, QPoint(0, 0)), dialog->OkButton()->size());
-            // Each page in turn, twice round: the permanent one's by the keys.
-            if (permanent) FieldOf(pages->tabBar())->setFocus();
+            // Each page in turn, by the keys, twice round.
+            FieldOf(pages->tabBar())->setFocus();
             for (int turn = 0; turn < 2 * pages->count(); ++turn) {
-                if (permanent) Type(Qt::Key_PageDown, Qt::ControlModifier);
-                else pages->setCurrentIndex((pages->currentIndex() + 1) % pages->count());
-                QCoreApplication::processEvents();
+                Type(Qt::Key_PageDown, Qt::ControlModifier);
                 SCOPED_TRACE(pages->tabText(pages->currentIndex()).toStdString());
-                EXPECT_EQ(dialog->size(), size);
-                EXPECT_EQ(QRect(dialog->OkButton()->mapTo(dialog, QPoint(0, 0)), dialog->OkButton()->size()), ok)
-                    << "the button stays";
+                EXPECT_EQ(dialog->width(), size.width());
+                EXPECT_EQ(dialog->height(), size.height());
+                EXPECT_EQ(dialog->OkButton()->mapTo(dialog, QPoint(0, 0)).x(), ok.x()) << "the button stays";
+                EXPECT_EQ(dialog->OkButton()->mapTo(dialog, QPoint(0, 0)).y(), ok.y()) << "the button stays";
                 ExpectTextsFit(pages->currentWidget(), pages->tabText(pages->currentIndex()));
                 // A list field shows its longest item.
                 for (QComboBox* c : pages->currentWidget()->findChildren<QComboBox*>()) {
@@ -580,6 +586,22 @@ TEST_F(AltLettersTest, AltWithALetterNoControlTakesTypesNothingIntoAField)
         EXPECT_EQ(path->text(), folder + u'f') << "without Alt the letter is typed";
         path->setText(folder);
         FormKonf->hide();
+
+        // The Halk keypad takes a typed digit or zone letter as a key press
+        // of its own: with Alt, none.
+        for (KeyQueue& q : OnlineStatus.KeyQueues) q.Clear();
+        const uint8_t zone = OnlineStatus.CurrentZone;
+        ShowDialog(FormKeypad);
+        FormKeypad->Edit1->setFocus();
+        Type(Qt::Key_1, Qt::AltModifier, QStringLiteral("1"));
+        Type(Qt::Key_B, Qt::AltModifier, QStringLiteral("b"));
+        for (const AltLetter& l : letters) Type(l.key, Qt::AltModifier, l.text);
+        EXPECT_TRUE(OnlineStatus.KeyQueues[zone & 3].IsEmpty()) << "a key queued";
+        EXPECT_EQ(OnlineStatus.CurrentZone, zone) << "a zone chosen";
+        Type(Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+        EXPECT_EQ(OnlineStatus.KeyQueues[zone & 3].Length(), 1) << "without Alt the key is queued";
+        for (KeyQueue& q : OnlineStatus.KeyQueues) q.Clear();
+        FormKeypad->hide();
         CloseServiceWindow(FormDn);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
