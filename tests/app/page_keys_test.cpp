@@ -441,6 +441,14 @@ TEST_F(PageKeysTest, TheConfigurationDialogShowsEveryPageAtOneSizeInEachLanguage
                     }
                 }
             }
+            // From the button below the pages too.
+            dialog->OkButton()->setFocus();
+            const int shown = pages->currentIndex();
+            Type(Qt::Key_PageDown, Qt::ControlModifier);
+            EXPECT_EQ(pages->currentIndex(), (shown + 1) % pages->count());
+            Type(Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+            EXPECT_EQ(pages->currentIndex(), shown);
+            EXPECT_EQ(QApplication::focusWidget(), dialog->OkButton());
             dialog->hide();
             QCoreApplication::processEvents();
             main->activateWindow();

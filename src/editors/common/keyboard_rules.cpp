@@ -44,6 +44,28 @@ std::vector<QTabBar*> HoldingBars(QWidget* w)
     return bars;
 }
 
+// The window's own page control for a focus that no page control holds (a
+// button below the pages): the shallowest one shown in the window (an MDI
+// window being one); none in the main window, which holds the MDI windows.
+QTabBar* WindowPages(QWidget* w)
+{
+    QWidget* window = w;
+    while (!window->isWindow() && !qobject_cast<QMdiSubWindow*>(window)) window = window->parentWidget();
+    if (qobject_cast<QMainWindow*>(window)) return nullptr;
+    QTabBar* best = nullptr;
+    int bestDepth = 0;
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible()) continue;
+        int depth = 0;
+        for (QWidget* p = tabs; p != window; p = p->parentWidget()) ++depth;
+        if (!best || depth < bestDepth) {
+            best = tabs->tabBar();
+            bestDepth = depth;
+        }
+    }
+    return best;
+}
+
 // The next (step 1) or previous (step -1) enabled, shown page, after the
 // last the first.
 void Turn(QTabBar* bar, int step)
@@ -85,6 +107,8 @@ bool TurnPages(QWidget* w, PageKey key)
     if (auto* bar = qobject_cast<QTabBar*>(w)) bars.push_back(bar);
     for (QTabBar* bar : HoldingBars(w))
         if (bars.empty() || bar != bars.front()) bars.push_back(bar);
+    if (bars.empty())
+        if (QTabBar* bar = WindowPages(w)) bars.push_back(bar);
     if (bars.empty()) return false;
     const bool inner = key == PageKey::NextInner || key == PageKey::PreviousInner;
     Turn(inner ? bars.front() : bars.back(), key == PageKey::NextOuter || key == PageKey::NextInner ? 1 : -1);

@@ -6,7 +6,9 @@
 //   previous page of the innermost page control that holds the focus;
 //   Ctrl+Tab and Ctrl+Shift+Tab those of the outermost one inside the
 //   window (in an editor the window's own pages, from a page nested in
-//   them too). A tab bar with the focus is the innermost page control.
+//   them too). A tab bar with the focus is the innermost page control; a
+//   focus outside the pages (a dialog's button below them) turns the
+//   window's own.
 //   Disabled and hidden pages are passed over, and the last page is
 //   followed by the first, as Qt's page control does. A tab bar of its own
 //   (a tab control over the controls beside it) counts as a page control
