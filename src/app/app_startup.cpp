@@ -36,6 +36,7 @@
 #include "core/string_table.h"
 #include "core/users.h"
 #include "core/window_tools.h"
+#include "editors/common/keyboard_rules.h"
 #include "editors/halk/lcd_input_dialog.h"
 #include "editors/common/pager_dialog.h"
 #include "events/event_filter_dialog.h"
@@ -135,6 +136,9 @@ TForm1* CreatePermanentForms()
     Make(FormProgUser, main);
     Make(FormNowaCz, main);
     Make(FormLVLST, main);
+    // The keyboard's rules for every window, in front of the main window's
+    // MDI area, which would take Ctrl+Tab from the editors' pages.
+    UseProgramKeyboardRules(true);
     return main;
 }
 
@@ -143,6 +147,7 @@ void DestroyPermanentForms()
     // The event list, made on first use, lives to the end too: it goes
     // first (its destruction stores its placement and column widths).
     Drop(FormEV);
+    UseProgramKeyboardRules(false);
     // In the reverse order of creation; the main window last.
     Drop(FormLVLST);
     Drop(FormNowaCz);

@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -41,6 +42,15 @@ namespace {
 
 // Under the program's configuration key, as every form's placement.
 QString PlacementKey() { return RegistryKey + QStringLiteral("\\pos"); }
+
+// A port's device field: as wide as a device name of the usual length
+// whatever the devices present, so that the list of devices (made again
+// each time its page shows) never changes the dialog's width.
+void KeepDeviceFieldWidth(QComboBox* combo)
+{
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(int(QStringLiteral("/dev/ttyUSB10").size()));
+}
 
 QRadioButton* Radio(QWidget* parent, const QString& name, const QString& text)
 {
@@ -96,7 +106,9 @@ TFormKonf::TFormKonf(QWidget* parent) : QDialog(parent)
     lay->addWidget(pages_);
     lay->addWidget(ok_, 0, Qt::AlignRight);
     // A fixed size that follows the texts: a language module's longer
-    // captions, given after the dialog is made, widen it.
+    // captions, given after the dialog is made, widen it. The page control
+    // is as large as its largest page, so that every page shows at one
+    // size and the button stays where it is.
     lay->setSizeConstraint(QLayout::SetFixedSize);
     lay->activate();
     LoadPlacement(*this, PlacementKey());
@@ -142,6 +154,7 @@ void TFormKonf::BuildRsPage()
     rsDevice_->setObjectName(QStringLiteral("ComboBoxDevice"));
     rsDevice_->setEditable(true);
     rsDevice_->setInsertPolicy(QComboBox::NoInsert);
+    KeepDeviceFieldWidth(rsDevice_);
     devLabel->setBuddy(rsDevice_);
     portGrid->addWidget(devLabel, 2, 0);
     portGrid->addWidget(rsDevice_, 2, 1, 1, 2);
@@ -223,6 +236,7 @@ void TFormKonf::BuildModemPage()
     modemDevice_->setObjectName(QStringLiteral("ComboBoxModemDevice"));
     modemDevice_->setEditable(true);
     modemDevice_->setInsertPolicy(QComboBox::NoInsert);
+    KeepDeviceFieldWidth(modemDevice_);
     devLabel->setBuddy(modemDevice_);
     connect(modemDevice_, &QComboBox::currentTextChanged, this, [this] { DeviceEdited(modemDevice_, ModemPortSettings); });
 
@@ -285,6 +299,9 @@ void TFormKonf::BuildModemPage()
     control_ = new QComboBox(page);
     control_->setObjectName(QStringLiteral("RadioGroupControl"));
     control_->addItems({QStringLiteral("Automatyczne"), QStringLiteral("Ręczne")});
+    // As wide as its items at all times: a language module's items, given
+    // after the dialog is made, widen the page before it first shows.
+    control_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     control_->setEnabled(false);
     ctlLabel->setBuddy(control_);
     connect(control_, &QComboBox::currentIndexChanged, this, [this](int i) {
@@ -405,10 +422,35 @@ void TFormKonf::FillActivePage()
     filling_ = false;
 }
 
+void TFormKonf::FitToLargestPage()
+{
+    // Texts given to the pages while they are hidden (a language module's)
+    // reach the sizes their layouts keep only when a page shows: each
+    // layout inside the pages is made again, the innermost first, so that
+    // the dialog is as large as its largest page from the first showing on.
+    const QList<QWidget*> inside = pages_->findChildren<QWidget*>();
+    for (auto w = inside.crbegin(); w != inside.crend(); ++w) {
+        if (QLayout* l = (*w)->layout()) {
+            l->invalidate();
+            l->activate();
+        }
+    }
+    pages_->updateGeometry();
+    layout()->activate();
+}
+
+void TFormKonf::setVisible(bool visible)
+{
+    if (visible) FitToLargestPage();
+    QDialog::setVisible(visible);
+}
+
 void TFormKonf::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
     FillActivePage();
+    // The texts a language module gives as the dialog shows.
+    FitToLargestPage();
 }
 
 void TFormKonf::BrowseClick()

@@ -34,6 +34,8 @@ public:
     QTabWidget* Pages() const { return pages_; }
     QPushButton* OkButton() const { return ok_; }
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* e) override;
     void done(int r) override;
@@ -45,6 +47,7 @@ private:
     void FillDeviceCombo(QComboBox* combo, const PortSettings& record);
     void DeviceEdited(QComboBox* combo, const PortSettings& record);
     void BrowseClick();
+    void FitToLargestPage();
     bool CheckDataDirectoryOnce();
 
     bool filling_ = false;

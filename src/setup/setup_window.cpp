@@ -44,6 +44,17 @@ void ShowCentred(QTextEdit* memo, const QStringList& lines, bool append = false)
     memo->moveCursor(QTextCursor::Start);
 }
 
+// Of a choice of radio buttons only the checked one is a Tab stop, so that
+// the keyboard comes into the choice on it and the arrow keys move the
+// choice from there (a click still gives any of them the focus).
+void CheckedRadioTakesTab(std::initializer_list<QRadioButton*> choice)
+{
+    for (QRadioButton* b : choice) {
+        const Qt::FocusPolicy policy = b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus;
+        if (b->focusPolicy() != policy) b->setFocusPolicy(policy);
+    }
+}
+
 } // namespace
 
 // ---------------------------------------------------------------- licence
@@ -73,6 +84,9 @@ TFormLicencjaE::TFormLicencjaE(QWidget* parent) : QDialog(parent)
     BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
     connect(RadioButton1, &QRadioButton::clicked, this, &TFormLicencjaE::RadioButton1Click);
     connect(RadioButton2, &QRadioButton::clicked, this, &TFormLicencjaE::RadioButton1Click);
+    for (QRadioButton* b : {RadioButton1, RadioButton2})
+        connect(b, &QRadioButton::toggled, this, [this] { CheckedRadioTakesTab({RadioButton1, RadioButton2}); });
+    CheckedRadioTakesTab({RadioButton1, RadioButton2});
     connect(BtnNext, &QPushButton::clicked, this, &QDialog::accept);
     connect(BtnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -248,13 +262,7 @@ void TForm2::FollowInstalledLanguage()
     (english ? RG1English : RG1Russian)->setChecked(true);
 }
 
-void TForm2::FollowLanguageTabStop()
-{
-    for (QRadioButton* b : {RG1Russian, RG1English}) {
-        const Qt::FocusPolicy policy = b->isChecked() ? Qt::StrongFocus : Qt::ClickFocus;
-        if (b->focusPolicy() != policy) b->setFocusPolicy(policy);
-    }
-}
+void TForm2::FollowLanguageTabStop() { CheckedRadioTakesTab({RG1Russian, RG1English}); }
 
 void TForm2::keyPressEvent(QKeyEvent* event)
 {

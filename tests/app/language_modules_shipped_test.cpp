@@ -9,6 +9,7 @@
 #include "core/config_dialog.h"
 #include "core/edition.h"
 #include "core/language_module.h"
+#include "core/runtime_text_ids.h"
 #include "core/login_dialog.h"
 #include "core/string_table.h"
 #include "comm/serial_port.h"
@@ -98,6 +99,7 @@ struct Shipped {
     const char* remoteNote;      // a note in the receiver's remote list
     const char* channelOffset;   // a channel offset in that list
     const char* learnNoMatch;    // a message of the remote learning wizard
+    const char* learnStored;     // its last line: the remote is learned, not yet written
     const char* configRsTab;     // the RS-232 page of the configuration dialog
     const char* configDevice;    // that page's device label
     const char* remotesHeading;  // a heading of the receiver's remote list
@@ -114,7 +116,7 @@ const Shipped kModules[] = {
      "Input 1 violated", "No data have been read\r\rWriting is not possible.", "Detector type", "Magrova (reed contact)",
      "Always active", "Event counter: ", "Serial number", ", on the chart: 1h 2min 30s",
      "The data's version is 1.0 and the module's is 2.0: writing refused.",
-     "New, to be written WARNING: low battery!", "0: channels 1..4", "The remote's codes do not match, try again.", "    RS-232 port    ", "Device:",
+     "New, to be written WARNING: low battery!", "0: channels 1..4", "The remote's codes do not match, try again.", "Remote learned.", "    RS-232 port    ", "Device:",
      "Serial no.", "Time", "16 ms", "No quick arming of the whole system",
      "Restore code after the alarm is cleared (RESTORE AFTER DISARM)"},
     {"zelmont.ru", "RU", "ru", "&Файл", "Чтение", "Пароль программы", "Опции дозвонщика", "Постановка на охрану", "Входы", "Ч&тение пультов",
@@ -124,7 +126,7 @@ const Shipped kModules[] = {
      "Нет соединения  ", "Вход 1 нарушен", "Данные не прочитаны\r\rЗапись невозможна.", "Тип извещателя",
      "Magrova (геркон)", "Всегда акт.", "Счётчик событий: ", "Серийный номер", ", на графике: 1ч. 2мин. 30сек.",
      "Версия данных 1.0, а версия модуля 2.0: запись отклонена.", "Новый, для записи ВНИМАНИЕ: слабая батарея!",
-     "0: каналы 1..4", "Коды пульта не совпадают, попробуйте ещё раз.",
+     "0: каналы 1..4", "Коды пульта не совпадают, попробуйте ещё раз.", "Пульт запомнен.",
      "    Порт RS-232    ", "Устройство:", "Серийный №", "Время", "16 мс", "Без быстрой постановки всей системы",
      "Код восстановления после сброса тревоги (RESTORE AFTER DISARM)"},
 };
@@ -426,6 +428,7 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         EXPECT_EQ(RemoteRowText(remote).note, QString::fromUtf8(m.remoteNote));
         EXPECT_EQ(ChannelOffsetText(0, true), QString::fromUtf8(m.channelOffset));
         EXPECT_EQ(CompareAndStore().message, QString::fromUtf8(m.learnNoMatch));
+        EXPECT_EQ(LoadStr(kLearnStoredText), QString::fromUtf8(m.learnStored));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DestroyPermanentForms();
         main = nullptr;

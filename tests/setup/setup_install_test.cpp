@@ -746,9 +746,10 @@ TEST_F(SetupInHomeTest, EveryStepIsDoneByKeys)
         ASSERT_EQ(QDir::fromNativeSeparators(form.Edit1->text()), target);
 
         KeysWhenActive licence(form.FormLicencjaE, [&] {
-            // Tab to "I accept", Space chooses it, Enter presses Next.
-            EXPECT_TRUE(TabTo(form.FormLicencjaE->RadioButton1));
-            Press(Qt::Key_Space);
+            // Tab to the choice (on "I do not accept", the checked one), Up
+            // chooses "I accept", Enter presses Next.
+            EXPECT_TRUE(TabTo(form.FormLicencjaE->RadioButton2));
+            Press(Qt::Key_Up);
             EXPECT_TRUE(form.FormLicencjaE->RadioButton1->isChecked());
             EXPECT_TRUE(form.FormLicencjaE->BtnNext->isEnabled());
             Press(Qt::Key_Return);
@@ -878,6 +879,47 @@ TEST_F(SetupInHomeTest, TheKeyboardComesIntoTheLanguageOnTheCheckedOne)
         EXPECT_EQ(QApplication::focusWidget(), other) << "and comes back to the language chosen";
         form.close();
     }
+}
+
+// The licence's choice, as the language's: Tab comes into it on the
+// checked answer ("I do not accept" as the window opens), the arrows move
+// the answer (and Next follows it), and Tab comes back to the answer
+// chosen; the other answer is no Tab stop.
+TEST_F(SetupInHomeTest, TheKeyboardComesIntoTheLicenceOnTheCheckedAnswer)
+{
+    MapPayload payload(Release("1"));
+    TForm2 form(payload);
+    form.dataFolder = data;
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    TFormLicencjaE* licence = form.FormLicencjaE;
+    KeysWhenActive keys(licence, [&] {
+        const auto answer = [&](QWidget* w) { return w == licence->RadioButton1 || w == licence->RadioButton2; };
+        ASSERT_TRUE(licence->RadioButton2->isChecked());
+        ASSERT_TRUE(TabUntil(answer));
+        EXPECT_EQ(QApplication::focusWidget(), licence->RadioButton2) << "the keyboard on the checked answer";
+        Press(Qt::Key_Tab);
+        EXPECT_FALSE(answer(QApplication::focusWidget())) << "Tab leaves the choice";
+        ASSERT_TRUE(TabUntil(answer));
+        EXPECT_EQ(QApplication::focusWidget(), licence->RadioButton2) << "the other answer is no Tab stop";
+        // "I accept" stands above "I do not accept".
+        Press(Qt::Key_Up);
+        EXPECT_TRUE(licence->RadioButton1->isChecked()) << "the arrow moved the answer";
+        EXPECT_EQ(QApplication::focusWidget(), licence->RadioButton1);
+        EXPECT_TRUE(licence->BtnNext->isEnabled());
+        Press(Qt::Key_Tab);
+        ASSERT_TRUE(TabUntil(answer));
+        EXPECT_EQ(QApplication::focusWidget(), licence->RadioButton1) << "Tab comes back to the answer chosen";
+        Press(Qt::Key_Down);
+        EXPECT_TRUE(licence->RadioButton2->isChecked());
+        EXPECT_FALSE(licence->BtnNext->isEnabled());
+        Press(Qt::Key_Escape);
+    });
+    Press(Qt::Key_Return);
+    EXPECT_EQ(keys.typed, 1);
+    EXPECT_FALSE(QFileInfo::exists(target)) << "nothing without the licence";
+    form.close();
 }
 
 // The licence refused by Escape leaves nothing written and the keys in the

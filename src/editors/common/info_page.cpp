@@ -35,6 +35,9 @@ TInfoPage::TInfoPage(int helpContext, QWidget* parent) : QWidget(parent)
     memo1_ = new QPlainTextEdit(this);
     memo1_->setObjectName(QStringLiteral("Memo1"));
     memo1_->setProperty("HelpContext", helpContext);
+    // Tab leaves the note for the next control; a tab character has no
+    // place in InfoText.
+    memo1_->setTabChangesFocus(true);
     memo1_->installEventFilter(this);
     connect(memo1_, &QPlainTextEdit::textChanged, this, [this] {
         // Typing stops at what InfoText keeps: of an insertion that does not

@@ -1,0 +1,196 @@
+#include "editors/common/keyboard_rules.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextEdit>
+
+#include <vector>
+
+namespace zel {
+
+namespace {
+
+// The tab bar that turns the pages `w` holds: a page control's own bar, or
+// a tab bar of its own among the widget's direct children (a tab control
+// over the controls beside it); nullptr when `w` holds no pages.
+QTabBar* PagesBar(QWidget* w)
+{
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs->tabBar();
+    // The main window's and the MDI area's own tab bars (docked windows,
+    // the tabbed view) turn no pages.
+    if (qobject_cast<QMainWindow*>(w) || qobject_cast<QMdiArea*>(w)) return nullptr;
+    for (QObject* child : w->children())
+        if (auto* bar = qobject_cast<QTabBar*>(child); bar && !bar->isHidden()) return bar;
+    return nullptr;
+}
+
+// The tab bars of the page controls that hold `w`, the innermost first, up
+// to its window (an MDI window being one).
+std::vector<QTabBar*> HoldingBars(QWidget* w)
+{
+    std::vector<QTabBar*> bars;
+    for (QWidget* p = w; p; p = p->parentWidget()) {
+        if (QTabBar* bar = PagesBar(p); bar && bar != w) bars.push_back(bar);
+        if (p->isWindow() || qobject_cast<QMdiSubWindow*>(p)) break;
+    }
+    return bars;
+}
+
+// The window's own page control for a focus that no page control holds (a
+// button below the pages): the shallowest one shown in the window (an MDI
+// window being one); none in the main window, which holds the MDI windows.
+QTabBar* WindowPages(QWidget* w)
+{
+    QWidget* window = w;
+    while (!window->isWindow() && !qobject_cast<QMdiSubWindow*>(window)) window = window->parentWidget();
+    if (qobject_cast<QMainWindow*>(window)) return nullptr;
+    QTabBar* best = nullptr;
+    int bestDepth = 0;
+    for (QTabWidget* tabs : window->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible()) continue;
+        int depth = 0;
+        for (QWidget* p = tabs; p != window; p = p->parentWidget()) ++depth;
+        if (!best || depth < bestDepth) {
+            best = tabs->tabBar();
+            bestDepth = depth;
+        }
+    }
+    return best;
+}
+
+// The next (step 1) or previous (step -1) enabled, shown page, after the
+// last the first.
+void Turn(QTabBar* bar, int step)
+{
+    const int n = bar->count();
+    int i = bar->currentIndex();
+    if (i < 0) i = step > 0 ? n - 1 : 0;
+    for (int pass = 0; pass < n; ++pass) {
+        i = (i + step + n) % n;
+        if (bar->isTabEnabled(i) && bar->isTabVisible(i)) {
+            bar->setCurrentIndex(i);
+            return;
+        }
+    }
+}
+
+enum class PageKey { None, NextOuter, PreviousOuter, NextInner, PreviousInner };
+
+PageKey PageKeyOf(const QKeyEvent* k)
+{
+    const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
+    switch (k->key()) {
+    case Qt::Key_Tab:
+        if (m == Qt::ControlModifier) return PageKey::NextOuter;
+        if (m == (Qt::ControlModifier | Qt::ShiftModifier)) return PageKey::PreviousOuter;
+        return PageKey::None;
+    case Qt::Key_Backtab:
+        return m == (Qt::ControlModifier | Qt::ShiftModifier) ? PageKey::PreviousOuter : PageKey::None;
+    case Qt::Key_PageDown: return m == Qt::ControlModifier ? PageKey::NextInner : PageKey::None;
+    case Qt::Key_PageUp: return m == Qt::ControlModifier ? PageKey::PreviousInner : PageKey::None;
+    default: return PageKey::None;
+    }
+}
+
+bool TurnPages(QWidget* w, PageKey key)
+{
+    // A tab bar with the focus is the innermost page control there is.
+    std::vector<QTabBar*> bars;
+    if (auto* bar = qobject_cast<QTabBar*>(w)) bars.push_back(bar);
+    for (QTabBar* bar : HoldingBars(w))
+        if (bars.empty() || bar != bars.front()) bars.push_back(bar);
+    if (bars.empty())
+        if (QTabBar* bar = WindowPages(w)) bars.push_back(bar);
+    if (bars.empty()) return false;
+    const bool inner = key == PageKey::NextInner || key == PageKey::PreviousInner;
+    Turn(inner ? bars.front() : bars.back(), key == PageKey::NextOuter || key == PageKey::NextInner ? 1 : -1);
+    return true;
+}
+
+bool SwitchMdiWindow(QWidget* w, const QKeyEvent* k)
+{
+    const Qt::KeyboardModifiers m = k->modifiers() & ~Qt::KeypadModifier;
+    if (k->key() != Qt::Key_F6 || (m != Qt::ControlModifier && m != (Qt::ControlModifier | Qt::ShiftModifier)))
+        return false;
+    QMdiArea* area = nullptr;
+    for (QWidget* p = w; p && !area; p = p->parentWidget()) area = qobject_cast<QMdiArea*>(p);
+    if (!area) area = w->window()->findChild<QMdiArea*>();
+    if (!area) return false;
+    if (m & Qt::ShiftModifier) area->activatePreviousSubWindow();
+    else area->activateNextSubWindow();
+    return true;
+}
+
+// Alt with a character: a shortcut would have taken it before the key
+// reached any widget.
+bool UnclaimedAltCharacter(const QObject* receiver, const QKeyEvent* k)
+{
+    if (!(k->modifiers() & Qt::AltModifier) || (k->modifiers() & Qt::ControlModifier)) return false;
+    // Ctrl+Alt is AltGr on some systems: it types the letters of a layout.
+    const QString text = k->text();
+    if (text.isEmpty() || !text.at(0).isPrint()) return false;
+    // An open menu chooses its item by the letter, Alt held or not.
+    return !qobject_cast<const QMenu*>(receiver) && !qobject_cast<const QMenuBar*>(receiver);
+}
+
+void ApplyWidgetRules(QWidget* w)
+{
+    if (auto* bar = qobject_cast<QTabBar*>(w)) {
+        if (bar->focusPolicy() == Qt::TabFocus) bar->setFocusPolicy(Qt::StrongFocus);
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(w)) {
+        plain->setTabChangesFocus(true);
+    } else if (auto* rich = qobject_cast<QTextEdit*>(w)) {
+        rich->setTabChangesFocus(true);
+    }
+}
+
+class ProgramKeyboard : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Polish:
+            if (watched->isWidgetType()) ApplyWidgetRules(static_cast<QWidget*>(watched));
+            return false;
+        case QEvent::KeyPress: {
+            if (!watched->isWidgetType()) return false;
+            auto* w = static_cast<QWidget*>(watched);
+            const auto* k = static_cast<const QKeyEvent*>(event);
+            if (const PageKey key = PageKeyOf(k); key != PageKey::None) return TurnPages(w, key);
+            if (SwitchMdiWindow(w, k)) return true;
+            return UnclaimedAltCharacter(watched, k);
+        }
+        default: return false;
+        }
+    }
+};
+
+ProgramKeyboard* g_keyboard = nullptr;
+
+} // namespace
+
+void UseProgramKeyboardRules(bool on)
+{
+    if (on && QCoreApplication::instance()) {
+        if (!g_keyboard) {
+            g_keyboard = new ProgramKeyboard;
+            for (QWidget* w : QApplication::allWidgets()) ApplyWidgetRules(w);
+        }
+        // Installed again it goes in front of the filters installed since
+        // (the MDI area's takes Ctrl+Tab for its windows).
+        QCoreApplication::instance()->installEventFilter(g_keyboard);
+    } else if (!on && g_keyboard) {
+        delete g_keyboard; // an event filter removes itself when it goes
+        g_keyboard = nullptr;
+    }
+}
+
+} // namespace zel
