@@ -99,7 +99,7 @@ TFormKonf::TFormKonf(QWidget* parent) : QDialog(parent)
     // captions, given after the dialog is made, widen it.
     lay->setSizeConstraint(QLayout::SetFixedSize);
     lay->activate();
-    LoadPlacement(*this, PlacementKey());
+    KeepPlacement(*this, PlacementKey());
 
     // F1: the topic of the focused control's page, or of the active page
     // (from "OK", which stands below the pages).
