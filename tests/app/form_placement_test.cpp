@@ -191,6 +191,37 @@ TEST_F(FormPlacementTest, EveryFormComesBackWhereTheWindowManagerLeftItInEachLan
     }
 }
 
+// The main window, not maximised, moved by the window manager and closed by
+// its close box, opens there at the next start, in Polish and in English.
+TEST_F(FormPlacementTest, TheMainWindowOpensWhereTheWindowManagerLeftIt)
+{
+    for (const char* module : {"", "zelmont.en"}) {
+        SCOPED_TRACE(*module ? module : "Polish");
+        auto qt = Start(QString::fromLatin1(module));
+        main->showNormal();
+        const QRect free = main->screen()->availableGeometry();
+        main->resize(free.width() / 2, free.height() / 2);
+        QCoreApplication::processEvents();
+        const QPoint spot = free.topLeft() + QPoint(free.width() / 5, free.height() / 6);
+        ASSERT_NO_FATAL_FAILURE(MoveAsTheWindowManager(main, spot));
+        const QSize size = main->size();
+        {
+            MessageRecorder rec(MsgResult::Yes); // "close the program?"
+            Close(main, Way::CloseBox);
+        }
+        ASSERT_FALSE(main->isVisible());
+        qt.reset();
+        qt = StartWithLanguage(QString::fromLatin1(module));
+        ShowMainWindow(main);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(main->isMaximized());
+        EXPECT_EQ(Frame(main), spot);
+        EXPECT_EQ(main->size(), size);
+        main->hide();
+        Registry(Registry::FullKey{PosKey()}).DeleteValue(ProgramBaseName());
+    }
+}
+
 // What the settings hold from before, under the Polish caption, is where the
 // form opens while nothing is stored under its name.
 TEST_F(FormPlacementTest, APlacementStoredUnderTheCaptionBeforeIsTakenOnce)
