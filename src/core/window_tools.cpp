@@ -4,6 +4,7 @@
 
 #include "core/edition.h"
 #include "core/help_topics.h"
+#include "core/language_module.h"
 
 #include "core/field_grids.h"
 #include "core/runtime_text_ids.h"
@@ -156,6 +157,14 @@ QStringList PlacementValueNames(const QWidget& form)
     const QString fixed = form.property("PlacementName").toString();
     add(fixed.isEmpty() ? form.objectName() : fixed);
     add(PlacementValueName(form.windowTitle(), FormHint(form)));
+    // The caption the program's language module gives the form, under which
+    // a start in that language stored it before.
+    const LanguageModule& module = ProgramLanguageModule();
+    if (module.Loaded() && !form.objectName().isEmpty()) {
+        const auto texts = module.Forms().constFind(form.objectName());
+        if (texts != module.Forms().constEnd() && texts->captions.contains(QString()))
+            add(PlacementValueName(texts->captions.value(QString()), FormHint(form)));
+    }
     return names;
 }
 

@@ -8,7 +8,8 @@
 // (no language module changes either). What earlier versions stored under
 // the caption is read when nothing is stored under that name: the form's
 // hint (the dynamic property "Hint") when its caption contains it, ignoring
-// case, otherwise its caption. A form without an object name has only the
+// case, otherwise its caption (the one it has, and the one the program's
+// language module gives it). A form without an object name has only the
 // caption's name. A form keeps its designed size (only its position is
 // restored) when it is fixed-size: minimum size equal to maximum size, or the
 // dynamic property "FixedBorder" set to true. A grid's fixed columns are given

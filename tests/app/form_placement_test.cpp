@@ -222,25 +222,37 @@ TEST_F(FormPlacementTest, TheMainWindowOpensWhereTheWindowManagerLeftIt)
     }
 }
 
-// What the settings hold from before, under the Polish caption, is where the
-// form opens while nothing is stored under its name.
+// What the settings hold from before, under the caption (the Polish one, or
+// the English module's in English), is where the form opens while nothing is
+// stored under its name.
 TEST_F(FormPlacementTest, APlacementStoredUnderTheCaptionBeforeIsTakenOnce)
 {
-    auto qt = Start(QString());
-    QWidget* w = FormKonf;
-    const QPoint spot = Spot(w, 5);
-    {
+    for (const char* module : {"", "zelmont.en"}) {
+        SCOPED_TRACE(*module ? module : "Polish");
+        auto qt = Start(QString::fromLatin1(module));
+        Show(FormKonf);
+        const QString caption = FormKonf->windowTitle(); // in the module's language
+        FormKonf->hide();
+        const QPoint spot = Spot(FormKonf, *module ? 7 : 5);
+        const QSize size = FormKonf->size();
+        ASSERT_EQ(caption, QString::fromUtf8(*module ? "Configuration" : "Konfiguracja"));
+        // The program ends; its settings hold the placement under the
+        // caption alone, as an earlier version left them.
+        qt.reset();
+        DestroyPermanentForms();
+        {
+            Registry pos(Registry::FullKey{PosKey()});
+            pos.DeleteValue(QStringLiteral("FormKonf"));
+            pos.WriteBinary(caption, EncodePlacement({spot.x(), spot.y(), size.width(), size.height()}));
+        }
+        qt = Start(QString::fromLatin1(module));
+        Show(FormKonf);
+        EXPECT_EQ(Frame(FormKonf), spot);
+        FormKonf->hide();
         Registry pos(Registry::FullKey{PosKey()});
-        pos.DeleteValue(QStringLiteral("FormKonf"));
-        pos.WriteBinary(QStringLiteral("Konfiguracja"), EncodePlacement({spot.x(), spot.y(), w->width(), w->height()}));
+        EXPECT_TRUE(pos.ValueExists(QStringLiteral("FormKonf"))) << "kept under its name";
+        pos.DeleteValue(caption);
     }
-    qt.reset();
-    qt = Start(QString());
-    Show(FormKonf);
-    EXPECT_EQ(Frame(FormKonf), spot);
-    FormKonf->hide();
-    EXPECT_TRUE(Registry(Registry::FullKey{PosKey()}).ValueExists(QStringLiteral("FormKonf"))) << "kept under its name";
-    Registry(Registry::FullKey{PosKey()}).DeleteValue(QStringLiteral("Konfiguracja"));
 }
 
 } // namespace
