@@ -150,14 +150,6 @@ void Widen(QMdiSubWindow& sub, int room)
 
 } // namespace
 
-int GridColumnsShortfall(const QWidget& window)
-{
-    int shortfall = 0;
-    for (const QTableView* grid : window.findChildren<QTableView*>())
-        if (Counts(*grid, window)) shortfall = std::max(shortfall, Lack(*grid, window));
-    return shortfall;
-}
-
 void GiveGridsRoomWhenRestored(QMdiSubWindow& sub)
 {
     QObject::connect(&sub, &QMdiSubWindow::windowStateChanged, &sub,

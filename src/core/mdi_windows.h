@@ -5,18 +5,14 @@
 // columns open in the program's language; once given, it is the user's: a
 // later restore gives back what the user last made of it.
 class QMdiSubWindow;
-class QWidget;
 
 namespace zel {
 
-// How many pixels wider the window must be for every grid it shows to have
-// all its columns in view (0 when they are): a grid's columns, its headers
-// and frame against the part of it that its window and scroll areas show.
-int GridColumnsShortfall(const QWidget& window);
-
 // Gives the window, the first time it is restored from maximised, the width
-// its grids need (within the main window's room, moved back into it when it
-// stood beyond its right edge); never narrower than it is.
+// its grids need on every page (a grid's columns, its headings and frame
+// against the part of it that the window and its scroll areas show; within
+// the main window's room, moved back into it when it stood beyond its right
+// edge); never narrower than it is.
 void GiveGridsRoomWhenRestored(QMdiSubWindow& sub);
 
 } // namespace zel

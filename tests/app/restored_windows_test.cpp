@@ -15,7 +15,6 @@
 #include "core/globals.h"
 #include "core/hex_view.h"
 #include "core/language_module.h"
-#include "core/mdi_windows.h"
 #include "modules/radio_receiver_window.h"
 
 #include <QApplication>
@@ -144,9 +143,10 @@ struct RestoredWindowsTest : LanguagesFixture {
             ASSERT_NE(before, maximised.end());
             const int wanted = std::min(columns, before->second);
             const int shown = ShownWidth(grid, form);
-            if (sub->width() < room)
+            if (sub->width() < room) {
                 EXPECT_GE(shown, wanted) << "the columns take " << columns << " px (maximised " << before->second
                                          << " px shown), the window " << sub->width() << " px shows " << shown;
+            }
             ++grids;
         }
     }
