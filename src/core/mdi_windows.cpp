@@ -157,8 +157,11 @@ void GiveGridsRoomWhenRestored(QMdiSubWindow& sub)
                          if (!(before & Qt::WindowMaximized) || (now & (Qt::WindowMaximized | Qt::WindowMinimized)))
                              return;
                          if (sub->property(kRoomGiven).toBool() || !sub->widget()) return;
-                         sub->setProperty(kRoomGiven, true);
+                         // The window the user restores (not one the area
+                         // restores behind another it maximises).
                          const QMdiArea* area = sub->mdiArea();
+                         if (area && area->activeSubWindow() != sub) return;
+                         sub->setProperty(kRoomGiven, true);
                          const int room = area ? area->viewport()->width() : QWIDGETSIZE_MAX;
                          LayOut();
                          Widen(*sub, room);
