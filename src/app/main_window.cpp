@@ -754,7 +754,10 @@ void TForm1::FormCreate()
     LoadUsersAtStart();
     // 10. Caption and placement; without a stored placement the window is
     // as wide as its toolbars, as far as the screen allows.
+    // The placement is kept under the program's base name in every
+    // language (the caption's is the same).
     setWindowTitle(ProgramBaseName());
+    setProperty("PlacementName", ProgramBaseName());
     resize(DefaultSize());
     LoadPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
     // 11. Recent files and configuration.

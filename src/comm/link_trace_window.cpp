@@ -275,7 +275,7 @@ TFormTesty::TFormTesty(QWidget* parent) : QDialog(parent)
     SetTraceListener([this](TraceMemo m, const QString& line) { (m == TraceMemo::Memo1 ? Memo1 : M2)->appendPlainText(line); },
                      [this](TraceMemo m) { (m == TraceMemo::Memo1 ? Memo1 : M2)->clear(); });
 
-    LoadPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
+    KeepPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
 }
 
 TFormTesty::~TFormTesty()

@@ -144,7 +144,7 @@ TFormModem::TFormModem(QWidget* parent) : QDialog(parent)
     connect(BitBtnAn, &QPushButton::clicked, this, [this] { reject(); });
 
     setFixedSize(sizeHint());
-    LoadPlacement(*this, PlacementKey());
+    KeepPlacement(*this, PlacementKey());
 }
 
 TFormModem::~TFormModem()

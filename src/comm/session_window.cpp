@@ -141,7 +141,7 @@ TFormModProc::TFormModProc(QWidget* parent) : QDialog(parent)
         if (r == QSystemTrayIcon::Trigger || r == QSystemTrayIcon::DoubleClick) ModemProc.Przywr1Click();
     });
 
-    LoadPlacement(*this, kPlacementKey());
+    KeepPlacement(*this, kPlacementKey());
     ModemProc.FormCreate();
     // The logic reaches the window once it is FormModProc; the state shown
     // gives the window its size.

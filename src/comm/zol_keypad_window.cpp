@@ -58,17 +58,16 @@ TFormKeypadZol::TFormKeypadZol(QWidget* parent) : TKeypadWindow(QStringLiteral("
     connect(Timer1, &QTimer::timeout, this, &TFormKeypadZol::Timer1Timer);
     InstallKeyPreview();
     resize(kNarrow, kShort);
-    // The placement is stored under the caption "Manipulator Zol".
-    setWindowTitle(kPlacementCaption);
-    LoadPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
-    setWindowTitle(QString());
+    // The placement is stored under the name "Manipulator Zol", whatever
+    // the caption shows.
+    setProperty("PlacementName", kPlacementCaption);
+    KeepPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
 }
 
 TFormKeypadZol::~TFormKeypadZol()
 {
     // The beeper thread ends with the window.
     if (ZolKeypad.Shown) ZolKeypadFormClose();
-    setWindowTitle(kPlacementCaption);
     SavePlacement(*this, RegistryKey + QStringLiteral("\\pos"));
 }
 

@@ -111,7 +111,7 @@ TFormKonf::TFormKonf(QWidget* parent) : QDialog(parent)
     // size and the button stays where it is.
     lay->setSizeConstraint(QLayout::SetFixedSize);
     lay->activate();
-    LoadPlacement(*this, PlacementKey());
+    KeepPlacement(*this, PlacementKey());
 
     // F1: the topic of the focused control's page, or of the active page
     // (from "OK", which stands below the pages).

@@ -166,9 +166,11 @@ TFormDrukSG::TFormDrukSG(QWidget* parent) : QDialog(parent)
 
     connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    LoadPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
+    KeepPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
     Panel1Resize();
 }
+
+TFormDrukSG::~TFormDrukSG() { SavePlacement(*this, RegistryKey + QStringLiteral("\\pos")); }
 
 void TFormDrukSG::ClearPrintGrids()
 {

@@ -27,6 +27,7 @@ class TFormDrukSG : public QDialog {
     Q_OBJECT
 public:
     explicit TFormDrukSG(QWidget* parent = nullptr);
+    ~TFormDrukSG() override;
 
     QScrollArea* ScrollBox1 = nullptr;
     QTableWidget* SG = nullptr;

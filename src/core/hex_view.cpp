@@ -2,6 +2,7 @@
 
 #include "core/command_rights.h"
 #include "core/globals.h"
+#include "core/mdi_windows.h"
 #include "core/my_tools.h"
 #include "core/param_dictionary.h"
 #include "core/range_error.h"
@@ -411,6 +412,7 @@ void ShowHexView(QMdiArea& area)
     auto* view = new TFormTbl;
     QMdiSubWindow* sub = area.addSubWindow(view);
     sub->setAttribute(Qt::WA_DeleteOnClose);
+    GiveGridsRoomWhenRestored(*sub);
     QObject::connect(view, &QObject::destroyed, sub, &QObject::deleteLater);
     sub->showMaximized();
     view->RefreshParameterNames();

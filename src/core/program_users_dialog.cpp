@@ -93,7 +93,7 @@ TFormProgUser::TFormProgUser(QWidget* parent) : QDialog(parent)
         if (!filling_ && item->column() == 1) NameEdited(item->row());
     });
     connect(password_, &QLineEdit::textEdited, this, [this] { PasswordEdited(); });
-    LoadPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
+    KeepPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
 }
 
 TFormProgUser::~TFormProgUser()

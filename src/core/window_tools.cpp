@@ -4,6 +4,7 @@
 
 #include "core/edition.h"
 #include "core/help_topics.h"
+#include "core/language_module.h"
 
 #include "core/field_grids.h"
 #include "core/runtime_text_ids.h"
@@ -27,6 +28,8 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QVariant>
+#include <QEvent>
+#include <QMetaObject>
 #include <QWidget>
 
 namespace zel {
@@ -145,12 +148,86 @@ bool IsFixedSizeForm(const QWidget& form)
     return form.minimumSize() == form.maximumSize();
 }
 
+QStringList PlacementValueNames(const QWidget& form)
+{
+    QStringList names;
+    const auto add = [&names](const QString& n) {
+        if (!n.isEmpty() && !names.contains(n)) names << n;
+    };
+    const QString fixed = form.property("PlacementName").toString();
+    add(fixed.isEmpty() ? form.objectName() : fixed);
+    add(PlacementValueName(form.windowTitle(), FormHint(form)));
+    // The caption the program's language module gives the form, under which
+    // a start in that language stored it before.
+    const LanguageModule& module = ProgramLanguageModule();
+    if (module.Loaded() && !form.objectName().isEmpty()) {
+        const auto texts = module.Forms().constFind(form.objectName());
+        if (texts != module.Forms().constEnd() && texts->captions.contains(QString()))
+            add(PlacementValueName(texts->captions.value(QString()), FormHint(form)));
+    }
+    return names;
+}
+
+namespace {
+
+// The first placement stored under one of the form's names (zero: none).
+Placement StoredPlacement(const QWidget& form, const Registry& reg)
+{
+    for (const QString& name : PlacementValueNames(form)) {
+        const Placement p = DecodePlacement(reg.ReadBinary(name, kPlacementSize));
+        if (!p.IsZero()) return p;
+    }
+    return {};
+}
+
+// Stores the form's placement each time it hides (see KeepPlacement).
+class PlacementKeeper final : public QObject {
+public:
+    PlacementKeeper(QWidget& form, std::function<void()> store)
+        : QObject(&form), form_(form), formClass_(form.metaObject()), store_(std::move(store))
+    {
+        setObjectName(QStringLiteral("PlacementKeeper"));
+        form.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // A hide of the window's own (not its minimising, which the window
+        // system reports), while the form is whole: one being destroyed
+        // (its own class gone already) was stored by its destructor.
+        if (watched == &form_ && event->type() == QEvent::Hide && !event->spontaneous() && form_.isWindow() &&
+            form_.metaObject()->inherits(formClass_))
+            Keep();
+        return false;
+    }
+
+private:
+    void Keep()
+    {
+        if (form_.isMinimized()) return;
+        // Where the frame stands now, also where the window manager moved
+        // it (which moves the window, not the form): the form's own
+        // position from here on, so that it shows there again (a dialog is
+        // not centred over its owner again) and it is stored. (Enlarged to
+        // full screen it keeps its normal position; what the store writes
+        // then is its own.)
+        if (!form_.isMaximized() && !form_.isFullScreen()) form_.move(form_.pos());
+        store_();
+    }
+
+    QWidget& form_;
+    const QMetaObject* formClass_;
+    std::function<void()> store_;
+};
+
+} // namespace
+
 void LoadPlacement(QWidget& form, const QString& key)
 {
+    if (PlacementValueNames(form).isEmpty()) return;
     Registry reg(Registry::FullKey{key});
-    const QString name = PlacementValueName(form.windowTitle(), FormHint(form));
-    if (name.isEmpty()) return;
-    const Placement stored = DecodePlacement(reg.ReadBinary(name, kPlacementSize));
+    const Placement stored = StoredPlacement(form, reg);
     if (stored.IsZero()) return;
     const QRect desk = DesktopRect();
     ApplyPlacement(form, FitPlacementToDesktop(stored, desk.width(), desk.height()));
@@ -158,21 +235,29 @@ void LoadPlacement(QWidget& form, const QString& key)
 
 bool PlacementStored(const QWidget& form, const QString& key)
 {
-    const QString name = PlacementValueName(form.windowTitle(), FormHint(form));
-    if (name.isEmpty()) return false;
+    if (PlacementValueNames(form).isEmpty()) return false;
     Registry reg(Registry::FullKey{key});
-    return !DecodePlacement(reg.ReadBinary(name, kPlacementSize)).IsZero();
+    return !StoredPlacement(form, reg).IsZero();
 }
 
 void SavePlacement(QWidget& form, const QString& key)
 {
     if (form.isMaximized() || form.isFullScreen() || !HasOwnPlacement(form)) return;
-    const QString name = PlacementValueName(form.windowTitle(), FormHint(form));
-    if (name.isEmpty()) return;
+    const QStringList names = PlacementValueNames(form);
+    if (names.isEmpty()) return;
     Registry reg(Registry::FullKey{key});
-    reg.WriteBinary(name, EncodePlacement(CurrentPlacement(form)));
+    reg.WriteBinary(names.first(), EncodePlacement(CurrentPlacement(form)));
     reg.Flush();
 }
+
+void KeepPlacement(QWidget& form, const QString& key)
+{
+    LoadPlacement(form, key);
+    QWidget* kept = &form;
+    KeepPlacementWith(form, [kept, key] { SavePlacement(*kept, key); });
+}
+
+void KeepPlacementWith(QWidget& form, std::function<void()> store) { new PlacementKeeper(form, std::move(store)); }
 
 bool HasOwnPlacement(const QWidget& form)
 {

@@ -3,9 +3,14 @@
 // settings under "<configuration key>\pos", the start check, the recent-file
 // list, and small routines that enable, disable and size controls.
 //
-// A form's stored placement value is named after its hint (the dynamic
-// property "Hint") when its caption contains it, ignoring case, otherwise
-// after its caption. A form keeps its designed size (only its position is
+// A form's stored placement value is named the same in every language: after
+// its dynamic property "PlacementName" or, without it, after its object name
+// (no language module changes either). What earlier versions stored under
+// the caption is read when nothing is stored under that name: the form's
+// hint (the dynamic property "Hint") when its caption contains it, ignoring
+// case, otherwise its caption (the one it has, and the one the program's
+// language module gives it). A form without an object name has only the
+// caption's name. A form keeps its designed size (only its position is
 // restored) when it is fixed-size: minimum size equal to maximum size, or the
 // dynamic property "FixedBorder" set to true. A grid's fixed columns are given
 // by its dynamic property "FixedCols" (0 when missing).
@@ -15,6 +20,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 class QFontMetrics;
@@ -50,6 +56,10 @@ GridPlacement DecodeGridPlacement(const QByteArray& bytes);
 
 // The value name of a form from its caption and hint.
 QString PlacementValueName(const QString& caption, const QString& hint);
+// The names a form's placement may be stored under (see above): the first is
+// the one it is stored under, the others are read when nothing is stored
+// under it.
+QStringList PlacementValueNames(const QWidget& form);
 
 // Moves a stored placement back onto a desktop of the given size: a top (left)
 // lying fewer than 25 pixels from the bottom (right) edge or beyond it is
@@ -67,6 +77,16 @@ void SavePlacement(QWidget& form, const QString& key);
 // set by the program or shown once. One that never had any (nothing stored
 // and never shown) would store the desktop's corner for its next start.
 bool HasOwnPlacement(const QWidget& form);
+// A form that keeps its placement: restored now (LoadPlacement) and stored
+// each time the form hides, whichever way it closes (its close box, Escape,
+// a button that accepts or rejects it, a command), from where its frame
+// stands then, also where the window manager moved it; it shows again there
+// while the program runs. (The form's destructor stores it once more, for a
+// form that shows when the program ends.)
+void KeepPlacement(QWidget& form, const QString& key);
+// The same for a form whose placement its own routine stores (the grid
+// placement): the routine is called each time the form hides.
+void KeepPlacementWith(QWidget& form, std::function<void()> store);
 // A form without a position of its own opens clear of a control (a
 // window's toolbars): at the right (or left) edge of the desktop's free
 // area, its frame's top just below the control, at its size or, where the

@@ -168,11 +168,12 @@ TFormEventSort::TFormEventSort(QWidget* parent) : QDialog(parent)
                         TextConditionCaption(TextCondition::Except)});
     CBxAndOr->setCurrentIndex(0);
     resize(327, 198);
-    LoadPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
+    KeepPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
 }
 
 TFormEventSort::~TFormEventSort()
 {
+    SavePlacement(*this, RegistryKey + QStringLiteral("\\pos"));
     if (FormEventSort == this) FormEventSort = nullptr;
 }
 

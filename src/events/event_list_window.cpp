@@ -147,8 +147,19 @@ TFormEV::TFormEV(QWidget* parent)
     connect(SGEV->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
             [this](int column) { FitColumnWidth(SGEV, column); });
 
+    // The placement and the column widths are kept under the window's
+    // object name, the same in every language; what was kept under the
+    // caption "Zdarzenia" before is taken while nothing is kept under it.
+    // They are stored each time the list hides and when it goes.
     setWindowTitle(LoadStr(evstr::kEvPlace));
-    LoadGridPlacement(*this, *SGEV, RegistryKey + QStringLiteral("\\pos"));
+    LoadGridPlacement(*this, *SGEV, RegistryKey + QStringLiteral("\\pos"), {objectName(), windowTitle()});
+    {
+        QWidget* form = this;
+        QPointer<QTableWidget> grid = SGEV;
+        KeepPlacementWith(*this, [form, grid] {
+            if (grid) SaveGridPlacement(*form, *grid, RegistryKey + QStringLiteral("\\pos"), form->objectName());
+        });
+    }
     if (ServiceMode) {
         // The service columns hold their texts whole in the grid's font (the
         // raw bytes' column was cut after its address), also under widths
@@ -172,8 +183,7 @@ TFormEV::TFormEV(QWidget* parent)
 
 TFormEV::~TFormEV()
 {
-    setWindowTitle(LoadStr(evstr::kEvPlace));
-    SaveGridPlacement(*this, *SGEV, RegistryKey + QStringLiteral("\\pos"));
+    SaveGridPlacement(*this, *SGEV, RegistryKey + QStringLiteral("\\pos"), objectName());
     if (FormEV == this) FormEV = nullptr;
 }
 

@@ -7,7 +7,9 @@
 #include "core/config.h"
 #include "core/editor_services.h"
 #include "core/field_codecs.h"
+#include "core/edition.h"
 #include "core/globals.h"
+#include "core/window_tools.h"
 #include "modules/level_chart_paint.h"
 #include "modules/radio_base_window.h"
 #include "platform/dialogs.h"
@@ -153,7 +155,13 @@ TFormLVLST::TFormLVLST(QWidget* parent) : QDialog(parent)
     connect(bitBtn1_, &QPushButton::clicked, this, [this] { BitBtn1Click(true); });
     connect(bitBtn2_, &QPushButton::clicked, this, &TFormLVLST::BitBtn2Click);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    // The placement is kept under the name "Kelvora", whatever the caption
+    // (which names the tab) shows.
+    setProperty("PlacementName", QStringLiteral("Kelvora"));
+    KeepPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
 }
+
+TFormLVLST::~TFormLVLST() { SavePlacement(*this, RegistryKey + QStringLiteral("\\pos")); }
 
 int TFormLVLST::SamplingInterval() const
 {

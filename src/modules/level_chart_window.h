@@ -26,6 +26,7 @@ class TFormLVLST : public QDialog {
     Q_OBJECT
 public:
     explicit TFormLVLST(QWidget* parent = nullptr);
+    ~TFormLVLST() override;
 
     void AddLevelSample(int series, int value, bool restamp, bool mark);
     void ScrollLevelChart(int n);

@@ -1,4 +1,5 @@
 #include "modules/radio_base_window.h"
+#include "core/mdi_windows.h"
 #include "core/runtime_text_ids.h"
 #include "core/shell_host.h"
 #include "core/string_table.h"
@@ -114,6 +115,7 @@ TFormRbz* CreateRadioBaseWindow(QMdiArea* area)
         QMdiSubWindow* sub = area->addSubWindow(form);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         sub->setWindowTitle(form->windowTitle());
+        GiveGridsRoomWhenRestored(*sub);
         // Another child made active: the caption again (no active child at
         // all, as when the program is left for another one, changes nothing).
         QObject::connect(area, &QMdiArea::subWindowActivated, form, [form, sub](QMdiSubWindow* active) {

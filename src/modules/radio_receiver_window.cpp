@@ -1,4 +1,5 @@
 #include "modules/radio_receiver_window.h"
+#include "core/mdi_windows.h"
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 
@@ -736,6 +737,7 @@ TFormRadio* CreateRadioReceiver(QMdiArea* area)
     QMdiSubWindow* sub = area->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(QString());
+    GiveGridsRoomWhenRestored(*sub);
     QObject::connect(area, &QMdiArea::subWindowActivated, sub, [sub](QMdiSubWindow* active) {
         if (active == sub && !sub->isMaximized()) sub->showMaximized();
     });

@@ -77,18 +77,21 @@ protected:
 
 TEST_F(FormWindowsTest, TheTraceUsersAndConfigurationWindowsKeepTheirPlacementUnderTheProgramsKey)
 {
+    // Each is kept under its object name, the same in every language.
     struct Window {
         const char* caption;
+        const char* name;
         std::function<QWidget*()> make;
         bool keepsSize; // the configuration dialog is fixed-size
     };
     const Window windows[] = {
-        {"FormTesty", [] { return static_cast<QWidget*>(new TFormTesty); }, true},
-        {"Użytkownicy programu", [] { return static_cast<QWidget*>(new TFormProgUser); }, true},
-        {"Konfiguracja", [] { return static_cast<QWidget*>(new TFormKonf); }, false},
+        {"FormTesty", "FormTesty", [] { return static_cast<QWidget*>(new TFormTesty); }, true},
+        {"Użytkownicy programu", "FormProgUser", [] { return static_cast<QWidget*>(new TFormProgUser); }, true},
+        {"Konfiguracja", "FormKonf", [] { return static_cast<QWidget*>(new TFormKonf); }, false},
     };
     for (const Window& w : windows) {
         const QString caption = QString::fromUtf8(w.caption);
+        const QString name = QString::fromLatin1(w.name);
         SCOPED_TRACE(caption.toStdString());
         std::unique_ptr<QWidget> form(w.make());
         ASSERT_EQ(form->windowTitle(), caption);
@@ -98,9 +101,9 @@ TEST_F(FormWindowsTest, TheTraceUsersAndConfigurationWindowsKeepTheirPlacementUn
         form.reset(); // destroyed at the end of the program
 
         Registry pos(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")});
-        EXPECT_TRUE(pos.ValueExists(caption)) << "stored under the program's key";
+        EXPECT_TRUE(pos.ValueExists(name)) << "stored under the program's key";
         Registry root(Registry::FullKey{QStringLiteral("\\pos")});
-        EXPECT_FALSE(root.ValueExists(caption)) << "nothing at the settings' root";
+        EXPECT_FALSE(root.ValueExists(name)) << "nothing at the settings' root";
 
         form.reset(w.make()); // the next start
         EXPECT_EQ(form->pos(), QPoint(120, 90));

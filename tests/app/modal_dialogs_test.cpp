@@ -454,7 +454,10 @@ struct EventListPlacementTest : ModalDialogsTest {
     static void ForgetEventList()
     {
         delete FormEV;
-        Registry(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")}).DeleteValue(LoadStr(evstr::kEvPlace));
+        // Kept under the window's name (and, before, under its caption).
+        Registry pos(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")});
+        pos.DeleteValue(QStringLiteral("FormEV"));
+        pos.DeleteValue(LoadStr(evstr::kEvPlace));
     }
     static QRect OnScreen(const QWidget* w) { return {w->mapToGlobal(QPoint(0, 0)), w->size()}; }
 };
@@ -481,7 +484,7 @@ TEST_F(EventListPlacementTest, ItOpensClearOfTheMenuAndToolbarsAndComesBackWhere
     }
 
     const auto stored = [] {
-        return Registry(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")}).ValueExists(LoadStr(evstr::kEvPlace));
+        return Registry(Registry::FullKey{RegistryKey + QStringLiteral("\\pos")}).ValueExists(QStringLiteral("FormEV"));
     };
     ForgetEventList();
     EventListWindow();

@@ -1,6 +1,7 @@
 #include "editors/common/editor_window.h"
 
 #include "core/language_module.h"
+#include "core/mdi_windows.h"
 #include "core/window_tools.h"
 #include "editors/common/info_page.h"
 
@@ -124,6 +125,7 @@ void PlaceEditorInArea(QMdiArea* area, TEditorWindow* form)
     QMdiSubWindow* sub = area->addSubWindow(form);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowTitle(QString());
+    GiveGridsRoomWhenRestored(*sub);
     QObject::connect(area, &QMdiArea::subWindowActivated, sub, [sub](QMdiSubWindow* active) {
         if (active == sub && !sub->isMaximized()) sub->showMaximized();
     });
