@@ -75,6 +75,10 @@ public:
     {
         if (Form1 && Form1->Modem1) Form1->Modem1->setChecked(false);
     }
+    void ModemLinkOpened() override
+    {
+        if (Form1 && Form1->Modem1) Form1->Modem1->setChecked(true);
+    }
     void WriteCommand() override { ToolButtonWRClick(); }
     void EventListChanged() override
     {

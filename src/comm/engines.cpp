@@ -22,6 +22,7 @@ void HandlePanelHeader() { ModemProc.HandlePanelHeader(); }
 void SendDisconnect() { ModemProc.SendDisconnect(); }
 void StartModemInit() { ModemProc.StartInit(&ModemPortSettings); }
 void ClearSuspensionTime() { ModemProc.SuspendedAt.reset(); }
+void SessionPortLost(const PortSettings* lost) { ModemProc.PortLost(lost); }
 int ModemInitStep() { return ModemProc.Tag; }
 void SetModemState(int state) { ModemProc.ModemState = uint8_t(state); }
 

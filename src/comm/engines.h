@@ -24,6 +24,8 @@
 
 namespace zel {
 
+struct PortSettings;
+
 // Expected size of the reply being received, for the operation gauge G1
 // (the engines set it when they start an operation); no limit by default.
 extern int ProgressBlocks;
@@ -59,6 +61,9 @@ void SendDisconnect();
 // Hands the session window the modem settings and starts the initialisation.
 void StartModemInit();
 void ClearSuspensionTime();
+// The port of the record closed under the link (its device went away): the
+// session window ends what ran on it.
+void SessionPortLost(const PortSettings* lost);
 // The session window's initialisation step (its tag); 0 while none runs.
 int ModemInitStep();
 void SetModemState(int state);

@@ -102,9 +102,12 @@ double CharMs()
     return bps > 0 ? 10000.0 / bps : 0.0;
 }
 
+// A write given up may have reached the module in part.
+QString GsmWriteCutLine() { return QStringLiteral("\r") + LoadStr(kWriteCutGsmText); }
+
 QString TransferGaveUpText(bool read)
 {
-    return LoadStr(read ? kGsmNoAnswerReadText : kGsmNoAnswerWriteText);
+    return read ? LoadStr(kGsmNoAnswerReadText) : LoadStr(kGsmNoAnswerWriteText) + GsmWriteCutLine();
 }
 
 } // namespace
@@ -324,7 +327,27 @@ void GsmLink::LinkOpened()
     ModuleLoggedIn = false;
     CommState = csIdle;
     view_.ShowModuleStatus(); // the module is to be identified again, from now on
-    if (Transferring()) FailTransfer(LoadStr(ReadBlockIndex >= 0 ? kGsmReopenedReadText : kGsmReopenedWriteText));
+    if (Transferring())
+        FailTransfer(ReadBlockIndex >= 0 ? LoadStr(kGsmReopenedReadText)
+                                         : LoadStr(kGsmReopenedWriteText) + GsmWriteCutLine());
+}
+
+QString GsmLink::PortLost()
+{
+    if (WriteBlockIndex < 0) return {};
+    // As a failed transfer ends, without a box of its own: the port's
+    // message tells.
+    if (ending_) {
+        ending_ = false;
+        clock_.StopEndPause();
+    }
+    ReadBlockIndex = -1;
+    WriteBlockIndex = -1;
+    StartTransferCounters();
+    CommState = csIdle;
+    TraceLine(QStringLiteral("Port zamknięty: zapis przerwany"));
+    LinkStatus();
+    return LoadStr(kWriteCutGsmText);
 }
 
 void GsmLink::FailTransfer(const QString& message)

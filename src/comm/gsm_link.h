@@ -166,6 +166,10 @@ public:
     // module's. Data of another module stay in their layout until they are
     // read over.
     QString PagesVersion() const { return DataVersion.isEmpty() ? ModuleVersion : DataVersion; }
+    // The port closed under the link: a write in progress ends at once (the
+    // text the port's message adds: it did not complete); a read goes on
+    // to its own end.
+    QString PortLost();
     bool Transferring() const { return ReadBlockIndex >= 0 || WriteBlockIndex >= 0; }
 
     // Timer1Timer.

@@ -9,6 +9,8 @@
 //
 // Registrations nest: the client registered last owns the link; when it
 // unregisters, the one registered before it owns the link again.
+#include <QString>
+
 namespace zel {
 
 // How the receive handler prepares the bytes for a client.
@@ -44,8 +46,9 @@ public:
     // repetitions counts them from here.
     virtual void LinkRequestWritten() {}
     // The port closed under the link (its device went away): a transfer
-    // that waits on it ends here, as no answer can come.
-    virtual void LinkLost() {}
+    // that waits on it ends here, as no answer can come. What the port's
+    // message is to add (a write cut off says so); empty for nothing.
+    virtual QString LinkLost() { return {}; }
 };
 
 // The client owns the link from now on (registered again, it moves to the top).

@@ -137,6 +137,16 @@ void EndOperationOnError()
     CommState = (CommState >= 8 && CommState <= 13) ? csLinkOpen : csIdle;
 }
 
+QString WriteCutText(uint8_t state)
+{
+    switch (state) {
+    case csRsWrite:
+    case csSessionWrite: return LoadStr(kWriteCutPanelText);
+    case csLcdWrite: return LoadStr(kWriteCutLcdText);
+    default: return {};
+    }
+}
+
 void SetFamilyLinkSettings(PortSettings& settings)
 {
     if (IsRadioBaseType(PanelType)) {
@@ -259,10 +269,12 @@ void TmrRsToutTimer(bool fromTimer)
     if ((PanelType >= 4 && PanelType <= 73) || ctsOn) ++TmrRsToutTag;
 
     if (TmrRsToutTag >= kMaxCountedTimeouts) {
+        const uint8_t given = CommState;
         TmrRsToutTag = 0;
         TmrRsTout().stop();
         CommState = (CommState >= 8 && CommState <= 13) ? csLinkOpen : csIdle;
         PendingErrorMessage = LoadStr(kPanelNoAnswerText);
+        if (const QString cut = WriteCutText(given); !cut.isEmpty()) PendingErrorMessage += u'\r' + cut;
         ShowDeferredMessage();
         return;
     }

@@ -107,6 +107,10 @@ void RequestWritten(uint64_t seq);
 // A failed bound while a reply was handled: the operation ends as a time-out
 // give-up does (CommState 8 when it was 8..13, else 0).
 void EndOperationOnError();
+// What a message that ends the operation of the CommState given adds when it
+// is a write: that the write did not complete and the device (the panel, an
+// LCD keypad) may hold part of it. Empty for any other operation.
+QString WriteCutText(uint8_t state);
 
 void SetParityNone();
 void SetParityEven();

@@ -35,6 +35,9 @@ public:
     // The session window closed the modem link: the Modem command's check
     // mark goes.
     virtual void ModemLinkClosed() = 0;
+    // The session window opened the modem link again (its call after the
+    // port came back): the check mark comes back.
+    virtual void ModemLinkOpened() {}
     // The main window's Write command (ToolButtonWRClick): the new-codes
     // dialog writes the codes it stored to the panel.
     virtual void WriteCommand() = 0;

@@ -228,6 +228,12 @@ void TModemProc::InitReply(const QByteArray& okPattern, const QByteArray& errorP
             } else {
                 W.takVisible = true;
                 SetCallVisible(true);
+                if (CallAfterInit) {
+                    // The call the user asked for when the port came back.
+                    CallAfterInit = false;
+                    Changed();
+                    BitBtnCallClick();
+                }
             }
             return;
         }
@@ -246,6 +252,7 @@ void TModemProc::InitModemStep()
     PortSettings* m = ModemSettings;
     switch (Tag) {
     case 0:
+        PortGone = false;
         StopLinkTimeout();
         CommState = csLinkOpen;
         LinkKind = 1;
@@ -287,6 +294,7 @@ void TModemProc::InitModemStep()
         break;
     }
     if (CommState != csLinkOpen) {
+        CallAfterInit = false;
         AddLine(QStringLiteral("ERROR"));
         AddLine(LoadStr(kModemWrongCommandText));
         W.nieCaption = CloseText();
@@ -475,6 +483,7 @@ void TModemProc::HandleModemTimeout()
             InitModemStep();
         } else {
             AddLine(LoadStr(kModemNoAnswerText));
+            CallAfterInit = false;
             if (ModemSettings) CloseLink(*ModemSettings);
             W.nieCaption = CloseText();
             Changed();
@@ -548,6 +557,10 @@ void TModemProc::BitBtnQClick()
 
 void TModemProc::BitBtnCallClick()
 {
+    if (PortGone) {
+        ReopenAndCall();
+        return;
+    }
     if (W.choice != ConnectChoice::Remote) {
         BitBtnQClick();
         return;
@@ -595,6 +608,71 @@ void TModemProc::BitBtnCallClick()
     }
     ShowMessage(MsgKind::Warning, CommState == csLinkOpen && LinkKind == 2 ? ModemStateWarning(ModemState)
                                                                           : LoadStr(kModemNotReadyText));
+}
+
+void TModemProc::ReopenAndCall()
+{
+    if (!ModemSettings) return;
+    // The modem port and the RS-232 port are one serial port: the RS-232
+    // link opened meanwhile gives way, as for the Modem command.
+    if (ModemSettings != &RsPortSettings && RsPortSettings.Open) CloseLink(RsPortSettings);
+    if (!ModemSettings->Open) OpenLink(*ModemSettings, true); // its own box when the port does not open
+    if (!ModemSettings->Open) return;
+    if (LinkHost* host = TheLinkHost()) host->ModemLinkOpened();
+    CallAfterInit = true;
+    StartInit(ModemSettings);
+}
+
+void TModemProc::PortLost(const PortSettings* lost)
+{
+    if (LocalSession) {
+        // A local connection on the RS-232 cable ends with its port.
+        if (lost != &RsPortSettings) return;
+        LocalSession = false;
+        DisconnectSent = false;
+        ConnectedSince.reset();
+        TimerKeepOnLine().stop();
+        KeepAliveCount = 0;
+        ModemState = msInitial;
+        LinkKind = 0;
+        if (View()) View()->CloseOnlineWindows();
+        Changed();
+        return;
+    }
+    if (!lost || lost != ModemSettings || !(W.trayVisible || WindowShowing())) return;
+    // A call or a session was on the line (not merely the ready modem).
+    const bool call = ModemState != msReady && ModemState != msInitial && LinkKind != 1;
+    if (View()) View()->CloseOnlineWindows();
+    StopLinkTimeout();
+    TimerKeepOnLine().stop();
+    KeepAliveCount = 0;
+    ConnectedSince.reset();
+    DisconnectSent = false;
+    CallAfterInit = false;
+    Tag = 0;
+    LinkKind = 0;
+    ModemState = msInitial;
+    PortGone = true;
+    W.caption = LoadStr(kSessionModemLostCaptionText);
+    if (ModemSettings) W.staticText1 = ModemLine();
+    AddLine(LoadStr(kSessionModemLostText).arg(lost->PortName()));
+    if (call) AddLine(LoadStr(kSessionCallBrokenText));
+    W.qVisible = W.suspVisible = W.takVisible = false;
+    if (View() && View()->ModemDialogShowing()) {
+        // The modem test: its OK ends it.
+        SetCallVisible(false);
+        W.nieVisible = false;
+        W.okVisible = true;
+    } else {
+        AddLine(LoadStr(kSessionModemBackText));
+        SetCallVisible(true);
+        W.okVisible = false;
+        W.nieVisible = true;
+        W.nieCaption = CloseText();
+    }
+    if (LinkHost* host = TheLinkHost()) host->ModemLinkClosed();
+    if (W.trayVisible) ShowWindow();
+    Changed();
 }
 
 void TModemProc::EndDoubleCallFirst()
@@ -936,6 +1014,8 @@ void TModemProc::FormClose()
 {
     if (LocalSession) return; // the window is not used for a local connection
     DisconnectSent = false;
+    PortGone = false;
+    CallAfterInit = false;
     ConnectedSince.reset();
     DropInput();
     // (Only a modem port that is open is closed: the serial port is shared
@@ -966,6 +1046,8 @@ void TModemProc::Reset()
     Timer1Tag = 0;
     KeepAliveCount = 0;
     HandshakeBusy = false;
+    PortGone = false;
+    CallAfterInit = false;
     W = SessionWindowState{};
     W.caption = InitCaption();
     W.staticText1 = LoadStr(kSessionModemText);

@@ -155,6 +155,11 @@ public:
     // The handshake runs (a modal box or the call-in list shows): the bytes
     // that arrive meanwhile stay unread until it has finished.
     bool HandshakeBusy = false;
+    // The modem's port went away under the window: nothing of the session
+    // or the call is left, and "Połącz" opens the port again, initialises
+    // the modem and then calls (CallAfterInit).
+    bool PortGone = false;
+    bool CallAfterInit = false;
     SessionWindowState W;
 
     QTimer& Timer1();
@@ -198,6 +203,12 @@ public:
     void BitBtnSuspClick() { SendSuspend(); }
     void TimerKeepOnLineTimer();
     void FormClose();
+    // The port closed under the link (its device went away): when it is the
+    // window's modem port, the session or the call in progress ends at once
+    // (the window says the modem was lost, its clock stops, it offers the
+    // call that opens the port again, and closing); a local connection on
+    // the RS-232 cable ends with its port.
+    void PortLost(const PortSettings* lost);
     // The panel's acknowledgements, as the session dispatches report them.
     void SessionAccepted();         // "ST" (Dax/Halk) or "st" (Zol) to the start frame
     void PanelWillCallBack();       // "OK" to the start frame, or "sd"
@@ -241,6 +252,9 @@ private:
     bool HandleDialFailure();
     void LateDisconnectAcknowledgement();
     void EndDoubleCallFirst();
+    // "Połącz" after the port went: the port opened again and the modem
+    // initialised, the call follows.
+    void ReopenAndCall();
     QTimer* timer1_ = nullptr;
     QTimer* keepOnLine_ = nullptr;
 };

@@ -564,6 +564,12 @@ void RadioBaseLink::PollTick()
     ConnectionWatch();
 }
 
+void RadioBaseLink::PortLost()
+{
+    LinkAlive = 0;
+    ConnectionWatch();
+}
+
 void RadioBaseLink::ConnectionWatch()
 {
     if (LinkAlive > 0) --LinkAlive;

@@ -141,6 +141,11 @@ public:
     bool TestModeShown = false;
     int TestButtonTag = 0; // BitBtn2's tag, counted down by version replies
 
+    // The port closed under the link: the connection is lost at once, as
+    // when the base stops answering (a transfer ends, a read leaves the data
+    // as they were).
+    void PortLost();
+
     // ---- request senders ----
     void SendReadBlock(int block);
     void SendWriteBlock(int block);

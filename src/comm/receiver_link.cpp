@@ -409,11 +409,13 @@ void ReceiverLink::EndUnfinished()
     BitBtnCancelClick();
 }
 
-void ReceiverLink::LinkLost()
+QString ReceiverLink::LinkLost()
 {
-    if (TransferDone) return; // a finished transfer's end goes on
+    if (TransferDone) return {}; // a finished transfer's end goes on
     TraceLine(QStringLiteral("Port zamknięty: przesyłanie przerwane"));
+    const bool write = WriteMode;
     EndUnfinished();
+    return write ? LoadStr(kWriteCutReceiverText) : QString();
 }
 
 void ReceiverLink::GiveUpTransfer()
@@ -429,7 +431,10 @@ bool ReceiverLink::LinkTimedOut()
     }
     if (++repeats_ > kReceiverMaxRepeats) {
         repeats_ = 0;
-        GiveUp(LoadStr(kLearnNoAnswerText)); // "Odbiornik nie odpowiada."
+        // "Odbiornik nie odpowiada."; a write given up may have reached the
+        // receiver in part.
+        GiveUp(LoadStr(kLearnNoAnswerText) +
+               (WriteMode ? QStringLiteral("\r") + LoadStr(kWriteCutReceiverText) : QString()));
         return true;
     }
     TraceLine(QStringLiteral("Rs Timeout, cnt=%1 odbiornik").arg(repeats_));

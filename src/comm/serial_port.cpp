@@ -277,13 +277,23 @@ void TSerialPort::OnDeviceLost()
 {
     // The port has been closed under the link: its record says so, and the
     // operation in progress ends here rather than in a row of time-outs.
+    const uint8_t cutState = CommState;
+    const PortSettings* const lost = openSettings_;
     NewOpening();
     if (openSettings_) openSettings_->Open = 0;
     openSettings_ = nullptr;
     StopLinkTimeout();
-    if (LinkClient* client = TheLinkClient()) client->LinkLost();
+    // A write cut off says so: the device may hold part of it. A window that
+    // owns the link knows its own transfer; otherwise the engine's state
+    // tells.
+    QString cut;
+    if (LinkClient* client = TheLinkClient()) cut = client->LinkLost();
+    else cut = WriteCutText(cutState);
     CommState = csIdle;
+    // The session or the call on the lost port ends with it.
+    SessionPortLost(lost);
     PendingErrorMessage = LoadStr(kPortUnpluggedText).arg(comm_.DeviceName);
+    if (!cut.isEmpty()) PendingErrorMessage += u'\r' + cut;
     ShowDeferredMessage();
     LinkStatus();
 }

@@ -428,4 +428,17 @@ constexpr int kLearnStoredText = 65477;
 constexpr int kLearnFourChannelItemText = 65478; // + offset
 constexpr int kLearnTwoChannelItemText = 65482; // + offset
 
+// A write that a lost port or a silent device cut off: added to the port's
+// or the time-out's message, by the device written to.
+constexpr int kWriteCutPanelText = 64570;
+constexpr int kWriteCutGsmText = 64571;
+constexpr int kWriteCutReceiverText = 64572;
+constexpr int kWriteCutLcdText = 64573;
+
+// The session window after its modem's port went away.
+constexpr int kSessionModemLostCaptionText = 64575;
+constexpr int kSessionModemLostText = 64576;   // %1 the port
+constexpr int kSessionCallBrokenText = 64577;
+constexpr int kSessionModemBackText = 64578;
+
 } // namespace zel

@@ -64,6 +64,7 @@ public:
     LinkFraming Framing() const override { return LinkFraming::GsmFrames; }
     void ReceiveLinkBytes() override { link_.ReceiveGsmFrames(); }
     bool LinkTimedOut() override { return true; } // the window paces its own requests
+    QString LinkLost() override { return link_.PortLost(); }
 
     GsmLink& Link() { return link_; }
     const GsmLayout& Layout() const;

@@ -776,6 +776,16 @@ void TFormRbz::TransferEnded(bool read)
     }
 }
 
+QString TFormRbz::LinkLost()
+{
+    portLost_ = true;
+    lostTransfer_ = 0;
+    link_.PortLost();
+    portLost_ = false;
+    if (lostTransfer_ == 0) return {};
+    return LoadStr(lostTransfer_ == 1 ? kBaseReadAbortedText : kBaseWriteAbortedText);
+}
+
 void TFormRbz::ConnectionLost(int transfer)
 {
     ShowConnection();
@@ -783,6 +793,10 @@ void TFormRbz::ConnectionLost(int transfer)
     FillDeviceGrid();
     FillBaseSettings();
     ShowAccessIdentifier();
+    if (portLost_) {
+        lostTransfer_ = transfer; // the port's message tells
+        return;
+    }
     ShowError(LoadStr(kBaseConnectionLostText) + QStringLiteral("\r\r") +
               LoadStr(transfer == 1 ? kBaseReadAbortedText : kBaseWriteAbortedText));
 }

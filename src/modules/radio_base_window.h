@@ -53,6 +53,7 @@ public:
     void ReceiveLinkBytes() override { link_.ReceiveBaseFrame(); }
     void LinkRequestWritten() override { link_.RequestWritten(); }
     bool LinkTimedOut() override { return true; } // the poll timer paces the base
+    QString LinkLost() override;
 
     // Who asks for the write: the user's command, the registration window
     // left after it registered a device, or left without one, the deletion
@@ -137,6 +138,10 @@ private:
     QTimer* timer1_ = nullptr;
     QTimer* timer2_ = nullptr;
     int ticks_ = 0;
+    // While the lost port ends the connection: the transfer it cut off
+    // (1 read, 2 write), told in the port's message instead of a box.
+    bool portLost_ = false;
+    int lostTransfer_ = 0;
     bool filling_ = false;
     bool labelRed_ = false;
     QLabel* label8_ = nullptr;

@@ -57,7 +57,7 @@ public:
     // LinkClient
     void ReceiveLinkBytes() override;
     bool LinkTimedOut() override;
-    void LinkLost() override { link_->LinkLost(); }
+    QString LinkLost() override { return link_->LinkLost(); }
     // ReceiverView
     void FillChannelModes() override;
     void SetTraceLabel1(const QString& text) override;

@@ -31,6 +31,8 @@
 
 #include <QKeyEvent>
 #include <QComboBox>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QLineEdit>
@@ -119,14 +121,7 @@ struct ModemSessionTest : ProgramFixture {
         ModemTimings.keepAliveNext = 1500;
         ModemTimings.disconnectReply = 1500;
 
-        const QString socket = TestHome() + QStringLiteral("/modem-%1.sock").arg(QRandomGenerator::global()->generate());
-        StartSimulator({QStringLiteral("--device"), QStringLiteral("hayes"), QStringLiteral("--lines"), socket,
-                        QStringLiteral("--dial-delay"), QStringLiteral("20"), QStringLiteral("--connect-delay"),
-                        QStringLiteral("100"), QStringLiteral("--ring-period"), QStringLiteral("300"),
-                        QStringLiteral("--remote"), QStringLiteral("zol"), QStringLiteral("--remote-cmd"),
-                        QStringLiteral("session"), QStringLiteral("down")});
-        lines = std::make_unique<SimLineClient>(sim->LinesPath());
-        SerialPort->Comm().SetLineControl(lines.get());
+        StartModem();
         UseDevice(ModemPortSettings, 4, sim->SlavePath());
         ModemPortSettings.Speed = 9; // 115200
         ModemPortSettings.SetModemNameText(QStringLiteral("Dravo Zubra"));
@@ -147,6 +142,21 @@ struct ModemSessionTest : ProgramFixture {
     {
         ProgramFixture::TearDown(); // the line control goes before its client
         lines.reset();
+    }
+
+    // The modem simulator with its modem lines on the port, a Zol panel
+    // behind its line.
+    void StartModem()
+    {
+        const QString socket = TestHome() + QStringLiteral("/modem-%1.sock").arg(QRandomGenerator::global()->generate());
+        StartSimulator({QStringLiteral("--device"), QStringLiteral("hayes"), QStringLiteral("--lines"), socket,
+                        QStringLiteral("--dial-delay"), QStringLiteral("20"), QStringLiteral("--connect-delay"),
+                        QStringLiteral("100"), QStringLiteral("--ring-period"), QStringLiteral("300"),
+                        QStringLiteral("--remote"), QStringLiteral("zol"), QStringLiteral("--remote-cmd"),
+                        QStringLiteral("session"), QStringLiteral("down")});
+        auto next = std::make_unique<SimLineClient>(sim->LinesPath());
+        SerialPort->Comm().SetLineControl(next.get());
+        lines = std::move(next);
     }
 
     QString Sim(const QString& line, const QString& answer = QStringLiteral("OK "))
@@ -829,6 +839,103 @@ TEST_F(ModemSessionTest, ADaxPanelsCallIsMatchedToItsDataFileSuspendedAndResumed
     FormModProc->BitBtnNie->click();
     ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie."))) << qPrintable(Memo());
     EXPECT_EQ(ModemProc.ModemState, msReady);
+}
+
+// The modem pulled off its port in a session, in the middle of a read and
+// while the session is idle: the session ends at once. The window says the
+// modem was lost, its clock stops, it offers the call and closing only (no
+// suspension, no end of a session that is gone); the data set stays as it
+// was. "Połącz" with the port still gone says the port is not there; with a
+// modem on the port's device path again it initialises the modem, calls, and
+// the session comes up and reads.
+TEST_F(ModemSessionTest, AModemPulledOffEndsTheSessionAndTheNextCallInitialisesAndConnects)
+{
+    // The port's one device path: a link to the modem's pseudo-terminal.
+    QTemporaryDir devices;
+    const QString path = devices.filePath(QStringLiteral("ttyACM0"));
+    const auto plugIn = [&] {
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(sim->SlavePath(), path));
+        UseDevice(ModemPortSettings, 4, path);
+        Remote(QStringLiteral("set 144 ") + QString::fromLatin1((kComputer + kPanel).toHex()));
+    };
+    ASSERT_NO_FATAL_FAILURE(plugIn());
+    MakeZolDataSet(QStringLiteral("Dom"));
+    InitModem();
+    const QString lost = QStringLiteral("Port Com4 został odłączony.");
+
+    const struct {
+        const char* what;
+        bool reading;
+    } cases[] = {{"in the middle of a read", true}, {"in an idle session", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialAndConnect();
+        if (HasFatalFailure()) return;
+        const auto before = PanelData;
+        if (c.reading) {
+            Sim(QStringLiteral("silence on")); // the read waits for the panel's reply
+            ToolButtonRdClick();
+            ASSERT_TRUE(WaitFor([] { return CommState == csSessionRead; })) << qPrintable(Memo());
+        }
+        messages->Clear();
+        sim->Kill();
+        ASSERT_TRUE(Shown(lost)) << qPrintable(messages->Texts());
+        EXPECT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+        EXPECT_EQ(ModemPortSettings.Open, 0);
+        EXPECT_EQ(CommState, csIdle);
+        EXPECT_TRUE(PanelData == before) << "the data set as it was";
+        EXPECT_FALSE(messages->Texts().contains(kRead));
+
+        ASSERT_TRUE(FormModProc->isVisible());
+        EXPECT_EQ(FormModProc->windowTitle(), QStringLiteral("Modem odłączony"));
+        EXPECT_TRUE(MemoHas(QStringLiteral("Utracono połączenie z modemem: port Com4 został odłączony."))) << qPrintable(Memo());
+        EXPECT_TRUE(MemoHas(QStringLiteral("Połączenie z centralą przerwane."))) << qPrintable(Memo());
+        EXPECT_EQ(ModemProc.W.memo.last(), QStringLiteral("Po podłączeniu modemu naciśnij klawisz \"Połącz\"."));
+        EXPECT_FALSE(FormModProc->BitBtnSusp->isVisible()) << "no session to suspend";
+        EXPECT_FALSE(FormModProc->BitBtnQ->isVisible());
+        EXPECT_FALSE(FormModProc->BitBtnTak->isVisible());
+        EXPECT_TRUE(FormModProc->BitBtnCall->isVisible());
+        EXPECT_EQ(FormModProc->BitBtnNie->text(), QStringLiteral("&Zamknij")) << "no session to end";
+        EXPECT_FALSE(main->Modem1->isChecked());
+        // The clock stands: a tick of the window's timer leaves the caption.
+        EXPECT_FALSE(ModemProc.ConnectedSince.has_value());
+        ModemProc.Timer1Timer();
+        EXPECT_EQ(FormModProc->windowTitle(), QStringLiteral("Modem odłączony"));
+
+        // "Połącz" while the port is still gone: the port's box, the window
+        // as it was.
+        messages->Clear();
+        FormModProc->BitBtnCall->click();
+        EXPECT_EQ(messages->Texts(), QStringLiteral("Port:Com4 niedostępny lub już w użyciu!\n"));
+        EXPECT_EQ(ModemPortSettings.Open, 0);
+        EXPECT_EQ(FormModProc->windowTitle(), QStringLiteral("Modem odłączony"));
+        EXPECT_TRUE(FormModProc->BitBtnCall->isVisible());
+
+        // A modem on the port again: "Połącz" initialises it and calls.
+        StartModem();
+        ASSERT_NO_FATAL_FAILURE(plugIn());
+        messages->Clear();
+        ClearTrace();
+        FormModProc->BitBtnCall->click();
+        EXPECT_EQ(ModemPortSettings.Open, 1);
+        EXPECT_TRUE(main->Modem1->isChecked());
+        ASSERT_TRUE(WaitFor([] { return ModemProc.ModemState == msCarrier; })) << qPrintable(Memo());
+        EXPECT_EQ(TraceCount(QStringLiteral("Log: ") + kReady), 1) << "the modem initialised before the call";
+        EXPECT_EQ(Sim(QStringLiteral("dialled"), QStringLiteral("DIALLED")), QStringLiteral("DIALLED T7059;"));
+        Remote(QStringLiteral("call"));
+        ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo());
+        EXPECT_TRUE(ModemProc.W.caption.startsWith(QStringLiteral("Połączenie")));
+        EXPECT_TRUE(FormModProc->BitBtnSusp->isVisible());
+        ToolButtonRdClick();
+        ASSERT_TRUE(Shown(kRead)) << qPrintable(Memo());
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()), 448), PanelMemory(0, 448));
+        EXPECT_EQ(messages->Texts(), kRead + u'\n') << "the read's message alone";
+        FormModProc->BitBtnNie->click();
+        ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie."))) << qPrintable(Memo());
+        EXPECT_EQ(ModemProc.ModemState, msReady);
+        EXPECT_EQ(FormModProc->windowTitle(), QStringLiteral("Modem gotowy"));
+    }
 }
 
 } // namespace

@@ -1026,7 +1026,8 @@ TEST_F(ReceiverChangesTest, AWriteThatDoesNotCompleteKeepsTheWindowAndItsChanges
         ShowPendingMessages();
         EXPECT_TRUE(Errors().contains(why)) << qPrintable(messages->Texts());
     };
-    const QString silent = QStringLiteral("Odbiornik nie odpowiada.");
+    const QString cut = QStringLiteral("\rZapis nie został dokończony: odbiornik może mieć zapisaną tylko część danych.");
+    const QString silent = QStringLiteral("Odbiornik nie odpowiada.") + cut;
 
     const uint8_t panelType = PanelType;
     // A silent receiver: the write given up after its repeats.
@@ -1055,7 +1056,8 @@ TEST_F(ReceiverChangesTest, AWriteThatDoesNotCompleteKeepsTheWindowAndItsChanges
     ShowPendingMessages();
 
     // The receiver pulled off the port while the change is written: the
-    // port closed under the write ends it, with the port's own message.
+    // port closed under the write ends it, with the port's own message and
+    // what became of the write.
     ShowReadList();
     radio->SG_PLTSetEditText(2, 1, QStringLiteral("1"));
     Say(QStringLiteral("late 1 5000")); // the write's echo would come long after
@@ -1066,7 +1068,7 @@ TEST_F(ReceiverChangesTest, AWriteThatDoesNotCompleteKeepsTheWindowAndItsChanges
     });
     SubWindow()->close();
     messages->WhileShown({});
-    wentNowhere("the close button, the receiver pulled off", QStringLiteral("Port Com1 został odłączony."));
+    wentNowhere("the close button, the receiver pulled off", QStringLiteral("Port Com1 został odłączony.") + cut);
     EXPECT_EQ(RsPortSettings.Open, 0) << "the port closed under the write";
 }
 

@@ -139,7 +139,9 @@ TEST_F(SessionDispatch, AnEndRequestThePanelKeepsRefusingEndsAsAnUnansweredOne)
     ASSERT_EQ(Last().op, 'R');
     for (int i = 0; i < 10 && CommState == csSessionWrite; ++i) link.Feed(Reply("NG", 'R', 0, 32, {}, 0x81));
     EXPECT_EQ(CommState, csLinkOpen);
-    EXPECT_EQ(shown, QStringLiteral("Centrala alarmowa nie odpowiada."));
+    EXPECT_EQ(shown, QStringLiteral("Centrala alarmowa nie odpowiada.\r"
+                                    "Zapis nie został dokończony: centrala może mieć zapisaną tylko część danych."))
+        << "the panel never acknowledged the end of the write";
     EXPECT_EQ(Sent(), 6) << "the end request and five repetitions";
     EXPECT_EQ(LastPanelError, 1);
     EXPECT_TRUE(PendingInfoMessage.isEmpty());

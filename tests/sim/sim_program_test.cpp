@@ -71,7 +71,7 @@ TEST(SimProgram, HelpListsEveryOptionDeviceAndCommand)
     EXPECT_EQ(p.exitCode(), 0);
     const QString help = QString::fromLocal8Bit(p.readAllStandardOutput());
     for (const char* word : {"--device", "--image", "--dump", "--lines", "--silent", "--help", "drop N", "corrupt N", "split N",
-                             "delay MS", "silence on|off", "line SPEED,FRAME", "line program", "settings", "stats",
+                             "delay MS", "silence on|off", "mute N", "line SPEED,FRAME", "line program", "settings", "stats",
                              "load PATH", "dump PATH", "quit", "Device echo", "PTY"})
         EXPECT_TRUE(help.contains(QLatin1String(word))) << word << "\n" << qPrintable(help);
     EXPECT_FALSE(help.contains(QLatin1String("\n\n\n")));

@@ -106,6 +106,7 @@ struct DeviceLoop::Impl {
     LineSettings settings; // the program's, as read from the master side
     LineSettings ownLine;  // the device's; baud 0: follow the program
     std::atomic<uint64_t> bytesIn{0}, bytesOut{0};
+    std::atomic<uint64_t> unanswered{0}; // replies held back by the silence
 
     struct Client {
         int fd;
@@ -220,7 +221,11 @@ struct DeviceLoop::Impl {
         int delay = 0;
         {
             std::lock_guard<std::mutex> lock(mutex);
-            if (plan.silent) return;
+            if (plan.silent) {
+                ++unanswered;
+                return;
+            }
+            if (plan.muteAfter > 0 && --plan.muteAfter == 0) plan.silent = true; // this one is the last
             if (plan.dropNth > 0 && --plan.dropNth == 0) return;
             bool corrupt = false;
             if (plan.corruptNth > 0) {
@@ -274,12 +279,13 @@ struct DeviceLoop::Impl {
     {
         const LineSettings s = ReadSettings();
         const LineSettings own = OwnLine();
-        QString t = QStringLiteral("STATS in=%1 out=%2 line=%3 char_ns=%4 cpu_ns=%5")
+        QString t = QStringLiteral("STATS in=%1 out=%2 line=%3 char_ns=%4 cpu_ns=%5 unanswered=%6")
                         .arg(bytesIn.load())
                         .arg(bytesOut.load())
                         .arg(own.baud > 0 ? own.Text().replace(u' ', u',') : QStringLiteral("program"))
                         .arg(LinePacer::WireNs(1, own.baud > 0 ? own.baud : s.baud, own.baud > 0 ? own.BitsPerChar() : s.BitsPerChar()))
-                        .arg(ProcessCpuNs());
+                        .arg(ProcessCpuNs())
+                        .arg(unanswered.load());
         if (own.baud > 0 && s.baud > 0 && s.baud != own.baud) t += QStringLiteral(" mismatch=%1").arg(s.baud);
         return t;
     }
@@ -360,6 +366,10 @@ struct DeviceLoop::Impl {
                 plan.splitMs = w.size() > 3 ? std::max(w[3].toInt(), 0) : 200;
             } else if (c == QLatin1String("delay")) plan.delayMs = std::max(arg, 0);
             else if (c == QLatin1String("silence")) plan.silent = on;
+            else if (c == QLatin1String("mute")) {
+                plan.muteAfter = std::max(arg, 1);
+                plan.silent = false;
+            }
             else if (c == QLatin1String("cts")) lines.cts = on;
             else if (c == QLatin1String("dsr")) lines.dsr = on;
             else if (c == QLatin1String("dcd")) lines.dcd = on;
@@ -728,6 +738,7 @@ QString DeviceLoop::CommandHelp()
         "                     pause MS (default 200) before the rest\n"
         "  delay MS           every reply starts MS milliseconds late (0: none)\n"
         "  silence on|off     answer nothing / answer again\n"
+        "  mute N             answer N more replies, then nothing (silence off answers again)\n"
         "  line SPEED,FRAME   the device's own line, e.g. 4800,8E1; both directions are\n"
         "                     paced by it and a program at another speed is reported\n"
         "  line program       pace by what the program sets on the line\n"

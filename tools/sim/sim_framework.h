@@ -122,6 +122,7 @@ struct FaultPlan {
     int corruptMore = 0;  // ... and of this many replies after it
     int delayMs = 0;      // every reply starts this late
     bool silent = false;  // never answer
+    int muteAfter = 0;    // answer this many replies more, then fall silent
     int splitNth = 0;     // cut the n-th reply in two ...
     int splitAt = 0;      // ... after this many bytes (clamped; 0: half) ...
     int splitMs = 0;      // ... and pause this long before the rest

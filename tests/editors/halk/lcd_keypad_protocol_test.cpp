@@ -390,7 +390,11 @@ TEST_F(LcdTransferTest, ASilentKeypadEndsTheTransferAfterFiveRepeatsOfTheRequest
         ASSERT_TRUE(StartLcdTransfer(c.write, 4));
         Play([&](int n, const QByteArray& r) { return n <= c.answered ? Pieces{{r}} : Pieces{}; });
         EXPECT_EQ(CommState, csIdle);
-        EXPECT_EQ(PendingErrorMessage, QStringLiteral("Centrala alarmowa nie odpowiada."));
+        // A write cut off says that the keypad may hold part of it.
+        EXPECT_EQ(PendingErrorMessage,
+                  c.write ? QStringLiteral("Centrala alarmowa nie odpowiada.\rZapis nie został dokończony: manipulator LCD może "
+                                           "mieć zapisaną tylko część danych.")
+                          : QStringLiteral("Centrala alarmowa nie odpowiada."));
         EXPECT_TRUE(PendingInfoMessage.isEmpty()) << "never reported as done";
         ASSERT_GE(port.Sent().size(), 6u);
         for (size_t i = port.Sent().size() - 6; i < port.Sent().size(); ++i)

@@ -1,0 +1,383 @@
+// Writes cut off, through the whole program against each device's simulator
+// on a pseudo-terminal: the Halk panel on its RS-232 commands, the Dax and
+// the Zol panels on their frames, the GSM module, the radio base, the radio
+// receiver's list and its channel times, and the LCD keypad. Each device
+// answers the first requests of the write and then either is pulled off the
+// port (its pseudo-terminal goes) or stops answering. The write ends with a
+// message that says why and that the write did not complete, so that the
+// device may hold part of it; nothing is reported written, and what was not
+// written stays marked as changed.
+#include "program_fixture.h"
+#include "link_clock_double.h"
+
+#include "app/file_commands.h"
+#include "app/panel_commands.h"
+#include "comm/daxhalk_write_session.h"
+#include "comm/engines.h"
+#include "comm/link_control.h"
+#include "comm/radio_base_link.h"
+#include "comm/receiver_records.h"
+#include "comm/serial_port.h"
+#include "core/editor_services.h"
+#include "core/link_trace.h"
+#include "core/param_dictionary.h"
+#include "editors/halk/halk_editor_window.h"
+#include "editors/halk/lcd_keypad_protocol.h"
+#include "modules/gsm_module_window.h"
+#include "modules/radio_base_window.h"
+#include "modules/radio_receiver_window.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace zel {
+namespace {
+
+using test::ManualLinkClock;
+using test::WaitFor;
+
+constexpr int kLongWait = 40000; // bounds a failing test only
+
+const QString kPortLost = QStringLiteral("Port Com1 został odłączony.");
+const QString kPanelSilent = QStringLiteral("Centrala alarmowa nie odpowiada.");
+const QString kPanelCut = QStringLiteral("Zapis nie został dokończony: centrala może mieć zapisaną tylko część danych.");
+
+class CutWrites;
+
+// One way a write goes to its device.
+struct WritePath {
+    const char* name;
+    // The device on the port, the data it is to get (read from it where the
+    // write needs that), the edits made; the write not started yet.
+    std::function<void(CutWrites&)> prepare;
+    // Replies the device gives to the write before it falls silent or is pulled.
+    int answered;
+    std::function<void(CutWrites&)> write;
+    // The response time-out on the test's clock (the engines' and the
+    // receiver's), or the device window's own pace (the GSM module, the
+    // radio base).
+    bool linkClock;
+    QString silentEnd; // the message of a device that stopped answering
+    QString lostEnd;   // the message of a device pulled off
+    // No transfer runs any more.
+    std::function<bool()> ended;
+    // Nothing reported written; the unwritten changes still marked.
+    std::function<void(CutWrites&)> unwritten;
+};
+
+enum class Cut { Pulled, Silent };
+
+class CutWrites : public test::ProgramFixture,
+                  public ::testing::WithParamInterface<std::tuple<int, Cut>> {
+public:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        QFile::remove(TFormRadio::NameListPath());
+        ResetLcdKeypadTransfer();
+        modals = std::make_unique<test::ModalCloser>();
+        main->show();
+    }
+    void TearDown() override
+    {
+        modals.reset();
+        if (FormRadio) FormRadio->CloseWindow();
+        if (FormTrevo) FormTrevo->CloseWindow();
+        if (FormRbz) FormRbz->CloseWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QFile::remove(TFormRadio::NameListPath());
+        ProgramFixture::TearDown();
+        ResetLcdKeypadTransfer();
+    }
+
+    void Start(const QStringList& device)
+    {
+        StartSimulator(device);
+        test::UseDevice(RsPortSettings, 1, sim->SlavePath());
+    }
+    QString Sim(const QString& command, const QString& answer = QStringLiteral("OK "))
+    {
+        const QString a = sim->Command(command, answer);
+        EXPECT_FALSE(a.isEmpty()) << qPrintable(command);
+        return a;
+    }
+    // Replies the device held back since it fell silent.
+    int Unanswered()
+    {
+        const QString stats = Sim(QStringLiteral("stats"), QStringLiteral("STATS "));
+        return stats.section(QStringLiteral("unanswered="), 1).section(u' ', 0, 0).toInt();
+    }
+    bool Shown(const QString& text, int limitMs = kLongWait)
+    {
+        return WaitFor([&] { return messages->Texts().contains(text); }, limitMs);
+    }
+    QString Tail() const { return TraceLines().mid(std::max<qsizetype>(0, TraceLines().size() - 30)).join(u'\n'); }
+
+    // A panel read with the main window's command.
+    void ReadPanel()
+    {
+        messages->Clear();
+        ToolButtonRdClick();
+        ASSERT_TRUE(Shown(QStringLiteral("Odczytano dane centrali."))) << qPrintable(messages->Texts()) << qPrintable(Tail());
+        messages->Clear();
+    }
+
+    std::unique_ptr<test::ModalCloser> modals;
+    TFormRadio* radio = nullptr;
+    TFormTrevo* gsm = nullptr;
+    TFormRbz* base = nullptr;
+    TFormDn* editor = nullptr;
+};
+
+std::vector<WritePath> Paths()
+{
+    std::vector<WritePath> paths;
+
+    // The Halk panel on its RS-232 commands: the version check's read, then
+    // block 0's command and data acknowledged; blocks 2 and 3 not written.
+    paths.push_back(
+        {"HalkRs232",
+         [](CutWrites& t) {
+             t.Start({QStringLiteral("--device"), QStringLiteral("halk-rs"), QStringLiteral("--version"), QStringLiteral("06")});
+             ASSERT_TRUE(NewDataSet(6));
+             RsPortSettings.Parity = 2;
+             RS2321Click();
+             ASSERT_EQ(RsPortSettings.Open, 1);
+             ASSERT_NO_FATAL_FAILURE(t.ReadPanel());
+             for (int at : {200, 700, 1000}) PanelData[size_t(at)] ^= 0xFF;
+         },
+         3, [](CutWrites&) { ToolButtonWRClick(); }, true, kPanelSilent + u'\r' + kPanelCut, kPortLost + u'\r' + kPanelCut,
+         [] { return CommState == csIdle; },
+         [](CutWrites& t) {
+             EXPECT_FALSE(t.messages->Texts().contains(QStringLiteral("Zapisano dane.")));
+             EXPECT_EQ(PanelDataCopy[200], PanelData[200]) << "block 0, acknowledged, is the panel's";
+             EXPECT_NE(PanelDataCopy[700], PanelData[700]) << "block 2 is still to be written";
+             EXPECT_NE(PanelDataCopy[1000], PanelData[1000]) << "block 3 is still to be written";
+         }});
+
+    // A Dax panel on the modem-link frames (a local connection, the session
+    // up): two changed units, the panel falls silent after the first replies.
+    paths.push_back(
+        {"DaxFrames",
+         [](CutWrites& t) {
+             ASSERT_TRUE(NewDataSet(100));
+             // The panel's image: the data set's, with the panel's own identifier.
+             QByteArray image(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize);
+             const int panelId = ParamLocation(has_cent);
+             image.replace(panelId, 3, QByteArray::fromHex("5C710E"));
+             const QString imagePath = t.tmp.path() + QStringLiteral("/panel.bin");
+             {
+                 QFile f(imagePath);
+                 ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                 f.write(image);
+             }
+             t.Start({QStringLiteral("--device"), QStringLiteral("dax"), QStringLiteral("--type"), QStringLiteral("100"),
+                      QStringLiteral("--line"), QStringLiteral("57600,8N1"), QStringLiteral("--image"), imagePath});
+             ASSERT_TRUE(OpenLink(CommLink::Rs, true)) << qPrintable(t.messages->Texts());
+             CommState = csSessionIdle;
+             LinkKind = 3;
+             SessionConnected = true;
+             LocalSession = true;
+             ASSERT_NO_FATAL_FAILURE(t.ReadPanel());
+             PanelData[20 * 16 + 3] ^= 0xFF;
+             PanelData[28 * 16 + 5] ^= 0xFF;
+         },
+         2, [](CutWrites&) { ToolButtonWRClick(); }, true, kPanelSilent + u'\r' + kPanelCut, kPortLost + u'\r' + kPanelCut,
+         [] { return CommState != csSessionWrite; },
+         [](CutWrites& t) {
+             EXPECT_FALSE(t.messages->Texts().contains(QStringLiteral("Zapisano dane do centrali.")));
+             EXPECT_TRUE(UnitChanged(28)) << "the unit not written stays marked";
+             EXPECT_NE(PanelDataCopy[28 * 16 + 5], PanelData[28 * 16 + 5]);
+         }});
+
+    // A Zol panel on its frames (a local session): block 0 written, block 9 not.
+    paths.push_back(
+        {"ZolFrames",
+         [](CutWrites& t) {
+             t.Start({QStringLiteral("--device"), QStringLiteral("zol"), QStringLiteral("--zol-version"), QStringLiteral("8")});
+             t.MakeDataFile(80, t.data + QStringLiteral("Dom.C50"));
+             RS2321Click();
+             ASSERT_EQ(RsPortSettings.Open, 1);
+             ZolVersion = 8;
+             LinkKind = 3;
+             LocalSession = true;
+             SessionConnected = true;
+             CommState = csSessionIdle;
+             ASSERT_NO_FATAL_FAILURE(t.ReadPanel());
+             PanelData[7] ^= 0x5A;
+             PanelData[300] ^= 0x5A;
+         },
+         1, [](CutWrites&) { ToolButtonWRClick(); }, true, kPanelSilent + u'\r' + kPanelCut, kPortLost + u'\r' + kPanelCut,
+         [] { return CommState != csSessionWrite; },
+         [](CutWrites& t) {
+             EXPECT_FALSE(t.messages->Texts().contains(QStringLiteral("Zapisano dane do centrali.")));
+             EXPECT_NE(PanelDataCopy[300], PanelData[300]) << "block 9 is still to be written";
+         }});
+
+    // The GSM module: its first blocks written, the edits in blocks 37 and
+    // 56 not.
+    const QString gsmCut = QStringLiteral("Zapis nie został dokończony: moduł GSM może mieć zapisaną tylko część danych.");
+    paths.push_back(
+        {"GsmModule",
+         [](CutWrites& t) {
+             t.Start({QStringLiteral("--device"), QStringLiteral("gsm")});
+             ASSERT_TRUE(ModuTrevo1Click());
+             t.gsm = dynamic_cast<TFormTrevo*>(FormTrevo);
+             ASSERT_TRUE(t.gsm);
+             t.messages->QueueAnswer(MsgResult::Yes); // the read over the typed code
+             auto* code = t.gsm->findChild<QLineEdit*>(QStringLiteral("EditHdwnl"));
+             ASSERT_TRUE(code);
+             code->setFocus();
+             code->selectAll();
+             QTest::keyClick(code, Qt::Key_Delete);
+             QTest::keyClicks(code, QStringLiteral("246810"));
+             ASSERT_TRUE(WaitFor([&] { return !t.gsm->Link().DataVersion.isEmpty() && t.gsm->Link().DataVersion == t.gsm->Link().ModuleVersion &&
+                                              !t.gsm->Link().Transferring() && CommState == csIdle; }, 60000))
+                 << qPrintable(t.Tail());
+             t.messages->Clear();
+             PanelData[600] ^= 0x0F;
+             PanelData[900] ^= 0x0F;
+         },
+         5, [](CutWrites&) { ToolButtonWRClick(); }, false,
+         QStringLiteral("Moduł GSM nie odpowiada: zapis przerwany.\r") + gsmCut, kPortLost + u'\r' + gsmCut,
+         [] { auto* g = dynamic_cast<TFormTrevo*>(FormTrevo); return g && !g->Link().Transferring() && CommState == csIdle; },
+         [](CutWrites&) {
+             EXPECT_NE(PanelDataCopy[900], PanelData[900]) << "the unwritten edit stays marked";
+         }});
+
+    // The radio base: three changed blocks, at most one answered.
+    const QString baseCut = QStringLiteral("Zapis przerwany: urządzenie mogło przyjąć część danych.");
+    paths.push_back(
+        {"RadioBase",
+         [](CutWrites& t) {
+             t.Start({QStringLiteral("--device"), QStringLiteral("radio-base")});
+             ASSERT_TRUE(Radiobaza1Click());
+             t.base = RadioBaseWindow();
+             ASSERT_TRUE(t.base);
+             auto* edit = t.base->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+             ASSERT_TRUE(edit);
+             edit->setText(QString());
+             QTest::keyClicks(edit, QStringLiteral("4b1e20260731a55c"));
+             ASSERT_TRUE(WaitFor([&] { return t.base->Link().Connected() && !t.base->Link().TransferRunning() && CommState == csIdle &&
+                                              test::TraceCount(QStringLiteral("Rd : B0?")) > 0; }, kLongWait))
+                 << qPrintable(t.Tail());
+             PanelData[0] = 2;
+             PanelData[RadioBaseMap::Config + 1] = 0x05;
+             PanelData[RadioBaseMap::Types + 2] ^= 0x01;
+         },
+         1, [](CutWrites& t) { t.base->Button3Click(); }, false,
+         QStringLiteral("Utracono połączenie z Kontrolerem Systemu Bezprzewodowego.\r\r") + baseCut, kPortLost + u'\r' + baseCut,
+         [] { TFormRbz* b = RadioBaseWindow(); return b && !b->Link().TransferRunning() && CommState == csIdle; },
+         [](CutWrites&) { EXPECT_TRUE(RadioBaseLink::AnyBlockChanged()) << "the unwritten blocks stay marked"; }});
+
+    // The radio receiver: a changed remote of its list, and its channel times.
+    const QString receiverCut = QStringLiteral("Zapis nie został dokończony: odbiornik może mieć zapisaną tylko część danych.");
+    const auto receiver = [](CutWrites& t) {
+        t.Start({QStringLiteral("--device"), QStringLiteral("receiver")});
+        OpenLink(RsPortSettings, false);
+        ASSERT_EQ(RsPortSettings.Open, 1);
+        ObdiornikradiowyVenlQuor1Click();
+        t.radio = dynamic_cast<TFormRadio*>(FormRadio);
+        ASSERT_TRUE(t.radio);
+        t.Sim(QStringLiteral("fill 2"));
+        t.messages->Clear();
+        t.radio->findChild<QPushButton*>(QStringLiteral("BitBtnOdczyt"))->click();
+        ASSERT_TRUE(WaitFor([&] { return CommState == csIdle && !t.messages->Messages().empty(); }, 60000)) << qPrintable(t.Tail());
+        ASSERT_EQ(t.messages->Texts(), QStringLiteral("Koniec zapisu/odczytu\n"));
+        t.messages->Clear();
+    };
+    paths.push_back(
+        {"ReceiverList",
+         [receiver](CutWrites& t) {
+             ASSERT_NO_FATAL_FAILURE(receiver(t));
+             t.radio->SG_PLTSetEditText(2, 1, QStringLiteral("1"));
+             ASSERT_TRUE(t.radio->HasUnwrittenChanges());
+         },
+         0, [](CutWrites& t) { t.radio->findChild<QPushButton*>(QStringLiteral("BitBtnZapis"))->click(); }, true,
+         QStringLiteral("Odbiornik nie odpowiada.\r") + receiverCut, kPortLost + u'\r' + receiverCut,
+         [] { auto* r = dynamic_cast<TFormRadio*>(FormRadio); return r && r->Idle(); },
+         [](CutWrites& t) {
+             EXPECT_FALSE(t.messages->Texts().contains(QStringLiteral("Koniec zapisu/odczytu")));
+             EXPECT_TRUE(t.radio->HasUnwrittenChanges()) << "the changed remote is still to be written";
+         }});
+    paths.push_back(
+        {"ReceiverTimes",
+         [receiver](CutWrites& t) { ASSERT_NO_FATAL_FAILURE(receiver(t)); },
+         0, [](CutWrites& t) { t.radio->findChild<QPushButton*>(QStringLiteral("BitBtnTzap"))->click(); }, true,
+         QStringLiteral("Odbiornik nie odpowiada.\r") + receiverCut, kPortLost + u'\r' + receiverCut,
+         [] { auto* r = dynamic_cast<TFormRadio*>(FormRadio); return r && r->Idle(); },
+         [](CutWrites&) { EXPECT_FALSE(RemoteTable[0].InSync) << "the times are not the receiver's"; }});
+
+    // The LCD keypad of zone 1: the version read and two blocks acknowledged.
+    const QString lcdCut = QStringLiteral("Zapis nie został dokończony: manipulator LCD może mieć zapisaną tylko część danych.");
+    paths.push_back(
+        {"LcdKeypad",
+         [](CutWrites& t) {
+             t.Start({QStringLiteral("--device"), QStringLiteral("lcd")});
+             PanelType = 4;
+             t.main->Tag = 6666; // as after the login: the first idle opens the RS-232 link
+             t.main->IdleTick();
+             ASSERT_EQ(RsPortSettings.Open, 1);
+             Dane1Click();
+             t.editor = dynamic_cast<TFormDn*>(FormDn);
+             ASSERT_TRUE(t.editor);
+             t.editor->ShowPage(QStringLiteral("TabSheetLCD"));
+             t.main->IdleTick();
+             LcdData[0].fill(0x42);
+         },
+         3, [](CutWrites& t) { t.editor->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click(); }, true,
+         kPanelSilent + u'\r' + lcdCut, kPortLost + u'\r' + lcdCut, [] { return CommState == csIdle; },
+         [](CutWrites& t) {
+             EXPECT_FALSE(t.messages->Texts().contains(QStringLiteral("Zapisano dane manipulatora LCD")));
+         }});
+    return paths;
+}
+
+TEST_P(CutWrites, EndsWithWhatBecameOfTheWriteAndKeepsTheUnwrittenChanges)
+{
+    const auto [index, cut] = GetParam();
+    const WritePath path = Paths()[size_t(index)];
+    ASSERT_NO_FATAL_FAILURE(path.prepare(*this));
+    // The write's time-outs pass on the test's clock: none runs out while
+    // the device answers, and a silent device's repeats take no real time.
+    std::unique_ptr<ManualLinkClock> clock;
+    if (path.linkClock) clock = std::make_unique<ManualLinkClock>();
+    if (path.answered > 0) Sim(QStringLiteral("mute %1").arg(path.answered), QStringLiteral("OK mute"));
+    else Sim(QStringLiteral("silence on"), QStringLiteral("OK silence"));
+    messages->Clear();
+    ClearTrace();
+    path.write(*this);
+    ASSERT_FALSE(path.ended()) << "the write runs";
+
+    // The device has answered what it answers: the write waits for it.
+    ASSERT_TRUE(WaitFor([&] { return Unanswered() > 0; }, kLongWait)) << qPrintable(Tail());
+    ASSERT_FALSE(path.ended()) << "the write still runs";
+    const QString expected = cut == Cut::Pulled ? path.lostEnd : path.silentEnd;
+    if (cut == Cut::Pulled) {
+        sim->Kill();
+    } else if (clock) {
+        for (int i = 0; i < 16 && !messages->Texts().contains(expected); ++i)
+            if (!clock->ExpireOnceWritten()) break;
+    }
+    ASSERT_TRUE(Shown(expected)) << qPrintable(messages->Texts()) << qPrintable(Tail());
+    EXPECT_TRUE(WaitFor(path.ended)) << qPrintable(Tail());
+    EXPECT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    if (cut == Cut::Pulled) EXPECT_EQ(RsPortSettings.Open, 0);
+    path.unwritten(*this);
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Cut>>& info)
+{
+    return std::string(Paths()[size_t(std::get<0>(info.param))].name) +
+           (std::get<1>(info.param) == Cut::Pulled ? "_Pulled" : "_Silent");
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWritePath, CutWrites,
+                         ::testing::Combine(::testing::Range(0, 8), ::testing::Values(Cut::Pulled, Cut::Silent)), CaseName);
+
+} // namespace
+} // namespace zel
