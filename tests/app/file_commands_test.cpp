@@ -4,6 +4,7 @@
 
 #include "app/app_startup.h"
 #include "app/main_window.h"
+#include "events/event_list_window.h"
 #include "modules/radio_base_window.h"
 #include "core/event_code_codecs.h"
 #include "core/field_codecs.h"
@@ -1131,6 +1132,11 @@ TEST_F(UnsavedDataSetTest, ASaveThatFailsUnderTheSaveQuestionKeepsTheDataSetAndI
          QStringLiteral("Zapisać zmiany do pliku?"),
          QStringLiteral("\"%1.C04\" jest folderem, nie plikiem: podaj nazwę pliku.").arg(aFolder)},
         {"Save as given up", false, [] {}, QString(), QStringLiteral("Zapisać zmiany do pliku?"), QString()},
+        {"data read, Save as into a plain file", false, [] { UnsavedRead = true; }, plain.fileName() + QStringLiteral("/nowy"),
+         QStringLiteral("Zapisać odczytane dane na dysku? "),
+         QStringLiteral("Błąd zapisu pliku \"%1/nowy.C04\": część ścieżki nie jest folderem.").arg(plain.fileName())},
+        {"data read, Save as given up", false, [] { UnsavedRead = true; }, QString(),
+         QStringLiteral("Zapisać odczytane dane na dysku? "), QString()},
     };
     for (const Way& way : ways) {
         for (const Failure& f : failures) {
@@ -1168,6 +1174,7 @@ TEST_F(UnsavedDataSetTest, ASaveThatFailsUnderTheSaveQuestionKeepsTheDataSetAndI
             EXPECT_FALSE(wentOn);
             EXPECT_EQ(PanelType, 4) << "the data set stays";
             EXPECT_EQ(PanelData[100], 0x77) << "with its change";
+            EXPECT_EQ(UnsavedRead, QString::fromUtf8(f.what).startsWith(QStringLiteral("data read")));
             EXPECT_EQ(DataFileName, f.named ? QStringLiteral("dane.C04") : QString());
             EXPECT_TRUE(ExternalDataFolder.isEmpty());
             EXPECT_EQ(FormTrevo, nullptr);
@@ -1188,6 +1195,43 @@ TEST_F(UnsavedDataSetTest, ASaveThatFailsUnderTheSaveQuestionKeepsTheDataSetAndI
             QDir(aFolder + QStringLiteral(".C04")).removeRecursively();
             QFile::remove(file);
             QFile::remove(file + QStringLiteral(".BAK"));
+            UnsavedRead = false;
         }
     }
+}
+
+// The event read's "save the panel's data first" saves the panel's data set,
+// also while the receiver window (whose Save as writes its list) shows; a
+// Save as that fails starts no read.
+TEST_F(UnsavedDataSetTest, TheEventReadsSaveFirstSavesThePanelsDataSetBesideTheReceiverWindow)
+{
+    ASSERT_TRUE(NewDataSet(4));
+    Form1->ObdiornikradiowyVenlQuor1->trigger();
+    ASSERT_NE(FormRadio, nullptr);
+    QFile plain(tmp.path() + QStringLiteral("/plik"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::Yes);
+    SaveDialogReturns(plain.fileName() + QStringLiteral("/zdarzenia"));
+    ToolButtonRdEvClick();
+    ASSERT_EQ(messages->Messages().size(), 2u) << qPrintable(messages->Texts());
+    EXPECT_EQ(messages->Messages()[1].text,
+              QStringLiteral("Błąd zapisu pliku \"%1/zdarzenia.C04\": część ścieżki nie jest folderem.")
+                  .arg(plain.fileName()));
+    EXPECT_TRUE(DataFileName.isEmpty());
+    EXPECT_FALSE(FormEV && FormEV->isVisible()) << "no read started";
+
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::Yes);
+    SaveDialogReturns(data + QStringLiteral("zdarzenia"));
+    ToolButtonRdEvClick();
+    EXPECT_EQ(DataFileName, QStringLiteral("zdarzenia.C04")) << qPrintable(messages->Texts());
+    DataFileBuffer file{};
+    EXPECT_TRUE(ReadDataFile(data + QStringLiteral("zdarzenia.C04"), file.data(), DataFileKey, false));
+    EXPECT_TRUE(QDir(data).entryList({QStringLiteral("*.QV?")}, QDir::Files).isEmpty()) << "no receiver file";
+    FormRadio->CloseWindow();
+    if (FormEV) FormEV->hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
