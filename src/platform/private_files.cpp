@@ -156,6 +156,11 @@ int FileErrorNumber(const QFileDevice& file)
     // the failed call when nothing ran in between (callers clear it first).
     const int e = errno;
     if (file.error() == QFileDevice::NoError) return 0;
+    // A folder opens for reading, and only its read fails.
+    struct stat st {};
+    if (!file.fileName().isEmpty() && ::stat(QFile::encodeName(file.fileName()).constData(), &st) == 0 &&
+        S_ISDIR(st.st_mode))
+        return EISDIR;
     if (e) return e;
     if (file.error() == QFileDevice::OpenError && !file.fileName().isEmpty()) {
         // Asked again of the system: why the file does not open for reading.

@@ -182,6 +182,7 @@ TEST_F(WriteErrorTextsTest, TheReceiverFileAndTheEventTextSayWhyInTheProgramsLan
     const char* notSaved[3] = {"Nie zapisano danych.", "The data could not be saved.", "Не удалось сохранить данные."};
     const char* notAFolder[3] = {"część ścieżki nie jest folderem", "a part of the path is not a folder",
                                  "часть пути не является папкой"};
+    const char* folderName[3] = {"pod tą nazwą jest folder", "a folder has this name", "под этим именем находится папка"};
     for (const Language& language : kLanguages) {
         SCOPED_TRACE(*language.module ? language.module : "Polish");
         const auto qt = StartWithLanguage(QString::fromLatin1(language.module));
@@ -210,6 +211,14 @@ TEST_F(WriteErrorTextsTest, TheReceiverFileAndTheEventTextSayWhyInTheProgramsLan
         EXPECT_TRUE(text.startsWith(U(notSaved[language.column]))) << text.toStdString();
         EXPECT_TRUE(text.endsWith(U(notAFolder[language.column]))) << text.toStdString();
         EXPECT_FALSE(text.contains(QString::fromLocal8Bit(std::strerror(ENOTDIR)))) << text.toStdString();
+        // "Otwórz..." of the folder: it is said to be one.
+        messages->Clear();
+        OpenDialogReturns(folder);
+        OpenCommand();
+        ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+        EXPECT_EQ(messages->Messages()[0].kind, MsgKind::Error);
+        EXPECT_TRUE(messages->Messages()[0].text.endsWith(u'\r' + U(folderName[language.column])))
+            << messages->Messages()[0].text.toStdString();
         FormRadio->CloseWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

@@ -144,3 +144,26 @@ TEST(PrivateFiles, SweepTakesOnlyStaleTemporariesOfOwnFiles)
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral(".A.C04.tmpFOLDER"))).isDir());
     EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("A.C04"))), QByteArray("x"));
 }
+
+// The error number of a failed QFile operation: a file that is not there,
+// and a folder, which opens for reading and fails at its read.
+TEST(PrivateFiles, TheErrorNumberOfAFailedRead)
+{
+    QTemporaryDir dir;
+    QFile missing(dir.filePath(QStringLiteral("brak.QV2")));
+    errno = 0;
+    EXPECT_FALSE(missing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(FileErrorNumber(missing), ENOENT);
+
+    QFile folder(dir.path());
+    errno = 0;
+    if (folder.open(QIODevice::ReadOnly)) {
+        errno = 0;
+        folder.readAll();
+    }
+    EXPECT_EQ(FileErrorNumber(folder), EISDIR);
+
+    QFile fine(dir.filePath(QStringLiteral("jest.QV2")));
+    ASSERT_TRUE(fine.open(QIODevice::WriteOnly));
+    EXPECT_EQ(FileErrorNumber(fine), 0) << "no error";
+}
