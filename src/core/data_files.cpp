@@ -71,9 +71,10 @@ QString Quoted(const QString& text, const QString& path)
     return text + QStringLiteral(" \"") + QDir::toNativeSeparators(path) + QStringLiteral("\".");
 }
 
-void FileError(bool show, const QString& text, const QString& path)
+// With an error number its reason follows the text.
+void FileError(bool show, const QString& text, const QString& path, int error = 0)
 {
-    if (show) ShowMessage(MsgKind::Error, Quoted(text, path));
+    if (show) ShowMessage(MsgKind::Error, FileErrorText(text, path, error, FileOperation::Read));
 }
 
 // Unpacks a copy of the file's bytes under one key into work; a key the
@@ -378,8 +379,16 @@ bool ReadDataFile(const QString& path, uint8_t* destination, const QString& key,
         return false;
     }
     QFile f(path);
+    if (info.isDir()) {
+        FileError(showMessages, LoadStr(kFileNotOpenedText), path, EISDIR);
+        return false;
+    }
+    errno = 0;
     if (!info.isFile() || info.size() > kMaxDataFileBytes || !f.open(QIODevice::ReadOnly)) {
-        FileError(showMessages, LoadStr(kFileNotOpenedText), path);
+        // Too big for a data file, or a file of another kind: no reason
+        // of the system's to tell.
+        const int error = info.isFile() && info.size() <= kMaxDataFileBytes ? FileErrorNumber(f) : 0;
+        FileError(showMessages, LoadStr(kFileNotOpenedText), path, error);
         return false;
     }
     const qint64 size = f.size();
@@ -387,9 +396,10 @@ bool ReadDataFile(const QString& path, uint8_t* destination, const QString& key,
         FileError(showMessages, LoadStr(kFileNotOpenedText), path);
         return false;
     }
+    errno = 0;
     const QByteArray bytes = f.read(size);
     if (bytes.size() != size || f.error() != QFileDevice::NoError) {
-        FileError(showMessages, LoadStr(kFileReadErrorText), path);
+        FileError(showMessages, LoadStr(kFileReadErrorText), path, f.error() != QFileDevice::NoError ? FileErrorNumber(f) : 0);
         return false;
     }
     f.close();

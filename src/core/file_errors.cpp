@@ -64,11 +64,11 @@ QString FileErrorReason(int error, const QString& path, FileOperation operation)
     return LoadStr(kSystemErrorText).arg(error);
 }
 
-QString FileErrorText(const QString& text, const QString& path, int error)
+QString FileErrorText(const QString& text, const QString& path, int error, FileOperation operation)
 {
     const QString shown = text + QStringLiteral(" \"") + QDir::toNativeSeparators(path) + u'"';
     if (error == 0) return shown + u'.';
-    return shown + QStringLiteral(": ") + FileErrorReason(error, path) + u'.';
+    return shown + QStringLiteral(": ") + FileErrorReason(error, path, operation) + u'.';
 }
 
 } // namespace zel

@@ -17,6 +17,7 @@ QString FileErrorReason(int error, const QString& path = QString(), FileOperatio
 
 // text + " "path": " + reason + "." (the file error boxes' form); without a
 // reason (error 0) text + " "path".".
-QString FileErrorText(const QString& text, const QString& path, int error);
+QString FileErrorText(const QString& text, const QString& path, int error,
+                      FileOperation operation = FileOperation::Write);
 
 } // namespace zel
