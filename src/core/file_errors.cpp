@@ -55,6 +55,7 @@ QString FileErrorReason(int error, const QString& path, FileOperation operation)
     case ENOENT: return LoadStr(write ? kFolderMissingText : kFileMissingText);
     case ENAMETOOLONG: return LoadStr(kNameTooLongText);
     case EIO: return LoadStr(kDiskIoErrorText);
+    case EFBIG: return LoadStr(kFileTooBigText);
     case EINVAL:
     case EILSEQ: return LoadStr(kNameNotAllowedText);
     case EBUSY:

@@ -224,6 +224,7 @@ QString ErrnoText(int error)
     case ENOENT: return QStringLiteral("the folder does not exist");
     case ENAMETOOLONG: return QStringLiteral("the name is too long");
     case EIO: return QStringLiteral("a read or write fault of the disk");
+    case EFBIG: return QStringLiteral("the file exceeds the size allowed");
     case EINVAL:
     case EILSEQ: return QStringLiteral("this name is not allowed there");
     case EBUSY:

@@ -32,7 +32,9 @@
 #include <QProcess>
 
 #include <cerrno>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 using namespace zel;
 using namespace zel::test;
@@ -1106,7 +1108,10 @@ TEST_F(UnsavedDataSetTest, ASaveThatFailsUnderTheSaveQuestionKeepsTheDataSetAndI
         std::function<void()> make;  // what makes the save fail
         QString saveAs;              // what the Save as dialog returns (no name)
         QString question, error;     // the save question, then the error box (empty: none)
+        bool sizeLimit = false;      // files may not grow past 100 bytes while the way runs
     } failures[] = {
+        {"a file size limit", true, [] {}, QString(), QStringLiteral("Zapisać zmiany do pliku \"dane.C04\"?"),
+         QStringLiteral("Błąd zapisu pliku \"%1\": plik przekracza dozwoloną wielkość.").arg(file), true},
         {"a full disk", true, [] { SetSaveFaultForTests(SaveFault::TemporaryFile, QStringLiteral("dane.C04"), ENOSPC); },
          QString(), QStringLiteral("Zapisać zmiany do pliku \"dane.C04\"?"),
          QStringLiteral("Błąd zapisu pliku \"%1\": brak miejsca na dysku.").arg(file)},
@@ -1158,7 +1163,17 @@ TEST_F(UnsavedDataSetTest, ASaveThatFailsUnderTheSaveQuestionKeepsTheDataSetAndI
             messages->QueueAnswer(MsgResult::Yes);
             SaveDialogReturns(f.saveAs);
 
+            struct rlimit old {};
+            getrlimit(RLIMIT_FSIZE, &old);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            if (f.sizeLimit) {
+                struct rlimit small = old;
+                small.rlim_cur = 100;
+                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            }
             const bool wentOn = way.run();
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
             SetSaveFaultForTests(SaveFault::None);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the windows a command closed
 

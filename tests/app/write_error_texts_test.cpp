@@ -127,7 +127,7 @@ TEST_F(WriteErrorTextsTest, TheDataFilesSaveSaysWhyInTheProgramsLanguage)
 TEST_F(WriteErrorTextsTest, EveryReasonHasItsOwnTextInEachLanguage)
 {
     const int errors[] = {ENOSPC, EDQUOT, EROFS, EACCES, EPERM, EISDIR, ENOTDIR, ENOENT, ENAMETOOLONG,
-                          EIO, EINVAL, EBUSY, ETXTBSY, EMLINK, EXDEV, ELOOP};
+                          EIO, EFBIG, EINVAL, EBUSY, ETXTBSY, EMLINK, EXDEV, ELOOP};
     for (const Language& language : kLanguages) {
         SCOPED_TRACE(*language.module ? language.module : "Polish");
         const auto qt = StartWithLanguage(QString::fromLatin1(language.module));
