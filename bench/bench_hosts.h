@@ -83,7 +83,7 @@ struct ResultShell : ShellHost {
     {
         if (loop) loop->quit();
     }
-    void SaveOpenDataSet() override {}
+    bool SaveOpenDataSet() override { return true; }
     void DefinitionLoaded() override {}
     QString StatusVersionText() const override { return {}; }
     void ShowModemList() override {}

@@ -126,7 +126,11 @@ TestShellHost::TestShellHost() { BindShellHost(this); }
 TestShellHost::~TestShellHost() { BindShellHost(nullptr); }
 
 void TestShellHost::ShowDeferredMessage() { ++deferredShown; }
-void TestShellHost::SaveOpenDataSet() { ++saves; }
+bool TestShellHost::SaveOpenDataSet()
+{
+    ++saves;
+    return true;
+}
 void TestShellHost::DefinitionLoaded() { ++definitionsLoaded; }
 QString TestShellHost::StatusVersionText() const { return statusText; }
 void TestShellHost::ShowModemList() { ++modemLists; }

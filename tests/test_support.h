@@ -120,7 +120,7 @@ public:
     TestShellHost();
     ~TestShellHost() override;
     void ShowDeferredMessage() override;
-    void SaveOpenDataSet() override;
+    bool SaveOpenDataSet() override;
     void DefinitionLoaded() override;
     QString StatusVersionText() const override;
     void ShowModemList() override;

@@ -188,8 +188,10 @@ void ToolButtonRdEvClick()
         const MsgResult r = ShowMessage(MsgKind::Error,
                                         LoadStr(kSaveBeforeEventsText),
                                         MsgButtons::YesCancel);
+        // The panel's data set is saved, also while the receiver window
+        // (whose Save as writes its list) shows.
         if (r == MsgResult::Yes)
-            SaveAsCommand();
+            SaveDataSetAs();
         if (DataFileName.isEmpty())
             return;
     }

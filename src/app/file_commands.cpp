@@ -12,6 +12,7 @@
 #include "core/config.h"
 #include "core/data_files.h"
 #include "core/deferred_messages.h"
+#include "core/file_errors.h"
 #include "core/definition_files.h"
 #include "core/editor_services.h"
 #include "core/globals.h"
@@ -52,6 +53,11 @@ QString AskSaveFileName(const QString& title, const QString& filter, const QStri
 bool MayReplace(const QString& chosen, const QString& target)
 {
     const QFileInfo written(target);
+    // A folder of that name is no file to replace: said so, nothing written.
+    if (written.isDir()) {
+        ShowError(LoadStr(kTargetIsAFolderText).arg(QDir::toNativeSeparators(written.absoluteFilePath())));
+        return false;
+    }
     if (!written.exists() && !written.isSymLink()) return true;
     if (QFileInfo(chosen).absoluteFilePath() == written.absoluteFilePath()) return true; // the dialog asked
     return AskBeforeDestroying(LoadStr(kReplaceFileText).arg(QDir::toNativeSeparators(written.absoluteFilePath()))) ==
@@ -104,8 +110,10 @@ void CopyEventFile(const QString& oldFolder, const QString& oldDataFileName, con
     const QString target = WithFinalSlash(targetFolder) + newName + ext;
     if (!QFileInfo::exists(source) || QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
         return;
-    if (!CopyPrivateFile(source, target))
-        ShowError(LoadStr(kEventFileNotCopiedText).arg(target));
+    int error = 0;
+    if (!CopyPrivateFile(source, target, &error))
+        ShowError(LoadStr(kEventFileNotCopiedText).arg(QDir::toNativeSeparators(target)) + QStringLiteral(": ") +
+                  FileErrorReason(error, target) + u'.');
 }
 
 QString UnsupportedVersionText(const QString& header, const QString& tag)
@@ -391,6 +399,10 @@ QString DataSetPathOf(const QString& path)
 bool SaveCommand()
 {
     if (DataFileName.isEmpty())
+        return false;
+    // The right is checked where the command runs (the save question's Yes
+    // runs it too): a refusal is said, not silently taken for a save.
+    if (!CheckUserMayRun(UserCommand::Save))
         return false;
     const bool ok = WriteOpenDataSet(OpenDataSetFolder() + DataFileName);
     ScanDataDirectory(PanelIdList);

@@ -33,7 +33,7 @@ public:
     {
         if (Form1) Form1->ShowDeferredMessage(kDeferredMessageId);
     }
-    void SaveOpenDataSet() override { DataFileName.isEmpty() ? SaveDataSetAs() : SaveCommand(); }
+    bool SaveOpenDataSet() override { return DataFileName.isEmpty() ? SaveDataSetAs() : SaveCommand(); }
     void DefinitionLoaded() override { SessionDefinitionLoaded(); }
     QString StatusVersionText() const override { return Form1 ? Form1->StatusPanelText(1) : QString(); }
     void ShowModemList() override

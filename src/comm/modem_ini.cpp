@@ -1,6 +1,7 @@
 #include "comm/modem_ini.h"
 
 #include "core/config.h"
+#include "core/file_errors.h"
 #include "core/my_tools.h"
 #include "platform/folders.h"
 #include "platform/private_files.h"
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cerrno>
 
 namespace zel {
 
@@ -96,8 +98,9 @@ bool IniFile::Load(const QString& path, QString* error)
         *this = IniFile();
         return true;
     }
+    errno = 0;
     if (!f.open(QIODevice::ReadOnly)) {
-        if (error) *error = f.errorString();
+        if (error) *error = FileErrorReason(FileErrorNumber(f), path, FileOperation::Read);
         return false;
     }
     *this = Parse(f.readAll());
@@ -106,7 +109,10 @@ bool IniFile::Load(const QString& path, QString* error)
 
 bool IniFile::Save(const QString& path, QString* error) const
 {
-    return WritePrivateFile(path, Serialize(), error);
+    int e = 0;
+    if (WritePrivateFile(path, Serialize(), &e)) return true;
+    if (error) *error = FileErrorReason(e, path);
+    return false;
 }
 
 IniFile::Section* IniFile::Find(const QString& name)

@@ -1,5 +1,6 @@
 #include "comm/receiver_records.h"
 
+#include "core/file_errors.h"
 #include "core/my_tools.h"
 #include "core/range_error.h"
 #include "core/runtime_text_ids.h"
@@ -8,6 +9,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <cerrno>
 
 namespace zel {
 
@@ -89,13 +91,15 @@ bool PlausibleRecord(const QByteArray& b, int at)
 bool ReadReceiverFile(const QString& path, RemoteTableType& table, QString* why)
 {
     QFile f(path);
+    errno = 0;
     if (!f.open(QIODevice::ReadOnly)) {
-        if (why) *why = f.errorString();
+        if (why) *why = FileErrorReason(FileErrorNumber(f), path, FileOperation::Read);
         return false;
     }
+    errno = 0;
     const QByteArray all = f.read(kReceiverFileSize + 1);
     if (f.error() != QFileDevice::NoError) {
-        if (why) *why = f.errorString();
+        if (why) *why = FileErrorReason(FileErrorNumber(f), path, FileOperation::Read);
         return false;
     }
     if (all.size() != kReceiverFileSize) {
@@ -121,7 +125,10 @@ bool WriteReceiverFile(const QString& path, const RemoteTableType& table, QStrin
     all.reserve(kReceiverFileSize);
     for (int n = 0; n < kReceiverFileRecords; ++n) all += PackRemoteRecord(table[size_t(n)]);
     // Private to the user, as every file the program writes.
-    return WritePrivateFile(path, all, why);
+    int error = 0;
+    if (WritePrivateFile(path, all, &error)) return true;
+    if (why) *why = FileErrorReason(error, path);
+    return false;
 }
 
 void RemoteNameDictionary::Load(const QString& path)

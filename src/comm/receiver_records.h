@@ -64,7 +64,8 @@ RemoteRecord UnpackRemoteRecord(const QByteArray& bytes, int at = 0);
 // changes nothing and gives the reason in *why.
 bool ReadReceiverFile(const QString& path, RemoteTableType& table, QString* why);
 // Records 0 to 340 as they are, written to a temporary file beside the
-// target and renamed over it.
+// target and renamed over it; on failure *why tells the reason in the
+// program's language.
 bool WriteReceiverFile(const QString& path, const RemoteTableType& table, QString* why);
 
 // The remote-name dictionary: key = the serial in decimal (kept in the

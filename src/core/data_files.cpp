@@ -3,6 +3,7 @@
 #include "core/command_rights.h"
 #include "core/config.h"
 #include "core/data_file_fields.h"
+#include "core/file_errors.h"
 #include "core/format_profile.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
@@ -42,6 +43,7 @@ namespace {
 
 SaveFault g_saveFault = SaveFault::None;
 QString g_saveFaultFile; // only saves of this file name fail; empty: every save
+int g_saveFaultError = 0; // the error number the failing step gives; 0: its own
 
 // The hourglass for the length of a directory walk.
 class BusyCursor {
@@ -69,9 +71,10 @@ QString Quoted(const QString& text, const QString& path)
     return text + QStringLiteral(" \"") + QDir::toNativeSeparators(path) + QStringLiteral("\".");
 }
 
-void FileError(bool show, const QString& text, const QString& path)
+// With an error number its reason follows the text.
+void FileError(bool show, const QString& text, const QString& path, int error = 0)
 {
-    if (show) ShowMessage(MsgKind::Error, Quoted(text, path));
+    if (show) ShowMessage(MsgKind::Error, FileErrorText(text, path, error, FileOperation::Read));
 }
 
 // Unpacks a copy of the file's bytes under one key into work; a key the
@@ -97,10 +100,13 @@ QStringList KeysForSize(int size, const QString& key)
 // path + ".BAK" (the one backup) before the new one takes its name. With
 // sweep, the temporaries an interrupted save of this file left are removed
 // first (a walk over the whole folder has swept them already).
-// On failure *error (when given) holds the errno of the step that failed.
+// On failure *error (when given) holds the errno of the step that failed,
+// and *atBackup whether it was the backup's (its name, not the file's).
 enum class Sweep { No, Yes };
-bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepBackup, Sweep sweep, int* error = nullptr)
+bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepBackup, Sweep sweep, int* error = nullptr,
+                     bool* atBackup = nullptr)
 {
+    if (atBackup) *atBackup = false;
     const QFileInfo info(path);
     const QString dir = info.absolutePath();
     const QString name = info.fileName();
@@ -115,7 +121,7 @@ bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepB
     }
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     if (fault == SaveFault::TemporaryFile) {
-        err = EACCES; // as a folder that may not be written
+        err = g_saveFaultError ? g_saveFaultError : EACCES; // as a folder that may not be written
         return false;
     }
     PrivateTemporary tmp(path);
@@ -135,15 +141,17 @@ bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepB
     std::optional<PrivateTemporary> copy;
     if (keepBackup && ::lstat(target.constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
-            err = EISDIR;
+            err = S_ISDIR(st.st_mode) ? EISDIR : EEXIST;
             return false;
         }
         // The previous version goes to a name of its own first, so that the
         // old backup is only replaced by a complete one.
         QByteArray previous = tmp.Name() + ".b";
         bool kept = ::link(target.constData(), previous.constData()) == 0;
+        int keptError = 0; // why the previous version could not be kept
         if (!kept) {
             QFile old(info.absoluteFilePath());
+            errno = 0;
             if (old.open(QIODevice::ReadOnly)) {
                 const QByteArray bytes = old.readAll();
                 old.close();
@@ -151,7 +159,11 @@ bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepB
                 if (bytes.size() == old.size() && copy->WriteAndSync(bytes.constData(), size_t(bytes.size()))) {
                     previous = copy->Name();
                     kept = true;
+                } else {
+                    keptError = copy->Error() ? copy->Error() : EIO;
                 }
+            } else {
+                keptError = errno ? errno : EACCES;
             }
         }
         struct stat bst {};
@@ -160,8 +172,11 @@ bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepB
             oldBackup = tmp.Name() + ".o";
             if (::link(backup.constData(), oldBackup.constData()) != 0) oldBackup.clear();
         }
-        if (!kept || fault == SaveFault::Backup || ::rename(previous.constData(), backup.constData()) != 0) {
-            err = errno ? errno : EIO;
+        errno = 0;
+        const bool faulted = fault == SaveFault::Backup;
+        if (!kept || faulted || ::rename(previous.constData(), backup.constData()) != 0) {
+            err = !kept ? keptError : faulted ? (g_saveFaultError ? g_saveFaultError : EIO) : errno ? errno : EIO;
+            if (atBackup) *atBackup = kept && !faulted;
             if (kept && !copy) ::unlink(previous.constData());
             if (!oldBackup.isEmpty()) ::unlink(oldBackup.constData());
             return false;
@@ -173,7 +188,7 @@ bool SafeReplaceFile(const QString& path, const uint8_t* data, int n, bool keepB
     }
     errno = 0;
     if (fault == SaveFault::Rename || ::rename(tmp.Name().constData(), target.constData()) != 0) {
-        err = errno ? errno : EIO;
+        err = fault == SaveFault::Rename && g_saveFaultError ? g_saveFaultError : errno ? errno : EIO;
         // The backup is put back while the temporary still stands.
         if (backupMade) {
             if (!oldBackup.isEmpty()) ::rename(oldBackup.constData(), backup.constData());
@@ -248,10 +263,11 @@ QString OpenDataSetFolder()
     return ExternalDataFolder.isEmpty() ? DataDirectoryPath() : FolderWithSlash(ExternalDataFolder);
 }
 
-void SetSaveFaultForTests(SaveFault fault, const QString& onlyFileName)
+void SetSaveFaultForTests(SaveFault fault, const QString& onlyFileName, int error)
 {
     g_saveFault = fault;
     g_saveFaultFile = fault == SaveFault::None ? QString() : onlyFileName;
+    g_saveFaultError = fault == SaveFault::None ? 0 : error;
 }
 
 
@@ -363,8 +379,16 @@ bool ReadDataFile(const QString& path, uint8_t* destination, const QString& key,
         return false;
     }
     QFile f(path);
+    if (info.isDir()) {
+        FileError(showMessages, LoadStr(kFileNotOpenedText), path, EISDIR);
+        return false;
+    }
+    errno = 0;
     if (!info.isFile() || info.size() > kMaxDataFileBytes || !f.open(QIODevice::ReadOnly)) {
-        FileError(showMessages, LoadStr(kFileNotOpenedText), path);
+        // Too big for a data file, or a file of another kind: no reason
+        // of the system's to tell.
+        const int error = info.isFile() && info.size() <= kMaxDataFileBytes ? FileErrorNumber(f) : 0;
+        FileError(showMessages, LoadStr(kFileNotOpenedText), path, error);
         return false;
     }
     const qint64 size = f.size();
@@ -372,9 +396,10 @@ bool ReadDataFile(const QString& path, uint8_t* destination, const QString& key,
         FileError(showMessages, LoadStr(kFileNotOpenedText), path);
         return false;
     }
+    errno = 0;
     const QByteArray bytes = f.read(size);
     if (bytes.size() != size || f.error() != QFileDevice::NoError) {
-        FileError(showMessages, LoadStr(kFileReadErrorText), path);
+        FileError(showMessages, LoadStr(kFileReadErrorText), path, f.error() != QFileDevice::NoError ? FileErrorNumber(f) : 0);
         return false;
     }
     f.close();
@@ -441,8 +466,12 @@ bool WriteDataFile(const QString& path, const uint8_t* image, const QString& key
     // A key the scrambler refuses has been reported by it; the record is
     // still plain and must not reach the disk.
     if (!PackRecord(work.data(), kDataFileSize, key)) return false;
-    if (!SafeReplaceFile(path, work.data(), kDataFileSize, true, Sweep::Yes)) {
-        ShowMessage(MsgKind::Error, Quoted(LoadStr(kFileWriteErrorText), path));
+    int error = 0;
+    bool atBackup = false;
+    if (!SafeReplaceFile(path, work.data(), kDataFileSize, true, Sweep::Yes, &error, &atBackup)) {
+        // A backup name taken (by a folder) is named itself.
+        const QString failed = atBackup ? path + QStringLiteral(".BAK") : path;
+        ShowMessage(MsgKind::Error, FileErrorText(LoadStr(kFileWriteErrorText), failed, error));
         return false;
     }
     return true;
@@ -497,7 +526,8 @@ MsgResult AskSaveUnnamed()
     const MsgResult r = read ? ShowMessage(MsgKind::Confirmation, LoadStr(kSaveReadDataText), MsgButtons::YesNoCancel)
                              : ShowMessage(MsgKind::Warning, SaveChangesWithoutNameText(), MsgButtons::YesNoCancel);
     if (r != MsgResult::Yes) return r;
-    if (ShellHost* shell = Shell()) shell->SaveOpenDataSet();
+    ShellHost* shell = Shell();
+    if (!shell || !shell->SaveOpenDataSet()) return MsgResult::Cancel;
     return DataFileName.isEmpty() ? MsgResult::Cancel : MsgResult::Yes;
 }
 
@@ -540,8 +570,11 @@ MsgResult AskSaveChanges(const QString& fileName)
     const MsgResult r = ShowMessage(MsgKind::Warning,
                                     LoadStr(kSaveChangesText).arg(fileName),
                                     MsgButtons::YesNoCancel);
+    // A Yes whose save failed (the reason shown) keeps everything as a
+    // Cancel does: the data set and its changes stay open.
     if (r == MsgResult::Yes) {
-        if (ShellHost* shell = Shell()) shell->SaveOpenDataSet();
+        ShellHost* shell = Shell();
+        if (!shell || !shell->SaveOpenDataSet()) return MsgResult::Cancel;
     }
     return r;
 }
@@ -616,19 +649,10 @@ void ScanDataDirectory(QStringList& list)
 
 namespace {
 
-// A reason the user can act on: the usual ones in the program's language,
-// the system's text for the rest.
-QString ReasonText(int error)
+// A reason the user can act on, in the program's language.
+QString ReasonText(int error, const QString& path)
 {
-    switch (error) {
-    case EACCES:
-    case EPERM: return LoadStr(kNoPermissionText);
-    case EROFS: return LoadStr(kReadOnlyDiskText);
-    case ENOSPC:
-    case EDQUOT: return LoadStr(kDiskFullText);
-    default: break;
-    }
-    return QString::fromLocal8Bit(std::strerror(error ? error : EIO));
+    return FileErrorReason(error ? error : EIO, path, FileOperation::Read);
 }
 
 } // namespace
@@ -669,7 +693,7 @@ RescrambleResult RescrambleDataFiles(const QString& oldKey, const QString& newKe
             // never open again once it can be read.
             result.ok = false;
             result.why = Quoted(LoadStr(kFileNotOpenedText), path).chopped(1) + QStringLiteral(": ") +
-                         ReasonText(error) + u'.';
+                         ReasonText(error, path) + u'.';
             TraceLine(QStringLiteral("Re-code failed: ") + name);
             break;
         }
@@ -697,8 +721,7 @@ RescrambleResult RescrambleDataFiles(const QString& oldKey, const QString& newKe
                     result.recoded.push_back({path, bytes});
                 } else {
                     result.ok = false;
-                    result.why = Quoted(LoadStr(kFileWriteErrorText), path).chopped(1) + QStringLiteral(": ") +
-                                 ReasonText(error) + u'.';
+                    result.why = FileErrorText(LoadStr(kFileWriteErrorText), path, error ? error : EIO);
                 }
                 break;
             }
@@ -726,8 +749,7 @@ bool UndoRescramble(RescrambleResult& done, QString* why)
         if (SafeReplaceFile(it->path, bytes, int(it->previous.size()), false, Sweep::No, &error)) continue;
         TraceLine(QStringLiteral("Re-code not undone: ") + QFileInfo(it->path).fileName());
         if (all && why)
-            *why = Quoted(LoadStr(kFileNotRestoredText), it->path).chopped(1) + QStringLiteral(": ") +
-                   ReasonText(error) + u'.';
+            *why = FileErrorText(LoadStr(kFileNotRestoredText), it->path, error ? error : EIO);
         all = false;
     }
     done.recoded.clear();

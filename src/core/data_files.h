@@ -81,7 +81,9 @@ bool IsDataModified(const QString& path);
 // data set without a file (an empty name) is asked about when data were read
 // into it from a panel or a keypad ("Zapisać odczytane dane na dysku?") or
 // it differs from what "Nowy" made ("Zapisać zmiany do pliku?"): one
-// question, whose Yes saves it as a file; a Save as given up returns Cancel.
+// question, whose Yes saves it as a file. A Yes whose save fails (the write
+// error shown) or whose Save as is given up returns Cancel: the command that
+// asked goes no further, and the data set and its changes stay.
 MsgResult AskSaveChanges(const QString& fileName);
 // Memory -> a data-file image: both panel images, the keypad data, the
 // information text and the telephone number (all that Save writes but the
@@ -163,9 +165,11 @@ void DetachDataSetFromFile();
 
 // Tests: makes the next safe saves fail at one step, as a full disk or a
 // refused rename would.
-// With a file name only the saves of that file (name without folder) fail.
+// With a file name only the saves of that file (name without folder) fail;
+// with an error number the failing step gives that one (ENOSPC: the disk
+// is full), else its own.
 enum class SaveFault { None, TemporaryFile, Backup, Rename };
-void SetSaveFaultForTests(SaveFault fault, const QString& onlyFileName = QString());
+void SetSaveFaultForTests(SaveFault fault, const QString& onlyFileName = QString(), int error = 0);
 
 
 

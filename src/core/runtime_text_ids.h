@@ -264,6 +264,22 @@ constexpr int kSaveChangesText = 65039;           // %1 the file
 constexpr int kNoPermissionText = 65040;
 constexpr int kReadOnlyDiskText = 65041;
 constexpr int kDiskFullText = 65042;
+// The other reasons of a file error (FileErrorReason of core/file_errors.h).
+constexpr int kFolderReadOnlyText = 64550;
+constexpr int kFileReadOnlyText = 64551;
+constexpr int kDiskQuotaText = 64552;
+constexpr int kIsAFolderText = 64553;
+constexpr int kPathNotAFolderText = 64554;
+constexpr int kFolderMissingText = 64555;
+constexpr int kNameTooLongText = 64556;
+constexpr int kDiskIoErrorText = 64557;
+constexpr int kSystemErrorText = 64558;      // %1 the error number
+constexpr int kNameNotAllowedText = 64559;
+constexpr int kFileBusyText = 64560;
+// A save whose target is a folder.
+constexpr int kTargetIsAFolderText = 64561;  // %1 the path
+constexpr int kFileMissingText = 64562;
+constexpr int kFileTooBigText = 64563;
 constexpr int kPasswordNoKeyText = 65043;
 constexpr int kUsersNotSavedText = 65044;         // %1 the settings file
 constexpr int kWrongDataFolderText = 65045;       // %1 the text typed

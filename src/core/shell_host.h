@@ -15,8 +15,9 @@ public:
     // tick of its TimerMSG.
     virtual void ShowDeferredMessage() = 0;
     // The Save command on the open data set (the save question's "Yes"); Save
-    // as for a data set without a file.
-    virtual void SaveOpenDataSet() = 0;
+    // as for a data set without a file. False when nothing was written (the
+    // write failed, with its message, or the Save as was given up).
+    virtual bool SaveOpenDataSet() = 0;
     // A definition file was loaded, successfully or not: the session window
     // follows the new type.
     virtual void DefinitionLoaded() = 0;

@@ -1,5 +1,6 @@
 #include "events/event_files.h"
 
+#include "core/file_errors.h"
 #include "core/data_files.h"
 #include "core/link_trace.h"
 #include "core/my_tools.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace zel {
@@ -107,10 +109,11 @@ bool MergeEventsIntoFile(const QString& fileName, std::span<const uint8_t> buffe
             TraceLine(QStringLiteral("ZDARZENIA: nie można otworzyć pliku"));
             return false;
         }
+        errno = 0;
         const QByteArray bytes = in.readAll();
         if (in.error() != QFileDevice::NoError) {
             ShowError(LoadStr(evstr::kMergeFailed) + QStringLiteral(" ") + QDir::toNativeSeparators(path) +
-                      QStringLiteral(":\n") + in.errorString());
+                      QStringLiteral(":\n") + FileErrorReason(FileErrorNumber(in), path, FileOperation::Read));
             return false;
         }
         stored = ParseEventFile(bytes);
@@ -138,8 +141,9 @@ bool MergeEventsIntoFile(const QString& fileName, std::span<const uint8_t> buffe
     for (int i = p; i >= 0; --i) stored.push_back(BufferRecord(buffer, i));
 
     // Written whole beside the old file and renamed over it, private.
-    QString why;
-    if (!WritePrivateFile(path, EventFileBytes(stored), &why)) {
+    int error = 0;
+    if (!WritePrivateFile(path, EventFileBytes(stored), &error)) {
+        const QString why = FileErrorReason(error, path);
         TraceLine(QStringLiteral("ZDARZENIA: błąd zapisu: ") + why);
         ShowError(LoadStr(evstr::kMergeFailed) + QStringLiteral(" ") + QDir::toNativeSeparators(path) +
                   QStringLiteral(":\n") + why);
@@ -162,9 +166,11 @@ bool LoadEventFile(const QString& fileName)
     if (!in.open(QIODevice::ReadOnly)) return false;
     const qint64 n = in.size() / kEventFileRecordSize;
     TraceLine(QStringLiteral("ZDARZENIA: ") + QString::number(n) + QStringLiteral(" zdarzeń z pliku"));
+    errno = 0;
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError) {
-        ShowError(QDir::toNativeSeparators(path) + QStringLiteral(":\n") + in.errorString());
+        ShowError(QDir::toNativeSeparators(path) + QStringLiteral(":\n") +
+                  FileErrorReason(FileErrorNumber(in), path, FileOperation::Read));
         return false;
     }
     EventRecordList list = ParseEventFile(bytes);

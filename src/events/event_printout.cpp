@@ -1,5 +1,6 @@
 #include "events/event_printout.h"
 
+#include "core/file_errors.h"
 #include "core/grid_print_layout.h"
 #include "core/my_tools.h"
 #include "core/string_table.h"
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
+#include <cerrno>
 
 namespace zel {
 
@@ -301,7 +303,10 @@ bool WriteEventTextFile(const QString& path, const QStringList& lines, QString* 
     // by now).
     QByteArray bytes;
     for (const QString& l : lines) bytes += l.toUtf8() + '\n';
-    return WritePrivateFile(path, bytes, error);
+    int e = 0;
+    if (WritePrivateFile(path, bytes, &e)) return true;
+    if (error) *error = FileErrorReason(e, path);
+    return false;
 }
 
 } // namespace zel

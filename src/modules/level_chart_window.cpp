@@ -1,4 +1,5 @@
 #include "modules/level_chart_window.h"
+#include "core/file_errors.h"
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 #include "core/text_room.h"
@@ -15,6 +16,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
 
+#include <QDir>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -281,8 +283,11 @@ void TFormLVLST::LeaveDiagnostics()
 bool TFormLVLST::BitBtn1Click(bool user)
 {
     const QString name = LevelFileName(DataDirectory, DataFileName, QDateTime::currentDateTime());
-    if (!levels_.SaveLevelFile(name)) {
-        ShowError(LoadStr(kChartWriteErrorText));
+    int error = 0;
+    if (!levels_.SaveLevelFile(name, &error)) {
+        // The message says which file and why.
+        ShowError(LoadStr(kChartWriteErrorText) + u'\r' + QDir::toNativeSeparators(name) + QStringLiteral(": ") +
+                  FileErrorReason(error, name) + u'.');
         return false;
     }
     if (user) ShowInfo(LoadStr(kChartSavedToText) + name.chopped(4) + QStringLiteral(".log"));

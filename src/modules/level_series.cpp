@@ -80,7 +80,7 @@ void LevelSeriesSet::ClearLevelSeries()
     for (auto& s : series_) s = {};
 }
 
-bool LevelSeriesSet::SaveLevelFile(const QString& path) const
+bool LevelSeriesSet::SaveLevelFile(const QString& path, int* error) const
 {
     QByteArray bytes;
     for (const LevelSeriesList& s : series_) {
@@ -92,7 +92,7 @@ bool LevelSeriesSet::SaveLevelFile(const QString& path) const
         bytes.append(reinterpret_cast<const char*>(raw), sizeof raw);
         bytes.append(reinterpret_cast<const char*>(s.samples.data()), qsizetype(s.samples.size()));
     }
-    return WritePrivateFile(path, bytes);
+    return WritePrivateFile(path, bytes, error);
 }
 
 bool LevelSeriesSet::LoadLevelFile(const QString& path, int* interval)

@@ -47,7 +47,8 @@ public:
     void ClearLevelSeries();
     void ClearSeries(int series);
     const LevelSeriesList& Series(int i) const { return series_[i]; }
-    bool SaveLevelFile(const QString& path) const;
+    // False with the system's error number in *error when it cannot be written.
+    bool SaveLevelFile(const QString& path, int* error = nullptr) const;
     // False when the file cannot be opened or read, or when a series it
     // holds carries a stamp the chart cannot show: then the series stay as
     // they were. A damaged file keeps the blocks before the damage; a block

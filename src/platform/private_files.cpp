@@ -18,8 +18,6 @@ namespace {
 
 constexpr mode_t kPrivateMode = S_IRUSR | S_IWUSR;
 
-QString ErrnoText(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
-
 bool WriteAll(int fd, const char* data, size_t n)
 {
     while (n > 0) {
@@ -59,31 +57,37 @@ bool OwnPlainFile(const QByteArray& path)
 
 } // namespace
 
-bool OpenPrivateFile(QFile& file, QIODevice::OpenMode mode)
+bool OpenPrivateFile(QFile& file, QIODevice::OpenMode mode, int* error)
 {
     int flags = O_CREAT | O_CLOEXEC | ((mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY);
     if (mode & QIODevice::Append) flags |= O_APPEND;
     if (mode & QIODevice::Truncate) flags |= O_TRUNC;
     const int fd = ::open(QFile::encodeName(file.fileName()).constData(), flags, kPrivateMode);
-    if (fd < 0) return false;
+    if (fd < 0) {
+        if (error) *error = errno ? errno : EIO;
+        return false;
+    }
     MakePrivate(fd);
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
+        if (error) *error = EIO;
         return false;
     }
     return true;
 }
 
-bool CopyPrivateFile(const QString& source, const QString& target, QString* error)
+bool CopyPrivateFile(const QString& source, const QString& target, int* error)
 {
     QFile in(source);
+    errno = 0;
     if (!in.open(QIODevice::ReadOnly)) {
-        if (error) *error = in.errorString();
+        if (error) *error = FileErrorNumber(in);
         return false;
     }
+    errno = 0;
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError) {
-        if (error) *error = in.errorString();
+        if (error) *error = FileErrorNumber(in);
         return false;
     }
     return WritePrivateFile(target, bytes, error);
@@ -129,21 +133,42 @@ bool PrivateTemporary::WriteAndSync(const char* data, size_t n)
     return true;
 }
 
-bool WritePrivateFile(const QString& path, const QByteArray& bytes, QString* error)
+bool WritePrivateFile(const QString& path, const QByteArray& bytes, int* error)
 {
     PrivateTemporary tmp(path);
     const QByteArray target = QFile::encodeName(QFileInfo(path).absoluteFilePath());
     if (!tmp.IsOpen() || !tmp.WriteAndSync(bytes.constData(), size_t(bytes.size()))) {
-        if (error) *error = ErrnoText(tmp.Error());
+        if (error) *error = tmp.Error() ? tmp.Error() : EIO;
         return false;
     }
     if (::rename(tmp.Name().constData(), target.constData()) != 0) {
-        if (error) *error = ErrnoText(errno);
+        if (error) *error = errno ? errno : EIO;
         return false;
     }
     tmp.Release();
     SyncFolder(QFileInfo(path).absolutePath());
     return true;
+}
+
+int FileErrorNumber(const QFileDevice& file)
+{
+    // QFile keeps no error number of its own: errno still holds the one of
+    // the failed call when nothing ran in between (callers clear it first).
+    const int e = errno;
+    if (file.error() == QFileDevice::NoError) return 0;
+    // A folder opens for reading, and only its read fails.
+    struct stat st {};
+    if (!file.fileName().isEmpty() && ::stat(QFile::encodeName(file.fileName()).constData(), &st) == 0 &&
+        S_ISDIR(st.st_mode))
+        return EISDIR;
+    if (e) return e;
+    if (file.error() == QFileDevice::OpenError && !file.fileName().isEmpty()) {
+        // Asked again of the system: why the file does not open for reading.
+        const int fd = ::open(QFile::encodeName(file.fileName()).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) return errno ? errno : EIO;
+        ::close(fd);
+    }
+    return EIO;
 }
 
 QString TemporaryOwnerName(const QString& entryName)

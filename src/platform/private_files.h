@@ -17,23 +17,32 @@
 #include <functional>
 
 class QFile;
+class QFileDevice;
 
 namespace zel {
 
+// The routines below give the reason of a failure as the system's error
+// number (errno), which the program's messages tell in its own language
+// (core/file_errors.h).
+
 // Opens the file (its name set) with the mode (WriteOnly or ReadWrite, with
 // Append or Truncate as wanted), creating it with mode 0600 when missing and
-// setting an existing one to 0600. False when it cannot be opened
-// (file.errorString() says why).
-bool OpenPrivateFile(QFile& file, QIODevice::OpenMode mode);
+// setting an existing one to 0600. False when it cannot be opened, with the
+// error number in *error.
+bool OpenPrivateFile(QFile& file, QIODevice::OpenMode mode, int* error = nullptr);
 
 // Copies a file to a new private file (an existing target is replaced);
-// false with the reason.
-bool CopyPrivateFile(const QString& source, const QString& target, QString* error = nullptr);
+// false with the error number.
+bool CopyPrivateFile(const QString& source, const QString& target, int* error = nullptr);
 
 // Writes the bytes as the whole new contents of path: a private temporary
-// beside it, flushed to disk, then renamed over path. False with the reason;
-// then path is as it was and no temporary is left.
-bool WritePrivateFile(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+// beside it, flushed to disk, then renamed over path. False with the error
+// number; then path is as it was and no temporary is left.
+bool WritePrivateFile(const QString& path, const QByteArray& bytes, int* error = nullptr);
+
+// The error number of the last failed operation of a file (a read or a
+// write that QFile reports): errno where the system gave one, else EIO.
+int FileErrorNumber(const QFileDevice& file);
 
 // A new private temporary for the file at path, in the same folder, locked
 // for as long as the object lives. It is removed on destruction unless it

@@ -3,6 +3,7 @@
 #include "core/edition.h"
 #include "core/language_module.h"
 #include "platform/folders.h"
+#include "platform/private_files.h"
 #include "platform/registry.h"
 
 #include <QDir>
@@ -206,13 +207,42 @@ namespace {
 
 QString g_placeFault; // tests: the target-relative path whose putting in place fails
 
-QString ErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+// Why a file operation failed, in the installer's own words (not the
+// system's text, which follows the machine's locale).
+QString ErrnoText(int error)
+{
+    switch (error) {
+    case ENOSPC: return QStringLiteral("no space left on the disk");
+#ifdef EDQUOT
+    case EDQUOT: return QStringLiteral("the disk quota is used up");
+#endif
+    case EROFS: return QStringLiteral("the disk is read-only");
+    case EACCES:
+    case EPERM: return QStringLiteral("no permission");
+    case EISDIR: return QStringLiteral("a folder has this name");
+    case ENOTDIR: return QStringLiteral("a part of the path is not a folder");
+    case ENOENT: return QStringLiteral("the folder does not exist");
+    case ENAMETOOLONG: return QStringLiteral("the name is too long");
+    case EIO: return QStringLiteral("a read or write fault of the disk");
+    case EFBIG: return QStringLiteral("the file exceeds the size allowed");
+    case EINVAL:
+    case EILSEQ: return QStringLiteral("this name is not allowed there");
+    case EBUSY:
+    case ETXTBSY: return QStringLiteral("the file is busy");
+    default: break;
+    }
+    return QStringLiteral("system error no. %1").arg(error);
+}
+
+// The reason of a failed QFile or QSaveFile operation (errno cleared before it).
+QString FileErrorText(const QFileDevice& f) { return ErrnoText(FileErrorNumber(f)); }
 
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString* why)
 {
     QSaveFile f(path);
+    errno = 0;
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        *why = QStringLiteral("cannot write %1: %2").arg(path, f.errorString());
+        *why = QStringLiteral("cannot write %1: %2").arg(path, FileErrorText(f));
         return false;
     }
     return true;
@@ -274,8 +304,9 @@ public:
             return false;
         }
         QSaveFile f(dest);
+        errno = 0;
         if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-            *why = f.errorString();
+            *why = FileErrorText(f);
             return false;
         }
         steps_.push_back({Step::Placed, dest, {}});
@@ -472,8 +503,9 @@ bool UnpackInto(Placement& placement, const QString& target, const Payload& payl
                 continue;
             }
             QFile in(s.staged);
+            errno = 0;
             if (!in.open(QIODevice::ReadOnly)) {
-                RollBack(placement, result, QStringLiteral("read the unpacked %1").arg(s.shown), in.errorString());
+                RollBack(placement, result, QStringLiteral("read the unpacked %1").arg(s.shown), FileErrorText(in));
                 return false;
             }
             if (!placement.Create(s.dest, in.readAll(), &why)) {

@@ -4,6 +4,7 @@
 
 #include "app/app_startup.h"
 #include "app/main_window.h"
+#include "events/event_list_window.h"
 #include "modules/radio_base_window.h"
 #include "core/event_code_codecs.h"
 #include "core/field_codecs.h"
@@ -29,6 +30,11 @@
 #include <QTest>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <cerrno>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 
 using namespace zel;
 using namespace zel::test;
@@ -1049,4 +1055,198 @@ TEST_F(UnsavedDataSetTest, ANewDataSetCancelledOverAModuleWindowLeavesTheWindow)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
     }
+}
+
+// Every way out that asks to save the data set before something replaces it
+// ("Nowy", "Otwórz", a recent file, the GSM module's and the radio base's
+// commands, "Nowy" over the receiver window, the program's end): a Yes whose
+// save fails, the way a user meets it (a full disk, the data file's name
+// taken by a folder, a Save as into a folder that is a plain file or onto a
+// folder's name), or whose Save as is given up, answers as Cancel. The
+// failure is said with its reason, the command goes no further, and the
+// data set, its name and its changes stay as they were; the old file is
+// whole.
+TEST_F(UnsavedDataSetTest, ASaveThatFailsUnderTheSaveQuestionKeepsTheDataSetAndItsChanges)
+{
+    const QString other = data + QStringLiteral("inny.C04");
+    MakeDataFile(4, data + QStringLiteral("inny"), 0x11);
+    const QString file = data + QStringLiteral("dane.C04");
+    const QString closeQuestion =
+        QStringLiteral("Czy na pewno chcesz zamknąć program  ") + ProgramBaseName() + QStringLiteral("? \n");
+    QFile plain(tmp.path() + QStringLiteral("/plik"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    const QString aFolder = data + QStringLiteral("katalog");
+
+    struct Way {
+        const char* what;
+        bool closing; // the program's end asks its own question first
+        std::function<void()> before; // a window the way starts from
+        std::function<bool()> run;    // true: the command went on
+    } ways[] = {
+        {"Nowy", false, {}, [] { Form1->HalkV4plus1Click(Form1->Zol1); return PanelType == 80; }},
+        {"Otwórz", false, {}, [&] {
+             OpenDialogReturns(other);
+             Form1->Otwrz1Click();
+             return DataFileName == QStringLiteral("inny.C04");
+         }},
+        {"a recent file", false, {}, [&] {
+             RecentFiles = QStringList{other};
+             Form1->Plik1Click();
+             Form1->f1Click(Form1->f1);
+             return DataFileName == QStringLiteral("inny.C04");
+         }},
+        {"the GSM module", false, {}, [] { Form1->ModuTrevo1->trigger(); return PanelType == 244 || FormTrevo; }},
+        {"the radio base", false, {}, [] { Form1->Radiobaza1->trigger(); return PanelType == 225 || FormRbz; }},
+        {"Nowy over the receiver window", false, [] { Form1->ObdiornikradiowyVenlQuor1->trigger(); },
+         [] { Form1->HalkV4plus1Click(Form1->Zol1); return PanelType == 80 || !FormRadio; }},
+        {"the program's end", true, {}, [] { return Form1->FormClose(); }},
+    };
+    struct Failure {
+        const char* what;
+        bool named;                  // the data set was opened from its file
+        std::function<void()> make;  // what makes the save fail
+        QString saveAs;              // what the Save as dialog returns (no name)
+        QString question, error;     // the save question, then the error box (empty: none)
+        bool sizeLimit = false;      // files may not grow past 100 bytes while the way runs
+    } failures[] = {
+        {"a file size limit", true, [] {}, QString(), QStringLiteral("Zapisać zmiany do pliku \"dane.C04\"?"),
+         QStringLiteral("Błąd zapisu pliku \"%1\": plik przekracza dozwoloną wielkość.").arg(file), true},
+        {"a full disk", true, [] { SetSaveFaultForTests(SaveFault::TemporaryFile, QStringLiteral("dane.C04"), ENOSPC); },
+         QString(), QStringLiteral("Zapisać zmiany do pliku \"dane.C04\"?"),
+         QStringLiteral("Błąd zapisu pliku \"%1\": brak miejsca na dysku.").arg(file)},
+        {"a full disk at the backup", true,
+         [] { SetSaveFaultForTests(SaveFault::Backup, QStringLiteral("dane.C04"), ENOSPC); }, QString(),
+         QStringLiteral("Zapisać zmiany do pliku \"dane.C04\"?"),
+         QStringLiteral("Błąd zapisu pliku \"%1\": brak miejsca na dysku.").arg(file)},
+        {"a read-only disk", true, [] { SetSaveFaultForTests(SaveFault::Rename, QStringLiteral("dane.C04"), EROFS); },
+         QString(), QStringLiteral("Zapisać zmiany do pliku \"dane.C04\"?"),
+         QStringLiteral("Błąd zapisu pliku \"%1\": dysk tylko do odczytu.").arg(file)},
+        {"the file's name taken by a folder", true,
+         [&] {
+             QFile::remove(file);
+             QFile::remove(file + QStringLiteral(".BAK"));
+             QDir().mkpath(file + QStringLiteral("/x"));
+         },
+         QString(), QStringLiteral("Zapisać zmiany do pliku \"dane.C04\"?"),
+         QStringLiteral("Błąd zapisu pliku \"%1\": pod tą nazwą jest folder.").arg(file)},
+        {"Save as into a plain file", false, [] {}, plain.fileName() + QStringLiteral("/nowy"),
+         QStringLiteral("Zapisać zmiany do pliku?"),
+         QStringLiteral("Błąd zapisu pliku \"%1/nowy.C04\": część ścieżki nie jest folderem.").arg(plain.fileName())},
+        {"Save as onto a folder's name", false, [&] { QDir().mkpath(aFolder + QStringLiteral(".C04")); }, aFolder,
+         QStringLiteral("Zapisać zmiany do pliku?"),
+         QStringLiteral("\"%1.C04\" jest folderem, nie plikiem: podaj nazwę pliku.").arg(aFolder)},
+        {"Save as given up", false, [] {}, QString(), QStringLiteral("Zapisać zmiany do pliku?"), QString()},
+        {"data read, Save as into a plain file", false, [] { UnsavedRead = true; }, plain.fileName() + QStringLiteral("/nowy"),
+         QStringLiteral("Zapisać odczytane dane na dysku? "),
+         QStringLiteral("Błąd zapisu pliku \"%1/nowy.C04\": część ścieżki nie jest folderem.").arg(plain.fileName())},
+        {"data read, Save as given up", false, [] { UnsavedRead = true; }, QString(),
+         QStringLiteral("Zapisać odczytane dane na dysku? "), QString()},
+    };
+    for (const Way& way : ways) {
+        for (const Failure& f : failures) {
+            SCOPED_TRACE(std::string(way.what) + ", " + f.what);
+            ASSERT_TRUE(NewDataSet(4));
+            if (f.named) {
+                PanelData[100] = 0x33;
+                SaveDialogReturns(file);
+                ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+                ASSERT_TRUE(SaveCommand()) << "a backup to keep";
+            }
+            if (way.before) way.before();
+            PanelData[100] = 0x77;
+            f.make();
+            const auto bytesOf = [](const QString& path) { return QFileInfo(path).isFile() ? ReadAll(path) : QByteArray(); };
+            const QByteArray stored = bytesOf(file), backup = bytesOf(file + QStringLiteral(".BAK"));
+            messages->Clear();
+            if (way.closing) messages->QueueAnswer(MsgResult::Yes);
+            messages->QueueAnswer(MsgResult::Yes);
+            SaveDialogReturns(f.saveAs);
+
+            struct rlimit old {};
+            getrlimit(RLIMIT_FSIZE, &old);
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            if (f.sizeLimit) {
+                struct rlimit small = old;
+                small.rlim_cur = 100;
+                ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+            }
+            const bool wentOn = way.run();
+            setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
+            SetSaveFaultForTests(SaveFault::None);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the windows a command closed
+
+            QStringList expected;
+            if (way.closing) expected << closeQuestion;
+            expected << f.question;
+            if (!f.error.isEmpty()) expected << f.error;
+            QStringList asked;
+            for (const auto& m : messages->Messages()) asked << m.text;
+            EXPECT_EQ(asked, expected) << qPrintable(asked.join(u'\n'));
+            if (!f.error.isEmpty() && messages->Messages().size() == size_t(expected.size()))
+                EXPECT_EQ(messages->Messages().back().kind, MsgKind::Error);
+            EXPECT_FALSE(wentOn);
+            EXPECT_EQ(PanelType, 4) << "the data set stays";
+            EXPECT_EQ(PanelData[100], 0x77) << "with its change";
+            EXPECT_EQ(UnsavedRead, QString::fromUtf8(f.what).startsWith(QStringLiteral("data read")));
+            EXPECT_EQ(DataFileName, f.named ? QStringLiteral("dane.C04") : QString());
+            EXPECT_TRUE(ExternalDataFolder.isEmpty());
+            EXPECT_EQ(FormTrevo, nullptr);
+            EXPECT_EQ(FormRbz, nullptr);
+            if (way.before) EXPECT_NE(FormRadio, nullptr) << "the receiver window stays";
+            EXPECT_EQ(bytesOf(file), stored) << "the old file is whole";
+            EXPECT_EQ(bytesOf(file + QStringLiteral(".BAK")), backup);
+            // Asked again, and answered No this time, the command goes on.
+            messages->Clear();
+            if (way.closing) messages->QueueAnswer(MsgResult::Yes);
+            messages->QueueAnswer(MsgResult::No);
+            EXPECT_TRUE(way.run()) << qPrintable(messages->Texts());
+            if (FormRadio) FormRadio->CloseWindow();
+            if (FormTrevo) FormTrevo->CloseWindow();
+            if (FormRbz) FormRbz->CloseWindow();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QDir(file).removeRecursively();
+            QDir(aFolder + QStringLiteral(".C04")).removeRecursively();
+            QFile::remove(file);
+            QFile::remove(file + QStringLiteral(".BAK"));
+            UnsavedRead = false;
+        }
+    }
+}
+
+// The event read's "save the panel's data first" saves the panel's data set,
+// also while the receiver window (whose Save as writes its list) shows; a
+// Save as that fails starts no read.
+TEST_F(UnsavedDataSetTest, TheEventReadsSaveFirstSavesThePanelsDataSetBesideTheReceiverWindow)
+{
+    ASSERT_TRUE(NewDataSet(4));
+    Form1->ObdiornikradiowyVenlQuor1->trigger();
+    ASSERT_NE(FormRadio, nullptr);
+    QFile plain(tmp.path() + QStringLiteral("/plik"));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::Yes);
+    SaveDialogReturns(plain.fileName() + QStringLiteral("/zdarzenia"));
+    ToolButtonRdEvClick();
+    ASSERT_EQ(messages->Messages().size(), 2u) << qPrintable(messages->Texts());
+    EXPECT_EQ(messages->Messages()[1].text,
+              QStringLiteral("Błąd zapisu pliku \"%1/zdarzenia.C04\": część ścieżki nie jest folderem.")
+                  .arg(plain.fileName()));
+    EXPECT_TRUE(DataFileName.isEmpty());
+    EXPECT_FALSE(FormEV && FormEV->isVisible()) << "no read started";
+
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::Yes);
+    SaveDialogReturns(data + QStringLiteral("zdarzenia"));
+    ToolButtonRdEvClick();
+    EXPECT_EQ(DataFileName, QStringLiteral("zdarzenia.C04")) << qPrintable(messages->Texts());
+    DataFileBuffer file{};
+    EXPECT_TRUE(ReadDataFile(data + QStringLiteral("zdarzenia.C04"), file.data(), DataFileKey, false));
+    EXPECT_TRUE(QDir(data).entryList({QStringLiteral("*.QV?")}, QDir::Files).isEmpty()) << "no receiver file";
+    FormRadio->CloseWindow();
+    if (FormEV) FormEV->hide();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -276,7 +276,7 @@ TEST_F(DataFilesTest, UnreadableFilesGiveTheirMessageAndChangeNothing)
     const std::vector<Case> cases = {
         {QStringLiteral("Missing.C04"), QStringLiteral("Nie znaleziono pliku \"%1\".")},
         {QStringLiteral("Big.C04"), QStringLiteral("Nie otwarto pliku \"%1\".")},
-        {QStringLiteral("Folder.C04"), QStringLiteral("Nie otwarto pliku \"%1\".")},
+        {QStringLiteral("Folder.C04"), QStringLiteral("Nie otwarto pliku \"%1\": pod tą nazwą jest folder.")},
         {QStringLiteral("Damaged.C04"), unreadable},
         {QStringLiteral("Foreign.C04"), unreadable},
         {QStringLiteral("Small.C04"), unreadable},
@@ -331,7 +331,7 @@ TEST_F(DataFilesTest, SaveIntoAReadOnlyFolderKeepsTheFileAndItsBackup)
     EXPECT_FALSE(WriteDataFile(path, third.data(), kKey));
     QFile::setPermissions(folder_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     ASSERT_EQ(rec.Messages().size(), 1u);
-    EXPECT_EQ(rec.Messages()[0].text, QStringLiteral("Błąd zapisu pliku \"%1\".").arg(path));
+    EXPECT_EQ(rec.Messages()[0].text, QStringLiteral("Błąd zapisu pliku \"%1\": folder jest tylko do odczytu.").arg(path));
     EXPECT_EQ(ReadAll(path), file);
     EXPECT_EQ(ReadAll(path + QStringLiteral(".BAK")), backup);
 }
@@ -374,6 +374,9 @@ TEST_F(DataFilesTest, FailedSaveKeepsTheFileAndItsBackup)
         ASSERT_TRUE(QDir(folder_).mkpath(QStringLiteral("Inny.C04.BAK/x")));
         test::MessageRecorder rec;
         EXPECT_FALSE(WriteDataFile(other, second.data(), kKey));
+        ASSERT_EQ(rec.Messages().size(), 1u);
+        EXPECT_EQ(rec.Messages()[0].text,
+                  QStringLiteral("Błąd zapisu pliku \"%1.BAK\": pod tą nazwą jest folder.").arg(other));
         EXPECT_EQ(ReadAll(other), otherFile);
         QDir(Path(QStringLiteral("Inny.C04.BAK"))).removeRecursively();
         QFile::remove(other);

@@ -5,6 +5,8 @@
 #include "modules/level_chart_paint.h"
 #include "modules/level_chart_window.h"
 #include "modules/level_series.h"
+#include "core/config.h"
+#include "core/globals.h"
 #include "core/string_table.h"
 #include "platform/dialogs.h"
 
@@ -475,4 +477,31 @@ TEST(LevelChart, TheHistoryStatusLineGivesTheStampAndTheDrawnSpan)
         EXPECT_EQ(LevelHistoryStatus(header, c.samples, c.intervalMs),
                   stamp + QStringLiteral(", na wykresie: ") + QString::fromUtf8(c.span))
             << c.samples << " x " << c.intervalMs;
+}
+
+// A level file that cannot be written says which and why, in the program's
+// language (here the data folder's name is taken by a plain file).
+TEST(LevelSeries, TheChartsSaveThatFailsSaysWhichFileAndWhy)
+{
+    test::ResetSharedState();
+    {
+        QTemporaryDir dir;
+        const QString notAFolder = dir.filePath(QStringLiteral("Dane"));
+        WriteFile(notAFolder, "x");
+        const QString keptFolder = DataDirectory;
+        DataDirectory = notAFolder;
+        test::MessageRecorder messages;
+        TFormLVLST chart;
+        chart.AddLevelSample(0, 60, true, false);
+        EXPECT_FALSE(chart.BitBtn1Click(true));
+        DataFileName.clear();
+        DataDirectory = keptFolder;
+        ASSERT_EQ(messages.Messages().size(), 1u);
+        EXPECT_EQ(messages.Messages()[0].kind, MsgKind::Error);
+        const QString text = messages.Messages()[0].text;
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Wystąpił błąd zapisu na dysk.\r") + notAFolder + u'/'))
+            << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral(".log: część ścieżki nie jest folderem."))) << text.toStdString();
+    }
+    test::ResetSharedState();
 }

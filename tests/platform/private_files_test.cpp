@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 using namespace zel;
 using zel::test::FileMode;
 
@@ -48,7 +50,12 @@ TEST(PrivateFiles, NewAndExistingFilesBecomePrivate)
     EXPECT_EQ(ReadAll(log), QByteArray("a\nb\n"));
 
     QFile missingFolder(dir.filePath(QStringLiteral("brak/x.log")));
-    EXPECT_FALSE(OpenPrivateFile(missingFolder, QIODevice::WriteOnly));
+    int why = 0;
+    EXPECT_FALSE(OpenPrivateFile(missingFolder, QIODevice::WriteOnly, &why));
+    EXPECT_EQ(why, ENOENT);
+    QFile aFolder(dir.path());
+    EXPECT_FALSE(OpenPrivateFile(aFolder, QIODevice::WriteOnly, &why));
+    EXPECT_EQ(why, EISDIR);
 }
 
 TEST(PrivateFiles, WholeFileIsReplacedThroughATemporary)
@@ -56,8 +63,8 @@ TEST(PrivateFiles, WholeFileIsReplacedThroughATemporary)
     QTemporaryDir dir;
     const test::NoUmask open;
     const QString path = dir.filePath(QStringLiteral("Dom.E04"));
-    QString why;
-    ASSERT_TRUE(WritePrivateFile(path, QByteArray("pierwszy"), &why)) << why.toStdString();
+    int why = 0;
+    ASSERT_TRUE(WritePrivateFile(path, QByteArray("pierwszy"), &why)) << why;
     EXPECT_EQ(FileMode(path), 0600);
     ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::Permissions(0x6666)));
     ASSERT_TRUE(WritePrivateFile(path, QByteArray("drugi"), &why));
@@ -71,13 +78,17 @@ TEST(PrivateFiles, WholeFileIsReplacedThroughATemporary)
     EXPECT_EQ(FileMode(copy), 0600);
 
     // A folder that does not exist: false with the reason, nothing left.
-    why.clear();
+    why = 0;
     EXPECT_FALSE(WritePrivateFile(dir.filePath(QStringLiteral("brak/X.E04")), QByteArray("x"), &why));
-    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(why, ENOENT);
     // A target that is a folder: the rename fails and the temporary goes.
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Kat.E04")));
     ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("Kat.E04"))).mkdir(QStringLiteral("x")));
     EXPECT_FALSE(WritePrivateFile(dir.filePath(QStringLiteral("Kat.E04")), QByteArray("x"), &why));
+    EXPECT_EQ(why, EISDIR);
+    // A folder in the path that is a plain file.
+    EXPECT_FALSE(WritePrivateFile(dir.filePath(QStringLiteral("Dom.E04/X.E04")), QByteArray("x"), &why));
+    EXPECT_EQ(why, ENOTDIR);
     EXPECT_EQ(Entries(dir.path()), QStringList({QStringLiteral("Dom.E04"), QStringLiteral("Nowy.E04")}));
 }
 
@@ -132,4 +143,27 @@ TEST(PrivateFiles, SweepTakesOnlyStaleTemporariesOfOwnFiles)
     EXPECT_EQ(Entries(dir.path()), expected);
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral(".A.C04.tmpFOLDER"))).isDir());
     EXPECT_EQ(ReadAll(dir.filePath(QStringLiteral("A.C04"))), QByteArray("x"));
+}
+
+// The error number of a failed QFile operation: a file that is not there,
+// and a folder, which opens for reading and fails at its read.
+TEST(PrivateFiles, TheErrorNumberOfAFailedRead)
+{
+    QTemporaryDir dir;
+    QFile missing(dir.filePath(QStringLiteral("brak.QV2")));
+    errno = 0;
+    EXPECT_FALSE(missing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(FileErrorNumber(missing), ENOENT);
+
+    QFile folder(dir.path());
+    errno = 0;
+    if (folder.open(QIODevice::ReadOnly)) {
+        errno = 0;
+        folder.readAll();
+    }
+    EXPECT_EQ(FileErrorNumber(folder), EISDIR);
+
+    QFile fine(dir.filePath(QStringLiteral("jest.QV2")));
+    ASSERT_TRUE(fine.open(QIODevice::WriteOnly));
+    EXPECT_EQ(FileErrorNumber(fine), 0) << "no error";
 }

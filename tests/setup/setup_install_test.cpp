@@ -404,7 +404,7 @@ TEST_F(SetupTest, AFileThatCannotBePutInPlaceLeavesTheOlderInstallationAsItWas)
             EXPECT_EQ(LanguageValue(), value);
             EXPECT_TRUE(r.written.isEmpty());
             const QString file = QString::fromUtf8(c.file).section(u':', -1);
-            EXPECT_TRUE(r.detail.contains(file) && r.detail.contains(QString::fromLocal8Bit(std::strerror(EACCES))) &&
+            EXPECT_TRUE(r.detail.contains(file) && r.detail.contains(QStringLiteral("no permission")) &&
                         r.detail.contains(QStringLiteral("back as they were")))
                 << r.detail.toStdString();
         }
@@ -523,7 +523,7 @@ TEST_F(SetupTest, AReadOnlyHelpFolderLeavesTheOlderInstallationAsItWas)
     EXPECT_EQ(Snapshot({target, data}), before) << "every file as it was";
     EXPECT_EQ(LanguageValue(), value);
     EXPECT_TRUE(r.detail.contains(QStringLiteral("help/ru/Zelmonte/1000.html")) &&
-                r.detail.contains(QString::fromLocal8Bit(std::strerror(EACCES))))
+                r.detail.contains(QStringLiteral("no permission")))
         << r.detail.toStdString();
 }
 
@@ -606,7 +606,7 @@ TEST_F(SetupTest, TheWindowSaysWhichFileFailedAndWhy)
     ASSERT_GE(lines.size(), 3);
     EXPECT_EQ(lines.mid(lines.size() - 3, 1), QStringList({QStringLiteral("Errors encountered during unpacking files.")}));
     EXPECT_TRUE(lines[lines.size() - 2].contains(QStringLiteral("cannot put zelmont in place: ") +
-                                                 QString::fromLocal8Bit(std::strerror(EACCES))))
+                                                 QStringLiteral("no permission")))
         << lines[lines.size() - 2].toStdString();
     EXPECT_EQ(lines.last(), QStringLiteral("Setup failed."));
     EXPECT_EQ(LinesNotCentred(form.M1), QStringList());
