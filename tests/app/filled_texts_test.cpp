@@ -1,13 +1,17 @@
-// The module windows and dialogs as a read leaves them, filled with the
-// longest values their devices can hold, in Polish and in the English and
-// Russian language modules, in the main window at 1280 x 800: every control
-// inside what holds it and inside the room the main window gives it, none
-// covering another, and every text whole in its room (a label's, a field's,
-// a button's, a group's title, a grid's cells). The windows are filled by
-// reads from the device simulators (the radio base with every slot used by
-// devices of every type in their widest states and settings, a device heard
-// for registration, a Dax panel whose identifier asks for new codes). Every
-// size but the main window's is taken from the widgets and their fonts.
+// The module windows, the editors and the dialogs as a read leaves them,
+// filled with the longest values their devices can hold, in Polish and in
+// the English and Russian language modules, in the main window at
+// 1280 x 800: every control inside what holds it and inside the room the
+// main window gives it, none covering another, and every text whole in its
+// room (a label's, a field's, a button's, a group's title, a grid's cells),
+// on every page. The windows are filled by reads from the device simulators:
+// the radio base with every slot but one used by devices of every type in
+// their widest states and settings (its window connected and after the base
+// is gone, a device heard for registration, the level chart), the GSM module
+// with every number, prefix, password and PIN at all its digits, the
+// receiver with every entry of its list used, a Dax panel whose factory
+// identifier asks for new codes (the dialog, then the editor). Every size
+// but the main window's is taken from the widgets and their fonts.
 #include "layout_checks.h"
 #include "program_fixture.h"
 
@@ -24,10 +28,12 @@
 #include "core/link_trace.h"
 #include "core/string_table.h"
 #include "editors/common/string_grid.h"
+#include "modules/gsm_module_window.h"
 #include "modules/level_chart_window.h"
 #include "modules/new_device_dialog.h"
 #include "modules/radio_base_grids.h"
 #include "modules/radio_base_window.h"
+#include "modules/radio_receiver_window.h"
 #include "modules/radio_device_table.h"
 
 #include <QApplication>
@@ -362,6 +368,78 @@ TEST_P(FilledTextsTest, TheNewCodesDialogShowsTheCodesWholeAfterADaxRead)
     ASSERT_TRUE(WaitFor([&] { return check.checked; }, 60000)) << qPrintable(Trace()) << qPrintable(messages->Texts());
     EXPECT_GE(checked, 10);
     messages->Clear();
+    // The editor's pages show what was read.
+    Dane1Click();
+    ASSERT_NE(FormDax, nullptr);
+    QWidget* editor = FormDax->Widget();
+    QCoreApplication::processEvents();
+    EXPECT_GT(CheckWindow(editor, editor, QStringLiteral("Dax editor")), 100) << "texts checked";
+    CloseServiceWindow(FormDax);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// The GSM module window read from a module whose every telephone number,
+// prefix, password and PIN holds all its digits: every page shows them whole.
+TEST_P(FilledTextsTest, TheGsmModuleWindowShowsEveryTextWholeFilledByARead)
+{
+    StartSimulator({QStringLiteral("--device"), QStringLiteral("gsm")});
+    const auto poke = [this](int from, int n) {
+        QStringList bytes;
+        for (int i = 0; i < n; ++i) bytes << QStringLiteral("88");
+        Sim(QStringLiteral("poke %1 %2").arg(from).arg(bytes.join(u' ')));
+    };
+    poke(320, 304); // the numbers, the SMS centre and the lists
+    poke(762, 52);  // the service password, the numbers and prefixes, the stations
+    poke(854, 2);   // the PIN
+    UseDevice(RsPortSettings, 1, sim->SlavePath());
+    ASSERT_TRUE(ModuTrevo1Click());
+    auto* window = dynamic_cast<QWidget*>(FormTrevo);
+    ASSERT_NE(window, nullptr);
+    messages->QueueAnswer(MsgResult::Yes); // read over the typed code: yes
+    auto* code = window->findChild<QLineEdit*>(QStringLiteral("EditHdwnl"));
+    ASSERT_NE(code, nullptr);
+    code->setFocus();
+    code->selectAll();
+    QTest::keyClick(code, Qt::Key_Delete);
+    QTest::keyClicks(code, QStringLiteral("246810"));
+    ASSERT_TRUE(WaitFor([] { return CommState == csIdle && PanelData == PanelDataCopy && PanelData[320] == 0x88; }, 60000))
+        << qPrintable(Trace());
+    QCoreApplication::processEvents();
+    auto* centre = window->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
+    ASSERT_NE(centre, nullptr);
+    EXPECT_EQ(centre->text(), QString(16, u'8')) << "the SMS centre's number with all its digits";
+    EXPECT_GT(CheckWindow(window, window, QStringLiteral("GSM module")), 100) << "texts checked";
+    FormTrevo->CloseWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    messages->Clear();
+}
+
+// The receiver window read from a four-channel receiver with every entry
+// of its list used.
+TEST_P(FilledTextsTest, TheReceiverWindowShowsEveryTextWholeFilledByARead)
+{
+    QFile::remove(TFormRadio::NameListPath());
+    StartSimulator({QStringLiteral("--device"), QStringLiteral("receiver")});
+    ASSERT_EQ(sim->Command(QStringLiteral("channels 4"), QStringLiteral("OK ")), QStringLiteral("OK channels"));
+    ASSERT_EQ(sim->Command(QStringLiteral("fill 340"), QStringLiteral("OK ")), QStringLiteral("OK fill"));
+    UseDevice(RsPortSettings, 1, sim->SlavePath());
+    OpenLink(RsPortSettings, false);
+    ASSERT_EQ(RsPortSettings.Open, 1);
+    ObdiornikradiowyVenlQuor1Click();
+    auto* radio = dynamic_cast<TFormRadio*>(FormRadio);
+    ASSERT_NE(radio, nullptr);
+    auto* read = radio->findChild<QPushButton*>(QStringLiteral("BitBtnOdczyt"));
+    ASSERT_NE(read, nullptr);
+    ASSERT_TRUE(read->isEnabled());
+    read->click();
+    ASSERT_TRUE(WaitFor([&] { return CommState == csIdle && !messages->Messages().empty(); }, 90000)) << qPrintable(Trace());
+    if (!*GetParam()) EXPECT_EQ(messages->Messages().back().text, QStringLiteral("Koniec zapisu/odczytu"));
+    messages->Clear();
+    QCoreApplication::processEvents();
+    EXPECT_GT(CheckWindow(radio, radio, QStringLiteral("radio receiver")), 100) << "texts checked";
+    FormRadio->CloseWindow();
+    WaitFor([] { return FormRadio == nullptr; }, 2000);
+    QFile::remove(TFormRadio::NameListPath());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FilledTextsTest, ::testing::Values("", "zelmont.en", "zelmont.ru"),
