@@ -10,7 +10,8 @@
 // is gone, a device heard for registration, the level chart), the GSM module
 // with every number, prefix, password and PIN at all its digits, the
 // receiver with every entry of its list used, a Dax panel whose factory
-// identifier asks for new codes (the dialog, then the editor). Every size
+// identifier asks for new codes (the dialog, then the editor), a Dax panel
+// read into its editor. Every size
 // but the main window's is taken from the widgets and their fonts.
 #include "layout_checks.h"
 #include "program_fixture.h"
@@ -26,6 +27,7 @@
 #include "core/globals.h"
 #include "core/language_module.h"
 #include "core/link_trace.h"
+#include "core/param_dictionary.h"
 #include "core/string_table.h"
 #include "editors/common/string_grid.h"
 #include "modules/gsm_module_window.h"
@@ -440,6 +442,64 @@ TEST_P(FilledTextsTest, TheReceiverWindowShowsEveryTextWholeFilledByARead)
     FormRadio->CloseWindow();
     WaitFor([] { return FormRadio == nullptr; }, 2000);
     QFile::remove(TFormRadio::NameListPath());
+}
+
+// The panel editors read from panels whose every byte past the header
+// holds a value of its own (the codes where the panels check them): every
+// page shows what was read whole.
+TEST_P(FilledTextsTest, ThePanelEditorsShowEveryTextWholeFilledByARead)
+{
+    const struct {
+        const char* device;
+        int type, dataBytes;
+    } panels[] = {{"dax", 100, 512}};
+    for (const auto& p : panels) {
+        SCOPED_TRACE(p.type);
+        ASSERT_TRUE(NewDataSet(p.type));
+        QByteArray image(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize);
+        const int panelId = ParamLocation(has_cent), computerId = ParamLocation(has_komp);
+        for (int i = 16; i < p.dataBytes; ++i)
+            if (i < panelId || i >= computerId + 3) image[i] = char((i * 7 + 3) & 0xFF);
+        image[panelId] = '\x5C';
+        image[panelId + 1] = '\x71';
+        image[panelId + 2] = '\x0E';
+        const QString imagePath = tmp.path() + QStringLiteral("/panel.bin");
+        {
+            QFile f(imagePath);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(image);
+        }
+        StartSimulator({QStringLiteral("--device"), QString::fromLatin1(p.device), QStringLiteral("--type"),
+                        QString::number(p.type), QStringLiteral("--line"), QStringLiteral("57600,8N1"),
+                        QStringLiteral("--image"), imagePath});
+        UseDevice(RsPortSettings, 1, sim->SlavePath());
+        ASSERT_TRUE(OpenLink(CommLink::Rs, true)) << messages->Texts().toStdString();
+        CommState = csSessionIdle;
+        LinkKind = 3;
+        SessionConnected = true;
+        LocalSession = true;
+        messages->Clear();
+        ModalCloser modals;
+        main->ToolButtonRdClick();
+        ASSERT_TRUE(WaitFor([&] { return CommState == csSessionIdle && !messages->Messages().empty(); }, 60000))
+            << qPrintable(Trace());
+        ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()) + 16, p.dataBytes - 16), image.mid(16, p.dataBytes - 16))
+            << "read";
+        messages->Clear();
+        Dane1Click();
+        ServiceWindow* form = p.type == 100 ? static_cast<ServiceWindow*>(FormDax) : static_cast<ServiceWindow*>(FormDn);
+        ASSERT_NE(form, nullptr);
+        QWidget* editor = form->Widget();
+        QCoreApplication::processEvents();
+        EXPECT_GT(CheckWindow(editor, editor, QStringLiteral("editor %1").arg(p.type)), 100) << "texts checked";
+        CloseServiceWindow(form);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        messages->Clear();
+        CloseLink(CommLink::Rs);
+        SessionConnected = false;
+        CommState = csIdle;
+        sim.reset();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, FilledTextsTest, ::testing::Values("", "zelmont.en", "zelmont.ru"),
