@@ -435,7 +435,8 @@ TEST_P(FilledTextsTest, TheReceiverWindowShowsEveryTextWholeFilledByARead)
     ASSERT_TRUE(read->isEnabled());
     read->click();
     ASSERT_TRUE(WaitFor([&] { return CommState == csIdle && !messages->Messages().empty(); }, 90000)) << qPrintable(Trace());
-    if (!*GetParam()) EXPECT_EQ(messages->Messages().back().text, QStringLiteral("Koniec zapisu/odczytu"));
+    // After entry 340 no entry is left to read.
+    if (!*GetParam()) EXPECT_EQ(messages->Messages().back().text, QStringLiteral("Odczytano dane")) << qPrintable(messages->Texts());
     messages->Clear();
     QCoreApplication::processEvents();
     EXPECT_GT(CheckWindow(radio, radio, QStringLiteral("radio receiver")), 100) << "texts checked";
