@@ -106,10 +106,11 @@ TFormNewPswd::TFormNewPswd(QWidget* parent) : QDialog(parent)
 void TFormNewPswd::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    // The language module's texts are given after the dialog is made.
+    FormShow();
+    // The language module's texts are given after the dialog is made, and
+    // the fields take the room of the codes' length.
     FixSizeForTexts(*this, kDesignedSize);
     if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
-    FormShow();
 }
 
 void TFormNewPswd::FormShow()
@@ -120,6 +121,10 @@ void TFormNewPswd::FormShow()
     Edit3->setEnabled(p.computerEditable);
     Edit2->setMaxLength(length);
     Edit3->setMaxLength(length);
+    // Room for a whole code of the panel's length, in clear and hidden,
+    // whatever room the labels beside take.
+    for (QLineEdit* e : {Edit2, Edit3})
+        e->setMinimumWidth(LineEditWidthForCharacters(*e, length, QStringLiteral("0123456789ABCDEF")));
     Edit2->setText(p.panel);
     {
         // The proposal is not a typed identifier: it is not remembered as one.

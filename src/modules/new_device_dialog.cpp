@@ -12,6 +12,7 @@
 #include "platform/precise_timer.h"
 
 #include <QCloseEvent>
+#include <algorithm>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -98,6 +99,13 @@ void TFormNowaCz::Message(const QString& text, bool red)
 
 void TFormNowaCz::FormShow()
 {
+    // Room for the widest type name of the language and for a name of 16
+    // wide letters, whatever room the labels beside take.
+    int widest = edit2_->fontMetrics().horizontalAdvance(QStringLiteral("???"));
+    for (int type : {1, 2, 3, 4, 5, 6, 7, 10})
+        widest = std::max(widest, edit2_->fontMetrics().horizontalAdvance(RadioDeviceTypeName(type)));
+    edit2_->setMinimumWidth(LineEditWidthForText(*edit2_, widest));
+    edit1_->setMinimumWidth(LineEditWidthForCharacters(*edit1_, 16, QStringLiteral("W")));
     leaving_ = false;
     registered_ = false;
     ReceivedSerial = 0;

@@ -100,6 +100,29 @@ QPushButton* Button(const QString& name, const QString& text, QWidget* parent)
     return b;
 }
 
+// A label of the live state keeps room for the widest of the texts it
+// shows from the start: its group is laid out for them before the first
+// one comes (the date of the test, a state of the jamming or of the
+// synchronisation).
+void KeepRoomFor(QLabel* label, const QStringList& texts)
+{
+    int widest = 0;
+    for (const QString& t : texts) widest = std::max(widest, label->fontMetrics().horizontalAdvance(t));
+    const QMargins m = label->contentsMargins();
+    label->setMinimumWidth(widest + m.left() + m.right() + 2 * label->margin());
+}
+
+// The widest text of the pattern with each '9' the widest digit.
+QString WidestDigits(const QFontMetrics& fm, const QString& pattern)
+{
+    QChar digit = u'0';
+    for (QChar d = u'0'; d <= u'9'; d = QChar(d.unicode() + 1))
+        if (fm.horizontalAdvance(d) > fm.horizontalAdvance(digit)) digit = d;
+    QString text = pattern;
+    text.replace(u'9', digit);
+    return text;
+}
+
 } // namespace
 
 TFormRbz* RadioBaseWindow() { return g_window; }
@@ -256,7 +279,11 @@ void TFormRbz::BuildControls()
     g2l->addWidget(maskEdit1_);
     g2l->addWidget(reveal);
     connect(maskEdit1_, &QLineEdit::textEdited, this, &TFormRbz::IdentifierEdited);
-    settings->addWidget(g2);
+    // The identifier over the bus mode: the row's groups side by side need
+    // more than a 1280 pixel window with a translation's longer texts.
+    auto* access = new QVBoxLayout;
+    access->addWidget(g2);
+    settings->addLayout(access);
 
     auto* g1 = new QGroupBox(QStringLiteral("Tryb pracy magistrali komunikacyjnej"), this);
     g1->setObjectName(QStringLiteral("GroupBox1"));
@@ -295,7 +322,8 @@ void TFormRbz::BuildControls()
     g1l->addWidget(label15_, 2, 0);
     g1l->addWidget(staticText5_, 2, 1, 1, 4);
     g1->setEnabled(false);
-    settings->addWidget(g1);
+    access->addWidget(g1);
+    access->addStretch();
 
     // The settings: one declaration of the editor kit, bound to the image.
     settingsPage_ = new QWidget(this);
@@ -358,6 +386,13 @@ void TFormRbz::BuildControls()
     supply->addWidget(image2_);
     live->addLayout(supply);
     settings->addLayout(live);
+    KeepRoomFor(staticText1_, {QStringLiteral("??.??:??"), WidestDigits(staticText1_->fontMetrics(), QStringLiteral("99.99 99:99"))});
+    KeepRoomFor(staticText2_, {LoadStr(kBaseJammingNowText), LoadStr(kBaseJammingWasText), LoadStr(kBaseNoJammingText)});
+    KeepRoomFor(staticText3_, {u' ' + WidestDigits(staticText3_->fontMetrics(), QStringLiteral("999"))});
+    KeepRoomFor(staticText4_, {QStringLiteral("--"), WidestDigits(staticText4_->fontMetrics(), QStringLiteral("999%"))});
+    KeepRoomFor(staticText6_, {LoadStr(kBaseSyncRunningText) + LoadStr(kBaseSyncProblemText),
+                               LoadStr(kBaseSyncDoneText) + LoadStr(kBaseSyncProblemText), LoadStr(kBaseSyncFailedText)});
+    KeepRoomFor(stv_, {QStringLiteral("??"), WidestDigits(stv_->fontMetrics(), QStringLiteral("99.9V"))});
     auto* g6 = new QGroupBox(QStringLiteral("Sabotaże modułów we./wy."), this);
     g6->setObjectName(QStringLiteral("GroupBox6"));
     auto* g6l = new QVBoxLayout(g6);
@@ -613,7 +648,9 @@ void TFormRbz::FillDeviceGrid()
 void TFormRbz::FillDeviceStatus()
 {
     if (!link_.Connected()) return;
+    // The live texts (a trouble, the link quality) take their room as well.
     gridBinder_->RefreshGrid(QStringLiteral("SG_cz"));
+    gridBinder_->FitGridColumns(QStringLiteral("SG_cz"));
 }
 
 void TFormRbz::PaintOutputs()

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QGroupBox;
+class QLineEdit;
 class QWidget;
 
 namespace zel::test {
@@ -24,15 +25,18 @@ QRect In(const QWidget* w, const QWidget* ancestor);
 // The room a group box leaves below its title.
 QRect BelowTitle(const QGroupBox* g);
 
+// The room a line edit gives its text, inside its frame and margins.
+int LineEditRoom(const QLineEdit* edit);
+
 // Every control of `controls` lies inside `view` (in `top`'s coordinates)
 // and inside what holds it (below a group's title), covers no other control
 // of the same holder, and a grid without scroll bars shows all its cells.
 void ExpectControlsHeld(const QList<QWidget*>& controls, const QWidget* top, const QRect& view);
 
 // Every text of the controls inside `holder` fits its room: a label's lines
-// its width, a button's caption the button, a group's title the group, a
-// grid's cells (headings and values, each in its cell's font) their columns
-// and rows. Returns the number of texts checked.
+// its width, a field's text the field, a button's caption the button, a
+// group's title the group, a grid's cells (headings and values, each in its
+// cell's font) their columns and rows. Returns the number of texts checked.
 int ExpectTextsFit(QWidget* holder, const QString& where);
 
 } // namespace zel::test

@@ -8,9 +8,11 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
+#include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 
 #include <gtest/gtest.h>
@@ -45,6 +47,17 @@ void CollectControls(QWidget* holder, QList<QWidget*>& out)
 QString Name(const QWidget* w)
 {
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+}
+
+int LineEditRoom(const QLineEdit* edit)
+{
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.rect = edit->rect();
+    opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+    // The edit keeps 2 pixels of its own on each side inside its text margins.
+    const QMargins tm = edit->textMargins();
+    return edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit).width() - 4 - tm.left() - tm.right();
 }
 
 QRect In(const QWidget* w, const QWidget* ancestor) { return QRect(w->mapTo(ancestor, QPoint(0, 0)), w->size()); }
@@ -109,6 +122,12 @@ int ExpectTextsFit(QWidget* holder, const QString& where)
                 EXPECT_GE(room, need) << name << ": \"" << line.toStdString() << "\" is cut";
                 ++checked;
             }
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            // What a field shows (a value read, a proposal) is whole in it.
+            const QString shown = e->displayText();
+            if (shown.isEmpty()) continue;
+            EXPECT_GE(LineEditRoom(e), fm.horizontalAdvance(shown)) << name << ": \"" << shown.toStdString() << "\" is cut";
+            ++checked;
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (b->text().isEmpty()) continue;
             // A push button needs its text and the style's margins (its size

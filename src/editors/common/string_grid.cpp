@@ -468,16 +468,24 @@ void TStringGrid::FitColumnsToTexts(std::vector<int> longest)
         for (const std::vector<int>* goal : {&shown, &most}) {
             int lack = 0;
             for (int c = 0; c < n; ++c) lack += (*goal)[size_t(c)] - target[size_t(c)];
-            if (lack <= 0 || room <= 0) continue;
+            if (lack <= 0) continue;
             if (lack <= room) {
                 target = *goal;
                 room -= lack;
                 continue;
             }
-            for (int c = 0; c < n; ++c) {
-                const int missing = (*goal)[size_t(c)] - target[size_t(c)];
-                target[size_t(c)] += int(int64_t(missing) * room / lack);
-            }
+            if (room > 0)
+                for (int c = 0; c < n; ++c) {
+                    const int missing = (*goal)[size_t(c)] - target[size_t(c)];
+                    target[size_t(c)] += int(int64_t(missing) * room / lack);
+                }
+            // The room is short of the texts shown: no text is cut even so,
+            // each keeps at least the pixel its cell keeps after it, and the
+            // grid scrolls sideways to them.
+            if (goal == &shown)
+                for (int c = 0; c < n; ++c)
+                    if (!isColumnHidden(c) && text[size_t(c)] > 0)
+                        target[size_t(c)] = std::max(target[size_t(c)], text[size_t(c)] + kTightMargin);
             break;
         }
     }

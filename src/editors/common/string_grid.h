@@ -105,11 +105,13 @@ public:
     // texts the cells show (each in its cell's font), then to `longest`
     // (for each column the width of the longest text it can show whatever
     // the data, 0 for none). A grid that takes the size of its cells grows
-    // with them; a grid that scrolls widens its columns only into the free
+    // with them; a grid that scrolls widens its columns into the free
     // width of its view, shared out by what each column lacks, and again
     // when its view grows: each fit starts from the widths before the last
     // one (or those the user set since), never narrower (unless its
-    // columns lend room, below).
+    // columns lend room, below). Where that room is short of the texts
+    // shown, each column still takes its texts and the pixel its cell keeps
+    // after them, and the grid scrolls sideways: no text is cut.
     void FitColumnsToTexts(std::vector<int> longest = {});
     // A grid that scrolls and whose free width is not enough for the texts
     // its columns would cut: the columns at their designed width (designed[c];

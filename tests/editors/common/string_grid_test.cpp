@@ -236,20 +236,21 @@ TEST_F(ColumnFitTest, AScrollingGridWidensItsColumnsIntoTheRoomItsViewLeaves)
             EXPECT_EQ(grid->columnWidth(1), Shown(1));
             EXPECT_EQ(grid->columnWidth(2), Shown(2)) << "measured in the cell's bold font";
             EXPECT_EQ(grid->columnWidth(3), Longest() + 8);
-        } else {
+        } else if (c.room >= lackShown) {
             // The room is taken, the texts shown before the longest.
             EXPECT_LE(grid->viewport()->width() - Sum(), 3) << "no room left unused while a text is cut";
             EXPECT_LE(Sum(), grid->viewport()->width()) << "and no scrolling for it";
-            if (c.room >= lackShown) {
-                EXPECT_EQ(grid->columnWidth(1), Shown(1));
-                EXPECT_EQ(grid->columnWidth(2), Shown(2));
-            } else {
-                EXPECT_EQ(grid->columnWidth(3), kDesigned);
-                EXPECT_GT(grid->columnWidth(1), kDesigned);
-                EXPECT_GT(grid->columnWidth(2), kDesigned);
-                EXPECT_LE(grid->columnWidth(1), Shown(1));
-                EXPECT_LE(grid->columnWidth(2), Shown(2));
-            }
+            EXPECT_EQ(grid->columnWidth(1), Shown(1));
+            EXPECT_EQ(grid->columnWidth(2), Shown(2));
+        } else {
+            // Too little room for the texts shown: they are whole even so,
+            // and the grid scrolls sideways to them.
+            EXPECT_EQ(grid->columnWidth(3), kDesigned);
+            EXPECT_GE(grid->columnWidth(1), Text(1, 1) + 4);
+            EXPECT_GE(grid->columnWidth(2), Text(2, 2) + 4);
+            EXPECT_LE(grid->columnWidth(1), Shown(1));
+            EXPECT_LE(grid->columnWidth(2), Shown(2));
+            EXPECT_GT(Sum(), grid->viewport()->width()) << "the grid scrolls to them";
         }
         TearDown();
     }
@@ -265,7 +266,8 @@ TEST_F(ColumnFitTest, ARefitGivesTheRoomOfTextsGoneToTheTextsShownAndKeepsTheUse
     grid->SetCells(1, 1, QStringLiteral("1"));
     grid->FitColumnsToTexts();
     EXPECT_EQ(grid->columnWidth(1), kDesigned);
-    EXPECT_EQ(grid->columnWidth(2), std::min(Shown(2), kDesigned + room));
+    // (Whole even where that room is short of it: the grid scrolls to it.)
+    EXPECT_EQ(grid->columnWidth(2), std::max(std::min(Shown(2), kDesigned + room), Text(2, 2) + 4));
     // A width the user sets is the column's own from then on.
     grid->setColumnWidth(0, kDesigned + 5);
     grid->FitColumnsToTexts();
@@ -310,10 +312,15 @@ TEST_F(ColumnFitTest, ColumnsAtTheirDesignedWidthLendTheRoomTheyHoldBeyondTheirT
         ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
         grid->FitColumnsToTexts({0, 0, 0, Longest()});
         EXPECT_EQ(grid->columnWidth(3), kDesigned) << "a column that can show more lends nothing";
-        EXPECT_LE(Sum(), grid->viewport()->width()) << "no scrolling for the texts";
+        if (c.userWidth) EXPECT_EQ(grid->columnWidth(0), c.userWidth) << "the user's width lends nothing";
+        // Lent to or not, no text is cut: what the room lacks even so, the
+        // grid scrolls sideways to.
+        EXPECT_GE(grid->columnWidth(1), Text(1, 1) + 4);
+        EXPECT_GE(grid->columnWidth(2), Text(2, 2) + 4);
         if (c.userWidth) {
-            EXPECT_EQ(grid->columnWidth(0), c.userWidth) << "the user's width lends nothing";
+            EXPECT_GT(Sum(), grid->viewport()->width()) << "the grid scrolls to them";
         } else if (c.room >= lackShown - spare) {
+            EXPECT_LE(Sum(), grid->viewport()->width()) << "no scrolling for the texts";
             EXPECT_EQ(grid->columnWidth(0), kDesigned - std::max(lackShown - c.room, 0));
             EXPECT_EQ(grid->columnWidth(1), Shown(1));
             EXPECT_EQ(grid->columnWidth(2), Shown(2));
@@ -321,7 +328,7 @@ TEST_F(ColumnFitTest, ColumnsAtTheirDesignedWidthLendTheRoomTheyHoldBeyondTheirT
             EXPECT_EQ(grid->columnWidth(0), Text(0, 0) + 4) << "its heading and the pixel after it";
             EXPECT_GT(grid->columnWidth(1), kDesigned);
             EXPECT_GT(grid->columnWidth(2), kDesigned);
-            EXPECT_LE(grid->viewport()->width() - Sum(), 3) << "no room left unused while a text is cut";
+            EXPECT_GE(Sum(), grid->viewport()->width() - 3) << "no room left unused";
         }
         grid->UnfitColumns();
         for (int col = 0; col < 4; ++col) EXPECT_EQ(grid->columnWidth(col), col == 0 ? first : kDesigned) << col;
