@@ -334,6 +334,12 @@ void GsmLink::LinkOpened()
 
 QString GsmLink::PortLost()
 {
+    // The module went with its port: it is found and identified again once
+    // the port is back, and the window no longer calls it connected.
+    ModuleVersion.clear();
+    ModuleIdentity.clear();
+    ModuleLoggedIn = false;
+    view_.ShowModuleStatus();
     if (WriteBlockIndex < 0) return {};
     // As a failed transfer ends, without a box of its own: the port's
     // message tells.

@@ -245,8 +245,11 @@ std::vector<WritePath> Paths()
          5, [](CutWrites&) { ToolButtonWRClick(); }, false,
          QStringLiteral("Moduł GSM nie odpowiada: zapis przerwany.\r") + gsmCut, kPortLost + u'\r' + gsmCut,
          [] { auto* g = dynamic_cast<TFormTrevo*>(FormTrevo); return g && !g->Link().Transferring() && CommState == csIdle; },
-         [](CutWrites&) {
+         [](CutWrites& t) {
              EXPECT_NE(PanelDataCopy[900], PanelData[900]) << "the unwritten edit stays marked";
+             if (RsPortSettings.Open == 0)
+                 EXPECT_EQ(t.gsm->StatusText(), QStringLiteral("Trevo - brak połączenia "))
+                     << "a module whose port went is not called connected";
          }});
 
     // The radio base: three changed blocks, at most one answered.
