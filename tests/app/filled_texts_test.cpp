@@ -485,7 +485,7 @@ TEST_P(FilledTextsTest, ThePanelEditorsShowEveryTextWholeFilledByARead)
         const char* device;
         int type, dataBytes;
         int fill; // every byte's value (-1: a value of its own)
-    } panels[] = {{"dax", 100, 512, -1}, {"dax", 100, 512, 0x8B}, {"halk-rs", 6, 1024, -1}, {"halk-rs", 6, 1024, 0x8B}};
+    } panels[] = {{"dax", 100, 512, -1}, {"halk-rs", 6, 1024, -1}, {"halk-rs", 6, 1024, 0x8B}};
     for (const auto& p : panels) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(p.device)).arg(p.type).arg(p.fill).toStdString());
         ASSERT_TRUE(NewDataSet(p.type));

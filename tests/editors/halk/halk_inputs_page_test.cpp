@@ -105,7 +105,7 @@ TEST_F(HalkInputsPageTest, AGridWiderThanItsPageScrollsSidewaysToItsLastColumn)
     QApplication::processEvents();
     EXPECT_EQ(page->width(), pageWidth) << "the page keeps its width";
     EXPECT_LE(grid->mapTo(page, QPoint(grid->width(), 0)).x(), page->width()) << "the grid stays on its page";
-    ASSERT_TRUE(grid->horizontalScrollBar()->isVisible());
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0) << "it scrolls sideways";
     Select(grid, 18, 1);
     QApplication::processEvents();
     const QRect last = grid->visualRect(grid->model()->index(1, 18));
