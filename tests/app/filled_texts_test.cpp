@@ -11,7 +11,7 @@
 // with every number, prefix, password and PIN at all its digits, the
 // receiver with every entry of its list used, a Dax panel whose factory
 // identifier asks for new codes (the dialog, then the editor), a Dax panel
-// read into its editor. Every size
+// and a Halk panel read into their editors, a Zol data set in its editor. Every size
 // but the main window's is taken from the widgets and their fonts.
 #include "layout_checks.h"
 #include "program_fixture.h"
@@ -108,6 +108,35 @@ int CheckWindow(QWidget* window, QWidget* holder, const QString& where)
         tabs->setCurrentIndex(shown);
     }
     return checked;
+}
+
+// Every grid of the window's pages, page by page: one whose columns are
+// wider than its view scrolls sideways to them.
+void ExpectGridsReachTheirColumns(QWidget* window)
+{
+    const auto check = [](QWidget* holder, const QString& where) {
+        for (auto* grid : holder->findChildren<TStringGrid*>()) {
+            if (!grid->isVisible()) continue;
+            int columns = 0;
+            for (int c = 0; c < grid->ColCount(); ++c) columns += grid->isColumnHidden(c) ? 0 : grid->columnWidth(c);
+            if (columns > grid->viewport()->width()) {
+                EXPECT_TRUE(grid->horizontalScrollBar()->isVisible())
+                    << qPrintable(where) << ": " << qPrintable(grid->objectName()) << " shows " << grid->viewport()->width()
+                    << " of its " << columns << " px of columns and cannot scroll";
+            }
+        }
+    };
+    for (auto* tabs : window->findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible()) continue;
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i)) continue;
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            check(tabs->widget(i), tabs->tabText(i));
+        }
+        tabs->setCurrentIndex(shown);
+    }
 }
 
 // Of the values 0..255 of a slot's configuration byte, the one drawn widest.
@@ -446,60 +475,100 @@ TEST_P(FilledTextsTest, TheReceiverWindowShowsEveryTextWholeFilledByARead)
 }
 
 // The panel editors read from panels whose every byte past the header
-// holds a value of its own (the codes where the panels check them): every
-// page shows what was read whole.
+// holds a value of its own (the codes where the panels check them), or one
+// value the program shows as its longest text (0x8B, a value out of every
+// list: "139: ..." with its message): every page shows what was read whole,
+// and a grid too wide for its page scrolls sideways to its last column.
 TEST_P(FilledTextsTest, ThePanelEditorsShowEveryTextWholeFilledByARead)
 {
     const struct {
         const char* device;
         int type, dataBytes;
-    } panels[] = {{"dax", 100, 512}};
+        int fill; // every byte's value (-1: a value of its own)
+    } panels[] = {{"dax", 100, 512, -1}, {"halk-rs", 6, 1024, -1}, {"halk-rs", 6, 1024, 0x8B}};
     for (const auto& p : panels) {
-        SCOPED_TRACE(p.type);
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(QLatin1String(p.device)).arg(p.type).arg(p.fill).toStdString());
         ASSERT_TRUE(NewDataSet(p.type));
+        const bool halk = p.type < 16;
         QByteArray image(reinterpret_cast<const char*>(PanelData.data()), kPanelDataSize);
         const int panelId = ParamLocation(has_cent), computerId = ParamLocation(has_komp);
         for (int i = 16; i < p.dataBytes; ++i)
-            if (i < panelId || i >= computerId + 3) image[i] = char((i * 7 + 3) & 0xFF);
-        image[panelId] = '\x5C';
-        image[panelId + 1] = '\x71';
-        image[panelId + 2] = '\x0E';
-        const QString imagePath = tmp.path() + QStringLiteral("/panel.bin");
-        {
-            QFile f(imagePath);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(image);
+            if (halk || i < panelId || i >= computerId + 3) image[i] = char(p.fill >= 0 ? p.fill : (i * 7 + 3) & 0xFF);
+        if (halk) {
+            StartSimulator({QStringLiteral("--device"), QString::fromLatin1(p.device), QStringLiteral("--version"),
+                            QStringLiteral("06")});
+            for (int at = 16; at < p.dataBytes; at += 64) {
+                QStringList bytes;
+                for (int i = at; i < std::min(at + 64, p.dataBytes); ++i) bytes << QStringLiteral("%1").arg(uint8_t(image[i]), 2, 16, QLatin1Char('0'));
+                Sim(QStringLiteral("poke %1 %2").arg(at).arg(bytes.join(u' ')));
+            }
+            UseDevice(RsPortSettings, 1, sim->SlavePath());
+            RsPortSettings.Parity = 2;
+            RS2321Click();
+            ASSERT_EQ(RsPortSettings.Open, 1);
+        } else {
+            image[panelId] = '\x5C';
+            image[panelId + 1] = '\x71';
+            image[panelId + 2] = '\x0E';
+            const QString imagePath = tmp.path() + QStringLiteral("/panel.bin");
+            {
+                QFile f(imagePath);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                f.write(image);
+            }
+            StartSimulator({QStringLiteral("--device"), QString::fromLatin1(p.device), QStringLiteral("--type"),
+                            QString::number(p.type), QStringLiteral("--line"), QStringLiteral("57600,8N1"),
+                            QStringLiteral("--image"), imagePath});
+            UseDevice(RsPortSettings, 1, sim->SlavePath());
+            ASSERT_TRUE(OpenLink(CommLink::Rs, true)) << messages->Texts().toStdString();
+            CommState = csSessionIdle;
+            LinkKind = 3;
+            SessionConnected = true;
+            LocalSession = true;
         }
-        StartSimulator({QStringLiteral("--device"), QString::fromLatin1(p.device), QStringLiteral("--type"),
-                        QString::number(p.type), QStringLiteral("--line"), QStringLiteral("57600,8N1"),
-                        QStringLiteral("--image"), imagePath});
-        UseDevice(RsPortSettings, 1, sim->SlavePath());
-        ASSERT_TRUE(OpenLink(CommLink::Rs, true)) << messages->Texts().toStdString();
-        CommState = csSessionIdle;
-        LinkKind = 3;
-        SessionConnected = true;
-        LocalSession = true;
         messages->Clear();
         ModalCloser modals;
         main->ToolButtonRdClick();
-        ASSERT_TRUE(WaitFor([&] { return CommState == csSessionIdle && !messages->Messages().empty(); }, 60000))
+        const CommStates idle = halk ? csIdle : csSessionIdle;
+        ASSERT_TRUE(WaitFor([&] { return CommState == idle && !messages->Messages().empty(); }, 60000))
             << qPrintable(Trace());
         ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(PanelData.data()) + 16, p.dataBytes - 16), image.mid(16, p.dataBytes - 16))
             << "read";
         messages->Clear();
         Dane1Click();
-        ServiceWindow* form = p.type == 100 ? static_cast<ServiceWindow*>(FormDax) : static_cast<ServiceWindow*>(FormDn);
+        ServiceWindow* form = halk ? static_cast<ServiceWindow*>(FormDn) : static_cast<ServiceWindow*>(FormDax);
         ASSERT_NE(form, nullptr);
         QWidget* editor = form->Widget();
         QCoreApplication::processEvents();
         EXPECT_GT(CheckWindow(editor, editor, QStringLiteral("editor %1").arg(p.type)), 100) << "texts checked";
+        ExpectGridsReachTheirColumns(editor);
         CloseServiceWindow(form);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         messages->Clear();
-        CloseLink(CommLink::Rs);
+        if (PortOpen(CommLink::Rs)) CloseLink(CommLink::Rs);
         SessionConnected = false;
         CommState = csIdle;
         sim.reset();
+    }
+}
+
+// The Zol editor on a data set whose every byte holds the value shown as
+// its longest text, or a value of its own.
+TEST_P(FilledTextsTest, TheZolEditorShowsEveryTextWholeFilledWithItsLongestValues)
+{
+    for (int fill : {0x8B, -1}) {
+        SCOPED_TRACE(fill);
+        ASSERT_TRUE(NewDataSet(80));
+        for (size_t i = 16; i < PanelData.size(); ++i) PanelData[i] = uint8_t(fill >= 0 ? fill : (i * 7 + 3) & 0xFF);
+        Dane1Click();
+        ServiceWindow* form = FormZol;
+        ASSERT_NE(form, nullptr);
+        QWidget* editor = form->Widget();
+        QCoreApplication::processEvents();
+        EXPECT_GT(CheckWindow(editor, editor, QStringLiteral("Zol editor")), 100) << "texts checked";
+        ExpectGridsReachTheirColumns(editor);
+        CloseServiceWindow(form);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

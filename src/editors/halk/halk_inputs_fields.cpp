@@ -92,6 +92,11 @@ PageDecl HalkInputsPageDecl()
     shape.headings = {{QStringLiteral("StaticText5"), QStringLiteral("Strefy"), 1, 4},
                       {QStringLiteral("StaticText6"), QStringLiteral("Opcje"), 11, 18}};
     shape.columnSizing = true;
+    // The grid takes the room of the page and scrolls what it cannot show:
+    // with long value texts (a value out of its list says so at length, in
+    // some languages at more than the page's width) its last columns stay
+    // within reach, the headings over them following them.
+    shape.fills = true;
     page.controls.push_back(
         {.kind = ControlKind::Grid, .name = QStringLiteral("SG_we"), .grid = shape, .helpContext = 1030});
     page.controls.push_back({.kind = ControlKind::PickList, .name = QStringLiteral("ChListBox"), .helpContext = 635});

@@ -10,7 +10,8 @@ namespace zel {
 HalkInputsPage::HalkInputsPage(QWidget* parent) : QWidget(parent)
 {
     binder_ = BuildDeclaredPage(this, HalkInputsPageDecl());
-    // The grid shows all its columns and rows, and grows with its columns.
+    // The grid fills the page and scrolls sideways to the columns that do
+    // not fit.
     grid_ = binder_->Grid(QStringLiteral("SG_we"));
 }
 

@@ -3,7 +3,9 @@
 #include "halk_editor_support.h"
 #include "double_click.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QScrollBar>
 
 using namespace zel;
 using namespace zel::test;
@@ -83,10 +85,37 @@ TEST_F(HalkInputsPageTest, ShowsTheStoredValuesWithTheirUnits)
     EXPECT_EQ(grid->Cells(12, 4), QString());
     EXPECT_TRUE(grid->Cells(0, 5).startsWith(QStringLiteral("5: D")));
     EXPECT_FALSE(Marked(grid, 5, 1));
-    int height = 2 * grid->frameWidth(), width = 2 * grid->frameWidth();
+    int height = 0, width = 0;
     for (int r = 0; r < grid->RowCount(); ++r) height += grid->rowHeight(r);
     for (int c = 0; c < grid->ColCount(); ++c) width += grid->columnWidth(c);
-    EXPECT_EQ(grid->size(), QSize(width, height)) << "every cell in view";
+    EXPECT_TRUE(width <= grid->viewport()->width() || grid->horizontalScrollBar()->isVisible()) << "every column within reach";
+    EXPECT_TRUE(height <= grid->viewport()->height() || grid->verticalScrollBar()->isVisible()) << "every row within reach";
+}
+
+// Columns wider than the page (long value texts in some languages, a
+// column the user widened) do not push the grid past its page: it scrolls
+// sideways to its last column, the "Opcje" heading following it.
+TEST_F(HalkInputsPageTest, AGridWiderThanItsPageScrollsSidewaysToItsLastColumn)
+{
+    OpenInputs();
+    QApplication::processEvents();
+    QWidget* page = grid->parentWidget()->parentWidget();
+    const int pageWidth = page->width();
+    grid->setColumnWidth(7, grid->viewport()->width());
+    QApplication::processEvents();
+    EXPECT_EQ(page->width(), pageWidth) << "the page keeps its width";
+    EXPECT_LE(grid->mapTo(page, QPoint(grid->width(), 0)).x(), page->width()) << "the grid stays on its page";
+    ASSERT_GT(grid->horizontalScrollBar()->maximum(), 0) << "it scrolls sideways";
+    Select(grid, 18, 1);
+    QApplication::processEvents();
+    const QRect last = grid->visualRect(grid->model()->index(1, 18));
+    EXPECT_TRUE(grid->viewport()->rect().contains(last)) << "the last column scrolled into view";
+    auto* options = Find<QLabel>("StaticText6");
+    ASSERT_NE(options, nullptr);
+    const QRect heading(options->mapTo(grid->parentWidget(), QPoint(0, 0)), options->size());
+    const QRect column(grid->viewport()->mapTo(grid->parentWidget(), last.topLeft()), last.size());
+    EXPECT_LE(heading.left(), column.left()) << "the heading stands over its columns";
+    EXPECT_GE(heading.right() + 2, column.right());
 }
 
 TEST_F(HalkInputsPageTest, ZoneCellOfAnInputIsOneBitOfTheZoneWord)
