@@ -184,7 +184,7 @@ void GsmLink::NoteRequestSent()
 bool GsmLink::ReplyIsForRequestOnLine(int requestChars, int replyChars)
 {
     if (frameBeforeRequest_) {
-        NoteSpentFrame();
+        NoteRefusedAnswer();
         return false;
     }
     // Bytes complete before the request was written answer an earlier one;
@@ -193,7 +193,7 @@ bool GsmLink::ReplyIsForRequestOnLine(int requestChars, int replyChars)
     const double wire = RsPortSettings.Open ? CharMs() * (requestChars + replyChars) : 0.0;
     LinkPort* port = Port();
     if ((port && !port->LastRequestWritten()) || (wire > 0 && sentAt_.isValid() && double(sentAt_.elapsed()) < wire)) {
-        NoteSpentFrame();
+        NoteRefusedAnswer();
         return false;
     }
     if (unanswered_ > 0) --unanswered_;
@@ -207,33 +207,43 @@ bool GsmLink::ReplyIsForRequestOnLine(int requestChars, int replyChars)
 void GsmLink::NoteSpentFrame()
 {
     if (!Transferring()) return;
-    if (ending_) AnswerAfterLastBlock();
-    else if (unanswered_ > 0) --unanswered_;
-}
-
-void GsmLink::AnswerAfterLastBlock()
-{
-    // Every block is answered, yet an answer owed by an earlier sending
-    // came: a late one may have been taken for one of the blocks behind
-    // that sending, and they go again.
-    if (unanswered_ <= 0) {
-        // No sending owed it: an answer sent twice was taken for the block
-        // after its own, and each answer since for the block after its own.
-        // Where that began is not known: every block goes again.
-        recheckFrom_ = 0;
-    } else if (recheckFrom_ < 0) {
+    if (ending_) {
+        AnswerAfterLastBlock();
         return;
     }
-    const bool read = endingRead_;
+    // A block taken after a sending that is still owed may have taken that
+    // sending's late answer, and then its own answer is the one not taken
+    // here (dropped as come too soon, or damaged): nothing tells which, so
+    // the blocks from there go again before the transfer ends, however
+    // quickly or slowly the machine got to the frames.
+    if (recheckFrom_ >= 0) doubtful_ = true;
+    if (unanswered_ > 0) --unanswered_;
+}
+
+void GsmLink::NoteRefusedAnswer()
+{
+    // A good answer that no earlier sending owes (the request on the line
+    // is the only one unanswered) is a reply sent twice: its first copy, or
+    // it, may have been taken for a later block than its own, from anywhere
+    // in the transfer.
+    if (Transferring() && !ending_ && unanswered_ <= 1) {
+        recheckFrom_ = 0;
+        doubtful_ = true;
+    }
+    NoteSpentFrame();
+}
+
+void GsmLink::GoBackTo(int from, bool read)
+{
     ending_ = false;
     clock_.StopEndPause();
     if (++rechecks_ > kGsmBlockRepeats) {
         FailTransfer(TransferGaveUpText(read));
         return;
     }
-    const int from = recheckFrom_;
     unanswered_ = 0;
     recheckFrom_ = -1;
+    doubtful_ = false;
     TraceLine(QStringLiteral("Rx: spóźniona odpowiedź modułu, bloki od %1 jeszcze raz").arg(from));
     if (read) {
         ReadBlockIndex = from;
@@ -249,10 +259,27 @@ void GsmLink::AnswerAfterLastBlock()
     LinkStatus();
 }
 
+void GsmLink::AnswerAfterLastBlock()
+{
+    // Every block is answered, yet an answer owed by an earlier sending
+    // came: a late one may have been taken for one of the blocks behind
+    // that sending, and they go again.
+    if (unanswered_ <= 0) {
+        // No sending owed it: an answer sent twice was taken for the block
+        // after its own, and each answer since for the block after its own.
+        // Where that began is not known: every block goes again.
+        recheckFrom_ = 0;
+    } else if (recheckFrom_ < 0) {
+        return;
+    }
+    GoBackTo(recheckFrom_, endingRead_);
+}
+
 void GsmLink::StartTransferCounters()
 {
     unanswered_ = 0;
     recheckFrom_ = -1;
+    doubtful_ = false;
     rechecks_ = 0;
     repeats_ = 0;
     returnTicks_ = 0;
@@ -373,6 +400,10 @@ void GsmLink::FailTransfer(const QString& message)
 
 void GsmLink::FinishTransfer(bool read)
 {
+    if (doubtful_ && recheckFrom_ >= 0) {
+        GoBackTo(recheckFrom_, read);
+        return;
+    }
     DataVersion = ModuleVersion;
     LinkIndicators.G1Progress = LinkIndicators.G1Max;
     LinkStatus();
@@ -384,6 +415,9 @@ void GsmLink::FinishTransfer(bool read)
 
 void GsmLink::EndOfTransferPause()
 {
+    // An answer already in the receive ring came within the pause, however
+    // late the program gets to it.
+    if (ending_) ReceiveGsmFrames();
     if (!ending_) return;
     ending_ = false;
     CommState = csIdle;

@@ -16,12 +16,16 @@
 //   the pause after the last block, a late answer may have been taken for
 //   a later block: the transfer goes back to the block after the one that
 //   was sent again (at most kGsmBlockRepeats times, then it ends with a
-//   message);
+//   message). So it does, before it ends, when a frame is not taken (come
+//   too soon, damaged) after such a block: that frame may have been the
+//   block's own answer, the late one taken in its place. The answers are
+//   told apart by what was sent and received, never by how soon the
+//   program got to them;
 // - a frame that had begun to arrive when a block request went out is no
-//   answer to it; an answer that no sending owed (a reply sent twice)
-//   coming in the pause after the last block means a later block may have
-//   taken an answer meant for the one before: the whole transfer goes again
-//   (at most kGsmBlockRepeats times);
+//   answer to it; an answer that no sending owed (a reply sent twice),
+//   coming while a block is asked for or in the pause after the last
+//   block, means a later block may have taken an answer meant for the one
+//   before: the whole transfer goes again (at most kGsmBlockRepeats times);
 // - a block that stays unanswered is sent again at most kGsmBlockRepeats
 //   times; then the module, silent at the speed it answered at, is
 //   identified and logged in again and the transfer goes on at that block.
@@ -211,6 +215,11 @@ private:
     // A frame that is not taken came (a bad check, too short, an answer of
     // an earlier sending): it was the answer of one sending.
     void NoteSpentFrame();
+    // A good answer came that is not taken for the request on the line.
+    void NoteRefusedAnswer();
+    // The transfer goes back to block `from` (a late or doubled answer may
+    // have been taken for a block from there on).
+    void GoBackTo(int from, bool read);
     // A block request went out (its time and what the ring held then).
     void NoteRequestSent();
     // An answer came in the pause after the last block.
@@ -227,6 +236,9 @@ private:
     // the transfer went back to it.
     int unanswered_ = 0;
     int recheckFrom_ = -1;
+    // A frame came that was not taken while a block from recheckFrom_ on
+    // may have taken a late answer: those blocks go again before the end.
+    bool doubtful_ = false;
     int rechecks_ = 0;
     int repeats_ = 0;
     // Ticks the transfer has waited for the module to log in again, and

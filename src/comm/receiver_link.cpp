@@ -228,8 +228,13 @@ void ReceiverLink::ReceiveReceiverFrame()
         HandleLearnStatus(b);
         break;
     case 0xC2: case 0xC4:
-        StopLinkTimeout();
-        repeats_ = 0;
+        // Only the answer to the request under way ends its time-out: a
+        // late answer to one repeated before leaves it running, so that a
+        // request whose own answer is lost is still asked again.
+        if (!EntryReplyIsStale(b)) {
+            StopLinkTimeout();
+            repeats_ = 0;
+        }
         HandleEntryReply(b);
         break;
     default: break;
@@ -273,6 +278,14 @@ void ReceiverLink::HandleLearnStatus(const uint8_t* b)
     }
 }
 
+bool ReceiverLink::EntryReplyIsStale(const uint8_t* b) const
+{
+    const int number = EntryNumber((b[1] << 8) | b[2]);
+    if (number < 0 || number > kLastRemote) return true;
+    const RemoteRecord& r = RemoteTable[size_t(number)];
+    return !TransferDone && number != askedEntry_ && (WriteMode ? r.InSync : r.Listed);
+}
+
 void ReceiverLink::HandleEntryReply(const uint8_t* b)
 {
     TakeModel(b[0]);
@@ -280,7 +293,7 @@ void ReceiverLink::HandleEntryReply(const uint8_t* b)
     view_.SetTraceLabel2(QStringLiteral("Rx:") + QString::number(number));
     if (number < 0 || number > kLastRemote) return;
     RemoteRecord& r = RemoteTable[size_t(number)];
-    if (!TransferDone && number != askedEntry_ && (WriteMode ? r.InSync : r.Listed)) {
+    if (EntryReplyIsStale(b)) {
         // The answer to a request answered already (an idle poll that
         // crossed the user's request, or a late reply and its repeat): the
         // entry it names is taken, and asking for the next one again would

@@ -165,6 +165,9 @@ private:
     // Byte 0 of a reply names the model (x4: four channels).
     void TakeModel(uint8_t first);
     void HandleEntryReply(const uint8_t* b);
+    // The entry reply answers no request under way: one answered already
+    // (a late reply, the answer to its repeat), or an entry out of range.
+    bool EntryReplyIsStale(const uint8_t* b) const;
     void HandleNewCode(const uint8_t* b);
     void HandleLearnStatus(const uint8_t* b);
     void EndOfTransfer(); // the full gauge, and after a pause the end text, CommState 0

@@ -275,6 +275,29 @@ TEST_F(GsmModuleTest, ReadSurvivesCorruptedSplitLateDuplicatedLostAndShortReplie
     EXPECT_TRUE(trace.contains(QStringLiteral("odrzucona"))) << "the short reply was refused";
 }
 
+// A reply late past its block's repeat comes right before the answer of a
+// later block, and that answer too soon after the next request to be its
+// own: the late reply may not be stored as that block, nor its answer
+// refused as the extra one. Every reply is held 200 ms (a reply complete
+// some 354 ms after its request at 4800 baud, the request on the wire 73 ms
+// after it is given to the port); the late one is let go 817 ms after its
+// request was heard: after the tick's repeat (500 ms) was answered (854 ms),
+// in the gap before the next request is heard, so that the module holds the
+// next answer behind it and both come together.
+TEST_F(GsmModuleTest, AReplyLatePastItsRepeatIsNeverStoredAsALaterBlock)
+{
+    Start({});
+    ASSERT_EQ(sim->Command(QStringLiteral("delay 200"), QStringLiteral("OK")).left(2), QStringLiteral("OK"));
+    messages->QueueAnswer(MsgResult::Yes);
+    TypeCode(QStringLiteral("246810"));
+    ASSERT_TRUE(test::WaitFor([&] { return window->Link().ReadBlockIndex >= 10; }, 60000)) << qPrintable(Tail());
+    ASSERT_EQ(sim->Command(QStringLiteral("late 1 817"), QStringLiteral("OK")), QStringLiteral("OK late"));
+    ASSERT_TRUE(WaitForRead(64)) << qPrintable(Tail());
+    EXPECT_EQ(Image(0, 1024), ModuleMemory());
+    EXPECT_TRUE(TraceLines().join(u'\n').contains(QStringLiteral("jeszcze raz")))
+        << "the blocks after the one asked again are asked once more";
+}
+
 // A reply lost on the way costs its block's repeat and nothing more: the
 // next block is asked as soon as the repeat's reply is in, and no block is
 // asked twice for looking like the one before (blocks 22 to 35 of the

@@ -44,6 +44,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include <map>
+
 using namespace zel;
 using namespace zel::test;
 
@@ -469,9 +471,23 @@ TEST_F(RadioBaseSessionTest, ALateReplyIsAskedForOnceMoreAndItsBlockIsNotAskedTw
     ASSERT_TRUE(ReadDone(w, 60000)) << qPrintable(Trace());
     EXPECT_EQ(Image(0, 648), Memory(0, 648));
     EXPECT_EQ(NameTable(), Memory(648, 768));
-    const int requests = TraceCount(QStringLiteral("Rd : "));
-    EXPECT_GE(requests, 178) << "block 2 asked again by the tick";
-    EXPECT_LE(requests, 177 + 3) << "a request for every block, and a few repeats, not each block twice";
+    // A request the poll tick repeats is followed by its "Timer" line; a
+    // loaded machine may have the tick repeat any block, but every block is
+    // asked once, and once only, by the replies' own flow: the late reply
+    // and the answer to its repeat put no second request beside the one
+    // under way.
+    std::map<QString, int> asked, repeated;
+    const QStringList lines = TraceLines();
+    for (int i = 0; i < lines.size(); ++i) {
+        if (!lines[i].startsWith(QStringLiteral("Rd : "))) continue;
+        int next = i + 1;
+        while (next < lines.size() && lines[next].startsWith(QStringLiteral("Tx"))) ++next;
+        const bool byTick = next < lines.size() && lines[next] == QStringLiteral("Timer");
+        ++(byTick ? repeated : asked)[lines[i].mid(5)];
+    }
+    EXPECT_GE(repeated[QStringLiteral("02?")], 1) << "block 2 asked again by the tick";
+    EXPECT_EQ(asked.size(), size_t(177)) << qPrintable(Trace().left(4000));
+    for (const auto& [block, count] : asked) EXPECT_EQ(count, 1) << "block " << qPrintable(block) << " asked twice";
 }
 
 TEST_F(RadioBaseSessionTest, AReplyCompleteWithinTheTickAfterItsRequestWentOutIsNotAskedFor)

@@ -216,7 +216,10 @@ TEST_F(GsmLinkTest, ALateAnswerTakenForALaterBlockSendsTheBlocksBehindTheRepeate
 // program busy elsewhere) is taken for the next block and every later
 // answer for the block after its own, which shows as one answer more than
 // was owed after the last block: the whole read goes again, and only data
-// each block really answered stay.
+// each block really answered stay. An answer that no sending owed, however
+// it is told (its copy, or the block's own answer behind a copy taken in
+// its place: the bytes do not tell), sends the whole read again before it
+// ends.
 TEST_F(GsmLinkTest, AnAnswerSentTwiceIsNeverStoredAsTheNextBlocks)
 {
     Feed(GsmFrame(QByteArray::fromHex("80") + "1.05")); // blocks 0 to 4
@@ -235,13 +238,26 @@ TEST_F(GsmLinkTest, AnAnswerSentTwiceIsNeverStoredAsTheNextBlocks)
     Feed(b.mid(7));
     EXPECT_EQ(link.ReadBlockIndex, 2);
     EXPECT_EQ(image().mid(16, 16), QByteArray(16, 'B'));
+    Feed(frame('C'));
+    Feed(frame('D'));
+    port.ClearSent();
+    Feed(frame('E')); // the last block: the answers not owed send the read again
+    EXPECT_FALSE(clock.pause);
+    EXPECT_EQ(Requests(port.Sent()), QStringList({"R0000"})) << "the whole read again";
+    for (char c : {'A', 'B', 'C', 'D', 'E'}) Feed(frame(c));
+    ASSERT_TRUE(clock.pause);
+    link.EndOfTransferPause();
+    EXPECT_EQ(view.done, 1);
+    EXPECT_TRUE(view.failures.empty());
+    EXPECT_EQ(image(), expected);
 
     // A copy of block 2's answer read after block 3 was asked: taken for
     // block 3, block 3's answer for block 4, and block 4's comes after the
     // last block.
-    Feed(frame('C'));
-    Feed(frame('C'));
-    Feed(frame('D'));
+    view.done = 0;
+    PanelData.fill(0);
+    ASSERT_TRUE(link.StartRead());
+    for (char c : {'A', 'B', 'C', 'C', 'D'}) Feed(frame(c));
     ASSERT_TRUE(clock.pause);
     EXPECT_EQ(image().mid(48, 32), QByteArray(16, 'C') + QByteArray(16, 'D')) << "each a block behind";
     port.ClearSent();
@@ -254,6 +270,37 @@ TEST_F(GsmLinkTest, AnAnswerSentTwiceIsNeverStoredAsTheNextBlocks)
     EXPECT_EQ(view.done, 1);
     EXPECT_TRUE(view.failures.empty());
     EXPECT_EQ(image(), expected);
+}
+
+// A late answer of a block sent again comes right before a later block's
+// own answer, and that one before the next request is on the wire (a
+// loaded machine gets to both at once): the late one taken for the later
+// block, its own answer refused, nothing more comes after the last block.
+// The blocks behind the repeated one go again before the read ends.
+TEST_F(GsmLinkTest, ALateAnswerTakenWhoseBlocksOwnAnswerIsRefusedSendsTheBlocksAgain)
+{
+    Feed(GsmFrame(QByteArray::fromHex("80") + "1.05")); // blocks 0 to 4
+    Feed(GsmFrame(QByteArray::fromHex("81")));
+    const auto frame = [](char c) { return GsmFrame(QByteArray::fromHex("83") + QByteArray(16, c)); };
+    const auto image = [] { return QByteArray(reinterpret_cast<const char*>(PanelData.data()), 80); };
+    Feed(frame('A'));
+    link.Tick(); // block 1 late: sent again
+    Feed(frame('B')); // the second sending's answer: block 2 goes
+    Feed(frame('B')); // the first's, late: taken for block 2
+    port.requestPending = true;
+    Feed(frame('C')); // block 2's own, before block 3 is on the wire
+    port.requestPending = false;
+    Feed(frame('D'));
+    port.ClearSent();
+    Feed(frame('E')); // the last block
+    EXPECT_FALSE(clock.pause) << "no end while block 2 may hold another block's data";
+    EXPECT_EQ(Requests(port.Sent()), QStringList({"R0020"}));
+    for (char c : {'C', 'D', 'E'}) Feed(frame(c));
+    ASSERT_TRUE(clock.pause);
+    link.EndOfTransferPause();
+    EXPECT_EQ(view.done, 1);
+    EXPECT_EQ(image(), QByteArray(16, 'A') + QByteArray(16, 'B') + QByteArray(16, 'C') + QByteArray(16, 'D') +
+                           QByteArray(16, 'E'));
 }
 
 TEST_F(GsmLinkTest, ATransferEndedInItsEndPauseReportsNoSuccessAfterwards)

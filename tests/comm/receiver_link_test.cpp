@@ -406,9 +406,11 @@ TEST_F(ReceiverLinkTest, AReplyToARequestAnsweredAlreadyAsksNothing)
     port.ClearSent();
     Answer(EntryReply(0, settings));
     EXPECT_EQ(port.Sent(), std::vector<QByteArray>{ReadEntryRequest(1)});
+    StartLinkTimeout(); // entry 1's request written: its time-out runs
     port.ClearSent();
     Answer(EntryReply(0, settings));
     EXPECT_TRUE(port.Sent().empty()) << "entry 1 is asked already";
+    EXPECT_TRUE(TmrRsTout().isActive()) << "the answer to a request answered already leaves entry 1's time-out running";
     Answer(EntryReply(1, Remote(11, 1)));
     EXPECT_EQ(port.Sent(), std::vector<QByteArray>{ReadEntryRequest(2)});
     // A reply later than the time-out: entry 2 asked again, answered twice.
@@ -417,6 +419,9 @@ TEST_F(ReceiverLinkTest, AReplyToARequestAnsweredAlreadyAsksNothing)
     Answer(EntryReply(2, Remote(22, 2)));
     Answer(EntryReply(2, Remote(22, 2)));
     EXPECT_EQ(port.Sent(), std::vector<QByteArray>{ReadEntryRequest(3)});
+    StartLinkTimeout(); // entry 3's request written
+    Answer(EntryReply(2, Remote(22, 2)));
+    EXPECT_TRUE(TmrRsTout().isActive()) << "a late reply leaves entry 3's time-out running";
     port.ClearSent();
     Answer(EntryReply(3, {}));
     EXPECT_TRUE(engine->TransferDone);
