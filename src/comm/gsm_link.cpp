@@ -370,20 +370,11 @@ QString GsmLink::PortLost()
     if (WriteBlockIndex < 0) return {};
     // As a failed transfer ends, without a box of its own: the port's
     // message tells.
-    if (ending_) {
-        ending_ = false;
-        clock_.StopEndPause();
-    }
-    ReadBlockIndex = -1;
-    WriteBlockIndex = -1;
-    StartTransferCounters();
-    CommState = csIdle;
-    TraceLine(QStringLiteral("Port zamknięty: zapis przerwany"));
-    LinkStatus();
+    EndTransfer(QStringLiteral("Port zamknięty: zapis przerwany"));
     return LoadStr(kWriteCutGsmText);
 }
 
-void GsmLink::FailTransfer(const QString& message)
+void GsmLink::EndTransfer(const QString& traceLine)
 {
     if (ending_) {
         ending_ = false;
@@ -393,8 +384,13 @@ void GsmLink::FailTransfer(const QString& message)
     WriteBlockIndex = -1;
     StartTransferCounters();
     CommState = csIdle;
-    TraceLine(message);
+    TraceLine(traceLine);
     LinkStatus();
+}
+
+void GsmLink::FailTransfer(const QString& message)
+{
+    EndTransfer(message);
     view_.TransferFailed(message);
 }
 

@@ -209,6 +209,8 @@ private:
     void SendBlockWrite(int block);
     void FinishTransfer(bool read);
     void FailTransfer(const QString& message);
+    // Ends the transfer under way (its end pause too), with a trace line.
+    void EndTransfer(const QString& traceLine);
     // The reply (of replyChars on the wire) answers the block request on
     // the line (of requestChars).
     bool ReplyIsForRequestOnLine(int requestChars, int replyChars);
