@@ -133,34 +133,7 @@ std::vector<ShownDialog> Dialogs()
 // sub-pages too) and checks each against the window.
 int CheckHolder(QWidget* window, QWidget* holder, const QString& where)
 {
-    SCOPED_TRACE(where.toStdString());
-    QList<QWidget*> controls;
-    CollectControls(holder, controls);
-    // What a scroll area holds lies in its content, which scrolls; the rest
-    // in the window.
-    std::map<QScrollArea*, QList<QWidget*>> views;
-    for (QWidget* w : controls) {
-        QScrollArea* area = nullptr;
-        for (QWidget* p = w->parentWidget(); p && p != window && !area; p = p->parentWidget())
-            area = qobject_cast<QScrollArea*>(p);
-        views[area] << w;
-    }
-    for (const auto& [area, held] : views)
-        ExpectControlsHeld(held, window, area ? In(area->widget(), window) : window->rect());
-    int checked = ExpectTextsFit(holder, where);
-    for (QWidget* w : controls) {
-        auto* tabs = qobject_cast<QTabWidget*>(w);
-        if (!tabs) continue;
-        const int shown = tabs->currentIndex();
-        for (int i = 0; i < tabs->count(); ++i) {
-            if (!tabs->isTabVisible(i)) continue;
-            tabs->setCurrentIndex(i);
-            QCoreApplication::processEvents();
-            checked += CheckHolder(window, tabs->widget(i), where + QStringLiteral(" / ") + tabs->tabText(i));
-        }
-        tabs->setCurrentIndex(shown);
-    }
-    return checked;
+    return ExpectPagesWhole(window, holder, where, window->rect());
 }
 
 struct DialogTextsTest : LanguagesFixture {};

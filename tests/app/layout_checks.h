@@ -39,4 +39,10 @@ void ExpectControlsHeld(const QList<QWidget*>& controls, const QWidget* top, con
 // cell's font) their columns and rows. Returns the number of texts checked.
 int ExpectTextsFit(QWidget* holder, const QString& where);
 
+// Shows every page of the page controls inside `holder` in turn (their
+// sub-pages too) and checks each: every control inside the room it has (a
+// scroll area's content, or `windowRoom` of `window`), none covering
+// another, every text whole. Returns the number of texts checked.
+int ExpectPagesWhole(QWidget* window, QWidget* holder, const QString& where, const QRect& windowRoom);
+
 } // namespace zel::test

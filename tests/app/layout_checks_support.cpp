@@ -15,6 +15,9 @@
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
 
+#include <QTabWidget>
+#include <QCoreApplication>
+#include <map>
 #include <gtest/gtest.h>
 
 namespace zel::test {
@@ -160,6 +163,38 @@ int ExpectTextsFit(QWidget* holder, const QString& where)
                     ++checked;
                 }
         }
+    }
+    return checked;
+}
+
+int ExpectPagesWhole(QWidget* window, QWidget* holder, const QString& where, const QRect& windowRoom)
+{
+    SCOPED_TRACE(where.toStdString());
+    QList<QWidget*> controls;
+    CollectControls(holder, controls);
+    // What a scroll area holds lies in its content, which scrolls; the rest
+    // in the window.
+    std::map<QScrollArea*, QList<QWidget*>> views;
+    for (QWidget* w : controls) {
+        QScrollArea* area = nullptr;
+        for (QWidget* p = w->parentWidget(); p && p != window && !area; p = p->parentWidget())
+            area = qobject_cast<QScrollArea*>(p);
+        views[area] << w;
+    }
+    for (const auto& [area, held] : views)
+        ExpectControlsHeld(held, window, area ? In(area->widget(), window) : windowRoom);
+    int checked = ExpectTextsFit(holder, where);
+    for (QWidget* w : controls) {
+        auto* tabs = qobject_cast<QTabWidget*>(w);
+        if (!tabs) continue;
+        const int shown = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (!tabs->isTabVisible(i)) continue;
+            tabs->setCurrentIndex(i);
+            QCoreApplication::processEvents();
+            checked += ExpectPagesWhole(window, tabs->widget(i), where + QStringLiteral(" / ") + tabs->tabText(i), windowRoom);
+        }
+        tabs->setCurrentIndex(shown);
     }
     return checked;
 }
