@@ -101,7 +101,7 @@ TFormModem::TFormModem(QWidget* parent) : QDialog(parent)
     EditI2->setMaxLength(100);
     // The name and the commands are kept in the link's settings record in
     // Windows-1250, and the commands go to the modem so.
-    for (QLineEdit* e : {Edit1, EditReset, EditI1, EditI2}) KeepToChars(e, Cp1250LineHolds);
+    for (QLineEdit* e : {Edit1, EditReset, EditI1, EditI2}) KeepToChars(e, Cp1250Holds);
     RadioGroup2 = RadioGroup(this, "RadioGroup2", QStringLiteral("&Baud Rate"),
                              {QStringLiteral("300"), QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"),
                               QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),

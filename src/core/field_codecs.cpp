@@ -77,7 +77,7 @@ uint8_t Cp1250ToLcdByte(uint8_t b, bool polishEdition)
 
 bool LcdNameHolds(QChar c, bool polishEdition)
 {
-    if (!Cp1250LineHolds(c)) return false;
+    if (!Cp1250NameHolds(c)) return false;
     const uint8_t b = CharToCp1250(c);
     return LcdByteToCp1250(Cp1250ToLcdByte(b, polishEdition), polishEdition) == b;
 }

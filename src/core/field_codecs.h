@@ -46,11 +46,11 @@ bool LcdEditionIsPolish();
 uint8_t LcdByteToCp1250(uint8_t b, bool polishEdition);
 uint8_t Cp1250ToLcdByte(uint8_t b, bool polishEdition);
 // A character an LCD name holds: one that WriteLcdName stores as a byte
-// LcdNameText reads back as the same character (printable, of Windows-1250,
-// and not turned into another by the edition rule: in the "PL" edition the
+// LcdNameText reads back as the same character (not below 32, of
+// Windows-1250, and not turned into another by the edition rule: in the "PL" edition the
 // characters whose bytes are Mazovia letters, elsewhere the no-break space
 // whose byte 160 reads as 255). The names of NameFieldText hold what
-// Cp1250LineHolds says.
+// Cp1250NameHolds says.
 bool LcdNameHolds(QChar c, bool polishEdition);
 bool LcdNameHolds(QChar c);
 

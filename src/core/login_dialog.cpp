@@ -41,7 +41,7 @@ TFormHaslo::TFormHaslo(QWidget* parent) : QDialog(parent)
     entry_->setMaxLength(kPasswordLength);
     entry_->setEchoMode(QLineEdit::Password);
     // Passwords are kept in Windows-1250 (the user table, the data files' key).
-    KeepToChars(entry_, Cp1250LineHolds);
+    KeepToChars(entry_, Cp1250Holds);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     entry_->setFont(mono);
     // Wide enough for the longest user name of the welcome.

@@ -321,7 +321,7 @@ uint8_t CharToCp1250(QChar c)
 
 bool Cp1250Holds(QChar c) { return Cp1250ToChar(CharToCp1250(c)) == c; }
 
-bool Cp1250LineHolds(QChar c) { return c.unicode() >= 32 && c.category() != QChar::Other_Control && Cp1250Holds(c); }
+bool Cp1250NameHolds(QChar c) { return c.unicode() >= 32 && Cp1250Holds(c); }
 
 bool TextHeld(const QString& text, const TextChars& chars)
 {

@@ -64,9 +64,10 @@ QByteArray UnicodeToCp1250(const QString& text);
 // Windows-1250 has the character: CharToCp1250 gives a byte that reads back
 // as the same character ('?' only for '?' itself).
 bool Cp1250Holds(QChar c);
-// A character a one-line text of Windows-1250 holds: printable (no control
-// character) and held by the code page.
-bool Cp1250LineHolds(QChar c);
+// A character of a name field in Windows-1250: held by the code page and
+// not below 32 (such bytes are no characters of a name: the name routines
+// neither show nor store them).
+bool Cp1250NameHolds(QChar c);
 
 // The characters a stored text can hold: those its code page (or a
 // device's character set) takes and gives back unchanged. A text with any

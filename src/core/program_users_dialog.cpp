@@ -38,7 +38,7 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
-        KeepToChars(qobject_cast<QLineEdit*>(w), Cp1250LineHolds);
+        KeepToChars(qobject_cast<QLineEdit*>(w), Cp1250Holds);
         return w;
     }
 };
@@ -65,7 +65,7 @@ TFormProgUser::TFormProgUser(QWidget* parent) : QDialog(parent)
     password_ = new QLineEdit(this);
     password_->setObjectName(QStringLiteral("EditPassword"));
     password_->setMaxLength(kPasswordLength);
-    KeepToChars(password_, Cp1250LineHolds);
+    KeepToChars(password_, Cp1250Holds);
     passLabel->setBuddy(password_);
 
     rightsBox_ = new QGroupBox(QStringLiteral("Uprawnienia użytkownika"), this);

@@ -50,7 +50,7 @@ TFormNowaCz::TFormNowaCz(QWidget* parent) : QDialog(parent)
     edit1_->setObjectName(QStringLiteral("Edit1"));
     edit1_->setMaxLength(16);
     // The name goes to the base in Windows-1250.
-    KeepToChars(edit1_, Cp1250LineHolds);
+    KeepToChars(edit1_, Cp1250NameHolds);
     edit2_ = new QLineEdit(this);
     edit2_->setObjectName(QStringLiteral("Edit2"));
     edit2_->setReadOnly(true);

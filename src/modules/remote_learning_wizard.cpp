@@ -41,7 +41,7 @@ TFormNewPlt::TFormNewPlt(QWidget* parent) : QDialog(parent)
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(32);
     // The name goes to the receiver and its files in Windows-1250.
-    KeepToChars(Edit1, Cp1250LineHolds);
+    KeepToChars(Edit1, Cp1250Holds);
     layout->addWidget(Edit1);
     RadioGroup1 = new QGroupBox(QStringLiteral("Kanały sterownika"), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));

@@ -230,7 +230,7 @@ CellCodec ZolNameCells(std::function<FieldRef(GridCell)> field)
     c.text = [field](GridCell g) { return ZolNameText(field(g)); };
     c.changed = [field](GridCell g) { return ZolNameChanged(field(g)); };
     c.editMask = [](GridCell) { return QStringLiteral("cccccccccccccccc;1; "); };
-    c.chars = [](GridCell) { return TextChars(Cp1250LineHolds); };
+    c.chars = [](GridCell) { return TextChars(Cp1250NameHolds); };
     c.store = [field](GridCell g, const QString& v) { WriteZolName(field(g), v); };
     return c;
 }
