@@ -190,9 +190,9 @@ struct HeldTextsTest : LanguagesFixture, ::testing::WithParamInterface<const cha
 };
 
 // The names and messages of the keypads (Halk, Dax), the names of the Zol
-// panel, and the information text of every editor: the name bytes in the
-// keypad's character set by the edition, the Zol names and the information
-// text in Windows-1250.
+// panel, the panel's telephone number and the information text of every
+// editor: the name bytes in the keypad's character set by the edition, the
+// Zol names, the number and the information text in Windows-1250.
 TEST_P(HeldTextsTest, TheEditorsNamesMessagesAndNotesTakeOnlyWhatTheirCodePageHolds)
 {
     const QString good = U("Łąka"), more = U("Źródło");
@@ -212,6 +212,12 @@ TEST_P(HeldTextsTest, TheEditorsNamesMessagesAndNotesTakeOnlyWhatTheirCodePageHo
         ASSERT_NE(editor, nullptr);
         for (const auto& c : cells)
             if (c.tag == tag) ExpectCellHoldsOnly(Find<TStringGrid>(editor, c.grid), c.col, c.row, good, more, kForeign);
+
+        // The number of the panel's line, kept with the data file.
+        auto* number = Find<QLineEdit>(editor, "EditTelDwnl");
+        ShowPagesOf(number);
+        ExpectOnlyHeldTexts(number, QStringLiteral("12"), QStringLiteral("34"), kForeign);
+        EXPECT_EQ(PanelPhoneNumber, QStringLiteral("1234"));
 
         // The information text: typed and pasted, over several lines.
         auto* memo = Find<QPlainTextEdit>(editor, "Memo1");
