@@ -6,6 +6,7 @@
 #include "core/config.h"
 #include "core/config_dialog.h"
 #include "core/edition.h"
+#include "core/held_text_edit.h"
 #include "core/window_tools.h"
 
 #include <QButtonGroup>
@@ -98,6 +99,9 @@ TFormModem::TFormModem(QWidget* parent) : QDialog(parent)
     EditI2 = new QLineEdit(this);
     EditI2->setObjectName(QStringLiteral("EditI2"));
     EditI2->setMaxLength(100);
+    // The name and the commands are kept in the link's settings record in
+    // Windows-1250, and the commands go to the modem so.
+    for (QLineEdit* e : {Edit1, EditReset, EditI1, EditI2}) KeepToChars(e, Cp1250Holds);
     RadioGroup2 = RadioGroup(this, "RadioGroup2", QStringLiteral("&Baud Rate"),
                              {QStringLiteral("300"), QStringLiteral("1200"), QStringLiteral("2400"), QStringLiteral("4800"),
                               QStringLiteral("9600"), QStringLiteral("19200"), QStringLiteral("38400"),

@@ -75,6 +75,15 @@ uint8_t Cp1250ToLcdByte(uint8_t b, bool polishEdition)
     return b == 255 ? 160 : b;
 }
 
+bool LcdNameHolds(QChar c, bool polishEdition)
+{
+    if (!Cp1250NameHolds(c)) return false;
+    const uint8_t b = CharToCp1250(c);
+    return LcdByteToCp1250(Cp1250ToLcdByte(b, polishEdition), polishEdition) == b;
+}
+
+bool LcdNameHolds(QChar c) { return LcdNameHolds(c, LcdEditionIsPolish()); }
+
 // --- Names --------------------------------------------------------------
 
 QString NameFieldText(std::span<const uint8_t> image, int b, int n)

@@ -45,6 +45,14 @@ bool LcdEditionIsPolish();
 // One byte of an LCD name to the user-interface page and back, by the edition rule.
 uint8_t LcdByteToCp1250(uint8_t b, bool polishEdition);
 uint8_t Cp1250ToLcdByte(uint8_t b, bool polishEdition);
+// A character an LCD name holds: one that WriteLcdName stores as a byte
+// LcdNameText reads back as the same character (not below 32, of
+// Windows-1250, and not turned into another by the edition rule: in the "PL" edition the
+// characters whose bytes are Mazovia letters, elsewhere the no-break space
+// whose byte 160 reads as 255). The names of NameFieldText hold what
+// Cp1250NameHolds says.
+bool LcdNameHolds(QChar c, bool polishEdition);
+bool LcdNameHolds(QChar c);
 
 // Names.
 QString NameFieldText(std::span<const uint8_t> image, int b, int n);

@@ -53,8 +53,6 @@ int InfoMemoLength(const QString& memoText) { return int(WithCrLf(memoText).size
 
 QString FitInfoMemoEdit(const QString& before, const QString& after)
 {
-    const int length = InfoMemoLength(after);
-    if (length <= kInfoMemoLength || length <= InfoMemoLength(before)) return after;
     // The inserted part lies between the common start and the common end.
     qsizetype prefix = 0;
     while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix]) ++prefix;
@@ -63,6 +61,11 @@ QString FitInfoMemoEdit(const QString& before, const QString& after)
            before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
         ++suffix;
     QString inserted = after.mid(prefix, after.size() - prefix - suffix);
+    // InfoText is Windows-1250: an insertion with a character it cannot
+    // hold is refused whole.
+    if (!TextHeld(inserted, Cp1250Holds)) return before;
+    const int length = InfoMemoLength(after);
+    if (length <= kInfoMemoLength || length <= InfoMemoLength(before)) return after;
     const QString head = after.left(prefix), tail = after.right(suffix);
     inserted = inserted.left(std::max(0, kInfoMemoLength - InfoMemoLength(head + tail)));
     while (!inserted.isEmpty() && InfoMemoLength(head + inserted + tail) > kInfoMemoLength) inserted.chop(1);

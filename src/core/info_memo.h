@@ -18,9 +18,10 @@ QString InfoMemoText(const QString& dataFileName);
 void StoreInfoMemo(const QString& memoText);
 // The memo's length as InfoText counts it (line ends as two).
 int InfoMemoLength(const QString& memoText);
-// An edit of the memo from `before` to `after`: when `after` is longer than
-// InfoText keeps and longer than `before`, the inserted part is cut to what
-// fits; otherwise `after` unchanged.
+// An edit of the memo from `before` to `after`: an inserted part with a
+// character Windows-1250 cannot hold is refused (`before`); when `after` is
+// longer than InfoText keeps and longer than `before`, the inserted part is
+// cut to what fits; otherwise `after` unchanged.
 QString FitInfoMemoEdit(const QString& before, const QString& after);
 
 } // namespace zel

@@ -1,5 +1,6 @@
 #include "core/login_dialog.h"
 
+#include "core/held_text_edit.h"
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 #include "core/users.h"
@@ -39,6 +40,8 @@ TFormHaslo::TFormHaslo(QWidget* parent) : QDialog(parent)
     entry_->setObjectName(QStringLiteral("Edit1"));
     entry_->setMaxLength(kPasswordLength);
     entry_->setEchoMode(QLineEdit::Password);
+    // Passwords are kept in Windows-1250 (the user table, the data files' key).
+    KeepToChars(entry_, Cp1250Holds);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     entry_->setFont(mono);
     // Wide enough for the longest user name of the welcome.

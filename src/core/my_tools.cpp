@@ -2,6 +2,7 @@
 
 #include "core/range_error.h"
 
+#include <algorithm>
 #include <array>
 
 namespace zel {
@@ -316,6 +317,16 @@ uint8_t CharToCp1250(QChar c)
     for (int i = 0; i < 128; ++i)
         if (kCp1250High[i] == u) return uint8_t(128 + i);
     return '?';
+}
+
+bool Cp1250Holds(QChar c) { return Cp1250ToChar(CharToCp1250(c)) == c; }
+
+bool Cp1250NameHolds(QChar c) { return c.unicode() >= 32 && Cp1250Holds(c); }
+
+bool TextHeld(const QString& text, const TextChars& chars)
+{
+    if (!chars) return true;
+    return std::all_of(text.begin(), text.end(), [&](QChar c) { return chars(c); });
 }
 
 QString Cp1250ToUnicode(const QByteArray& bytes)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 namespace zel {
 
@@ -60,6 +61,20 @@ QChar Cp1250ToChar(uint8_t b);
 uint8_t CharToCp1250(QChar c);
 QString Cp1250ToUnicode(const QByteArray& bytes);
 QByteArray UnicodeToCp1250(const QString& text);
+// Windows-1250 has the character: CharToCp1250 gives a byte that reads back
+// as the same character ('?' only for '?' itself).
+bool Cp1250Holds(QChar c);
+// A character of a name field in Windows-1250: held by the code page and
+// not below 32 (such bytes are no characters of a name: the name routines
+// neither show nor store them).
+bool Cp1250NameHolds(QChar c);
+
+// The characters a stored text can hold: those its code page (or a
+// device's character set) takes and gives back unchanged. A text with any
+// other character is refused as it is typed, never stored in another form.
+using TextChars = std::function<bool(QChar)>;
+// Every character of the text is one the set holds (no set: any text).
+bool TextHeld(const QString& text, const TextChars& chars);
 
 // Search and version.
 uint16_t FindInBuffer(const QByteArray& pattern, const uint8_t* buffer, uint16_t length);

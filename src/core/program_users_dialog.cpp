@@ -1,6 +1,7 @@
 #include "core/program_users_dialog.h"
 
 #include "core/edition.h"
+#include "core/held_text_edit.h"
 #include "core/globals.h"
 #include "core/users.h"
 #include "core/window_tools.h"
@@ -16,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -27,6 +29,19 @@ namespace {
 constexpr int kRows = kUserCount + 1;
 constexpr int kNameEditLength = 16;
 constexpr int kBoxSpacing = 2;
+
+// The user table keeps names and passwords in Windows-1250: a name's
+// editor takes only what the table holds.
+class NameCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
+        KeepToChars(qobject_cast<QLineEdit*>(w), Cp1250Holds);
+        return w;
+    }
+};
 } // namespace
 
 TFormProgUser::TFormProgUser(QWidget* parent) : QDialog(parent)
@@ -43,12 +58,14 @@ TFormProgUser::TFormProgUser(QWidget* parent) : QDialog(parent)
     grid_->setColumnWidth(0, 30);
     grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setMinimumWidth(260);
+    grid_->setItemDelegateForColumn(1, new NameCellDelegate(grid_));
 
     auto* passLabel = new QLabel(QStringLiteral("Hasło:"), this);
     passLabel->setObjectName(QStringLiteral("LabelPassword"));
     password_ = new QLineEdit(this);
     password_->setObjectName(QStringLiteral("EditPassword"));
     password_->setMaxLength(kPasswordLength);
+    KeepToChars(password_, Cp1250Holds);
     passLabel->setBuddy(password_);
 
     rightsBox_ = new QGroupBox(QStringLiteral("Uprawnienia użytkownika"), this);

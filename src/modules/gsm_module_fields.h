@@ -70,5 +70,8 @@ CellCodec GsmTextCells(std::function<int(GridCell)> offset, int bytes, GsmLayout
 CellCodec GsmDecimalCells(std::function<int(GridCell)> offset);
 // A key filter of an edit or cell: characters of the set (control characters pass).
 QChar GsmKey(QChar key, const QString& allowed);
+// The characters a text field holds (GsmTextCharSet of the version applied):
+// a typed or pasted text with another is refused.
+TextChars GsmTextHolds(GsmLayoutSource layout);
 
 } // namespace zel

@@ -5,6 +5,7 @@
 
 #include "comm/radio_base_link.h"
 #include "core/globals.h"
+#include "core/held_text_edit.h"
 #include "modules/radio_base_window.h"
 #include "modules/radio_device_table.h"
 #include "platform/dialogs.h"
@@ -48,6 +49,8 @@ TFormNowaCz::TFormNowaCz(QWidget* parent) : QDialog(parent)
     edit1_ = new QLineEdit(this);
     edit1_->setObjectName(QStringLiteral("Edit1"));
     edit1_->setMaxLength(16);
+    // The name goes to the base in Windows-1250.
+    KeepToChars(edit1_, Cp1250NameHolds);
     edit2_ = new QLineEdit(this);
     edit2_->setObjectName(QStringLiteral("Edit2"));
     edit2_->setReadOnly(true);

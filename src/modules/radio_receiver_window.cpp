@@ -66,6 +66,8 @@ public:
         }
         return StringGridHandler::CellEditText(col, row);
     }
+    // A remote's name goes to the receiver and its files in Windows-1250.
+    TextChars CellEditChars(int col, int) override { return col == colName ? TextChars(Cp1250Holds) : TextChars(); }
     void CellEdited(int col, int row, const QString& value) override { w_.SG_PLTSetEditText(col, row, value); }
     void EditorClosed(int, int) override { w_.FillRemoteGrid(); }
     void PickListRequested(int col, int row) override

@@ -4,6 +4,7 @@
 #include "modules/radio_receiver_window.h"
 #include "modules/remote_learning.h"
 #include "platform/sounds.h"
+#include "core/held_text_edit.h"
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 #include "platform/precise_timer.h"
@@ -39,6 +40,8 @@ TFormNewPlt::TFormNewPlt(QWidget* parent) : QDialog(parent)
     Edit1 = new QLineEdit(this);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setMaxLength(32);
+    // The name goes to the receiver and its files in Windows-1250.
+    KeepToChars(Edit1, Cp1250Holds);
     layout->addWidget(Edit1);
     RadioGroup1 = new QGroupBox(QStringLiteral("Kanały sterownika"), this);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));

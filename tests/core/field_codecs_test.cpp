@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <span>
 #include <vector>
 
 #include "codec_test_support.h"
@@ -121,6 +123,52 @@ TEST(FieldCodecs, NameRoundTripOverAllBytes)
             EXPECT_EQ(back, img) << v;
         }
     }
+}
+
+// The characters a name holds are exactly those its bytes give back: every
+// character a name shows can be typed back into it, and every character
+// the name is said to hold is stored as a byte that reads back as it; the
+// others are refused, never stored as another.
+TEST(FieldCodecs, ANameHoldsExactlyTheCharactersItsBytesGiveBack)
+{
+    const struct {
+        const char* what;
+        std::function<bool(QChar)> holds;
+        std::function<QString(std::span<const uint8_t>)> read;
+        std::function<void(std::span<uint8_t>, const QString&)> write;
+    } codings[] = {
+        {"plain", Cp1250NameHolds, [](std::span<const uint8_t> i) { return NameFieldText(i, 0, 1); },
+         [](std::span<uint8_t> i, const QString& t) { WriteNameField(i, 0, 1, t); }},
+        {"keypad, PL", [](QChar c) { return LcdNameHolds(c, true); },
+         [](std::span<const uint8_t> i) { return LcdNameText(i, 0, 1, true); },
+         [](std::span<uint8_t> i, const QString& t) { WriteLcdName(i, 0, 1, t, true); }},
+        {"keypad, other editions", [](QChar c) { return LcdNameHolds(c, false); },
+         [](std::span<const uint8_t> i) { return LcdNameText(i, 0, 1, false); },
+         [](std::span<uint8_t> i, const QString& t) { WriteLcdName(i, 0, 1, t, false); }},
+    };
+    for (const auto& c : codings) {
+        SCOPED_TRACE(c.what);
+        for (int v = 0; v < 256; ++v) {
+            std::array<uint8_t, 16> img{};
+            img.fill(uint8_t(v));
+            for (QChar ch : c.read(img)) EXPECT_TRUE(c.holds(ch)) << "byte " << v << " shows U+" << std::hex << int(ch.unicode());
+        }
+        for (int u = 0; u < 0x3000; ++u) {
+            const QChar ch{char16_t(u)};
+            std::array<uint8_t, 16> img{};
+            c.write(img, QString(16, ch));
+            const bool back = c.read(img) == QString(16, ch);
+            EXPECT_EQ(c.holds(ch), back) << "U+" << std::hex << u;
+        }
+    }
+    // What the issue met and what the editions turn into another character.
+    EXPECT_FALSE(Cp1250NameHolds(U("Ж")[0]));
+    EXPECT_FALSE(LcdNameHolds(U("Ж")[0], false));
+    EXPECT_TRUE(LcdNameHolds(U("ł")[0], true));
+    EXPECT_FALSE(LcdNameHolds(U("†")[0], true)) << "its byte 134 is the Mazovia ą";
+    EXPECT_FALSE(LcdNameHolds(QChar(0xA0), false)) << "its byte 160 reads as 255";
+    EXPECT_FALSE(LcdNameHolds(QChar(0xA0), true)) << "and in PL 160 is the Mazovia Ź";
+    EXPECT_FALSE(Cp1250NameHolds(u'\t')) << "bytes below 32 are no characters of a name";
 }
 
 TEST(FieldCodecs, NameBounds)

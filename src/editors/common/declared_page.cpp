@@ -1,6 +1,7 @@
 #include "editors/common/declared_page.h"
 
 #include "editors/common/edit_controls.h"
+#include "core/held_text_edit.h"
 #include "core/window_tools.h"
 #include "editors/common/field_binder.h"
 #include "editors/common/print_form_source.h"
@@ -140,6 +141,7 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
         e->setReadOnly(c.style & kReadOnly);
         if (c.style & kPasswordChars) e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
         if (c.keys) new KeyFilter(e, c.keys, c.style & kOverwriteFull);
+        if (c.chars) KeepToChars(e, c.chars);
         FitEditToItsText(e);
     }
     if (auto* b = qobject_cast<QCheckBox*>(w)) b->setChecked(c.style & kChecked);

@@ -229,6 +229,11 @@ public:
         const CellCodec* c = CodecOf(col, row);
         return c && c->key ? c->key({col, row}, key) : key;
     }
+    TextChars CellEditChars(int col, int row) override
+    {
+        const CellCodec* c = CodecOf(col, row);
+        return c && c->chars ? c->chars({col, row}) : TextChars();
+    }
     QString CellEditMask(int col, int row) override
     {
         const CellCodec* c = CodecOf(col, row);

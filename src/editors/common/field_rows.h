@@ -30,6 +30,7 @@
 //
 // Code goes only where a page does what no row can say (the outputs page's
 // trigger buttons, for one).
+#include "core/my_tools.h"
 #include "core/param_dictionary.h"
 
 #include <QColor>
@@ -268,6 +269,11 @@ struct CellCodec {
     // A key typed into the cell's editor: the character to insert, or a
     // null QChar to drop the key (default: every key as typed).
     std::function<QChar(GridCell, QChar key)> key;
+    // The characters a typed text may hold where the field stores it in a
+    // narrower code page or a device's character set (none: any): a text
+    // with another character, typed or pasted, is refused as it comes, so
+    // the cell never stores a text other than the one it shows.
+    std::function<TextChars(GridCell)> chars;
     // Bit cells.
     std::function<void(GridCell)> toggle;
     // Keys typed on the cell while no editor is open (letter keys of mark

@@ -39,6 +39,9 @@ CellCodec NameCells(FieldImage image, std::function<int(GridCell)> base, std::fu
                    : NameFieldText(now, b, n) != NameFieldText(copy, b, n);
     };
     c.editMask = [](GridCell) { return LcdNameEditMask(); };
+    // Only what the name's bytes give back as typed: the keypad's character
+    // set by the edition, or Windows-1250.
+    c.chars = [lcd](GridCell) { return lcd ? TextChars([](QChar ch) { return LcdNameHolds(ch); }) : TextChars(Cp1250NameHolds); };
     c.store = [=](GridCell g, const QString& text) {
         const std::span<uint8_t> bytes = image.Data();
         if (lcd) WriteLcdName(bytes, base(g), number(g), text);

@@ -101,6 +101,9 @@ struct ControlDecl {
     int maxLength = 0;      // an edit's longest text (0: any)
     unsigned style = 0;     // ControlStyle bits
     std::function<QChar(QChar)> keys = {}; // an edit's key rule (edit_controls.h)
+    // The characters an edit's text may hold where its field stores it in a
+    // narrower code page or character set (held_text_edit.h; none: any).
+    TextChars chars = {};
     QString revealFor = {};                // a reveal button's edit
     std::function<bool()> revealAllowed = {};
     GridShape grid = {};

@@ -1,5 +1,6 @@
 #include "editors/common/string_grid.h"
 
+#include "core/held_text_edit.h"
 #include "editors/common/edit_controls.h"
 #include "editors/common/edit_masks.h"
 
@@ -1001,6 +1002,7 @@ QWidget* StringGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     const QString mask = grid_->Handler()->CellEditMask(col, row);
     if (!mask.isEmpty()) e->setInputMask(QtInputMask(mask));
     new KeyFilter(e, [this, col, row](QChar k) { return grid_ ? grid_->Handler()->CellEditKey(col, row, k) : k; });
+    KeepToChars(e, grid_->Handler()->CellEditChars(col, row));
     connect(e, &QLineEdit::textEdited, e, [this, e, col, row, mask] {
         if (!grid_) return;
         StringGridHandler* h = grid_->Handler();

@@ -38,6 +38,8 @@ public:
     // A key typed into the cell's editor: the character to insert, or a
     // null QChar to drop it.
     virtual QChar CellEditKey(int col, int row, QChar key) { return key; }
+    // The characters the cell's editor takes (KeepToChars; none: any).
+    virtual TextChars CellEditChars(int col, int row) { return {}; }
     // A typed text may stand (else the editor keeps its last text).
     virtual bool AcceptsEditText(int col, int row, const QString& value) { return true; }
     // Every change of the in-place editor's text, as the mask gives it.

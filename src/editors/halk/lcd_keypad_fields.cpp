@@ -285,6 +285,7 @@ CellCodec SymbolCells(KeypadChoice keypad, std::function<int(GridCell)> offset)
     };
     // Without saved blanks, so that an emptied cell gives an empty text.
     c.editMask = [](GridCell) { return QStringLiteral("c;0;_"); };
+    c.chars = [](GridCell) { return TextChars(Cp1250NameHolds); };
     c.store = [=](GridCell g, const QString& text) {
         if (text.isEmpty()) return;
         FieldRef::Keypad(keypad, offset(g)).SetByte(0, CharToCp1250(text[0]));

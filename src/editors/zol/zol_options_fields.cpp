@@ -230,6 +230,7 @@ CellCodec ZolNameCells(std::function<FieldRef(GridCell)> field)
     c.text = [field](GridCell g) { return ZolNameText(field(g)); };
     c.changed = [field](GridCell g) { return ZolNameChanged(field(g)); };
     c.editMask = [](GridCell) { return QStringLiteral("cccccccccccccccc;1; "); };
+    c.chars = [](GridCell) { return TextChars(Cp1250NameHolds); };
     c.store = [field](GridCell g, const QString& v) { WriteZolName(field(g), v); };
     return c;
 }
@@ -346,7 +347,8 @@ PageDecl ZolOptionsPageDecl()
                          {}, kNoMark},
                  .maxLength = 16,
                  .style = kOverwriteFull,
-                 .keys = KeepOnly(QStringLiteral(",0123456789DEFW"), true)});
+                 .keys = KeepOnly(QStringLiteral(",0123456789DEFW"), true),
+                 .chars = Cp1250Holds}); // the data file keeps it in Windows-1250
     c.push_back(Label("Label7", QStringLiteral("Nr telefonu do komputera:"), dwnl));
     c.push_back({.kind = ControlKind::Edit,
                  .name = QStringLiteral("TelDwnlPC"),

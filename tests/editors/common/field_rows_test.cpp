@@ -151,4 +151,12 @@ TEST_F(FieldRowsTest, InformationMemo)
     EXPECT_EQ(FitInfoMemoEdit(full, full + QStringLiteral("bc")), full + QStringLiteral("b"));
     EXPECT_EQ(FitInfoMemoEdit(full, full + QStringLiteral("\n")), full);
     EXPECT_EQ(FitInfoMemoEdit(QString(600, u'a'), QString(599, u'a')), QString(599, u'a'));
+
+    // InfoText is Windows-1250: an insertion with a character it cannot hold
+    // is refused whole, wherever it goes and whatever comes with it.
+    const QString note = QStringLiteral("Obiekt\nul. ") + QString::fromUtf8("Łąkowa");
+    EXPECT_EQ(FitInfoMemoEdit(note, note + QString::fromUtf8("Ж")), note);
+    EXPECT_EQ(FitInfoMemoEdit(note, QString::fromUtf8("Sklep Ж\n") + note), note);
+    EXPECT_EQ(FitInfoMemoEdit(note, note.left(3) + QString::fromUtf8("中") + note.mid(5)), note) << "over a selection";
+    EXPECT_EQ(FitInfoMemoEdit(note, note + QString::fromUtf8(" 5€")), note + QString::fromUtf8(" 5€"));
 }
