@@ -674,7 +674,8 @@ TEST_F(ReceiverSessionTest, ReceiverFilesAndNamesThroughTheFileCommands)
     bad.close();
     OpenDialogReturns(bad.fileName());
     OpenCommand();
-    EXPECT_TRUE(messages->Messages().back().text.startsWith(QStringLiteral("Nie odczytano danych.")));
+    EXPECT_EQ(messages->Messages().back().text,
+              QStringLiteral("Nie odczytano danych z pliku \"%1\": plik ma 1000 B zamiast 17732 B.").arg(bad.fileName()));
     EXPECT_TRUE(radio->FourChannel()) << "the failed open switched nothing";
     for (int n = 0; n <= 340; ++n) ASSERT_EQ(RemoteTable[size_t(n)].Entry, saved[size_t(n)].Entry) << n;
 

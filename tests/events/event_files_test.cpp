@@ -246,9 +246,10 @@ TEST_F(EventFilesTest, FailedWriteKeepsTheStoredEvents)
     EXPECT_EQ(Stored(), before);
     ASSERT_EQ(boxes.Messages().size(), 1u);
     EXPECT_EQ(boxes.Messages()[0].kind, MsgKind::Error);
-    EXPECT_TRUE(boxes.Messages()[0].text.contains(QStringLiteral("obiekt.E04")));
-    EXPECT_TRUE(boxes.Messages()[0].text.endsWith(QStringLiteral(":\nplik przekracza dozwoloną wielkość")))
-        << boxes.Messages()[0].text.toStdString();
+    EXPECT_EQ(boxes.Messages()[0].text.toStdString(),
+              (QStringLiteral("Nie udało się zapisać pliku zdarzeń \"") + Path() +
+               QStringLiteral("\": plik przekracza dozwoloną wielkość."))
+                  .toStdString());
     EXPECT_NE(TraceLines().back(), QStringLiteral("ZDARZENIA: zapis OK. (32)"));
     // No temporary file is left behind.
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{name});
