@@ -29,6 +29,8 @@
 #include <termios.h>
 #include <unistd.h>
 #include <sys/stat.h>
+#include <sys/resource.h>
+#include <csignal>
 
 namespace zel::test {
 
@@ -275,6 +277,51 @@ void ExpectContinuationHeadings(const PrintGrid& grid, const std::vector<Continu
         ASSERT_TRUE(heading.has_value());
         EXPECT_EQ(heading->at(size_t(c.col)).trimmed().toStdString(), std::string(c.heading)) << "column " << c.col;
     }
+}
+
+ChildRun RunUnderFileSizeLimit(const QString& program, const QString& home, qint64 limitBytes,
+                               const QList<std::pair<QString, QString>>& environment, int limitMs)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    const QString run = home + QStringLiteral("/run");
+    QDir().mkpath(run);
+    QFile::setPermissions(run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), run);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto& [name, value] : environment) env.insert(name, value);
+
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::SeparateChannels);
+    child.setChildProcessModifier([limitBytes] {
+        // Between fork and exec: only calls that are safe there.
+        struct rlimit limit {};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = rlim_t(limitBytes);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_DFL);
+    });
+    ChildRun result;
+    child.start(program, {});
+    if (!child.waitForStarted(10000)) return result;
+    if (!child.waitForFinished(limitMs)) {
+        child.kill();
+        child.waitForFinished(5000);
+        result.output = QString::fromUtf8(child.readAllStandardOutput());
+        return result;
+    }
+    result.output = QString::fromUtf8(child.readAllStandardOutput());
+    // After a crash QProcess's exit code is the signal's number.
+    if (child.exitStatus() == QProcess::CrashExit) result.crashSignal = child.exitCode();
+    else {
+        result.crashSignal = 0;
+        result.exitCode = child.exitCode();
+    }
+    return result;
 }
 
 } // namespace zel::test

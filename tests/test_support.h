@@ -6,8 +6,10 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QList>
 #include <QStringList>
 #include <functional>
+#include <utility>
 
 #include <QString>
 #include <QTemporaryDir>
@@ -179,5 +181,21 @@ struct ContinuationCase {
     const char* heading; // UTF-8
 };
 void ExpectContinuationHeadings(const PrintGrid& grid, const std::vector<ContinuationCase>& cases);
+
+// A program started in a child process as a shell with `ulimit -f` starts
+// it: files may not grow past limitBytes (the soft limit; the hard one stays)
+// and the file-size signal has its default disposition, which ends the
+// process unless the program itself ignores it. The environment is a
+// private home's (HOME, the XDG folders), on the offscreen platform, with
+// the extra values given. Returns when it has ended (at most limitMs) with
+// its standard output, its exit code, and the signal that ended it (0 when
+// it exited, -1 when it did not start or end in time).
+struct ChildRun {
+    QString output;
+    int exitCode = -1;
+    int crashSignal = -1;
+};
+ChildRun RunUnderFileSizeLimit(const QString& program, const QString& home, qint64 limitBytes,
+                               const QList<std::pair<QString, QString>>& environment, int limitMs = 60000);
 
 } // namespace zel::test

@@ -47,6 +47,7 @@
 #include "modules/remote_learning_wizard.h"
 #include "platform/dialogs.h"
 #include "platform/folders.h"
+#include "platform/private_files.h"
 #include "platform/sounds.h"
 
 #include <QApplication>
@@ -232,6 +233,9 @@ void ShowMainWindow(TForm1* main)
 
 int RunProgram(int argc, char** argv)
 {
+    // A file-size limit makes a write fail with its reason, never end the
+    // program with the unsaved edits.
+    IgnoreFileSizeSignal();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Zelmont"));
     // The layers' upward interfaces, bound before anything can call them.

@@ -58,12 +58,13 @@ QString QtTextLanguage(const QString& editionCode);
 // (Qt's English texts stay).
 std::unique_ptr<QTranslator> InstallQtTranslation(const QString& language);
 
-// The whole program: format profile, start check, language module, splash,
-// forms, message loop. Returns the exit code.
 // Shows the main window: where it was left (its stored placement), or,
 // on a first start and after it was closed maximised, over the whole
 // screen, the room the editors' pages are laid out for.
 void ShowMainWindow(TForm1* main);
+// The whole program (what main() runs): the file-size signal ignored, format
+// profile, start check, language module, splash, forms, message loop.
+// Returns the exit code.
 int RunProgram(int argc, char** argv);
 
 } // namespace zel

@@ -112,8 +112,7 @@ void CopyEventFile(const QString& oldFolder, const QString& oldDataFileName, con
         return;
     int error = 0;
     if (!CopyPrivateFile(source, target, &error))
-        ShowError(LoadStr(kEventFileNotCopiedText).arg(QDir::toNativeSeparators(target)) + QStringLiteral(": ") +
-                  FileErrorReason(error, target) + u'.');
+        ShowError(FileErrorText(LoadStr(kEventFileNotCopiedText), target, error));
 }
 
 QString UnsupportedVersionText(const QString& header, const QString& tag)

@@ -66,11 +66,6 @@ private:
     bool active_ = false;
 };
 
-QString Quoted(const QString& text, const QString& path)
-{
-    return text + QStringLiteral(" \"") + QDir::toNativeSeparators(path) + QStringLiteral("\".");
-}
-
 // With an error number its reason follows the text.
 void FileError(bool show, const QString& text, const QString& path, int error = 0)
 {
@@ -385,15 +380,15 @@ bool ReadDataFile(const QString& path, uint8_t* destination, const QString& key,
     }
     errno = 0;
     if (!info.isFile() || info.size() > kMaxDataFileBytes || !f.open(QIODevice::ReadOnly)) {
-        // Too big for a data file, or a file of another kind: no reason
-        // of the system's to tell.
-        const int error = info.isFile() && info.size() <= kMaxDataFileBytes ? FileErrorNumber(f) : 0;
+        // Too big for a data file: said so; a file of another kind (a
+        // device, a pipe) has no reason of the system's to tell.
+        const int error = !info.isFile() ? 0 : info.size() > kMaxDataFileBytes ? EFBIG : FileErrorNumber(f);
         FileError(showMessages, LoadStr(kFileNotOpenedText), path, error);
         return false;
     }
     const qint64 size = f.size();
     if (size > kMaxDataFileBytes) {
-        FileError(showMessages, LoadStr(kFileNotOpenedText), path);
+        FileError(showMessages, LoadStr(kFileNotOpenedText), path, EFBIG);
         return false;
     }
     errno = 0;
@@ -647,16 +642,6 @@ void ScanDataDirectory(QStringList& list)
 
 // --- re-scrambling ----------------------------------------------------------
 
-namespace {
-
-// A reason the user can act on, in the program's language.
-QString ReasonText(int error, const QString& path)
-{
-    return FileErrorReason(error ? error : EIO, path, FileOperation::Read);
-}
-
-} // namespace
-
 RescrambleResult RescrambleDataFiles(const QString& oldKey, const QString& newKey)
 {
     BusyCursor busy;
@@ -692,17 +677,19 @@ RescrambleResult RescrambleDataFiles(const QString& oldKey, const QString& newKe
             // It may well be one of the data sets: under a new key it would
             // never open again once it can be read.
             result.ok = false;
-            result.why = Quoted(LoadStr(kFileNotOpenedText), path).chopped(1) + QStringLiteral(": ") +
-                         ReasonText(error, path) + u'.';
+            result.why = FileErrorText(LoadStr(kFileNotOpenedText), path, error, FileOperation::Read);
             TraceLine(QStringLiteral("Re-code failed: ") + name);
             break;
         }
+        errno = 0;
         bytes = f.read(size);
-        const bool whole = bytes.size() == size && f.error() == QFileDevice::NoError;
+        const int readError = f.error() != QFileDevice::NoError ? FileErrorNumber(f) : 0;
+        const bool whole = bytes.size() == size && readError == 0;
         f.close();
         if (!whole) {
             result.ok = false;
-            result.why = Quoted(LoadStr(kFileReadErrorText), path);
+            result.why = FileErrorText(LoadStr(kFileReadErrorText), path, readError ? readError : EIO,
+                                       FileOperation::Read);
             TraceLine(QStringLiteral("Re-code failed: ") + name);
             break;
         }

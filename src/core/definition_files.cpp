@@ -1,6 +1,7 @@
 #include "core/definition_files.h"
 
 #include "core/deferred_messages.h"
+#include "core/file_errors.h"
 #include "core/format_profile.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
@@ -13,6 +14,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
 
 namespace zel {
 
@@ -95,16 +98,27 @@ QByteArray ScrambleDefinitionLine(const QByteArray& plainLine)
 
 QByteArray UnscrambleDefinitionLine(const QByteArray& storedLine) { return ScrambleDefinitionLine(storedLine); }
 
-bool ReadDefinitionFile(const QString& path)
+bool ReadDefinitionFile(const QString& path, int* error)
 {
     for (ParamDef* p : ParamDictionary) p->a = kParamUndefined;
 
+    int ignored = 0;
+    int& err = error ? *error : ignored;
+    err = 0;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    errno = 0;
+    if (!f.open(QIODevice::ReadOnly)) {
+        err = FileErrorNumber(f);
+        return false;
+    }
     uint32_t previous = 0;
     while (!f.atEnd()) {
+        errno = 0;
         const QByteArray raw = f.readLine();
-        if (f.error() != QFileDevice::NoError) return false;
+        if (f.error() != QFileDevice::NoError) {
+            err = FileErrorNumber(f);
+            return false;
+        }
         QByteArray body = LineBody(raw);
         if (body.size() > kDefinitionLineMax) body.truncate(kDefinitionLineMax);
         const ListingLine line = ParseListingLine(QString::fromLatin1(UnscrambleDefinitionLine(body)));
@@ -114,7 +128,10 @@ bool ReadDefinitionFile(const QString& path)
         SetParamLocation(line.name, uint16_t(location));
         previous = location;
     }
-    if (f.error() != QFileDevice::NoError) return false;
+    if (f.error() != QFileDevice::NoError) {
+        err = FileErrorNumber(f);
+        return false;
+    }
     f.close();
     DumpParamDictionary();
     return true;
@@ -137,11 +154,12 @@ bool LoadPanelDefinition(uint16_t type)
 {
     BuildHalkParamTable();
     bool ok = false;
+    int error = 0;
     switch (type) {
     case 1:
     case 2:
     case 3:
-        ok = ReadDefinitionFile(ProgramFolder() + u'/' + DefinitionFileName(type));
+        ok = ReadDefinitionFile(ProgramFolder() + u'/' + DefinitionFileName(type), &error);
         break;
     case 4:
     case 5:
@@ -152,19 +170,19 @@ bool LoadPanelDefinition(uint16_t type)
         break;
     case 80:
         BuildZolParamTable();
-        ok = ReadDefinitionFile(ProgramFile("zol50.dfc"));
+        ok = ReadDefinitionFile(ProgramFile("zol50.dfc"), &error);
         break;
     case 98:
     case 100:
         BuildDaxParamTable();
-        ok = ReadDefinitionFile(ProgramFile("dax62.dfc"));
+        ok = ReadDefinitionFile(ProgramFile("dax62.dfc"), &error);
         break;
     default:
         ok = false;
         break;
     }
     if (ok) PanelType = uint8_t(type);
-    else ReportMissingPanelDefinition(type);
+    else ReportMissingPanelDefinition(type, error);
     if (ShellHost* shell = Shell()) shell->DefinitionLoaded();
     return ok;
 }
@@ -190,10 +208,22 @@ bool PanelDefinitionAvailable(uint16_t type)
     }
 }
 
-void ReportMissingPanelDefinition(uint16_t type)
+void ReportMissingPanelDefinition(uint16_t type, int error)
 {
     CommState = csIdle;
-    PendingErrorMessage = LoadStr(kNoDefinitionText).arg(HexText(type));
+    const QString text = LoadStr(kNoDefinitionText).arg(HexText(type));
+    const QString file = DefinitionFileName(type);
+    if (file.isEmpty()) {
+        PendingErrorMessage = text;
+    } else {
+        // The version's file named, and why it did not serve: a reason of
+        // the system's, or none for a file whose lines are not a definition.
+        const QString path = ProgramFolder() + u'/' + file;
+        const QFileInfo info(path);
+        if (error == 0 && !info.exists()) error = ENOENT;
+        else if (error == 0 && info.isDir()) error = EISDIR;
+        PendingErrorMessage = FileErrorText(text, path, error, FileOperation::Read);
+    }
     ShowDeferredMessage();
 }
 

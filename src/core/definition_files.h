@@ -13,19 +13,23 @@ namespace zel {
 // Builds the dictionary of a panel type and applies its definition file.
 // On success PanelType := type. On failure PanelType keeps its value,
 // CommState := idle and the deferred error "Nie znaleziono pliku definicji
-// centrali wersji " + HexText(type) is raised at once.
+// centrali wersji " + HexText(type) is raised at once (for a type that has a
+// file, followed by the file's path in quotes, the reason and a full stop).
 bool LoadPanelDefinition(uint16_t type);
 
 // Whether LoadPanelDefinition can take the type: a built-in table, or a
 // definition file present in the program's folder. Changes nothing.
 bool PanelDefinitionAvailable(uint16_t type);
-// What LoadPanelDefinition raises for a type without a definition.
-void ReportMissingPanelDefinition(uint16_t type);
+// What LoadPanelDefinition raises for a type without a definition; error is
+// the system's reason why its file did not read (0: none known; a file that
+// is not there, or a folder, is told as such).
+void ReportMissingPanelDefinition(uint16_t type, int error = 0);
 
 // Resets every dictionary entry to 1023, then sets the locations that the
-// file names. False when the file cannot be opened or read, or a location
-// does not fit 16 bits (the locations set so far stay).
-bool ReadDefinitionFile(const QString& path);
+// file names. False when the file cannot be opened or read (*error then
+// holds the system's error number), or a location does not fit 16 bits
+// (*error 0; the locations set so far stay).
+bool ReadDefinitionFile(const QString& path, int* error = nullptr);
 
 // The definition file of a panel type ("halk1.dfc" ...), empty when the type
 // has none.

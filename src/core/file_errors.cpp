@@ -67,9 +67,14 @@ QString FileErrorReason(int error, const QString& path, FileOperation operation)
 
 QString FileErrorText(const QString& text, const QString& path, int error, FileOperation operation)
 {
+    return FileErrorWithReason(text, path, error == 0 ? QString() : FileErrorReason(error, path, operation));
+}
+
+QString FileErrorWithReason(const QString& text, const QString& path, const QString& reason)
+{
     const QString shown = text + QStringLiteral(" \"") + QDir::toNativeSeparators(path) + u'"';
-    if (error == 0) return shown + u'.';
-    return shown + QStringLiteral(": ") + FileErrorReason(error, path, operation) + u'.';
+    if (reason.isEmpty()) return shown + u'.';
+    return shown + QStringLiteral(": ") + reason + u'.';
 }
 
 } // namespace zel

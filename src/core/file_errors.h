@@ -15,9 +15,14 @@ enum class FileOperation { Write, Read };
 // read-only, or a place the user may not write to.
 QString FileErrorReason(int error, const QString& path = QString(), FileOperation operation = FileOperation::Write);
 
-// text + " "path": " + reason + "." (the file error boxes' form); without a
-// reason (error 0) text + " "path".".
+// The one form of every file error the program shows: text + " "path": " +
+// the reason + "." (text is the message of the operation that failed, "Błąd
+// zapisu pliku", "Nie otwarto pliku" ...); without a reason (error 0)
+// text + " "path".".
 QString FileErrorText(const QString& text, const QString& path, int error,
                       FileOperation operation = FileOperation::Write);
+// The same with a reason of the caller's own (a file of the wrong size, a
+// damaged record), already in the program's language; empty: none.
+QString FileErrorWithReason(const QString& text, const QString& path, const QString& reason);
 
 } // namespace zel

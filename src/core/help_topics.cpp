@@ -1,5 +1,6 @@
 #include "core/help_topics.h"
 
+#include "core/file_errors.h"
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 #include "platform/dialogs.h"
@@ -71,7 +72,7 @@ bool ShowHelp(const QString& helpFile, int context, const QString& language)
     switch (OpenHelpTopic(helpFile, context, language, &path)) {
     case HelpOpened::Shown: return true;
     case HelpOpened::FileMissing:
-        ShowMessage(MsgKind::Error, LoadStr(kHelpFileMissingText).arg(path));
+        ShowMessage(MsgKind::Error, FileErrorText(LoadStr(kHelpFileMissingText), path, 0, FileOperation::Read));
         return false;
     case HelpOpened::NoProgram: ShowMessage(MsgKind::Error, LoadStr(kHelpNoProgramText).arg(path)); return false;
     }

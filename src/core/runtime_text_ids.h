@@ -241,7 +241,7 @@ constexpr int kPrintFailedText = 65017;
 constexpr int kNothingChosenText = 65018;
 constexpr int kNothingToPrintText = 65019;
 constexpr int kReplaceFileText = 65020;           // %1 the file
-constexpr int kEventFileNotCopiedText = 65021;    // %1 the target
+constexpr int kEventFileNotCopiedText = 65021;    // + " "target": reason."
 constexpr int kGiveFileNameText = 65022;
 constexpr int kModuleWindowMissingText = 65023;   // %1 the command
 constexpr int kSaveReadDataText = 65024;
@@ -252,7 +252,7 @@ constexpr int kWriteInSessionText = 65028;        // the same
 constexpr int kThroughModemText = 65029;          // %1 the communication menu
 constexpr int kLocallyOrText = 65030;             // %1 the menu, %2 its submenu, %3 the item, %4 the modem's way
 constexpr int kLcdKeypadModemText = 65031;
-constexpr int kHelpFileMissingText = 65032;       // %1 the path
+constexpr int kHelpFileMissingText = 65032;       // + " "path"."
 // The data files, the users and the configuration.
 constexpr int kFileNotFoundText = 65033;          // + " "" + the path + ""."
 constexpr int kFileNotOpenedText = 65034;
@@ -367,17 +367,20 @@ constexpr int kBaseDeleteDeviceText = 65364; // + slot number + ": \"" + name + 
 constexpr int kBaseCaptionText = 65365;
 
 // The level chart's message boxes and its history status line.
-constexpr int kChartWriteErrorText = 65370;
+constexpr int kChartWriteErrorText = 65370;   // + " "path": reason."
 constexpr int kChartSavedToText = 65371;
-constexpr int kModuleDataNotReadText = 65372; // also the radio receiver window's
+constexpr int kModuleDataNotReadText = 65372; // also the monitoring import's
 constexpr int kChartOnChartText = 65373;
 constexpr int kChartHoursText = 65374;
 constexpr int kChartMinutesText = 65375;
 constexpr int kChartSecondsText = 65376;
+// A file of the level chart or of the radio receiver window that could not
+// be read: + " "path": reason.".
+constexpr int kFileDataNotReadText = 64564;
 
 // The radio receiver window's message boxes.
 constexpr int kReceiverFileReadText = 65381;
-constexpr int kReceiverNotSavedText = 65382;
+constexpr int kReceiverNotSavedText = 65382;  // + " "path": reason."
 constexpr int kReceiverSavedText = 65383;
 constexpr int kReceiverDeleteRemoteText = 65384; // + "\"" + name + "\"?"
 constexpr int kReceiverChangesText = 65385;      // before the window's list goes

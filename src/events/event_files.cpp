@@ -4,6 +4,7 @@
 #include "core/data_files.h"
 #include "core/link_trace.h"
 #include "core/my_tools.h"
+#include "core/runtime_text_ids.h"
 #include "core/panel_data_routines.h"
 #include "core/string_table.h"
 #include "events/event_strings.h"
@@ -11,7 +12,6 @@
 #include "platform/dialogs.h"
 #include "platform/private_files.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -112,8 +112,7 @@ bool MergeEventsIntoFile(const QString& fileName, std::span<const uint8_t> buffe
         errno = 0;
         const QByteArray bytes = in.readAll();
         if (in.error() != QFileDevice::NoError) {
-            ShowError(LoadStr(evstr::kMergeFailed) + QStringLiteral(" ") + QDir::toNativeSeparators(path) +
-                      QStringLiteral(":\n") + FileErrorReason(FileErrorNumber(in), path, FileOperation::Read));
+            ShowError(FileErrorText(LoadStr(evstr::kMergeFailed), path, FileErrorNumber(in), FileOperation::Read));
             return false;
         }
         stored = ParseEventFile(bytes);
@@ -145,8 +144,7 @@ bool MergeEventsIntoFile(const QString& fileName, std::span<const uint8_t> buffe
     if (!WritePrivateFile(path, EventFileBytes(stored), &error)) {
         const QString why = FileErrorReason(error, path);
         TraceLine(QStringLiteral("ZDARZENIA: błąd zapisu: ") + why);
-        ShowError(LoadStr(evstr::kMergeFailed) + QStringLiteral(" ") + QDir::toNativeSeparators(path) +
-                  QStringLiteral(":\n") + why);
+        ShowError(FileErrorText(LoadStr(evstr::kMergeFailed), path, error));
         return false;
     }
     TraceLine(QStringLiteral("ZDARZENIA: zapis OK. (") + QString::number(p) + u')');
@@ -169,8 +167,7 @@ bool LoadEventFile(const QString& fileName)
     errno = 0;
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError) {
-        ShowError(QDir::toNativeSeparators(path) + QStringLiteral(":\n") +
-                  FileErrorReason(FileErrorNumber(in), path, FileOperation::Read));
+        ShowError(FileErrorText(LoadStr(kFileReadErrorText), path, FileErrorNumber(in), FileOperation::Read));
         return false;
     }
     EventRecordList list = ParseEventFile(bytes);

@@ -3,6 +3,7 @@
 #include "core/window_tools.h"
 
 #include "core/command_rights.h"
+#include "core/file_errors.h"
 #include "core/shell_host.h"
 #include "core/string_table.h"
 #include "core/text_room.h"
@@ -255,10 +256,8 @@ void TFormDrukuj::BitBtn2Click()
         const QString path = SaveDialog1 ? SaveDialog1() : QString();
         if (path.isEmpty()) return;
         if (!WriteEventTextFile(path, EventTextFileLines(s), &why)) {
-            ShowMessage(MsgKind::Error,
-                        LoadStr(evstr::kSaveFailed) + QStringLiteral(" ") + QDir::toNativeSeparators(path) +
-                            QStringLiteral(":\n") + why,
-                        MsgButtons::Ok, QString(), this);
+            ShowMessage(MsgKind::Error, FileErrorWithReason(LoadStr(evstr::kSaveFailed), path, why), MsgButtons::Ok,
+                        QString(), this);
             return;
         }
     } else {

@@ -16,7 +16,6 @@
 #include "platform/dialogs.h"
 #include "platform/file_dialogs.h"
 
-#include <QDir>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -286,8 +285,7 @@ bool TFormLVLST::BitBtn1Click(bool user)
     int error = 0;
     if (!levels_.SaveLevelFile(name, &error)) {
         // The message says which file and why.
-        ShowError(LoadStr(kChartWriteErrorText) + u'\r' + QDir::toNativeSeparators(name) + QStringLiteral(": ") +
-                  FileErrorReason(error, name) + u'.');
+        ShowError(FileErrorText(LoadStr(kChartWriteErrorText), name, error));
         return false;
     }
     if (user) ShowInfo(LoadStr(kChartSavedToText) + name.chopped(4) + QStringLiteral(".log"));
@@ -312,8 +310,9 @@ bool TFormLVLST::LoadFile(const QString& path)
         checkBox1_->setChecked(true);
     }
     int interval = -1;
-    if (!levels_.LoadLevelFile(path, &interval)) {
-        ShowError(LoadStr(kModuleDataNotReadText));
+    int error = 0;
+    if (!levels_.LoadLevelFile(path, &interval, &error)) {
+        ShowError(FileErrorText(LoadStr(kFileDataNotReadText), path, error, FileOperation::Read));
         EnableControls();
         return false;
     }

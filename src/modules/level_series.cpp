@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -95,12 +96,21 @@ bool LevelSeriesSet::SaveLevelFile(const QString& path, int* error) const
     return WritePrivateFile(path, bytes, error);
 }
 
-bool LevelSeriesSet::LoadLevelFile(const QString& path, int* interval)
+bool LevelSeriesSet::LoadLevelFile(const QString& path, int* interval, int* error)
 {
+    if (error) *error = 0;
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return false;
+    errno = 0;
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (error) *error = FileErrorNumber(f);
+        return false;
+    }
+    errno = 0;
     const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return false;
+    if (f.error() != QFileDevice::NoError) {
+        if (error) *error = FileErrorNumber(f);
+        return false;
+    }
     // Read into a set of its own: a refused file leaves the series shown.
     std::array<LevelSeriesList, kLevelSeries> loaded;
     int loadedInterval = -1;

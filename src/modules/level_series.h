@@ -55,8 +55,9 @@ public:
     // that brings no sample ends the loading and joins nothing (a file
     // saved from what was loaded opens as the same series). *interval: the
     // last valid interval of series 0..49 (1..360 tenths), untouched when
-    // none or when the file is refused.
-    bool LoadLevelFile(const QString& path, int* interval);
+    // none or when the file is refused. *error: the system's error number
+    // of a file that cannot be opened or read, else 0.
+    bool LoadLevelFile(const QString& path, int* interval, int* error = nullptr);
 
 private:
     std::array<LevelSeriesList, kLevelSeries> series_;

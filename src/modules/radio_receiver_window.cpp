@@ -1,5 +1,6 @@
 #include "modules/radio_receiver_window.h"
 #include "core/mdi_windows.h"
+#include "core/file_errors.h"
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 
@@ -598,7 +599,7 @@ bool TFormRadio::LoadReceiverFile(const QString& path)
     RemoteTableType copy = RemoteTable;
     QString why;
     if (!ReadReceiverFile(path, copy, &why)) {
-        ShowError(LoadStr(kModuleDataNotReadText) + u'\r' + why);
+        ShowError(FileErrorWithReason(LoadStr(kFileDataNotReadText), path, why));
         return false;
     }
     for (int n = 0; n < kReceiverFileRecords; ++n) {
@@ -626,7 +627,7 @@ bool TFormRadio::SaveReceiverFile(const QString& path)
 {
     QString why;
     if (!WriteReceiverFile(path, RemoteTable, &why)) {
-        ShowError(LoadStr(kReceiverNotSavedText) + u'\r' + why);
+        ShowError(FileErrorWithReason(LoadStr(kReceiverNotSavedText), path, why));
         return false;
     }
     ShowInfo(LoadStr(kReceiverSavedText));

@@ -85,4 +85,10 @@ int RemoveStaleTemporaries(const QString& folder, const std::function<bool(const
 // Flushes a folder's entries (a rename in it) to disk.
 void SyncFolder(const QString& folder);
 
+// A write past the file-size limit of the process (ulimit -f) ends the
+// process by the file-size signal unless the signal is ignored; ignored, the
+// write fails with EFBIG like any other, and the writer reports it and
+// removes its temporary. Each program calls this first thing at its start.
+void IgnoreFileSizeSignal();
+
 } // namespace zel

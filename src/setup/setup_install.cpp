@@ -237,12 +237,28 @@ QString ErrnoText(int error)
 // The reason of a failed QFile or QSaveFile operation (errno cleared before it).
 QString FileErrorText(const QFileDevice& f) { return ErrnoText(FileErrorNumber(f)); }
 
+// The bytes as the whole new contents of path (beside it, then renamed
+// over it); false with the reason. Unbuffered, so that the reason is the
+// failed write's own (a full disk, a file-size limit), not lost in the
+// buffer's flush.
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString* why)
 {
     QSaveFile f(path);
     errno = 0;
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        *why = QStringLiteral("cannot write %1: %2").arg(path, FileErrorText(f));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *why = FileErrorText(f);
+        return false;
+    }
+    errno = 0;
+    if (f.write(bytes) != bytes.size()) {
+        const int error = errno ? errno : EIO;
+        f.cancelWriting();
+        *why = ErrnoText(error);
+        return false;
+    }
+    errno = 0;
+    if (!f.commit()) {
+        *why = ErrnoText(errno ? errno : EIO);
         return false;
     }
     return true;
@@ -303,12 +319,7 @@ public:
             *why = ErrnoText(EACCES);
             return false;
         }
-        QSaveFile f(dest);
-        errno = 0;
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-            *why = FileErrorText(f);
-            return false;
-        }
+        if (!WriteWhole(dest, bytes, why)) return false;
         steps_.push_back({Step::Placed, dest, {}});
         return true;
     }
@@ -478,7 +489,8 @@ bool UnpackInto(Placement& placement, const QString& target, const Payload& payl
         }
         s.staged = placement.StagedPath(QString::number(files.size()));
         if (!WriteWhole(s.staged, *bytes, &why)) {
-            result->detail = why;
+            // Named as the list names it (its unpacked copy's name is a number).
+            result->detail = QStringLiteral("cannot write %1: %2").arg(s.shown, why);
             return false;
         }
         if (rel.compare(QLatin1String(kProgramFile), Qt::CaseInsensitive) == 0)

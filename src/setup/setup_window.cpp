@@ -2,6 +2,8 @@
 
 #include "setup/setup_shortcuts.h"
 
+#include "platform/private_files.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -364,6 +366,15 @@ void TForm2::BtnDalejClick()
     Button1->setEnabled(false);
     BtnKoniec->setText(QStringLiteral("Exit"));
     BtnKoniec->setFocus();
+}
+
+int RunSetup(int argc, char** argv, const Payload& payload)
+{
+    IgnoreFileSizeSignal();
+    QApplication app(argc, argv);
+    TForm2 form(payload);
+    form.show();
+    return QApplication::exec();
 }
 
 } // namespace zel::setup

@@ -93,6 +93,12 @@ private:
     InstallResult result_;
 };
 
+// The installer's whole run (what its main() runs): the file-size signal
+// ignored, so that a write past the limit fails with its reason and the
+// installation is rolled back; then the main window over the payload until
+// it closes. Returns the exit code.
+int RunSetup(int argc, char** argv, const Payload& payload);
+
 // The default target folder: under the user's home.
 QString DefaultTargetFolder();
 // The licence agreement's text.

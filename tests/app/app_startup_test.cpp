@@ -39,6 +39,7 @@
 #include "core/panel_families.h"
 #include "core/shell_host.h"
 #include "core/users.h"
+#include "core/format_profile.h"
 #include "modules/level_chart_window.h"
 #include "modules/remote_learning_wizard.h"
 #include "app/splash_window.h"
@@ -759,6 +760,80 @@ TEST(ProgramStart, SecondStartWhileTheFirstRunsIsRefused)
     EXPECT_EQ(first.state(), QProcess::Running) << "the first copy is untouched";
     first.kill();
     first.waitForFinished(10000);
+}
+
+// Started from a shell with `ulimit -f 8` (files may not grow past 8192
+// bytes), the program saves an 11,754-byte data set with F2: the write fails
+// and the program says so, with the reason in its language; it is not ended
+// by the file-size signal, leaves no temporary file, and keeps the data set
+// and its change, which the next save, with the limit lifted, writes. The
+// program runs in a child started as the program starts (its main is
+// RunProgram), in Polish and with each shipped language module active.
+TEST(ProgramStart, ASaveBeyondTheFileSizeLimitFailsWithItsReasonAndKeepsTheChanges)
+{
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QString child = bin + QStringLiteral("/tests_app_program_child");
+    ASSERT_TRUE(QFileInfo(child).isExecutable()) << child.toStdString();
+    const auto ReadAll = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    struct Language {
+        const char* module; // empty: the program's own Polish
+        const char* text;   // the save's error, %1 the file
+    } languages[] = {
+        {"", "Błąd zapisu pliku \"%1\": plik przekracza dozwoloną wielkość."},
+        {"zelmont.en", "Error writing the file \"%1\": the file exceeds the size allowed."},
+        {"zelmont.ru", "Ошибка записи файла \"%1\": файл превышает допустимый размер."},
+    };
+    for (const Language& language : languages) {
+        SCOPED_TRACE(*language.module ? language.module : "Polish");
+        QTemporaryDir root;
+        // The program folder as installed: its files, and the chosen
+        // language module as the active one.
+        const QString prog = root.path() + QStringLiteral("/program");
+        ASSERT_TRUE(QDir().mkpath(prog + QStringLiteral("/lang")));
+        for (const QFileInfo& f : QDir(bin).entryInfoList({QStringLiteral("*.profile"), QStringLiteral("*.wzr"),
+                                                           QStringLiteral("*.dfc"), QStringLiteral("*.ini"),
+                                                           QStringLiteral("*.png"), QStringLiteral("help")})) {
+            ASSERT_TRUE(QFile::link(f.absoluteFilePath(), prog + u'/' + f.fileName()));
+        }
+        if (*language.module) {
+            ASSERT_TRUE(QFile::copy(bin + QStringLiteral("/lang/") + QString::fromLatin1(language.module),
+                                    prog + QStringLiteral("/lang/zelmont.lng")));
+        }
+        // An 11,754-byte data set in the data folder.
+        const QString home = root.path() + QStringLiteral("/home");
+        const QString data = home + QStringLiteral("/data/Zelmont/Dane/");
+        ASSERT_TRUE(QDir().mkpath(data));
+        const QString file = data + QStringLiteral("dane.C04");
+        ASSERT_TRUE(QFile::copy(bin + QStringLiteral("/halkv4.wzr"), file));
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray before = ReadAll(file);
+        ASSERT_EQ(before.size(), kDataFileSize);
+
+        const test::ChildRun run = test::RunUnderFileSizeLimit(
+            child, home, 8192,
+            {{QStringLiteral("ZELMONT_PROGRAM_DIR"), prog}, {QStringLiteral("ZELMONT_CHILD_OPEN"), file}});
+        const std::string output = run.output.toStdString();
+        EXPECT_EQ(run.crashSignal, 0) << "ended by signal " << run.crashSignal << "\n" << output;
+        EXPECT_EQ(run.exitCode, 0) << output;
+        QStringList errors, states;
+        for (const QString& line : run.output.split(u'\n')) {
+            if (line.startsWith(QStringLiteral("MESSAGE %1 ").arg(int(MsgKind::Error)))) errors << line.mid(10);
+            if (line.startsWith(QStringLiteral("STATE "))) states << line.mid(6);
+        }
+        EXPECT_EQ(errors.join(u'\n').toStdString(), QString::fromUtf8(language.text).arg(file).toStdString()) << output;
+        // The failed save keeps the data set, its change and its name; the
+        // next one writes them.
+        EXPECT_EQ(states.join(u'|').toStdString(), "4 77 dane.C04|4 77 dane.C04") << output;
+        EXPECT_EQ(QDir(data).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(), "dane.C04 dane.C04.BAK")
+            << "no temporary file stays";
+        EXPECT_EQ(ReadAll(file + QStringLiteral(".BAK")), before);
+        DataFileBuffer saved{};
+        ASSERT_TRUE(ReadDataFile(file, saved.data(), Profile().defaultMainPassword, false));
+        EXPECT_EQ(saved[kDfPanelData + 100], 0x77);
+    }
 }
 
 } // namespace

@@ -278,7 +278,7 @@ std::vector<WritePath> Paths()
          [](CutWrites&) { EXPECT_TRUE(RadioBaseLink::AnyBlockChanged()) << "the unwritten blocks stay marked"; }});
 
     // The radio receiver: a changed remote of its list, and its channel times.
-    const QString receiverCut = QStringLiteral("Zapis nie został dokończony: odbiornik może mieć zapisaną tylko część danych.");
+    const QString receiverCut = QStringLiteral("Zapis nie został dokończony: sterownik może mieć zapisaną tylko część danych.");
     const auto receiver = [](CutWrites& t) {
         t.Start({QStringLiteral("--device"), QStringLiteral("receiver")});
         OpenLink(RsPortSettings, false);
@@ -301,7 +301,7 @@ std::vector<WritePath> Paths()
              ASSERT_TRUE(t.radio->HasUnwrittenChanges());
          },
          0, [](CutWrites& t) { t.radio->findChild<QPushButton*>(QStringLiteral("BitBtnZapis"))->click(); }, true,
-         QStringLiteral("Odbiornik nie odpowiada.\r") + receiverCut, kPortLost + u'\r' + receiverCut,
+         QStringLiteral("Sterownik nie odpowiada.\r") + receiverCut, kPortLost + u'\r' + receiverCut,
          [] { auto* r = dynamic_cast<TFormRadio*>(FormRadio); return r && r->Idle(); },
          [](CutWrites& t) {
              EXPECT_FALSE(t.messages->Texts().contains(QStringLiteral("Koniec zapisu/odczytu")));
@@ -311,7 +311,7 @@ std::vector<WritePath> Paths()
         {"ReceiverTimes",
          [receiver](CutWrites& t) { ASSERT_NO_FATAL_FAILURE(receiver(t)); },
          0, [](CutWrites& t) { t.radio->findChild<QPushButton*>(QStringLiteral("BitBtnTzap"))->click(); }, true,
-         QStringLiteral("Odbiornik nie odpowiada.\r") + receiverCut, kPortLost + u'\r' + receiverCut,
+         QStringLiteral("Sterownik nie odpowiada.\r") + receiverCut, kPortLost + u'\r' + receiverCut,
          [] { auto* r = dynamic_cast<TFormRadio*>(FormRadio); return r && r->Idle(); },
          [](CutWrites&) { EXPECT_FALSE(RemoteTable[0].InSync) << "the times are not the receiver's"; }});
 

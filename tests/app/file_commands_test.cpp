@@ -16,6 +16,7 @@
 #include "platform/folders.h"
 
 #include "platform/sounds.h"
+#include "platform/private_files.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -1165,7 +1166,9 @@ TEST_F(UnsavedDataSetTest, ASaveThatFailsUnderTheSaveQuestionKeepsTheDataSetAndI
 
             struct rlimit old {};
             getrlimit(RLIMIT_FSIZE, &old);
-            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            // As the program's start-up has it.
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_DFL);
+            IgnoreFileSizeSignal();
             if (f.sizeLimit) {
                 struct rlimit small = old;
                 small.rlim_cur = 100;

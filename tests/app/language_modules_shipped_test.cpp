@@ -22,6 +22,8 @@
 #include "modules/radio_device_table.h"
 #include "modules/gsm_module_window.h"
 #include "modules/receiver_lists.h"
+#include "modules/radio_receiver_window.h"
+#include "modules/remote_learning_wizard.h"
 #include "modules/remote_learning.h"
 #include "comm/radio_base_link.h"
 #include "core/globals.h"
@@ -45,6 +47,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTabWidget>
 #include <QToolButton>
@@ -432,6 +435,50 @@ TEST_F(LanguageModulesTest, TheProgramStartedWithEachModuleShowsItsTexts)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         DestroyPermanentForms();
         main = nullptr;
+    }
+}
+
+// The radio receiver has one name in each language, the one its window and
+// its menu command give it ("Sterownik radiowy Venl/Quor/Ubrik", "Kanały
+// sterownika"): its window's texts, the learning wizard's, and every
+// message of the program call it so, none of them "odbiornik", "receiver"
+// or "приёмник" (the cut-off write's message did).
+TEST_F(LanguageModulesTest, TheRadioControllerHasOneNameInEveryTextOfEachLanguage)
+{
+    struct Language {
+        const char* module; // empty: the program's own Polish
+        const char* name;   // the stem of the window's name
+        const char* other;  // another name of it
+    } languages[] = {{"", "sterowni", "odbiorni"},
+                     {"zelmont.en", "controller", "receiver"},
+                     {"zelmont.ru", "контроллер", "(приёмник|приемник)"}};
+    // The messages of the receiver window and its link.
+    const int messagesOfTheWindow[] = {kReceiverChangesText, 65010, 65011, 65012, 65013, 65014, 64572, 65471};
+    for (const Language& l : languages) {
+        SCOPED_TRACE(*l.module ? l.module : "Polish");
+        const auto qt = Start(QString::fromLatin1(l.module));
+        const QRegularExpression name(QString::fromUtf8(l.name), QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression other(QString::fromUtf8(l.other), QRegularExpression::CaseInsensitiveOption);
+        ObdiornikradiowyVenlQuor1Click();
+        ASSERT_NE(FormRadio, nullptr);
+        auto* window = dynamic_cast<QWidget*>(FormRadio);
+        ASSERT_NE(window, nullptr);
+        QStringList texts{main->ObdiornikradiowyVenlQuor1->text()};
+        for (QWidget* form : {window, static_cast<QWidget*>(FormNewPlt)}) {
+            for (const QLabel* w : form->findChildren<QLabel*>()) texts << w->text();
+            for (const QGroupBox* w : form->findChildren<QGroupBox*>()) texts << w->title();
+            for (const QAbstractButton* w : form->findChildren<QAbstractButton*>()) texts << w->text();
+        }
+        for (const QString& text : texts)
+            EXPECT_FALSE(text.contains(other)) << text.toStdString();
+        EXPECT_TRUE(texts[0].contains(name)) << texts[0].toStdString();
+        EXPECT_TRUE(window->findChild<QGroupBox*>(QStringLiteral("GroupBox1"))->title().contains(name));
+        for (const int id : messagesOfTheWindow)
+            EXPECT_TRUE(LoadStr(id).contains(name)) << id << ": " << LoadStr(id).toStdString();
+        for (int id = 64048; id <= 65535; ++id)
+            EXPECT_FALSE(LoadStr(id).contains(other)) << id << ": " << LoadStr(id).toStdString();
+        CloseServiceWindow(FormRadio);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

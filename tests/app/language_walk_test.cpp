@@ -1154,11 +1154,12 @@ struct LanguageWalkTest : ProgramFixture {
             junk.write(QByteArray(1000, 'x'));
         }
         ReadDataFile(data + QStringLiteral("junk.C50"), image.data(), DataFileKey, true);
-        // A receiver file of the wrong size, and one whose record is damaged.
+        // A receiver file of the wrong size, and one whose record is damaged
+        // (its message names it: a name of no language).
         ObdiornikradiowyVenlQuor1Click();
         if (FormRadio) {
             for (const QByteArray& bytes : {QByteArray(1000, 'x'), QByteArray(kReceiverFileSize, '\xff')}) {
-                QFile junk(data + QStringLiteral("junk.QV2"));
+                QFile junk(data + QStringLiteral("x.QV2"));
                 junk.open(QIODevice::WriteOnly);
                 junk.write(bytes);
                 junk.close();

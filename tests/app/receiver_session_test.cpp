@@ -437,7 +437,7 @@ TEST_F(ReceiverSessionTest, TheWizardStopsAskingASilentReceiver)
     Say(QStringLiteral("silence on"));
     Click("BitBtnNew");
     ASSERT_TRUE(test::WaitFor([] { return !FormNewPlt->TimerRunning(); }, 15000));
-    EXPECT_TRUE(Find<QTextEdit>(FormNewPlt, "Memo1")->toPlainText().contains(QStringLiteral("Odbiornik nie odpowiada.")));
+    EXPECT_TRUE(Find<QTextEdit>(FormNewPlt, "Memo1")->toPlainText().contains(QStringLiteral("Sterownik nie odpowiada.")));
     EXPECT_EQ(FormNewPlt->NewSlot, -1);
     EXPECT_TRUE(Find<QPushButton>(FormNewPlt, "BitBtnNext")->isEnabled());
     Click(FormNewPlt, "BitBtn1");
@@ -504,7 +504,7 @@ TEST_F(ReceiverSessionTest, ASilentReceiverEndsTheReadWithAMessage)
     Say(QStringLiteral("silence on"));
     Click("BitBtnOdczyt");
     ASSERT_TRUE(WaitForTheEnd(10000)) << qPrintable(LastTrace());
-    EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Odbiornik nie odpowiada."));
+    EXPECT_EQ(messages->Messages()[0].text, QStringLiteral("Sterownik nie odpowiada."));
     EXPECT_EQ(CommState, csIdle);
     EXPECT_TRUE(Find<QPushButton>(radio, "BitBtnOdczyt")->isEnabled());
     EXPECT_EQ(test::TraceCount(QStringLiteral("Rs Timeout, cnt=")), kReceiverMaxRepeats);
@@ -535,7 +535,7 @@ TEST_F(ReceiverSessionTest, AReadTheReceiverDoesNotAnswerLeavesTheListShownAsItW
     Say(QStringLiteral("silence on"));
     Click("BitBtnOdczyt");
     ASSERT_TRUE(WaitForTheEnd(10000)) << qPrintable(LastTrace());
-    EXPECT_EQ(messages->Messages().back().text, QStringLiteral("Odbiornik nie odpowiada."));
+    EXPECT_EQ(messages->Messages().back().text, QStringLiteral("Sterownik nie odpowiada."));
     EXPECT_TRUE(rows() == shown) << "the names and the change to write are kept:\n" << qPrintable(rows().join(u'\n'));
     for (int n = 0; n <= 340; ++n) {
         ASSERT_EQ(RemoteTable[size_t(n)].Entry, table[size_t(n)].Entry) << n;
@@ -625,7 +625,7 @@ TEST_F(ReceiverSessionTest, AFourChannelListOpenedBesideATwoChannelReceiverIsWri
     Click("BitBtnZapis");
     ASSERT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
     EXPECT_EQ(messages->Messages()[0].text,
-              QStringLiteral("Lista pilotów jest z odbiornika 4-kanałowego, a podłączony odbiornik ma 2 kanały: piloty "
+              QStringLiteral("Lista pilotów jest ze sterownika 4-kanałowego, a podłączony sterownik ma 2 kanały: piloty "
                              "mogą w nim sterować innymi kanałami.\rZapisać listę do sterownika?"));
     EXPECT_TRUE(messages->Messages()[0].safeDefault);
     EXPECT_TRUE(SimState().contains(QStringLiteral(" writes=0 "))) << "nothing written";
@@ -637,7 +637,7 @@ TEST_F(ReceiverSessionTest, AFourChannelListOpenedBesideATwoChannelReceiverIsWri
     messages->QueueAnswer(MsgResult::Yes);
     Click("BitBtnZapis");
     ASSERT_TRUE(WaitForTheEnd()) << qPrintable(LastTrace());
-    EXPECT_TRUE(messages->Messages()[0].text.startsWith(QStringLiteral("Lista pilotów jest z odbiornika 4-kanałowego")));
+    EXPECT_TRUE(messages->Messages()[0].text.startsWith(QStringLiteral("Lista pilotów jest ze sterownika 4-kanałowego")));
     EXPECT_EQ(SimEntry(1), RemoteTable[1].Entry);
     EXPECT_EQ(SimEntry(1)[0] & 0x30, 0x10);
 }
@@ -674,7 +674,8 @@ TEST_F(ReceiverSessionTest, ReceiverFilesAndNamesThroughTheFileCommands)
     bad.close();
     OpenDialogReturns(bad.fileName());
     OpenCommand();
-    EXPECT_TRUE(messages->Messages().back().text.startsWith(QStringLiteral("Nie odczytano danych.")));
+    EXPECT_EQ(messages->Messages().back().text,
+              QStringLiteral("Nie odczytano danych z pliku \"%1\": plik ma 1000 B zamiast 17732 B.").arg(bad.fileName()));
     EXPECT_TRUE(radio->FourChannel()) << "the failed open switched nothing";
     for (int n = 0; n <= 340; ++n) ASSERT_EQ(RemoteTable[size_t(n)].Entry, saved[size_t(n)].Entry) << n;
 
@@ -1026,8 +1027,8 @@ TEST_F(ReceiverChangesTest, AWriteThatDoesNotCompleteKeepsTheWindowAndItsChanges
         ShowPendingMessages();
         EXPECT_TRUE(Errors().contains(why)) << qPrintable(messages->Texts());
     };
-    const QString cut = QStringLiteral("\rZapis nie został dokończony: odbiornik może mieć zapisaną tylko część danych.");
-    const QString silent = QStringLiteral("Odbiornik nie odpowiada.") + cut;
+    const QString cut = QStringLiteral("\rZapis nie został dokończony: sterownik może mieć zapisaną tylko część danych.");
+    const QString silent = QStringLiteral("Sterownik nie odpowiada.") + cut;
 
     const uint8_t panelType = PanelType;
     // A silent receiver: the write given up after its repeats.

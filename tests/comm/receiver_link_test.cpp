@@ -503,7 +503,7 @@ TEST_F(ReceiverLinkTest, AnEchoThatNeverMatchesEndsTheWriteWithAMessage)
     EXPECT_TRUE(engine->TransferDone);
     EXPECT_EQ(CommState, csIdle);
     EXPECT_EQ(shell->shown,
-              QStringList{QStringLiteral("error: Nie zapisano pilota nr 1: odbiornik zwraca inne dane.")});
+              QStringList{QStringLiteral("error: Nie zapisano pilota nr 1: sterownik zwraca inne dane.")});
 }
 
 TEST_F(ReceiverLinkTest, NothingChangedAsksBeforeWritingTheWholeList)
@@ -532,7 +532,7 @@ TEST_F(ReceiverLinkTest, NothingChangedAsksBeforeWritingTheWholeList)
 TEST_F(ReceiverLinkTest, AListOfTheOtherModelIsWrittenOnlyAfterAQuestion)
 {
     const QString question = QStringLiteral(
-        "Lista pilotów jest z odbiornika %1-kanałowego, a podłączony odbiornik ma %2 kanały: piloty mogą w nim "
+        "Lista pilotów jest ze sterownika %1-kanałowego, a podłączony sterownik ma %2 kanały: piloty mogą w nim "
         "sterować innymi kanałami.\rZapisać listę do sterownika?");
     const struct {
         uint8_t readFrom; // 0: no list read, a new window's list
@@ -659,7 +659,7 @@ TEST_F(ReceiverLinkTest, ChannelTimesEndOnlyOnAMatchingEcho)
     for (int i = 0; i < 20 && !engine->TransferDone; ++i) Answer(EntryReply(0, {0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(engine->TransferDone);
     EXPECT_EQ(shell->shown,
-              QStringList{QStringLiteral("error: Nie zapisano czasów kanałów: odbiornik zwraca inne dane.")});
+              QStringList{QStringLiteral("error: Nie zapisano czasów kanałów: sterownik zwraca inne dane.")});
 }
 
 TEST_F(ReceiverLinkTest, UnansweredRequestsAreRepeatedABoundedNumberOfTimes)
@@ -677,7 +677,7 @@ TEST_F(ReceiverLinkTest, UnansweredRequestsAreRepeatedABoundedNumberOfTimes)
     EXPECT_TRUE(engine->TransferDone);
     EXPECT_EQ(CommState, csIdle);
     EXPECT_TRUE(view.readEnabled);
-    EXPECT_EQ(shell->shown, QStringList{QStringLiteral("error: Odbiornik nie odpowiada.")});
+    EXPECT_EQ(shell->shown, QStringList{QStringLiteral("error: Sterownik nie odpowiada.")});
 }
 
 // A list read that the receiver stops answering, from its first request or
@@ -722,7 +722,7 @@ TEST_F(ReceiverLinkTest, AReadGivenUpForWantOfAnswersLeavesTheListAsItWas)
         view.calls.clear();
         for (int i = 0; i <= kReceiverMaxRepeats && !engine->TransferDone; ++i) TimeOut();
         ASSERT_TRUE(engine->TransferDone);
-        EXPECT_EQ(shell->shown, QStringList{QStringLiteral("error: Odbiornik nie odpowiada.")});
+        EXPECT_EQ(shell->shown, QStringList{QStringLiteral("error: Sterownik nie odpowiada.")});
         for (int n = 0; n <= 340; ++n) ASSERT_TRUE(same(RemoteTable[size_t(n)], before[size_t(n)])) << "record " << n;
         EXPECT_EQ(engine->CountUnsynced(), 2) << "the changed and the deleted remote still to write";
         EXPECT_TRUE(view.calls.contains(QStringLiteral("remotes"))) << "the list shown again";

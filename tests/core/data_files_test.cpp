@@ -275,7 +275,7 @@ TEST_F(DataFilesTest, UnreadableFilesGiveTheirMessageAndChangeNothing)
     const QString unreadable = QStringLiteral("Nie można odczytać danych.");
     const std::vector<Case> cases = {
         {QStringLiteral("Missing.C04"), QStringLiteral("Nie znaleziono pliku \"%1\".")},
-        {QStringLiteral("Big.C04"), QStringLiteral("Nie otwarto pliku \"%1\".")},
+        {QStringLiteral("Big.C04"), QStringLiteral("Nie otwarto pliku \"%1\": plik przekracza dozwoloną wielkość.")},
         {QStringLiteral("Folder.C04"), QStringLiteral("Nie otwarto pliku \"%1\": pod tą nazwą jest folder.")},
         {QStringLiteral("Damaged.C04"), unreadable},
         {QStringLiteral("Foreign.C04"), unreadable},

@@ -246,7 +246,12 @@ TEST_F(DefinitionFiles, AMissingDefinitionFileFailsWithUndefinedEntries)
         EXPECT_FALSE(LoadPanelDefinition(uint16_t(c.type)));
         EXPECT_EQ(PanelType, 4);
         EXPECT_EQ(CommState, csIdle);
-        EXPECT_TRUE(PendingErrorMessage.endsWith(QString::fromLatin1(c.digits)));
+        // The version's file is named, and why it did not serve.
+        EXPECT_EQ(PendingErrorMessage.toStdString(),
+                  (QStringLiteral("Nie znaleziono pliku definicji centrali wersji ") + QString::fromLatin1(c.digits) +
+                   QStringLiteral(" \"") + empty.path() + u'/' + DefinitionFileName(uint16_t(c.type)) +
+                   QStringLiteral("\": plik nie istnieje."))
+                      .toStdString());
         ASSERT_EQ(int(ParamDictionary.size()), c.tableSize);
         for (const ParamDef* p : ParamDictionary) EXPECT_EQ(p->a, kParamUndefined);
     }

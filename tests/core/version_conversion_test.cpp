@@ -7,6 +7,7 @@
 #include "core/definition_files.h"
 #include "core/globals.h"
 #include "core/param_dictionary.h"
+#include "platform/folders.h"
 #include "test_support.h"
 
 #include <QFile>
@@ -142,7 +143,10 @@ TEST_F(VersionConversionTest, MissingDefinitionStopsAndLeavesTheImage)
     EXPECT_EQ(PanelData, before);
     EXPECT_EQ(PanelType, 4);
     EXPECT_EQ(we_strefy0.a, 24); // the version-4 dictionary is back
-    EXPECT_EQ(PendingErrorMessage, QStringLiteral("Nie znaleziono pliku definicji centrali wersji 03"));
+    EXPECT_EQ(PendingErrorMessage.toStdString(),
+              (QStringLiteral("Nie znaleziono pliku definicji centrali wersji 03 \"") + ProgramFolder() +
+               QStringLiteral("/halk3.dfc\": plik nie istnieje."))
+                  .toStdString());
 }
 
 TEST_F(VersionConversionTest, ZoneCodesOfVersions4To6)

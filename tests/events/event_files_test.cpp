@@ -7,6 +7,7 @@
 #include "events/event_files.h"
 #include "core/globals.h"
 #include "event_test_support.h"
+#include "platform/private_files.h"
 #include "test_support.h"
 
 #include <QDir>
@@ -230,7 +231,9 @@ TEST_F(EventFilesTest, FailedWriteKeepsTheStoredEvents)
     // Files may not grow past 100 bytes: the rewrite (187 records' worth) fails.
     struct rlimit old {};
     getrlimit(RLIMIT_FSIZE, &old);
-    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    // As the program's start-up has it.
+    auto oldHandler = std::signal(SIGXFSZ, SIG_DFL);
+    IgnoreFileSizeSignal();
     struct rlimit small = old;
     small.rlim_cur = 100;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
@@ -243,9 +246,10 @@ TEST_F(EventFilesTest, FailedWriteKeepsTheStoredEvents)
     EXPECT_EQ(Stored(), before);
     ASSERT_EQ(boxes.Messages().size(), 1u);
     EXPECT_EQ(boxes.Messages()[0].kind, MsgKind::Error);
-    EXPECT_TRUE(boxes.Messages()[0].text.contains(QStringLiteral("obiekt.E04")));
-    EXPECT_TRUE(boxes.Messages()[0].text.endsWith(QStringLiteral(":\nplik przekracza dozwoloną wielkość")))
-        << boxes.Messages()[0].text.toStdString();
+    EXPECT_EQ(boxes.Messages()[0].text.toStdString(),
+              (QStringLiteral("Nie udało się zapisać pliku zdarzeń \"") + Path() +
+               QStringLiteral("\": plik przekracza dozwoloną wielkość."))
+                  .toStdString());
     EXPECT_NE(TraceLines().back(), QStringLiteral("ZDARZENIA: zapis OK. (32)"));
     // No temporary file is left behind.
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), QStringList{name});

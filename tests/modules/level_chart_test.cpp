@@ -208,7 +208,7 @@ TEST(LevelSeries, TheChartRefusesAFileWithABadStampWithItsMessage)
         EXPECT_FALSE(chart.LoadFile(path));
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Messages().back().kind, MsgKind::Error);
-        EXPECT_EQ(messages.Messages().back().text, QStringLiteral("Nie odczytano danych."));
+        EXPECT_EQ(messages.Messages().back().text, QStringLiteral("Nie odczytano danych z pliku \"%1\".").arg(path));
         EXPECT_EQ(Difference(chart.Levels(), before), "");
     }
     test::ResetSharedState();
@@ -499,9 +499,9 @@ TEST(LevelSeries, TheChartsSaveThatFailsSaysWhichFileAndWhy)
         ASSERT_EQ(messages.Messages().size(), 1u);
         EXPECT_EQ(messages.Messages()[0].kind, MsgKind::Error);
         const QString text = messages.Messages()[0].text;
-        EXPECT_TRUE(text.startsWith(QStringLiteral("Wystąpił błąd zapisu na dysk.\r") + notAFolder + u'/'))
+        EXPECT_TRUE(text.startsWith(QStringLiteral("Wystąpił błąd zapisu pliku \"") + notAFolder + u'/'))
             << text.toStdString();
-        EXPECT_TRUE(text.endsWith(QStringLiteral(".log: część ścieżki nie jest folderem."))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith(QStringLiteral(".log\": część ścieżki nie jest folderem."))) << text.toStdString();
     }
     test::ResetSharedState();
 }

@@ -5,6 +5,8 @@
 #include "setup/setup_install.h"
 #include "setup/setup_shortcuts.h"
 #include "setup/setup_window.h"
+#include "map_payload.h"
+#include "test_support.h"
 
 #include "core/language_module.h"
 #include "platform/registry.h"
@@ -49,27 +51,7 @@ using namespace zel::setup;
 
 namespace {
 
-// A payload in memory: the list's lines with their bytes, the version last.
-class MapPayload : public Payload {
-public:
-    MapPayload(const std::vector<std::pair<QString, QByteArray>>& files, const QString& version = QStringLiteral("1.00.27"))
-    {
-        QByteArray list;
-        for (const auto& [line, bytes] : files) {
-            list += line.toUtf8() + "\r\n";
-            resources.insert(ResourceNameOf(line), bytes);
-        }
-        list += version.toUtf8() + "\r\n";
-        resources.insert(QStringLiteral("FILE_LST"), list);
-    }
-    std::optional<QByteArray> Read(const QString& name) const override
-    {
-        const auto it = resources.constFind(name.toUpper());
-        if (it == resources.cend()) return std::nullopt;
-        return *it;
-    }
-    QHash<QString, QByteArray> resources;
-};
+using zel::setup::test::MapPayload;
 
 const QString kPrd = QStringLiteral("dane\\Halk - kody monitorowania.prd");
 
@@ -1002,6 +984,31 @@ TEST_F(SetupTest, TheShortcutsNameTheIconTheInstallationWrote)
         EXPECT_EQ(image.convertToFormat(QImage::Format_ARGB32),
                   QImage(QStringLiteral(":/icons/zelmont.png")).convertToFormat(QImage::Format_ARGB32));
     }
+}
+
+// Started from a shell with `ulimit -f 8`: the program file (20,000 bytes)
+// cannot be written whole. The installer is not ended by the file-size
+// signal: it says which file failed and why, rolls the installation back
+// and leaves no staging file.
+TEST(SetupStart, AFileSizeLimitRollsTheInstallationBackAndSaysWhy)
+{
+    const QString child = QCoreApplication::applicationDirPath() + QStringLiteral("/tests_setup_child");
+    ASSERT_TRUE(QFileInfo(child).isExecutable()) << child.toStdString();
+    QTemporaryDir root;
+    const QString target = root.path() + QStringLiteral("/Zelmont"), data = root.path() + QStringLiteral("/Dane");
+    ASSERT_TRUE(QDir().mkpath(target));
+    ASSERT_TRUE(QDir().mkpath(data));
+    const zel::test::ChildRun run = zel::test::RunUnderFileSizeLimit(
+        child, root.path() + QStringLiteral("/home"), 8192,
+        {{QStringLiteral("ZELMONT_CHILD_TARGET"), target}, {QStringLiteral("ZELMONT_CHILD_DATA"), data}});
+    EXPECT_EQ(run.crashSignal, 0) << "ended by signal " << run.crashSignal << "\n" << run.output.toStdString();
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("STATUS %1").arg(int(SetupStatus::UnpackFailed))))
+        << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("zelmont: the file exceeds the size allowed")))
+        << run.output.toStdString();
+    EXPECT_TRUE(run.output.contains(QStringLiteral("MEMO Setup failed."))) << run.output.toStdString();
+    EXPECT_EQ(FilesBelow(target).join(u' ').toStdString(), "") << "nothing stays of the installation, no staging file either";
 }
 
 } // namespace
