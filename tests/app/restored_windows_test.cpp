@@ -73,6 +73,7 @@ std::vector<MdiWindow> MdiWindows()
         editor("Zol editor", 80, [] { return static_cast<ServiceWindow*>(FormZol); }),
         editor("Dax editor", 100, [] { return static_cast<ServiceWindow*>(FormDax); }),
         editor("Halk editor", 4, [] { return static_cast<ServiceWindow*>(FormDn); }),
+        editor("Halk V6 editor", 6, [] { return static_cast<ServiceWindow*>(FormDn); }),
         {"hex view",
          [] {
              if (!NewDataSet(4)) return static_cast<QWidget*>(nullptr);
@@ -338,6 +339,82 @@ std::vector<int> CurrentPages(const QWidget* form)
     std::vector<int> pages;
     for (const QTabBar* bar : form->findChildren<QTabBar*>()) pages.push_back(bar->currentIndex());
     return pages;
+}
+
+// The widgets the window shows and where.
+std::map<const QWidget*, QRect> Layout(QWidget* form)
+{
+    std::map<const QWidget*, QRect> shown;
+    for (const QWidget* w : form->findChildren<QWidget*>())
+        if (w->isVisible()) shown[w] = QRect(w->mapTo(form, QPoint(0, 0)), w->size());
+    return shown;
+}
+
+void ExpectSameLayout(const std::map<const QWidget*, QRect>& before, const std::map<const QWidget*, QRect>& after)
+{
+    QStringList differ;
+    const auto text = [](const QRect& r) { return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()); };
+    for (const auto& [w, at] : before) {
+        const auto it = after.find(w);
+        if (it == after.end()) differ << QStringLiteral("%1 %2 hidden").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+        else if (it->second != at)
+            differ << QStringLiteral("%1 %2 %3 -> %4").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text(at), text(it->second));
+    }
+    for (const auto& [w, at] : after)
+        if (!before.count(w)) differ << QStringLiteral("%1 %2 shown at %3").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName(), text(at));
+    EXPECT_TRUE(differ.isEmpty()) << differ.mid(0, 12).join(u'\n').toStdString();
+}
+
+// A main window smaller than the screen (not maximised): every window
+// inside it, on each of its pages as the user turned to them, restored with
+// the restore button (the first time: widened for its grids) and maximised
+// again shows what it showed, where it showed it (the "Manipulatory LCD"
+// page came back wider than the window, with a scroll bar, once the measure
+// had filled the page of keypad user names).
+TEST_F(RestoredWindowsTest, ARestoredWindowMaximisedAgainHasTheLayoutItHadOnEveryPageInEachLanguage)
+{
+    for (const char* module : {"", "zelmont.en", "zelmont.ru"}) {
+        SCOPED_TRACE(*module ? module : "Polish");
+        const auto qt = Start(QString::fromLatin1(module));
+        main->resize(980, 664);
+        QCoreApplication::processEvents();
+        int checked = 0;
+        for (const MdiWindow& w : MdiWindows()) {
+            SCOPED_TRACE(w.what);
+            std::vector<PagePath> pages{{}};
+            {
+                QWidget* form = w.open();
+                ASSERT_NE(form, nullptr);
+                QCoreApplication::processEvents();
+                CollectPages(form, {}, pages);
+                w.close();
+                Settle();
+            }
+            if (pages.size() > 1) pages.erase(pages.begin()); // a window with pages is on one of them
+            for (const PagePath& page : pages) {
+                SCOPED_TRACE(PathText(page).toStdString());
+                QWidget* form = w.open();
+                ASSERT_NE(form, nullptr);
+                QMdiSubWindow* sub = SubOf(form);
+                ASSERT_NE(sub, nullptr);
+                QCoreApplication::processEvents();
+                TurnTo(form, page);
+                LaidOut();
+                ASSERT_TRUE(sub->isMaximized());
+                const auto maximised = Layout(form);
+                sub->showNormal(); // the restore button
+                LaidOut();
+                ASSERT_FALSE(sub->isMaximized());
+                sub->showMaximized();
+                LaidOut();
+                ExpectSameLayout(maximised, Layout(form));
+                ++checked;
+                w.close();
+                Settle();
+            }
+        }
+        EXPECT_GT(checked, 40) << "pages checked";
+    }
 }
 
 // The images a read may bring: every field holds a value its control
