@@ -1,18 +1,20 @@
 #include "core/mdi_windows.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QStackedLayout>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTableView>
 #include <QWidget>
 
 #include <algorithm>
 #include <map>
+#include <vector>
 
 namespace zel {
 
@@ -47,9 +49,25 @@ int Lack(const QTableView& grid, const QWidget& window)
     return needed - ShownWidth(grid, window);
 }
 
+// Whether the user can bring the control into view as the window stands: no
+// holder of it hidden, each page it lies on one he can turn to (its tab
+// shown and enabled), whichever page shows now.
+bool Reachable(const QWidget& control, const QWidget& window)
+{
+    for (const QWidget* w = &control; w && w != &window; w = w->parentWidget()) {
+        if (w->isHidden()) return false;
+        const QWidget* stack = w->parentWidget();
+        if (const auto* tabs = stack ? qobject_cast<const QTabWidget*>(stack->parentWidget()) : nullptr) {
+            const int page = tabs->indexOf(const_cast<QWidget*>(w));
+            if (page >= 0 && (!tabs->isTabVisible(page) || !tabs->isTabEnabled(page))) return false;
+        }
+    }
+    return true;
+}
+
 bool Counts(const QTableView& grid, const QWidget& window)
 {
-    return grid.isVisibleTo(&window) && grid.model() && grid.model()->columnCount() > 0;
+    return Reachable(grid, window) && grid.model() && grid.model()->columnCount() > 0;
 }
 
 void LayOut()
@@ -59,56 +77,55 @@ void LayOut()
 
 using Lacks = std::map<const QTableView*, int>;
 
-void NoteLacks(const QWidget& window, Lacks& lacks)
-{
-    for (const QTableView* grid : window.findChildren<QTableView*>())
-        if (Counts(*grid, window)) lacks[grid] = std::max(lacks[grid], Lack(*grid, window));
-}
-
-// Each page of the page control (and of the page controls on its pages)
-// shown in turn, as the user shows it (the window fills it), and the one
-// that showed at the end again.
-void NotePagesLacks(QWidget& window, QTabWidget& tabs, Lacks& lacks)
-{
-    const int shown = tabs.currentIndex();
-    for (int i = 0; i < tabs.count(); ++i) {
-        if (!tabs.isTabVisible(i) || !tabs.isTabEnabled(i)) continue;
-        tabs.setCurrentIndex(i);
-        LayOut();
-        NoteLacks(window, lacks);
-        for (QTabWidget* inner : tabs.widget(i)->findChildren<QTabWidget*>())
-            if (inner->isVisibleTo(&window) && inner->parentWidget() && inner != &tabs) {
-                // Only those standing on this page directly (not on a page
-                // of another inner one).
-                bool direct = true;
-                for (const QWidget* p = inner->parentWidget(); p && p != tabs.widget(i); p = p->parentWidget())
-                    if (qobject_cast<const QTabWidget*>(p)) direct = false;
-                if (direct) NotePagesLacks(window, *inner, lacks);
+// While it lives, every page of the window's page controls (of those on
+// their pages too) is laid out in the room of the page that shows, as if
+// it showed, so that the grids of all of them are measured at once. No page
+// becomes the current one (none is filled: a page is filled as the user
+// turns to it), and none is painted: the window is measured and its pages
+// hidden again as they were before the program paints.
+class EveryPageLaidOut {
+public:
+    explicit EveryPageLaidOut(QWidget& window)
+    {
+        for (QTabWidget* tabs : window.findChildren<QTabWidget*>())
+            for (QStackedWidget* stack : tabs->findChildren<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+                auto* layout = qobject_cast<QStackedLayout*>(stack->layout());
+                if (!layout || layout->stackingMode() != QStackedLayout::StackOne) continue;
+                Stack s{layout, {}};
+                for (int i = 0; i < layout->count(); ++i)
+                    if (QWidget* page = layout->widget(i); page && page->isHidden()) s.hidden << page;
+                layout->setStackingMode(QStackedLayout::StackAll);
+                stacks_.push_back(std::move(s));
             }
-    }
-    if (tabs.currentIndex() != shown) {
-        tabs.setCurrentIndex(shown);
         LayOut();
     }
-}
+    ~EveryPageLaidOut()
+    {
+        // The inner page controls first, as each stands on its outer page.
+        for (auto it = stacks_.rbegin(); it != stacks_.rend(); ++it) {
+            if (!it->layout) continue;
+            it->layout->setStackingMode(QStackedLayout::StackOne);
+            for (const QPointer<QWidget>& page : it->hidden)
+                if (page) page->hide();
+        }
+    }
+    EveryPageLaidOut(const EveryPageLaidOut&) = delete;
+    EveryPageLaidOut& operator=(const EveryPageLaidOut&) = delete;
 
-// What each grid of the window lacks on any of its pages.
-Lacks WindowLacks(QWidget& window)
+private:
+    struct Stack {
+        QPointer<QStackedLayout> layout;
+        QList<QPointer<QWidget>> hidden; // the pages hidden before
+    };
+    std::vector<Stack> stacks_;
+};
+
+// What each grid of the window lacks, on whichever page it lies.
+Lacks WindowLacks(const QWidget& window)
 {
     Lacks lacks;
-    NoteLacks(window, lacks);
-    QList<QTabWidget*> outer;
-    for (QTabWidget* tabs : window.findChildren<QTabWidget*>()) {
-        if (!tabs->isVisibleTo(&window)) continue;
-        bool nested = false;
-        for (const QWidget* p = tabs->parentWidget(); p && p != &window && !nested; p = p->parentWidget())
-            nested = qobject_cast<const QTabWidget*>(p) != nullptr;
-        if (!nested) outer << tabs;
-    }
-    if (outer.isEmpty()) return lacks;
-    const QPointer<QWidget> focus = QApplication::focusWidget();
-    for (QTabWidget* tabs : outer) NotePagesLacks(window, *tabs, lacks);
-    if (focus && focus->isVisible() && QApplication::focusWidget() != focus) focus->setFocus();
+    for (const QTableView* grid : window.findChildren<QTableView*>())
+        if (Counts(*grid, window)) lacks[grid] = Lack(*grid, window);
     return lacks;
 }
 
@@ -120,6 +137,7 @@ Lacks WindowLacks(QWidget& window)
 void Widen(QMdiSubWindow& sub, int room)
 {
     QWidget& window = *sub.widget();
+    const EveryPageLaidOut measured(window);
     const int start = sub.width();
     const auto lacksAt = [&](int width) {
         if (sub.width() != width) {
@@ -157,10 +175,13 @@ void GiveGridsRoomWhenRestored(QMdiSubWindow& sub)
                          if (!(before & Qt::WindowMaximized) || (now & (Qt::WindowMaximized | Qt::WindowMinimized)))
                              return;
                          if (sub->property(kRoomGiven).toBool() || !sub->widget()) return;
-                         // The window the user restores (not one the area
-                         // restores behind another it maximises).
+                         // The window the user restores, not one the area
+                         // restores behind another it maximises: that one
+                         // is no longer active, or (as the area makes
+                         // another one active) the area holds its painting
+                         // until the other is maximised.
                          const QMdiArea* area = sub->mdiArea();
-                         if (area && area->activeSubWindow() != sub) return;
+                         if (area && (area->activeSubWindow() != sub || !area->updatesEnabled())) return;
                          sub->setProperty(kRoomGiven, true);
                          const int room = area ? area->viewport()->width() : QWIDGETSIZE_MAX;
                          LayOut();

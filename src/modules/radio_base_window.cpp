@@ -24,6 +24,7 @@
 #include "modules/radio_base_settings.h"
 #include "modules/radio_device_table.h"
 #include "editors/common/declared_page.h"
+#include "editors/common/editor_window.h"
 #include "editors/common/field_binder.h"
 #include "editors/common/string_grid.h"
 #include "platform/dialogs.h"
@@ -250,7 +251,13 @@ TFormRbz::~TFormRbz()
 
 void TFormRbz::BuildControls()
 {
-    auto* top = new QVBoxLayout(this);
+    // The window's content scrolls where the main window is too small for
+    // it (the translations' longer texts): maximised, the window takes the
+    // main window's room and no more, as it opens and after a restore.
+    auto* body = new QWidget;
+    body->setObjectName(QStringLiteral("FormRbzBody"));
+    ScrolledSheet(this, body);
+    auto* top = new QVBoxLayout(body);
     auto* line = new QHBoxLayout;
     label8_ = new QLabel(this);
     label8_->setObjectName(QStringLiteral("Label8"));

@@ -66,9 +66,15 @@ void TFormZol::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (!e->spontaneous()) {
-        // FormShow: "Informacje" in view, and the dispatcher.
-        const QSignalBlocker block(pc1_);
-        ShowPage(QStringLiteral("TabSheet1"));
+        // FormShow, as the window shows: "Informacje" in view, and the
+        // dispatcher. The window's own area shows it again as it is
+        // restored, maximised or brought back from minimised: the page the
+        // user turned to stays, refilled as the other editors refill theirs.
+        if (!shown_) {
+            shown_ = true;
+            const QSignalBlocker block(pc1_);
+            ShowPage(QStringLiteral("TabSheet1"));
+        }
         PageControl1Change();
     }
 }

@@ -65,6 +65,7 @@ private:
     void ApplyVersionTags();
 
     QTabWidget* pc1_ = nullptr;
+    bool shown_ = false; // the window has shown (FormShow ran)
     FieldBinder* options_ = nullptr;
     FieldBinder* inOut_ = nullptr;
     FieldBinder* monitoring_ = nullptr;
