@@ -3,6 +3,8 @@
 #include "core/param_dictionary.h"
 #include "core/users.h"
 
+#include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using namespace zel;
 
@@ -241,4 +244,86 @@ TEST_F(HexViewTest, EditingWritesTheImageAtTheRightOffset)
     grid->scrollToTop();
     view.SG1TopLeftChanged();
     EXPECT_NE(grid->item(3, 5)->background().color(), ChangedColor);
+}
+
+namespace {
+
+// The keys an installer may press by mistake on a byte: Ctrl with every
+// letter (its text the control character a keyboard gives with it) and the
+// function keys.
+struct SweptKey {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;
+};
+
+std::vector<SweptKey> ControlAndFunctionKeys()
+{
+    std::vector<SweptKey> keys;
+    for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k)
+        keys.push_back({Qt::Key(k), Qt::ControlModifier, QString(QChar(char16_t(k - Qt::Key_A + 1)))});
+    for (int k = Qt::Key_F1; k <= Qt::Key_F12; ++k) keys.push_back({Qt::Key(k), Qt::NoModifier, QString()});
+    return keys;
+}
+
+bool HoldsOnlyCharacters(const QString& text)
+{
+    for (QChar c : text)
+        if (!c.isPrint()) return false;
+    return true;
+}
+
+} // namespace
+
+// A key typed on a byte cell, or into its open editor, that types no
+// character leaves every byte and the cell as they were and ends nothing
+// (a control character went from the editor to the grid and back without
+// end); the editor closes on its own cell, and a digit typed on the cell
+// still opens its editor with it.
+TEST_F(HexViewTest, NoControlOrFunctionKeyEndsTheViewOrChangesAByte)
+{
+    for (size_t i = 0; i < PanelData.size(); ++i) PanelData[i] = uint8_t(i * 7 + 3);
+    PanelDataCopy = PanelData;
+    const auto image = PanelData;
+    TFormTbl view;
+    view.resize(700, 500);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QTableWidget* grid = view.Grid();
+    for (const bool inEditor : {false, true}) {
+        for (const SweptKey& k : ControlAndFunctionKeys()) {
+            SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString() +
+                         (inEditor ? " in the cell's editor" : " on the grid"));
+            view.SelectCell(5, 4);
+            if (!inEditor) QTest::keyClick(view.CellEditor(), Qt::Key_Escape);
+            ASSERT_EQ(view.CellEditor()->isVisible(), inEditor);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_EQ(focus, inEditor ? static_cast<QWidget*>(view.CellEditor()) : grid);
+            QTest::sendKeyEvent(QTest::Click, focus, k.key, k.text, k.modifiers);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(PanelData == image) << "a byte changed";
+            EXPECT_EQ(grid->currentRow(), 3);
+            EXPECT_EQ(grid->currentColumn(), 5) << "the cell moved";
+            if (view.CellEditor()->isVisible()) {
+                EXPECT_TRUE(HoldsOnlyCharacters(view.CellEditor()->text()))
+                    << "typed: " << view.CellEditor()->text().toStdString();
+            }
+        }
+    }
+    // Escape and Enter close the editor on its own cell.
+    for (const Qt::Key close : {Qt::Key_Escape, Qt::Key_Return}) {
+        view.SelectCell(5, 4);
+        QTest::keyClick(view.CellEditor(), close);
+        EXPECT_FALSE(view.CellEditor()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(grid->currentColumn(), 5) << "the cell moved";
+    }
+    QTest::keyClick(grid, Qt::Key_5);
+    ASSERT_TRUE(view.CellEditor()->isVisible());
+    EXPECT_EQ(view.CellEditor()->text(), QStringLiteral("5"));
+    EXPECT_EQ(PanelData[0x1B], 0x05);
+    QTest::keyClicks(view.CellEditor(), QStringLiteral("a"));
+    EXPECT_EQ(view.CellEditor()->text(), QStringLiteral("5A"));
+    EXPECT_EQ(PanelData[0x1B], 0x5A);
 }
