@@ -2,9 +2,9 @@
 #include "core/hex_view.h"
 #include "core/param_dictionary.h"
 #include "core/users.h"
+#include "control_keys.h"
 
 #include <QApplication>
-#include <QKeySequence>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <vector>
 
 using namespace zel;
 
@@ -246,35 +245,6 @@ TEST_F(HexViewTest, EditingWritesTheImageAtTheRightOffset)
     EXPECT_NE(grid->item(3, 5)->background().color(), ChangedColor);
 }
 
-namespace {
-
-// The keys an installer may press by mistake on a byte: Ctrl with every
-// letter (its text the control character a keyboard gives with it) and the
-// function keys.
-struct SweptKey {
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-    QString text;
-};
-
-std::vector<SweptKey> ControlAndFunctionKeys()
-{
-    std::vector<SweptKey> keys;
-    for (int k = Qt::Key_A; k <= Qt::Key_Z; ++k)
-        keys.push_back({Qt::Key(k), Qt::ControlModifier, QString(QChar(char16_t(k - Qt::Key_A + 1)))});
-    for (int k = Qt::Key_F1; k <= Qt::Key_F12; ++k) keys.push_back({Qt::Key(k), Qt::NoModifier, QString()});
-    return keys;
-}
-
-bool HoldsOnlyCharacters(const QString& text)
-{
-    for (QChar c : text)
-        if (!c.isPrint()) return false;
-    return true;
-}
-
-} // namespace
-
 // A key typed on a byte cell, or into its open editor, that types no
 // character leaves every byte and the cell as they were and ends nothing
 // (a control character went from the editor to the grid and back without
@@ -292,8 +262,8 @@ TEST_F(HexViewTest, NoControlOrFunctionKeyEndsTheViewOrChangesAByte)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
     QTableWidget* grid = view.Grid();
     for (const bool inEditor : {false, true}) {
-        for (const SweptKey& k : ControlAndFunctionKeys()) {
-            SCOPED_TRACE(QKeySequence(k.key | k.modifiers).toString().toStdString() +
+        for (const test::SweptKey& k : test::ControlAndFunctionKeys()) {
+            SCOPED_TRACE(k.Name() +
                          (inEditor ? " in the cell's editor" : " on the grid"));
             view.SelectCell(5, 4);
             if (!inEditor) QTest::keyClick(view.CellEditor(), Qt::Key_Escape);
@@ -306,7 +276,7 @@ TEST_F(HexViewTest, NoControlOrFunctionKeyEndsTheViewOrChangesAByte)
             EXPECT_EQ(grid->currentRow(), 3);
             EXPECT_EQ(grid->currentColumn(), 5) << "the cell moved";
             if (view.CellEditor()->isVisible()) {
-                EXPECT_TRUE(HoldsOnlyCharacters(view.CellEditor()->text()))
+                EXPECT_TRUE(test::HoldsOnlyCharacters(view.CellEditor()->text()))
                     << "typed: " << view.CellEditor()->text().toStdString();
             }
         }
