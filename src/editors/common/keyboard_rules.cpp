@@ -83,7 +83,7 @@ void Turn(QTabBar* bar, int step)
     }
 }
 
-enum class PageKey { None, NextOuter, PreviousOuter, NextInner, PreviousInner };
+enum class PageKey { None, NextOuter, PreviousOuter, NextOfAll, PreviousOfAll };
 
 PageKey PageKeyOf(const QKeyEvent* k)
 {
@@ -95,8 +95,8 @@ PageKey PageKeyOf(const QKeyEvent* k)
         return PageKey::None;
     case Qt::Key_Backtab:
         return m == (Qt::ControlModifier | Qt::ShiftModifier) ? PageKey::PreviousOuter : PageKey::None;
-    case Qt::Key_PageDown: return m == Qt::ControlModifier ? PageKey::NextInner : PageKey::None;
-    case Qt::Key_PageUp: return m == Qt::ControlModifier ? PageKey::PreviousInner : PageKey::None;
+    case Qt::Key_PageDown: return m == Qt::ControlModifier ? PageKey::NextOfAll : PageKey::None;
+    case Qt::Key_PageUp: return m == Qt::ControlModifier ? PageKey::PreviousOfAll : PageKey::None;
     default: return PageKey::None;
     }
 }
@@ -247,7 +247,8 @@ void TurnAll(QTabBar* outer, int step)
 
 bool TurnPages(QWidget* w, PageKey key)
 {
-    // A tab bar with the focus is the innermost page control there is.
+    // The page controls around the focus, the innermost first (a tab bar
+    // with the focus being one); the keys turn the outermost's pages.
     std::vector<QTabBar*> bars;
     if (auto* bar = qobject_cast<QTabBar*>(w)) bars.push_back(bar);
     for (QTabBar* bar : HoldingBars(w))
@@ -255,8 +256,8 @@ bool TurnPages(QWidget* w, PageKey key)
     if (bars.empty())
         if (QTabBar* bar = WindowPages(w)) bars.push_back(bar);
     if (bars.empty()) return false;
-    const int step = key == PageKey::NextOuter || key == PageKey::NextInner ? 1 : -1;
-    if (key == PageKey::NextInner || key == PageKey::PreviousInner) TurnAll(bars.back(), step);
+    const int step = key == PageKey::NextOuter || key == PageKey::NextOfAll ? 1 : -1;
+    if (key == PageKey::NextOfAll || key == PageKey::PreviousOfAll) TurnAll(bars.back(), step);
     else Turn(bars.back(), step);
     return true;
 }
