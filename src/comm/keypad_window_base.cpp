@@ -538,10 +538,26 @@ void TKeypadWindow::hideEvent(QHideEvent* event)
     FormClose();
 }
 
+namespace {
+
+// The character a key types on the keypad: none for a key without a
+// printable text, nor with Ctrl (a command; a keyboard gives Ctrl with a
+// digit the digit as its text) or the system key.
+QChar TypedKey(const QKeyEvent& k)
+{
+    const Qt::KeyboardModifiers m = k.modifiers();
+    // Ctrl+Alt is AltGr on some systems: it types the characters of a layout.
+    if ((m & Qt::MetaModifier) || ((m & Qt::ControlModifier) && !(m & Qt::AltModifier))) return {};
+    const QString text = k.text();
+    return text.isEmpty() || !text.at(0).isPrint() ? QChar() : text.at(0);
+}
+
+} // namespace
+
 void TKeypadWindow::keyPressEvent(QKeyEvent* event)
 {
     if (FormKeyDown(event->key())) return;
-    if (!event->text().isEmpty() && FormKeyPress(event->text().at(0))) return;
+    if (const QChar c = TypedKey(*event); !c.isNull() && FormKeyPress(c)) return;
     // Escape is the close button's: the dialog's own rejection would hide
     // the window and end the on-line mode without the close button's
     // question or its return to the session window.
@@ -563,7 +579,7 @@ bool TKeypadWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (FormKeyDown(key->key())) return true;
-        if (!key->text().isEmpty() && FormKeyPress(key->text().at(0))) return true;
+        if (const QChar c = TypedKey(*key); !c.isNull() && FormKeyPress(c)) return true;
     }
     return QDialog::eventFilter(watched, event);
 }

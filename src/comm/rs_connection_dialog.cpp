@@ -77,6 +77,13 @@ void TFormRsCon::showEvent(QShowEvent* event)
     }
     Tag = 0;
     setWindowTitle(LoadStr(kRsConnectHalkText));
+    if (!IsHalkType(PanelType)) {
+        // Data of another family: the dialog closes at once, once its
+        // showing has begun (a modal showing closed from its own show event
+        // waited on, hidden, for ever).
+        QMetaObject::invokeMethod(this, [this] { BitBtnOKClick(false); }, Qt::QueuedConnection);
+        return;
+    }
     BitBtnOKClick(false);
     Timer1->start();
 }

@@ -10,7 +10,6 @@
 #include "core/string_table.h"
 #include "platform/dialogs.h"
 
-#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -58,6 +57,19 @@ QString CellInput(const QString& typed)
             r += u;
     }
     return r;
+}
+
+// A key that types a character (a digit, a letter, a sign), not a control
+// character (Ctrl with a letter gives one), a blank or a command with Ctrl or
+// Alt.
+bool TypesACharacter(const QKeyEvent& k)
+{
+    if (k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+    const QString text = k.text();
+    if (text.isEmpty()) return false;
+    for (QChar c : text)
+        if (!c.isPrint() || c.isSpace()) return false;
+    return true;
 }
 
 // The hex grid: its first two columns (offset and parameter name) stand
@@ -321,6 +333,10 @@ void TFormTbl::OpenEditor(int col, int row)
 void TFormTbl::CloseEditor()
 {
     if (!editor_->isVisible()) return;
+    // The grid takes the focus before the editor hides: a focused editor
+    // that hides hands the focus on as Tab does, which moved the grid to
+    // the next cell.
+    if (editor_->hasFocus()) grid_->setFocus();
     editor_->hide();
     if (editRow_ >= 1) FillRow(editRow_);
     editRow_ = editCol_ = -1;
@@ -372,14 +388,20 @@ bool TFormTbl::eventFilter(QObject* watched, QEvent* event)
                 grid_->setCurrentCell(kImageRows - 1, std::min(col, kLastByteCol));
                 return true;
             }
-            if ((k->key() == Qt::Key_F2 || k->key() == Qt::Key_Return || !k->text().trimmed().isEmpty()) &&
-                grid_->currentRow() >= 0) {
+            // A key the open editor left (Up, Down, a control key) comes
+            // here from it: it is never handed to the editor again.
+            if (editor_->isVisible() && editor_->hasFocus()) return QWidget::eventFilter(watched, event);
+            const bool character = TypesACharacter(*k);
+            if ((k->key() == Qt::Key_F2 || k->key() == Qt::Key_Return || character) && grid_->currentRow() >= 0) {
                 const int row = grid_->currentRow() + 1, col = grid_->currentColumn();
                 OpenEditor(col, row);
-                if (editor_->isVisible() && !k->text().trimmed().isEmpty() && k->key() != Qt::Key_Return) {
+                if (editor_->isVisible() && character) {
+                    // The character typed on the cell starts its new text;
+                    // the editor takes it alone, and what it leaves of it
+                    // stays there.
                     editor_->clear();
                     QKeyEvent copy(QEvent::KeyPress, k->key(), k->modifiers(), k->text());
-                    QCoreApplication::sendEvent(editor_, &copy);
+                    editor_->event(&copy);
                 }
                 return true;
             }

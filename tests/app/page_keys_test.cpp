@@ -1,10 +1,11 @@
 // The keyboard over the program's windows as an installer types it: every
 // key goes to the control that has the focus. Every page of the editors,
 // of the GSM module window and of the dialogs with pages is reached from a
-// field inside a page (Ctrl+PageDown and Ctrl+PageUp turn the innermost
-// page control, Ctrl+Tab and Ctrl+Shift+Tab the window's own pages), the
-// last page followed by the first and the pages not shown passed over; a
-// click on a tab gives its bar the focus; Tab leaves the information note.
+// field inside a page (Ctrl+PageDown and Ctrl+PageUp alone reach every page,
+// the pages nested in a page among them, Ctrl+Tab and Ctrl+Shift+Tab turn
+// the window's own pages), the last page followed by the first and the
+// pages not shown passed over; a click on a tab gives its bar the focus;
+// Tab leaves the information note.
 // Alt with a letter that no menu or control takes types nothing into any
 // field, in Polish and in the Russian module (whose menus take Cyrillic
 // letters, so that Alt+F on a Latin layout is such a letter). The
@@ -44,6 +45,7 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -155,6 +157,85 @@ QTabBar* OutermostBar(QWidget* window)
         }
     }
     return best;
+}
+
+// The page control that holds a bar's pages in one of its own pages: the
+// bar of the nearest page control around it (a tab bar of its own being
+// one of the widget that holds it); nullptr for the window's own.
+QTabBar* HoldingBar(QTabBar* bar, QWidget* window)
+{
+    QWidget* from = qobject_cast<QTabWidget*>(bar->parentWidget()) ? bar->parentWidget() : bar;
+    for (QWidget* p = from->parentWidget(); p && p != window->parentWidget(); p = p->parentWidget()) {
+        if (auto* tabs = qobject_cast<QTabWidget*>(p)) return tabs->tabBar();
+        for (QTabBar* b : PageBars(window))
+            if (b->parentWidget() == p && b != bar && !qobject_cast<QTabWidget*>(p)) return b;
+        if (p == window) break;
+    }
+    return nullptr;
+}
+
+// A page as the user sees it: the page of each page control from the
+// window's own down to the innermost one shown in it.
+using PagePath = std::vector<std::pair<QTabBar*, int>>;
+
+// The bars shown in page `i` of `bar`: those it holds, in that page of a
+// page control (every page of a tab bar of its own holds them).
+std::vector<QTabBar*> BarsInPage(QTabBar* bar, int i, QWidget* window)
+{
+    std::vector<QTabBar*> inner;
+    auto* tabs = qobject_cast<QTabWidget*>(bar->parentWidget());
+    for (QTabBar* b : PageBars(window))
+        if (HoldingBar(b, window) == bar && (!tabs || tabs->widget(i)->isAncestorOf(b)) && b->count() > 0)
+            inner.push_back(b);
+    return inner;
+}
+
+// Every page the user can show, the pages nested in a page in their own
+// order where that page stands.
+void EveryPage(QTabBar* bar, QWidget* window, PagePath& path, std::vector<PagePath>& out)
+{
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!bar->isTabEnabled(i) || !bar->isTabVisible(i)) continue;
+        path.emplace_back(bar, i);
+        const std::vector<QTabBar*> inner = BarsInPage(bar, i, window);
+        EXPECT_LE(inner.size(), 1u) << "two page controls side by side in one page";
+        if (inner.empty()) out.push_back(path);
+        else EveryPage(inner.front(), window, path, out);
+        path.pop_back();
+    }
+}
+
+std::vector<PagePath> EveryPage(QWidget* window)
+{
+    std::vector<PagePath> out;
+    PagePath path;
+    if (QTabBar* outer = OutermostBar(window)) EveryPage(outer, window, path, out);
+    return out;
+}
+
+PagePath PageShown(QWidget* window)
+{
+    PagePath path;
+    for (QTabBar* bar = OutermostBar(window); bar;) {
+        path.emplace_back(bar, bar->currentIndex());
+        const std::vector<QTabBar*> inner = BarsInPage(bar, bar->currentIndex(), window);
+        bar = inner.empty() ? nullptr : inner.front();
+    }
+    return path;
+}
+
+std::string PageName(const PagePath& path)
+{
+    std::string out;
+    for (const auto& [bar, i] : path) out += (out.empty() ? "" : " / ") + bar->tabText(i).trimmed().toStdString();
+    return out;
+}
+
+// Shows the page as the user clicks its tabs, the outer one first.
+void ShowByTabs(const PagePath& path)
+{
+    for (const auto& [bar, i] : path) bar->setCurrentIndex(i);
+    QCoreApplication::processEvents();
 }
 
 struct Window {
@@ -269,40 +350,75 @@ void ExpectKeysWalk(QTabBar* bar, QWidget* window, Qt::Key key, Qt::Key back, Qt
     }
 }
 
-TEST_F(PageKeysTest, EveryPageOfEveryWindowIsReachedFromAFieldInsideAPage)
+// From a field of any page, Ctrl+PageDown shows the next page of all: the
+// first inner page of a page that holds pages, through them, then the next
+// outer page; Ctrl+PageUp the same way back; after the last the first.
+// Each press leaves the focus in the window, on no bar, whether the user
+// puts it in a field of the page shown or leaves it where the key left it.
+void ExpectEveryPageWalked(QWidget* window)
 {
-    for (const char* module : {"", "zelmont.ru"}) {
-        SCOPED_TRACE(*module ? module : "Polish");
-        const auto qt = Start(QString::fromLatin1(module));
-        // The service views show the Halk editor's raw LCD page and its tab bar.
-        for (const bool service : {false, true}) {
-            ServiceMode = service;
-            for (const Window& w : WindowsWithPages()) {
-                SCOPED_TRACE(std::string(w.what) + (service ? " (service views)" : ""));
-                QWidget* window = w.open();
-                ASSERT_NE(window, nullptr);
-                QCoreApplication::processEvents();
-                // Ctrl+Tab and Ctrl+Shift+Tab: the window's own pages, from any
-                // field the focus lands on (pages nested in them too).
-                QTabBar* outer = OutermostBar(window);
-                ASSERT_NE(outer, nullptr);
-                ExpectKeysWalk(outer, window, Qt::Key_Tab, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
-                               false);
-                // Ctrl+PageDown and Ctrl+PageUp: each page control from a
-                // field of its own pages.
-                for (QTabBar* bar : PageBars(window)) {
-                    ShowPagesHolding(bar, window);
-                    if (!bar->isVisible()) continue; // a page of a version not shown
-                    ExpectKeysWalk(bar, window, Qt::Key_PageDown, Qt::Key_PageUp, Qt::ControlModifier, true);
+    const std::vector<PagePath> pages = EveryPage(window);
+    ASSERT_FALSE(pages.empty());
+    const int n = int(pages.size());
+    for (const bool refocus : {true, false}) {
+        for (const auto& [key, step] : {std::pair{Qt::Key_PageDown, 1}, std::pair{Qt::Key_PageUp, -1}}) {
+            for (int start = 0; start < n; start += refocus ? 1 : n) {
+                SCOPED_TRACE("from " + PageName(pages[size_t(start)]) + (step > 0 ? ", Ctrl+PageDown" : ", Ctrl+PageUp"));
+                ShowByTabs(pages[size_t(start)]);
+                ASSERT_EQ(PageShown(window), pages[size_t(start)]);
+                FieldOf(pages[size_t(start)].back().first)->setFocus();
+                // From each page the next; once round from the first.
+                const int presses = refocus ? 1 : n;
+                for (int p = 1; p <= presses; ++p) {
+                    const PagePath& expected = pages[size_t(((start + p * step) % n + n) % n)];
+                    Type(key, Qt::ControlModifier);
+                    EXPECT_EQ(PageName(PageShown(window)), PageName(expected));
+                    QWidget* focus = QApplication::focusWidget();
+                    ASSERT_NE(focus, nullptr);
+                    EXPECT_TRUE(window->isAncestorOf(focus)) << "the focus left the window: " << FocusName().toStdString();
+                    EXPECT_EQ(qobject_cast<QTabBar*>(focus), nullptr) << "the focus stays in the page";
                 }
-                if (window->parentWidget() && qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
-                    EXPECT_EQ(main->MdiArea()->activeSubWindow(), window->parentWidget()) << "the window stays active";
-                }
-                Close(w);
             }
         }
     }
 }
+
+struct PageKeysInEachLanguage : PageKeysTest, ::testing::WithParamInterface<const char*> {};
+
+TEST_P(PageKeysInEachLanguage, EveryPageOfEveryWindowIsReachedFromAFieldInsideAPage)
+{
+    const char* module = GetParam();
+    const auto qt = Start(QString::fromLatin1(module));
+    // The service views show the Halk editor's raw LCD page and its tab bar.
+    for (const bool service : {false, true}) {
+        ServiceMode = service;
+        for (const Window& w : WindowsWithPages()) {
+            SCOPED_TRACE(std::string(w.what) + (service ? " (service views)" : ""));
+            QWidget* window = w.open();
+            ASSERT_NE(window, nullptr);
+            QCoreApplication::processEvents();
+            // Ctrl+Tab and Ctrl+Shift+Tab: the window's own pages, from any
+            // field the focus lands on (pages nested in them too).
+            QTabBar* outer = OutermostBar(window);
+            ASSERT_NE(outer, nullptr);
+            ExpectKeysWalk(outer, window, Qt::Key_Tab, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+                           false);
+            // Ctrl+PageDown and Ctrl+PageUp: every page, the inner
+            // pages among them, by either key alone.
+            ExpectEveryPageWalked(window);
+            if (window->parentWidget() && qobject_cast<QMdiSubWindow*>(window->parentWidget())) {
+                EXPECT_EQ(main->MdiArea()->activeSubWindow(), window->parentWidget()) << "the window stays active";
+            }
+            Close(w);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, PageKeysInEachLanguage, ::testing::Values("", "zelmont.en", "zelmont.ru"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             const QString name = QString::fromLatin1(info.param);
+                             return name.isEmpty() ? std::string("Polish") : name.mid(8).toStdString();
+                         });
 
 TEST_F(PageKeysTest, AClickOnATabGivesItsBarTheFocusAndTheKeysTurnItsPages)
 {
@@ -324,10 +440,17 @@ TEST_F(PageKeysTest, AClickOnATabGivesItsBarTheFocusAndTheKeysTurnItsPages)
             QCoreApplication::processEvents();
             EXPECT_EQ(bar->currentIndex(), next[0]);
             EXPECT_EQ(QApplication::focusWidget(), bar) << "the focus is on " << FocusName().toStdString();
-            // From the bar both keys turn its pages, and the bar keeps the focus.
+            // From the bar both keys show the next and the previous page of
+            // all, and the bar keeps the focus.
+            const std::vector<PagePath> pages = EveryPage(window);
+            const PagePath clicked = PageShown(window);
+            const auto at = std::find(pages.begin(), pages.end(), clicked);
+            ASSERT_NE(at, pages.end()) << PageName(clicked);
+            const PagePath& after = at + 1 == pages.end() ? pages.front() : *(at + 1);
             Type(Qt::Key_PageDown, Qt::ControlModifier);
-            EXPECT_EQ(bar->currentIndex(), next[1]);
+            EXPECT_EQ(PageName(PageShown(window)), PageName(after));
             Type(Qt::Key_PageUp, Qt::ControlModifier);
+            EXPECT_EQ(PageName(PageShown(window)), PageName(clicked));
             EXPECT_EQ(bar->currentIndex(), next[0]);
             // Ctrl+Tab and Ctrl+Shift+Tab turn the window's own pages.
             if (bar == OutermostBar(window)) {
@@ -343,6 +466,49 @@ TEST_F(PageKeysTest, AClickOnATabGivesItsBarTheFocusAndTheKeysTurnItsPages)
         }
         Close(w);
     }
+}
+
+// The keys fill only the page they show: Ctrl+PageUp from "Powiadamianie"
+// to the last monitoring page shows no other monitoring page on its way
+// (its fill stores the values its fields cannot show: the system codes'
+// page, last shown before the panel was read again, rewrote its bytes).
+TEST_F(PageKeysTest, TheKeysFillOnlyThePageTheyShow)
+{
+    const auto qt = Start(QString());
+    ASSERT_TRUE(NewDataSet(6));
+    Dane1Click();
+    QWidget* editor = FormWidget(FormDn);
+    ASSERT_NE(editor, nullptr);
+    auto* pc1 = editor->findChild<QTabWidget*>(QStringLiteral("PC1"));
+    auto* pc2 = editor->findChild<QTabWidget*>(QStringLiteral("PageControl2"));
+    ASSERT_TRUE(pc1 && pc2);
+    const auto page = [](QTabWidget* tabs, const char* name) {
+        return tabs->indexOf(tabs->findChild<QWidget*>(QLatin1String(name)));
+    };
+    const int monitoring = page(pc1, "TabSheetMon"), notification = page(pc1, "TabSheetTel");
+    const int systemCodes = page(pc2, "TabSheet16"), telim = page(pc2, "TabSheetTelim");
+    ASSERT_GE(monitoring, 0);
+    ASSERT_GE(systemCodes, 0);
+    ASSERT_GE(telim, 0);
+    // The system codes shown, then the notification page, by their tabs;
+    // then the panel holds values no field shows.
+    ShowByTabs({{pc1->tabBar(), monitoring}, {pc2->tabBar(), systemCodes}});
+    ShowByTabs({{pc1->tabBar(), notification}});
+    PanelData.fill(0x8B);
+    PanelDataCopy = PanelData;
+    const auto systemCodeBytes = [] { return std::vector<uint8_t>{PanelData[0x10], PanelData[0x11], PanelData[0xDE]}; };
+    const std::vector<uint8_t> unshown(3, 0x8B);
+    FieldOf(pc1->tabBar())->setFocus();
+    Type(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(pc1->currentIndex(), monitoring);
+    EXPECT_EQ(pc2->currentIndex(), telim);
+    EXPECT_EQ(systemCodeBytes(), unshown) << "the system codes' page was filled on the way";
+    // Shown by the keys, the system codes' page fills as it does by its tab.
+    Type(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(pc2->currentIndex(), systemCodes);
+    EXPECT_NE(systemCodeBytes(), unshown) << "the page's fill stores what its fields show";
+    CloseServiceWindow(FormDn);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(PageKeysTest, TabLeavesTheInformationNote)

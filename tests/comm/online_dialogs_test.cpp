@@ -177,6 +177,41 @@ TEST_F(OnlineDialogs, ConnectionDialogDetectsThePanelStepByStep)
     FormRsCon = nullptr;
 }
 
+// Data of another family (the command's key works whatever the menu's
+// opening last enabled): the dialog closes as it shows, its modal showing
+// ends and nothing runs on behind it. Closed from its show event, it hid
+// and its showing waited on for ever.
+TEST_F(OnlineDialogs, ConnectionDialogForDataOfAnotherFamilyClosesAsItShows)
+{
+    TFormRsCon dialog;
+    FormRsCon = &dialog;
+    for (const int type : {80, 98, 244, 225}) {
+        SCOPED_TRACE(type);
+        PanelType = uint8_t(type);
+        link.ClearSent();
+        bool waiting = false;
+        // Bounds the failing case only: shown again, the dialog closes and
+        // its showing ends.
+        QTimer bound;
+        bound.setSingleShot(true);
+        QObject::connect(&bound, &QTimer::timeout, &dialog, [&] {
+            waiting = true;
+            dialog.show();
+            if (dialog.isVisible()) dialog.reject();
+        });
+        bound.start(5000);
+        const int result = dialog.exec();
+        bound.stop();
+        EXPECT_FALSE(waiting) << "the showing waited on, hidden";
+        EXPECT_EQ(result, QDialog::Accepted);
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_FALSE(dialog.Timer1->isActive());
+        EXPECT_EQ(dialog.Tag, 0);
+        EXPECT_TRUE(link.Sent().empty());
+    }
+    FormRsCon = nullptr;
+}
+
 TEST_F(OnlineDialogs, LeaveOnlineDialogEndsOrKeepsTheCommunication)
 {
     TFormOnLnOff dialog;

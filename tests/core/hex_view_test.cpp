@@ -2,7 +2,9 @@
 #include "core/hex_view.h"
 #include "core/param_dictionary.h"
 #include "core/users.h"
+#include "control_keys.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -241,4 +243,57 @@ TEST_F(HexViewTest, EditingWritesTheImageAtTheRightOffset)
     grid->scrollToTop();
     view.SG1TopLeftChanged();
     EXPECT_NE(grid->item(3, 5)->background().color(), ChangedColor);
+}
+
+// A key typed on a byte cell, or into its open editor, that types no
+// character leaves every byte and the cell as they were and ends nothing
+// (a control character went from the editor to the grid and back without
+// end); the editor closes on its own cell, and a digit typed on the cell
+// still opens its editor with it.
+TEST_F(HexViewTest, NoControlOrFunctionKeyEndsTheViewOrChangesAByte)
+{
+    for (size_t i = 0; i < PanelData.size(); ++i) PanelData[i] = uint8_t(i * 7 + 3);
+    PanelDataCopy = PanelData;
+    const auto image = PanelData;
+    TFormTbl view;
+    view.resize(700, 500);
+    view.show();
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    QTableWidget* grid = view.Grid();
+    for (const bool inEditor : {false, true}) {
+        for (const test::SweptKey& k : test::ControlAndFunctionKeys()) {
+            SCOPED_TRACE(k.Name() +
+                         (inEditor ? " in the cell's editor" : " on the grid"));
+            view.SelectCell(5, 4);
+            if (!inEditor) QTest::keyClick(view.CellEditor(), Qt::Key_Escape);
+            ASSERT_EQ(view.CellEditor()->isVisible(), inEditor);
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_EQ(focus, inEditor ? static_cast<QWidget*>(view.CellEditor()) : grid);
+            QTest::sendKeyEvent(QTest::Click, focus, k.key, k.text, k.modifiers);
+            QCoreApplication::processEvents();
+            EXPECT_TRUE(PanelData == image) << "a byte changed";
+            EXPECT_EQ(grid->currentRow(), 3);
+            EXPECT_EQ(grid->currentColumn(), 5) << "the cell moved";
+            if (view.CellEditor()->isVisible()) {
+                EXPECT_TRUE(test::HoldsOnlyCharacters(view.CellEditor()->text()))
+                    << "typed: " << view.CellEditor()->text().toStdString();
+            }
+        }
+    }
+    // Escape and Enter close the editor on its own cell.
+    for (const Qt::Key close : {Qt::Key_Escape, Qt::Key_Return}) {
+        view.SelectCell(5, 4);
+        QTest::keyClick(view.CellEditor(), close);
+        EXPECT_FALSE(view.CellEditor()->isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), grid);
+        EXPECT_EQ(grid->currentColumn(), 5) << "the cell moved";
+    }
+    QTest::keyClick(grid, Qt::Key_5);
+    ASSERT_TRUE(view.CellEditor()->isVisible());
+    EXPECT_EQ(view.CellEditor()->text(), QStringLiteral("5"));
+    EXPECT_EQ(PanelData[0x1B], 0x05);
+    QTest::keyClicks(view.CellEditor(), QStringLiteral("a"));
+    EXPECT_EQ(view.CellEditor()->text(), QStringLiteral("5A"));
+    EXPECT_EQ(PanelData[0x1B], 0x5A);
 }

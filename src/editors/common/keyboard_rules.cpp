@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -82,7 +83,7 @@ void Turn(QTabBar* bar, int step)
     }
 }
 
-enum class PageKey { None, NextOuter, PreviousOuter, NextInner, PreviousInner };
+enum class PageKey { None, NextOuter, PreviousOuter, NextOfAll, PreviousOfAll };
 
 PageKey PageKeyOf(const QKeyEvent* k)
 {
@@ -94,15 +95,160 @@ PageKey PageKeyOf(const QKeyEvent* k)
         return PageKey::None;
     case Qt::Key_Backtab:
         return m == (Qt::ControlModifier | Qt::ShiftModifier) ? PageKey::PreviousOuter : PageKey::None;
-    case Qt::Key_PageDown: return m == Qt::ControlModifier ? PageKey::NextInner : PageKey::None;
-    case Qt::Key_PageUp: return m == Qt::ControlModifier ? PageKey::PreviousInner : PageKey::None;
+    case Qt::Key_PageDown: return m == Qt::ControlModifier ? PageKey::NextOfAll : PageKey::None;
+    case Qt::Key_PageUp: return m == Qt::ControlModifier ? PageKey::PreviousOfAll : PageKey::None;
     default: return PageKey::None;
     }
 }
 
+bool Shown(const QTabBar* bar, int i) { return bar->isTabEnabled(i) && bar->isTabVisible(i); }
+
+// The page control nearest inside `w` (w itself included), not going into
+// page controls: a page control's bar, or a tab bar of its own among a
+// widget's children; `except` (a tab bar of its own whose pages are being
+// looked into) is passed over. Hidden widgets hold none.
+QTabBar* NearestBarIn(QWidget* w, const QTabBar* except)
+{
+    if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs->tabBar();
+    if (!qobject_cast<QMainWindow*>(w) && !qobject_cast<QMdiArea*>(w))
+        for (QObject* child : w->children())
+            if (auto* bar = qobject_cast<QTabBar*>(child); bar && bar != except && !bar->isHidden()) return bar;
+    for (QObject* child : w->children()) {
+        auto* c = qobject_cast<QWidget*>(child);
+        if (!c || c->isWindow() || c->isHidden() || qobject_cast<QTabBar*>(c)) continue;
+        if (QTabBar* bar = NearestBarIn(c, except)) return bar;
+    }
+    return nullptr;
+}
+
+// The page control inside page `i` of the bar (a tab bar of its own has
+// the controls beside it as each of its pages).
+QTabBar* InnerBar(QTabBar* bar, int i)
+{
+    if (auto* tabs = qobject_cast<QTabWidget*>(bar->parentWidget())) {
+        QWidget* page = tabs->widget(i);
+        return page ? NearestBarIn(page, nullptr) : nullptr;
+    }
+    QWidget* holder = bar->parentWidget();
+    for (QObject* child : holder->children()) {
+        auto* c = qobject_cast<QWidget*>(child);
+        if (!c || c == bar || c->isWindow() || c->isHidden() || qobject_cast<QTabBar*>(c)) continue;
+        if (QTabBar* inner = NearestBarIn(c, bar)) return inner;
+    }
+    return nullptr;
+}
+
+// A page as the keys reach it: the page of each page control from the
+// window's own down to the innermost.
+using PagePath = std::vector<std::pair<QTabBar*, int>>;
+
+bool HasShownPage(const QTabBar* bar)
+{
+    for (int i = 0; i < bar->count(); ++i)
+        if (Shown(bar, i)) return true;
+    return false;
+}
+
+// Every page in the order Ctrl+PageDown reaches them: a page that holds
+// pages of its own is reached as its inner pages, one after the other.
+void CollectPages(QTabBar* bar, PagePath& path, std::vector<PagePath>& out, int depth)
+{
+    for (int i = 0; i < bar->count(); ++i) {
+        if (!Shown(bar, i)) continue;
+        path.emplace_back(bar, i);
+        QTabBar* inner = depth < 8 ? InnerBar(bar, i) : nullptr;
+        if (inner && HasShownPage(inner)) CollectPages(inner, path, out, depth + 1);
+        else out.push_back(path);
+        path.pop_back();
+    }
+}
+
+PagePath CurrentPage(QTabBar* bar)
+{
+    PagePath path;
+    for (int depth = 0; bar && depth < 9; ++depth) {
+        const int i = bar->currentIndex();
+        if (i < 0) break;
+        path.emplace_back(bar, i);
+        bar = InnerBar(bar, i);
+    }
+    return path;
+}
+
+// The page shown: the inner page controls first, quietly, then the
+// outermost one that changes, whose change fills the page now shown in
+// it (a page shown on the way would be filled for nobody).
+void ShowPage(const PagePath& from, const PagePath& to)
+{
+    size_t first = 0;
+    while (first < to.size() && first < from.size() && from[first] == to[first]) ++first;
+    for (size_t level = to.size(); level-- > first;) {
+        QTabBar* bar = to[level].first;
+        if (level == first) {
+            bar->setCurrentIndex(to[level].second);
+        } else {
+            // A page control's change is told by its own signal, a tab
+            // bar of its own's by the bar's.
+            QObject* teller = qobject_cast<QTabWidget*>(bar->parentWidget()) ? bar->parentWidget() : bar;
+            const QSignalBlocker quiet(teller);
+            bar->setCurrentIndex(to[level].second);
+        }
+    }
+}
+
+// The first control of page `i` of the bar that takes the focus by Tab, in
+// the window's focus order; the focus stays where it is when it has none.
+void FocusInto(QTabBar* bar, int i)
+{
+    auto* tabs = qobject_cast<QTabWidget*>(bar->parentWidget());
+    QWidget* page = tabs ? tabs->widget(i) : bar->parentWidget();
+    if (!page) return;
+    for (QWidget* w = page->nextInFocusChain(); w && w != page; w = w->nextInFocusChain()) {
+        if (!page->isAncestorOf(w) || qobject_cast<QTabBar*>(w) || w->focusProxy()) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisible() && w->isEnabled()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+// The next (step 1) or previous page of every page in the window's own
+// page control and in the pages nested in it, after the last the first.
+void TurnAll(QTabBar* outer, int step)
+{
+    std::vector<PagePath> pages;
+    PagePath path;
+    CollectPages(outer, path, pages, 0);
+    if (pages.empty()) return;
+    const PagePath now = CurrentPage(outer);
+    const int n = int(pages.size());
+    int next = step > 0 ? 0 : n - 1;
+    bool found = false;
+    for (int i = 0; i < n && !found; ++i)
+        if (pages[size_t(i)] == now) {
+            next = ((i + step) % n + n) % n;
+            found = true;
+        }
+    // A page shown that the keys pass over (hidden in its version): the
+    // first page of its outer page going on, the one before going back.
+    for (int i = 0; i < n && !found && !now.empty(); ++i)
+        if (pages[size_t(i)].front() == now.front()) {
+            next = step > 0 ? i : (i - 1 + n) % n;
+            found = true;
+        }
+    const bool fromBar = qobject_cast<QTabBar*>(QApplication::focusWidget()) != nullptr;
+    ShowPage(now, pages[size_t(next)]);
+    // The focus that went from a field of the page left to the bar of the
+    // inner pages shown goes on into the page shown, as it does between
+    // pages of one bar.
+    if (!fromBar && qobject_cast<QTabBar*>(QApplication::focusWidget()))
+        FocusInto(pages[size_t(next)].back().first, pages[size_t(next)].back().second);
+}
+
 bool TurnPages(QWidget* w, PageKey key)
 {
-    // A tab bar with the focus is the innermost page control there is.
+    // The page controls around the focus, the innermost first (a tab bar
+    // with the focus being one); the keys turn the outermost's pages.
     std::vector<QTabBar*> bars;
     if (auto* bar = qobject_cast<QTabBar*>(w)) bars.push_back(bar);
     for (QTabBar* bar : HoldingBars(w))
@@ -110,8 +256,9 @@ bool TurnPages(QWidget* w, PageKey key)
     if (bars.empty())
         if (QTabBar* bar = WindowPages(w)) bars.push_back(bar);
     if (bars.empty()) return false;
-    const bool inner = key == PageKey::NextInner || key == PageKey::PreviousInner;
-    Turn(inner ? bars.front() : bars.back(), key == PageKey::NextOuter || key == PageKey::NextInner ? 1 : -1);
+    const int step = key == PageKey::NextOuter || key == PageKey::NextOfAll ? 1 : -1;
+    if (key == PageKey::NextOfAll || key == PageKey::PreviousOfAll) TurnAll(bars.back(), step);
+    else Turn(bars.back(), step);
     return true;
 }
 

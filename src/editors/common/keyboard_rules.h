@@ -3,12 +3,13 @@
 // filter of the application, installed once the main window exists):
 //
 // - Page controls. Ctrl+PageDown and Ctrl+PageUp show the next and the
-//   previous page of the innermost page control that holds the focus;
-//   Ctrl+Tab and Ctrl+Shift+Tab those of the outermost one inside the
-//   window (in an editor the window's own pages, from a page nested in
-//   them too). A tab bar with the focus is the innermost page control; a
-//   focus outside the pages (a dialog's button below them) turns the
-//   window's own.
+//   previous page of all the pages of the window's own page control and
+//   of those nested in them: a page that holds pages is reached as its
+//   inner pages, one after the other, so that either key alone reaches
+//   every page; only the page gone to is shown (and filled). Ctrl+Tab and
+//   Ctrl+Shift+Tab turn the window's own pages (from a page nested in them
+//   too). A focus outside the pages (a dialog's button below them) turns
+//   the window's own.
 //   Disabled and hidden pages are passed over, and the last page is
 //   followed by the first, as Qt's page control does. A tab bar of its own
 //   (a tab control over the controls beside it) counts as a page control
