@@ -5,6 +5,7 @@
 #include "editors/common/string_grid.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,6 +31,32 @@ bool Container(const QWidget* w)
     // control with its own insides.
     return qobject_cast<const QGroupBox*>(w) || w->metaObject() == &QWidget::staticMetaObject ||
            w->metaObject() == &QFrame::staticMetaObject;
+}
+
+// What a field shows: its whole text, or for a field that holds a path
+// (one made to show a path's end) the end of a path too long for it, with
+// the whole path as the field's tooltip. `field` is the edit, or the list
+// field the edit belongs to. The number of texts checked.
+int ExpectFieldTextShown(const QLineEdit* edit, const QWidget* field)
+{
+    const std::string name = Name(field).toStdString();
+    const QString shown = edit->displayText();
+    if (shown.isEmpty()) return 0;
+    const bool whole = LineEditRoom(edit) >= QFontMetrics(edit->font()).horizontalAdvance(shown);
+    if (!ShowsPathEnd(*field)) {
+        EXPECT_TRUE(whole) << name << ": \"" << shown.toStdString() << "\" is cut ("
+                           << QFontMetrics(edit->font()).horizontalAdvance(shown) << " px in " << LineEditRoom(edit)
+                           << ")";
+        return 1;
+    }
+    EXPECT_EQ(field->toolTip(), edit->text()) << name << ": the tooltip is not the whole path";
+    if (!whole && !field->hasFocus()) {
+        // The edit scrolls its text to keep the cursor in view.
+        EXPECT_EQ(edit->cursorPosition(), int(edit->text().size()))
+            << name << ": \"" << shown.toStdString() << "\" does not show its end";
+        EXPECT_FALSE(edit->hasSelectedText()) << name;
+    }
+    return 1;
 }
 
 } // namespace
@@ -127,10 +154,9 @@ int ExpectTextsFit(QWidget* holder, const QString& where)
             }
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             // What a field shows (a value read, a proposal) is whole in it.
-            const QString shown = e->displayText();
-            if (shown.isEmpty()) continue;
-            EXPECT_GE(LineEditRoom(e), fm.horizontalAdvance(shown)) << name << ": \"" << shown.toStdString() << "\" is cut";
-            ++checked;
+            checked += ExpectFieldTextShown(e, e);
+        } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable() && c->lineEdit()) {
+            checked += ExpectFieldTextShown(c->lineEdit(), c);
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (b->text().isEmpty()) continue;
             // A push button needs its text and the style's margins (its size
