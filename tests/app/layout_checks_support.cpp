@@ -10,8 +10,10 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
@@ -92,6 +94,16 @@ int LineEditRoom(const QLineEdit* edit)
 
 QRect In(const QWidget* w, const QWidget* ancestor) { return QRect(w->mapTo(ancestor, QPoint(0, 0)), w->size()); }
 
+QRect InsideFrame(const QGroupBox* g)
+{
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.text = g->title();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxContents, g) & g->rect();
+}
+
 QRect BelowTitle(const QGroupBox* g)
 {
     QStyleOptionGroupBox opt;
@@ -100,6 +112,37 @@ QRect BelowTitle(const QGroupBox* g)
     opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
     const QRect title = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
     return g->title().isEmpty() ? g->rect() : QRect(0, title.bottom() + 1, g->width(), g->height() - title.bottom() - 1);
+}
+
+int ExpectListWhole(const QListWidget* list)
+{
+    const std::string name = Name(list).toStdString();
+    const QWidget* parent = list->parentWidget();
+    // Inside a group's frame, which would cover the list's border.
+    const auto* group = qobject_cast<const QGroupBox*>(parent);
+    const QRect room = group ? InsideFrame(group) : parent->rect();
+    EXPECT_TRUE(room.contains(list->geometry()))
+        << name << " at " << list->x() << "," << list->y() << " " << list->width() << "x" << list->height()
+        << " is cut by " << Name(parent).toStdString() << " (" << room.width() << "x" << room.height() << " at "
+        << room.x() << "," << room.y() << ")";
+    const QRect view = list->viewport()->rect();
+    int rows = 0, widest = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->isRowHidden(i)) continue;
+        rows += list->sizeHintForRow(i);
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->item(i)->text()));
+    }
+    if (rows > view.height())
+        EXPECT_TRUE(list->verticalScrollBar()->isVisible() && list->verticalScrollBar()->maximum() > 0)
+            << name << ": " << list->count() << " items in a view of " << view.height() << " px, none to scroll";
+    if (widest > view.width())
+        EXPECT_TRUE(list->horizontalScrollBar()->isVisible() && list->horizontalScrollBar()->maximum() > 0)
+            << name << ": an item of " << widest << " px in a view of " << view.width() << " px, none to scroll";
+    for (const QScrollBar* bar : {list->verticalScrollBar(), list->horizontalScrollBar()})
+        if (bar->isVisible())
+            EXPECT_TRUE(list->rect().contains(QRect(bar->mapTo(list, QPoint(0, 0)), bar->size())))
+                << name << ": its scroll bar lies outside it";
+    return list->count();
 }
 
 void ExpectControlsHeld(const QList<QWidget*>& controls, const QWidget* top, const QRect& view)
@@ -171,6 +214,8 @@ int ExpectTextsFit(QWidget* holder, const QString& where)
             EXPECT_GE(g->width(), fm.horizontalAdvance(g->title()) + 8)
                 << name << ": \"" << g->title().toStdString() << "\" is cut";
             ++checked;
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            checked += ExpectListWhole(list);
         } else if (auto* grid = qobject_cast<TStringGrid*>(w)) {
             for (int c = 0; c < grid->ColCount(); ++c)
                 for (int r = 0; r < grid->RowCount(); ++r) {
