@@ -192,6 +192,12 @@ NoUmask::~NoUmask() { ::umask(mode_t(old_)); }
 
 QString TestDataDir() { return QStringLiteral(ZELMONT_TEST_DATA); }
 
+QString SideChannelName(const QString& what)
+{
+    static int made = 0;
+    return QStringLiteral("@zelmont-test-%1-%2-%3").arg(QCoreApplication::applicationPid()).arg(++made).arg(what);
+}
+
 QString PdfText(const QString& path, int page)
 {
     QStringList args;

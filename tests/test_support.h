@@ -53,6 +53,10 @@ void ResetSharedState();
 QString TestHome();
 // Folder of tests/data in the source tree.
 QString TestDataDir();
+// A name of its own for a simulator's side channel (a Unix socket in the
+// abstract namespace: a socket's path is too short for a file below a long
+// temporary folder).
+QString SideChannelName(const QString& what);
 
 // Mode bits of a file (07777), -1 when it does not exist.
 int FileMode(const QString& path);

@@ -6,6 +6,7 @@
 #include "core/edition.h"
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
+#include "core/text_room.h"
 #include "platform/sounds.h"
 #include "core/globals.h"
 #include "core/shell_host.h"
@@ -45,11 +46,13 @@ QString PlacementKey() { return RegistryKey + QStringLiteral("\\pos"); }
 
 // A port's device field: as wide as a device name of the usual length
 // whatever the devices present, so that the list of devices (made again
-// each time its page shows) never changes the dialog's width.
+// each time its page shows) never changes the dialog's width; a longer
+// device path shows its end.
 void KeepDeviceFieldWidth(QComboBox* combo)
 {
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(int(QStringLiteral("/dev/ttyUSB10").size()));
+    ShowPathEnd(*combo);
 }
 
 QRadioButton* Radio(QWidget* parent, const QString& name, const QString& text)
@@ -335,6 +338,7 @@ void TFormKonf::BuildDataPage()
     label->setObjectName(QStringLiteral("LabelDataPath"));
     dataPath_ = new DataPathEdit(this, page);
     dataPath_->setObjectName(QStringLiteral("EditDataPath"));
+    ShowPathEnd(*dataPath_);
     label->setBuddy(dataPath_);
     auto* browse = new QPushButton(QStringLiteral("..."), page);
     browse->setObjectName(QStringLiteral("BitBtnBrowse"));

@@ -2,8 +2,10 @@
 
 #include "core/value_texts.h"
 
+#include <QGroupBox>
 #include <QListWidget>
 #include <QStyle>
+#include <QStyleOptionGroupBox>
 #include <QTableWidget>
 
 namespace zel {
@@ -64,17 +66,28 @@ void ShowPickList(QListWidget* listBox, const QRect& cellRect, QTableWidget* gri
 {
     if (!listBox || !grid) return;
     const QWidget* parent = listBox->parentWidget();
-    const int parentHeight = parent ? parent->height() : grid->y() + grid->height();
+    QRect room = parent ? parent->rect() : QRect(QPoint(0, 0), QPoint(grid->x() + grid->width(), grid->y() + grid->height()));
+    // Inside a group box: within its frame, which would cut the list's
+    // border and its scroll bar.
+    if (const auto* group = qobject_cast<const QGroupBox*>(parent)) {
+        QStyleOptionGroupBox opt;
+        opt.initFrom(group);
+        opt.text = group->title();
+        opt.lineWidth = 1;
+        opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect contents = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxContents, group);
+        if (contents.isValid()) room = contents & group->rect();
+    }
     int itemHeight = listBox->sizeHintForRow(0);
     if (itemHeight <= 0) itemHeight = listBox->fontMetrics().height();
     // The lines' width inside the frame, and the scroll bar's beside them
     // when the room below the cell holds fewer lines than the list has.
     const int frames = 2 * listBox->frameWidth();
     int itemsWidth = std::max(listBox->sizeHintForColumn(0), 0) + frames;
-    QRect r = PickListGeometry(cellRect, grid->pos(), height, parentHeight, itemHeight, itemsWidth);
+    QRect r = PickListGeometry(cellRect, grid->pos(), height, room, itemHeight, itemsWidth);
     if (r.height() - frames < itemHeight * listBox->count()) {
         itemsWidth += listBox->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, listBox);
-        r = PickListGeometry(cellRect, grid->pos(), height, parentHeight, itemHeight, itemsWidth);
+        r = PickListGeometry(cellRect, grid->pos(), height, room, itemHeight, itemsWidth);
     }
     listBox->setGeometry(r);
     listBox->setCurrentRow(itemIndex);

@@ -146,6 +146,13 @@ QString HeaderDateText()
 
 } // namespace
 
+QString FitHeaderText(QPainter& p, const QFont& base, const QString& text, int room)
+{
+    p.setFont(FontFitting(p, base, text, room));
+    const QFontMetrics fm(p.font(), p.device());
+    return fm.horizontalAdvance(text) <= room ? text : fm.elidedText(text, Qt::ElideRight, std::max(room, 0));
+}
+
 void SetPrintClock(PrintClock clock) { Clock() = std::move(clock); }
 void SetPrintedTextObserver(PrintedTextObserver observer) { Observer() = std::move(observer); }
 
@@ -207,22 +214,25 @@ void GridPageHeader(QPainter& p, int x0, int& y, const QString& headerLine, cons
     p.setFont(ArialFont(8, false));
     PrintTextAt(p, e - w - 10, y + 3, dateLabel, pageNumber, upperRight, box);
     p.drawLine(split, y, split, bottom);
-    PrintTextAt(p, x0 + 3, y + 3, LoadStr(kPrintAlarmSystemText), pageNumber, upperLeft, box);
+    const QString caption = LoadStr(kPrintAlarmSystemText);
+    PrintTextAt(p, x0 + 3, y + 3, caption, pageNumber, upperLeft, box);
+    const int captionEnd = x0 + 3 + TextWidth(p, caption);
     PrintTextAt(p, e - w - 10, middle + 3, pageLabel, pageNumber, lowerRight, box);
 
     p.setFont(ArialFont(10, true));
     PrintTextAt(p, e - w - 10 + w / 2, middle + hN - 4, QString::number(pageNumber), pageNumber, lowerRight, box);
     // The title and the header line centred left of the date field, in a
-    // smaller size when they would not fit it.
-    auto centred = [&](const QString& text, const QRect& field, int top) {
-        const int room = field.width() - 8;
-        p.setFont(FontFitting(p, ArialFont(10, true), text, room));
-        const int tw = TextWidth(p, text);
-        const int x = std::clamp((e - x0 - tw - w) / 2, field.left() + 4, std::max(field.left() + 4, field.right() - 4 - tw));
-        PrintTextAt(p, x, top, text, pageNumber, field, box);
+    // smaller size when they would not fit it; the title, which stands as
+    // high as the caption above it, keeps clear of it.
+    auto centred = [&](const QString& text, const QRect& field, int from, int top) {
+        const int left = std::max(field.left() + 4, from);
+        const QString shown = FitHeaderText(p, ArialFont(10, true), text, field.right() - 4 - left);
+        const int tw = TextWidth(p, shown);
+        const int x = std::clamp((e - x0 - tw - w) / 2, left, std::max(left, field.right() - 4 - tw));
+        PrintTextAt(p, x, top, shown, pageNumber, field, box);
     };
-    centred(title, upperLeft, y + hN / 2);
-    centred(headerLine, lowerLeft, middle + hN / 2);
+    centred(title, upperLeft, captionEnd + TextWidth(p, QStringLiteral(" ")), y + hN / 2);
+    centred(headerLine, lowerLeft, x0, middle + hN / 2);
 
     y = bottom;
     p.setFont(before);

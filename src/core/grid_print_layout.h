@@ -135,6 +135,12 @@ void SetPrintClock(PrintClock clock);
 GridPrintResult PrintGridSetInto(GridPrintJob& job, const PrintGridSet& grids, const QString& headerLine,
                                  const QString& title, GridPrintStyle style);
 
+// A header text in `room` pixels: in the font of `base` one point smaller
+// at a time while it is wider (not below the smallest print size), and at
+// that size cut at its end with "…" when it is wider still. Sets the
+// painter's font and gives the text to print.
+QString FitHeaderText(QPainter& p, const QFont& base, const QString& text, int room);
+
 // Draws the page header box at (x0, y) to the right edge e and moves y below it.
 void GridPageHeader(QPainter& p, int x0, int& y, const QString& headerLine, const QString& title, int pageNumber,
                     int e);

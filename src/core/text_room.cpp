@@ -1,5 +1,8 @@
 #include "core/text_room.h"
 
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetrics>
 #include <QLayout>
 #include <QLineEdit>
@@ -11,6 +14,54 @@
 #include <algorithm>
 
 namespace zel {
+
+namespace {
+
+constexpr char kShowsPathEnd[] = "ShowsPathEnd";
+
+// Keeps a path field's tooltip the whole path and, each time the keyboard
+// leaves the field for another control, its cursor at the path's end, so
+// that a path too long for the field shows its end (the edit scrolls its
+// text to keep the cursor in view).
+class PathEndKeeper : public QObject {
+public:
+    PathEndKeeper(QLineEdit& edit, QWidget& field) : QObject(&field), edit_(edit), field_(field)
+    {
+        field.setProperty(kShowsPathEnd, true);
+        field.setToolTip(edit.text());
+        connect(&edit, &QLineEdit::textChanged, this, [this](const QString& text) { field_.setToolTip(text); });
+        // The field that takes the keyboard: the list field, not its edit.
+        field.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == &field_ && event->type() == QEvent::FocusOut) {
+            // Another window taking the keyboard, or the field's own menu
+            // or list, leaves the cursor where the user has it.
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(event)->reason();
+            if (r != Qt::ActiveWindowFocusReason && r != Qt::PopupFocusReason)
+                edit_.setCursorPosition(int(edit_.text().size()));
+        }
+        return false;
+    }
+
+private:
+    QLineEdit& edit_;
+    QWidget& field_;
+};
+
+} // namespace
+
+void ShowPathEnd(QLineEdit& edit) { new PathEndKeeper(edit, edit); }
+
+void ShowPathEnd(QComboBox& combo)
+{
+    if (QLineEdit* edit = combo.lineEdit()) new PathEndKeeper(*edit, combo);
+}
+
+bool ShowsPathEnd(const QWidget& field) { return field.property(kShowsPathEnd).toBool(); }
 
 int ButtonWidthForText(const QPushButton& button)
 {

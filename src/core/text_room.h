@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QString>
 
+class QComboBox;
 class QLineEdit;
 class QWidget;
 
@@ -38,5 +39,16 @@ int LineEditWidthForText(const QLineEdit& edit, int textWidth);
 // widest of the given ones or of the style's password character (the edit
 // may hide what it holds).
 int LineEditWidthForCharacters(const QLineEdit& edit, int count, const QString& characters);
+
+// A field that holds a path (a folder, a device): a path too long for the
+// field shows its end (the name of the file, the folder or the device),
+// with the whole path as the field's tooltip. The field holds and edits the
+// whole path; while it has the keyboard its cursor stays where the user
+// puts it, and once the keyboard leaves it the field shows the end again.
+void ShowPathEnd(QLineEdit& edit);
+// The same for an editable list field (its edit and its tooltip).
+void ShowPathEnd(QComboBox& combo);
+// Whether a field was made to show the end of its path.
+bool ShowsPathEnd(const QWidget& field);
 
 } // namespace zel

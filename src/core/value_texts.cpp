@@ -201,7 +201,7 @@ int TelimMessageIndex(QChar character)
     return -1;
 }
 
-QRect PickListGeometry(const QRect& cellRect, const QPoint& gridPos, int height, int parentHeight,
+QRect PickListGeometry(const QRect& cellRect, const QPoint& gridPos, int height, const QRect& room,
                        int itemHeight, int itemsWidth)
 {
     const int top = cellRect.top() + gridPos.y() + 2;
@@ -209,9 +209,18 @@ QRect PickListGeometry(const QRect& cellRect, const QPoint& gridPos, int height,
     // No line is cut: a narrow cell's list takes its lines' width.
     const int width = std::max(cellRect.width() + 30, itemsWidth);
     int h = height + 5;
-    h = std::min(h, parentHeight - top);
+    h = std::min(h, room.bottom() + 1 - top);
     h = std::max(h, 2 * itemHeight);
-    return QRect(left, top, width, h - 2);
+    QRect r(left, top, width, h - 2);
+    // Its frame and its scroll bar in view: no larger than the room, moved
+    // back inside where it would run over the room's right or lower edge.
+    r.setWidth(std::min(r.width(), room.width()));
+    r.setHeight(std::min(r.height(), room.height()));
+    if (r.right() > room.right()) r.moveRight(room.right());
+    if (r.bottom() > room.bottom()) r.moveBottom(room.bottom());
+    if (r.left() < room.left()) r.moveLeft(room.left());
+    if (r.top() < room.top()) r.moveTop(room.top());
+    return r;
 }
 
 } // namespace zel

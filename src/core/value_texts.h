@@ -32,10 +32,13 @@ QString TelimMessageText(int index);
 int TelimMessageIndex(QChar character);
 
 // Where a pick list goes over a grid cell: cellRect in the grid's
-// coordinates, gridPos the grid's position in the list box's parent. It is
-// 30 pixels wider than the cell, or as wide as its lines need
-// (itemsWidth) when that is more.
-QRect PickListGeometry(const QRect& cellRect, const QPoint& gridPos, int height, int parentHeight,
+// coordinates, gridPos the grid's position in the list box's parent, room
+// the part of the parent that shows its children (inside a group box's
+// frame). It is 30 pixels wider than the cell, or as wide as its lines need
+// (itemsWidth) when that is more, as high as its items need but no more
+// than the room below the cell; it stays inside the room, moved left or up
+// where it would run over the room's edge.
+QRect PickListGeometry(const QRect& cellRect, const QPoint& gridPos, int height, const QRect& room,
                        int itemHeight, int itemsWidth = 0);
 
 } // namespace zel

@@ -128,9 +128,11 @@ QRect EventPageFrame(QPainter& p, const EventPageHeader& h, bool draw)
 
     p.save();
     p.setPen(QPen(Qt::black, 4, Qt::SolidLine));
-    // The date field holds the date and its label.
+    // The date field holds the date and its label; the date has a blank on
+    // each side, as in the tables' header box, so that it keeps clear of the
+    // frame at any printer's resolution.
     QFont f = Font("Arial", 10, true);
-    const QString when = PrintDateTimeText(h.printedAt);
+    const QString when = u' ' + PrintDateTimeText(h.printedAt) + u' ';
     const int dateWidth = QFontMetrics(f, dev).horizontalAdvance(when);
     const QString dateLabel = LoadStr(evstr::kPrintDate);
     const int w = std::max(dateWidth, QFontMetrics(Font("Arial", 8, false), dev).horizontalAdvance(dateLabel) - 3);
@@ -142,8 +144,10 @@ QRect EventPageFrame(QPainter& p, const EventPageHeader& h, bool draw)
 
     p.setFont(Fitting(*dev, Font("Arial", 8, false), LoadStr(evstr::kAlarmSystem), split - 13));
     PrintTextAt(p, 13, 18, LoadStr(evstr::kAlarmSystem), page, nameField, frame);
+    int captionEnd = 13 + p.fontMetrics().horizontalAdvance(LoadStr(evstr::kAlarmSystem));
     p.setFont(Fitting(*dev, Font("Arial", 7, false), h.versionText, split - 13));
     PrintTextAt(p, 13, 18 + hN, h.versionText, page, nameField, frame);
+    captionEnd = std::max(captionEnd, 13 + p.fontMetrics().horizontalAdvance(h.versionText));
 
     for (int y : {T + hN + hB, T + 3 * hN + hB - 6, T + 4 * hN + hB}) p.drawLine(L, y, R, y);
     p.drawLine(L, B - hN - 2, R, B - hN - 2);
@@ -156,12 +160,14 @@ QRect EventPageFrame(QPainter& p, const EventPageHeader& h, bool draw)
     PrintTextAt(p, std::max(L + 4, ((R - L) - QFontMetrics(f, dev).horizontalAdvance(h.description)) / 2),
                 T + 2 * hN + hB / 2, h.description, page, descriptionBand, frame);
 
-    // The data set's name centred in its field, smaller when it would not fit.
-    f = Fitting(*dev, Font("Arial", 10, true), h.dataSetName, split - L - 8);
-    p.setFont(f);
-    const int nameWidth = QFontMetrics(f, dev).horizontalAdvance(h.dataSetName);
-    PrintTextAt(p, L + std::max(4, (split - L) / 2 - nameWidth / 2), T + hN / 2, h.dataSetName, page, nameField,
-                frame);
+    // The data set's name centred in its field, smaller when it would not
+    // fit; it stands as high as the caption and the version on its left and
+    // keeps clear of them.
+    const int nameLeft = captionEnd + QFontMetrics(Font("Arial", 10, true), dev).horizontalAdvance(u' ');
+    const QString name = FitHeaderText(p, Font("Arial", 10, true), h.dataSetName, split - 4 - nameLeft);
+    const int nameWidth = p.fontMetrics().horizontalAdvance(name);
+    PrintTextAt(p, std::clamp(L + (split - L) / 2 - nameWidth / 2, nameLeft, std::max(nameLeft, split - 4 - nameWidth)),
+                T + hN / 2, name, page, nameField, frame);
     p.drawLine(split, T, split, T + 2 * hN);
 
     p.setFont(Font("Arial", 8, false));

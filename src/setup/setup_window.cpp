@@ -1,5 +1,6 @@
 #include "setup/setup_window.h"
 
+#include "core/text_room.h"
 #include "setup/setup_shortcuts.h"
 
 #include "platform/private_files.h"
@@ -201,6 +202,7 @@ TForm2::TForm2(const Payload& payload, QWidget* parent) : QWidget(parent), paylo
     Edit1 = new QLineEdit(DefaultTargetFolder(), GroupBox1);
     Edit1->setObjectName(QStringLiteral("Edit1"));
     Edit1->setReadOnly(true);
+    ShowPathEnd(*Edit1);
     Button1 = new QPushButton(GroupBox1);
     Button1->setObjectName(QStringLiteral("Button1"));
     auto* gb = new QHBoxLayout(GroupBox1);

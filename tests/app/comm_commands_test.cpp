@@ -25,6 +25,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRegularExpression>
 #include <QFile>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,6 +35,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <sstream>
 
 using namespace zel;
@@ -572,6 +576,91 @@ TEST_F(CommCommandsTest, AnEventReadOnAClosedPortNamesAWayToOpenItTheUserCanTake
     PendingErrorMessage.clear();
     DataFileName.clear();
 }
+
+namespace {
+
+// The messages that send the user to a menu item name it as the main
+// window's menus read in the program's language.
+struct MenuNamesTest : LanguagesFixture {};
+
+QString WithoutMark(QString caption) { return caption.remove(u'&').trimmed(); }
+
+// Whether the captions, from a title of the menu bar down, name an item of
+// the main window's menus.
+bool MenusHold(const QMenuBar* bar, const QStringList& path)
+{
+    QList<QAction*> actions = bar->actions();
+    for (int i = 0; i < path.size(); ++i) {
+        const auto it = std::find_if(actions.cbegin(), actions.cend(), [&](const QAction* a) {
+            return !a->isSeparator() && WithoutMark(a->text()) == path[i];
+        });
+        if (it == actions.cend()) return false;
+        if (i + 1 < path.size()) {
+            if (!(*it)->menu()) return false;
+            actions = (*it)->menu()->actions();
+        }
+    }
+    return !path.isEmpty();
+}
+
+// The menu paths a message names: "menu" > "item" > ..., and a command or a
+// window with its menu, "item" (menu "menu") (in English "item" window
+// (menu "menu")).
+std::vector<QStringList> NamedMenuPaths(const QString& text)
+{
+    std::vector<QStringList> paths;
+    static const QRegularExpression chain(QStringLiteral("\"[^\"]+\"(?: > \"[^\"]+\")+"));
+    for (auto m = chain.globalMatch(text); m.hasNext();) {
+        QString s = m.next().captured(0);
+        s.chop(1);
+        paths.push_back(s.mid(1).split(QStringLiteral("\" > \"")));
+    }
+    static const QRegularExpression withMenu(QString::fromUtf8("\"([^\"]+)\"(?: window)? \\((?:menu|меню) \"([^\"]+)\"\\)"));
+    for (auto m = withMenu.globalMatch(text); m.hasNext();) {
+        const auto match = m.next();
+        paths.push_back({match.captured(2), match.captured(1)});
+    }
+    return paths;
+}
+
+TEST_F(MenuNamesTest, EveryMessageThatNamesAMenuItemNamesItAsTheMenusReadInEachLanguage)
+{
+    for (const char* module : {"", "zelmont.en", "zelmont.ru"}) {
+        SCOPED_TRACE(*module ? module : "Polish");
+        const auto qt = StartWithLanguage(QString::fromLatin1(module));
+        QStringList texts;
+        // A Zol or Dax read or write on the cable outside a session: the
+        // local connection's item and the modem's.
+        for (const int type : {80, 100})
+            for (void (*command)() : {&ToolButtonRdClick, &ToolButtonWRClick}) {
+                messages->Clear();
+                CommState = csIdle;
+                PanelType = uint8_t(type);
+                command();
+                for (const auto& m : messages->Messages()) texts << m.text;
+            }
+        EXPECT_EQ(texts.size(), 4) << "a message for each";
+        // A port not chosen, and one chosen but not open: where it is chosen
+        // and the command that opens it.
+        PanelType = 4;
+        for (PortSettings* settings : {&RsPortSettings, &ModemPortSettings}) {
+            settings->SetPortName(QString());
+            texts << PortClosedText(*settings);
+            settings->SetPortName(QStringLiteral("Com1"));
+            texts << PortClosedText(*settings);
+        }
+        for (const QString& text : texts) {
+            SCOPED_TRACE(text.toStdString());
+            const std::vector<QStringList> paths = NamedMenuPaths(text);
+            EXPECT_FALSE(paths.empty()) << "names no menu item";
+            for (const QStringList& path : paths)
+                EXPECT_TRUE(MenusHold(main->menuBar(), path)) << "no such item: " << path.join(QStringLiteral(" > ")).toStdString();
+        }
+        CommState = csIdle;
+    }
+}
+
+} // namespace
 
 namespace {
 

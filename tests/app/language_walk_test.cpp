@@ -241,7 +241,9 @@ private:
     {
         const QString n = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
         if (w->isWindow()) Add(n + QStringLiteral(".caption"), w->windowTitle());
-        Add(n + QStringLiteral(".hint"), w->toolTip());
+        // A field that holds a path has that path as its tooltip: what it
+        // holds, not a text of the program.
+        if (!ShowsPathEnd(*w)) Add(n + QStringLiteral(".hint"), w->toolTip());
         // What the status bar shows while the mouse is over it.
         Add(n + QStringLiteral(".status"), w->statusTip());
         if (auto* l = qobject_cast<QLabel*>(w)) {

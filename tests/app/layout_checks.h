@@ -10,6 +10,7 @@
 
 class QGroupBox;
 class QLineEdit;
+class QListWidget;
 class QWidget;
 
 namespace zel::test {
@@ -24,6 +25,8 @@ QString Name(const QWidget* w);
 QRect In(const QWidget* w, const QWidget* ancestor);
 // The room a group box leaves below its title.
 QRect BelowTitle(const QGroupBox* g);
+// The room inside a group box's frame.
+QRect InsideFrame(const QGroupBox* g);
 
 // The room a line edit gives its text, inside its frame and margins.
 int LineEditRoom(const QLineEdit* edit);
@@ -33,10 +36,17 @@ int LineEditRoom(const QLineEdit* edit);
 // of the same holder, and a grid without scroll bars shows all its cells.
 void ExpectControlsHeld(const QList<QWidget*>& controls, const QWidget* top, const QRect& view);
 
+// A list shows whole: it lies inside what holds it (inside a group box's
+// frame), and its items fit its view or its scroll bars show to reach them.
+// Returns the number of items checked.
+int ExpectListWhole(const QListWidget* list);
+
 // Every text of the controls inside `holder` fits its room: a label's lines
-// its width, a field's text the field, a button's caption the button, a
-// group's title the group, a grid's cells (headings and values, each in its
-// cell's font) their columns and rows. Returns the number of texts checked.
+// its width, a field's text the field (a path too long for its field shows
+// its end, with the whole path as its tooltip), a button's caption the
+// button, a group's title the group, a grid's cells (headings and values,
+// each in its cell's font) their columns and rows, a list's items its view
+// (ExpectListWhole). Returns the number of texts checked.
 int ExpectTextsFit(QWidget* holder, const QString& where);
 
 // Shows every page of the page controls inside `holder` in turn (their

@@ -5,12 +5,15 @@
 #include "editors/common/string_grid.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QStyleOptionGroupBox>
@@ -30,6 +33,32 @@ bool Container(const QWidget* w)
     // control with its own insides.
     return qobject_cast<const QGroupBox*>(w) || w->metaObject() == &QWidget::staticMetaObject ||
            w->metaObject() == &QFrame::staticMetaObject;
+}
+
+// What a field shows: its whole text, or for a field that holds a path
+// (one made to show a path's end) the end of a path too long for it, with
+// the whole path as the field's tooltip. `field` is the edit, or the list
+// field the edit belongs to. The number of texts checked.
+int ExpectFieldTextShown(const QLineEdit* edit, const QWidget* field)
+{
+    const std::string name = Name(field).toStdString();
+    const QString shown = edit->displayText();
+    if (shown.isEmpty()) return 0;
+    const bool whole = LineEditRoom(edit) >= QFontMetrics(edit->font()).horizontalAdvance(shown);
+    if (!ShowsPathEnd(*field)) {
+        EXPECT_TRUE(whole) << name << ": \"" << shown.toStdString() << "\" is cut ("
+                           << QFontMetrics(edit->font()).horizontalAdvance(shown) << " px in " << LineEditRoom(edit)
+                           << ")";
+        return 1;
+    }
+    EXPECT_EQ(field->toolTip(), edit->text()) << name << ": the tooltip is not the whole path";
+    if (!whole && !field->hasFocus()) {
+        // The edit scrolls its text to keep the cursor in view.
+        EXPECT_EQ(edit->cursorPosition(), int(edit->text().size()))
+            << name << ": \"" << shown.toStdString() << "\" does not show its end";
+        EXPECT_FALSE(edit->hasSelectedText()) << name;
+    }
+    return 1;
 }
 
 } // namespace
@@ -65,6 +94,16 @@ int LineEditRoom(const QLineEdit* edit)
 
 QRect In(const QWidget* w, const QWidget* ancestor) { return QRect(w->mapTo(ancestor, QPoint(0, 0)), w->size()); }
 
+QRect InsideFrame(const QGroupBox* g)
+{
+    QStyleOptionGroupBox opt;
+    opt.initFrom(g);
+    opt.text = g->title();
+    opt.lineWidth = 1;
+    opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    return g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxContents, g) & g->rect();
+}
+
 QRect BelowTitle(const QGroupBox* g)
 {
     QStyleOptionGroupBox opt;
@@ -73,6 +112,37 @@ QRect BelowTitle(const QGroupBox* g)
     opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
     const QRect title = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
     return g->title().isEmpty() ? g->rect() : QRect(0, title.bottom() + 1, g->width(), g->height() - title.bottom() - 1);
+}
+
+int ExpectListWhole(const QListWidget* list)
+{
+    const std::string name = Name(list).toStdString();
+    const QWidget* parent = list->parentWidget();
+    // Inside a group's frame, which would cover the list's border.
+    const auto* group = qobject_cast<const QGroupBox*>(parent);
+    const QRect room = group ? InsideFrame(group) : parent->rect();
+    EXPECT_TRUE(room.contains(list->geometry()))
+        << name << " at " << list->x() << "," << list->y() << " " << list->width() << "x" << list->height()
+        << " is cut by " << Name(parent).toStdString() << " (" << room.width() << "x" << room.height() << " at "
+        << room.x() << "," << room.y() << ")";
+    const QRect view = list->viewport()->rect();
+    int rows = 0, widest = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        if (list->isRowHidden(i)) continue;
+        rows += list->sizeHintForRow(i);
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->item(i)->text()));
+    }
+    if (rows > view.height())
+        EXPECT_TRUE(list->verticalScrollBar()->isVisible() && list->verticalScrollBar()->maximum() > 0)
+            << name << ": " << list->count() << " items in a view of " << view.height() << " px, none to scroll";
+    if (widest > view.width())
+        EXPECT_TRUE(list->horizontalScrollBar()->isVisible() && list->horizontalScrollBar()->maximum() > 0)
+            << name << ": an item of " << widest << " px in a view of " << view.width() << " px, none to scroll";
+    for (const QScrollBar* bar : {list->verticalScrollBar(), list->horizontalScrollBar()})
+        if (bar->isVisible())
+            EXPECT_TRUE(list->rect().contains(QRect(bar->mapTo(list, QPoint(0, 0)), bar->size())))
+                << name << ": its scroll bar lies outside it";
+    return list->count();
 }
 
 void ExpectControlsHeld(const QList<QWidget*>& controls, const QWidget* top, const QRect& view)
@@ -127,10 +197,9 @@ int ExpectTextsFit(QWidget* holder, const QString& where)
             }
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
             // What a field shows (a value read, a proposal) is whole in it.
-            const QString shown = e->displayText();
-            if (shown.isEmpty()) continue;
-            EXPECT_GE(LineEditRoom(e), fm.horizontalAdvance(shown)) << name << ": \"" << shown.toStdString() << "\" is cut";
-            ++checked;
+            checked += ExpectFieldTextShown(e, e);
+        } else if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable() && c->lineEdit()) {
+            checked += ExpectFieldTextShown(c->lineEdit(), c);
         } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
             if (b->text().isEmpty()) continue;
             // A push button needs its text and the style's margins (its size
@@ -145,6 +214,8 @@ int ExpectTextsFit(QWidget* holder, const QString& where)
             EXPECT_GE(g->width(), fm.horizontalAdvance(g->title()) + 8)
                 << name << ": \"" << g->title().toStdString() << "\" is cut";
             ++checked;
+        } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            checked += ExpectListWhole(list);
         } else if (auto* grid = qobject_cast<TStringGrid*>(w)) {
             for (int c = 0; c < grid->ColCount(); ++c)
                 for (int r = 0; r < grid->RowCount(); ++r) {

@@ -38,7 +38,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QRandomGenerator>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -148,7 +147,7 @@ struct ModemSessionTest : ProgramFixture {
     // behind its line.
     void StartModem()
     {
-        const QString socket = TestHome() + QStringLiteral("/modem-%1.sock").arg(QRandomGenerator::global()->generate());
+        const QString socket = SideChannelName(QStringLiteral("modem"));
         StartSimulator({QStringLiteral("--device"), QStringLiteral("hayes"), QStringLiteral("--lines"), socket,
                         QStringLiteral("--dial-delay"), QStringLiteral("20"), QStringLiteral("--connect-delay"),
                         QStringLiteral("100"), QStringLiteral("--ring-period"), QStringLiteral("300"),

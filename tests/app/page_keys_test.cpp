@@ -21,6 +21,7 @@
 #include "comm/halk_keypad_window.h"
 #include "comm/halk_rs_online.h"
 #include "comm/link_trace_window.h"
+#include "core/config.h"
 #include "core/config_dialog.h"
 #include "core/editor_services.h"
 #include "core/globals.h"
@@ -34,6 +35,7 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -621,6 +623,84 @@ TEST_F(PageKeysTest, TheConfigurationDialogShowsEveryPageAtOneSizeInEachLanguage
             EXPECT_TRUE(QTest::qWaitForWindowActive(main));
         }
     }
+}
+
+// The configuration's path fields (the data folder, the RS-232 and the
+// modem devices) holding paths too long for them, in each language: each
+// shows its path's end with the whole path as its tooltip, shows the end
+// again once the keyboard leaves it wherever the user left its cursor, and
+// holds and edits the whole path.
+TEST_F(PageKeysTest, ThePathFieldsShowTheEndOfAPathTooLongForThemAndTheWholePathAsTheirTooltip)
+{
+    const auto devices = ComDevicePaths;
+    const QString rsName = RsPortSettings.PortName(), modemName = ModemPortSettings.PortName();
+    const QString folderBefore = DataDirectory;
+    // A folder as long as a file system's names allow, a device by its
+    // maker's name.
+    const QString folder = tmp.path() + u'/' + QString(200, u'd') + QStringLiteral("/Dane/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString rsDevice = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A10KXYZ9-if00-port0");
+    const QString modemDevice = QStringLiteral("/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0");
+    for (const char* module : {"", "zelmont.en", "zelmont.ru"}) {
+        SCOPED_TRACE(*module ? module : "Polish");
+        const auto qt = Start(QString::fromLatin1(module));
+        DataDirectory = folder;
+        RsPortSettings.SetPortName(QStringLiteral("Com1"));
+        ModemPortSettings.SetPortName(QStringLiteral("Com2"));
+        ComDevicePaths[0] = rsDevice;
+        ComDevicePaths[1] = modemDevice;
+        ShowDialog(FormKonf);
+        struct Field {
+            int page;
+            const char* name;
+            QString path;
+        };
+        const Field fields[] = {{0, "ComboBoxDevice", rsDevice}, {1, "ComboBoxModemDevice", modemDevice},
+                                {2, "EditDataPath", folder}};
+        for (const Field& f : fields) {
+            SCOPED_TRACE(f.name);
+            FormKonf->Pages()->setCurrentIndex(f.page);
+            QCoreApplication::processEvents();
+            auto* field = FormKonf->findChild<QWidget*>(QString::fromLatin1(f.name));
+            ASSERT_NE(field, nullptr);
+            auto* combo = qobject_cast<QComboBox*>(field);
+            QLineEdit* edit = combo ? combo->lineEdit() : qobject_cast<QLineEdit*>(field);
+            ASSERT_NE(edit, nullptr);
+            ASSERT_EQ(edit->text(), f.path) << "the field holds the whole path";
+            ASSERT_LT(LineEditRoom(edit), edit->fontMetrics().horizontalAdvance(f.path)) << "a path the field cannot hold";
+            EXPECT_EQ(field->toolTip(), f.path) << "the whole path as the tooltip";
+            EXPECT_EQ(edit->cursorPosition(), int(f.path.size())) << "its end in view";
+            // The user looks at its start, and goes on to the next control.
+            field->setFocus();
+            Type(Qt::Key_Home);
+            ASSERT_EQ(edit->cursorPosition(), 0);
+            Type(Qt::Key_Tab);
+            ASSERT_NE(QApplication::focusWidget(), field);
+            EXPECT_EQ(edit->cursorPosition(), int(f.path.size())) << "its end in view again";
+            EXPECT_FALSE(edit->hasSelectedText());
+            ExpectTextsFit(FormKonf->Pages()->currentWidget(), FormKonf->Pages()->tabText(f.page));
+            // Typed at the end, the whole path and the letter.
+            field->setFocus();
+            Type(Qt::Key_End);
+            Type(Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+            EXPECT_EQ(edit->text(), f.path + u'x');
+            EXPECT_EQ(field->toolTip(), f.path + u'x');
+            Type(Qt::Key_Backspace);
+            EXPECT_EQ(edit->text(), f.path);
+        }
+        EXPECT_EQ(ComDevicePaths[0], rsDevice) << "the device paths kept whole";
+        EXPECT_EQ(ComDevicePaths[1], modemDevice);
+        FormKonf->OkButton()->click();
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(FormKonf->isVisible());
+        EXPECT_EQ(DataDirectory, folder) << "the data folder kept whole";
+        main->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(main));
+    }
+    ComDevicePaths = devices;
+    RsPortSettings.SetPortName(rsName);
+    ModemPortSettings.SetPortName(modemName);
+    DataDirectory = folderBefore;
 }
 
 // ---- Alt with a letter ---------------------------------------------------------

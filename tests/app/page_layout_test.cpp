@@ -31,10 +31,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QTranslator>
 
 #include <functional>
@@ -193,6 +195,52 @@ TEST_F(PageLayoutTest, EveryTextOfThePagesFitsItsRoomInEachLanguage)
         int checked = 0;
         EveryPage([&checked](QWidget* page, const QString& where) { checked += ExpectTextsFit(page, where); });
         EXPECT_GT(checked, 1000) << "texts checked";
+    }
+}
+
+// Every pick list of the pages, opened from the keyboard (Alt+Down) on each
+// cell of its column (the first, middle and last rows of a long grid), in
+// each language: whole inside what holds it (a group box's frame), every
+// item in view or reached by its scroll bar; Escape closes it and the data
+// stay as they were.
+TEST_F(PageLayoutTest, EveryPickListOpensWholeInsideWhatHoldsItInEachLanguage)
+{
+    for (const char* module : {"", "zelmont.en", "zelmont.ru"}) {
+        SCOPED_TRACE(*module ? module : "Polish");
+        const auto qt = Start(QString::fromLatin1(module));
+        int opened = 0;
+        EveryPage([&opened](QWidget* page, const QString& where) {
+            SCOPED_TRACE(where.toStdString());
+            for (TStringGrid* grid : page->findChildren<TStringGrid*>()) {
+                if (!grid->isVisible()) continue;
+                std::vector<int> rows;
+                const int first = grid->FixedRows(), last = grid->RowCount() - 1;
+                for (int r = first; r <= last; ++r)
+                    if (last - first < 16 || r == first || r == (first + last) / 2 || r == last) rows.push_back(r);
+                for (int c = grid->FixedCols(); c < grid->ColCount(); ++c)
+                    for (const int r : rows) {
+                        if (grid->isColumnHidden(c) || grid->isRowHidden(r)) continue;
+                        const auto panel = PanelData;
+                        const auto lcd = LcdData;
+                        grid->setFocus();
+                        grid->setCurrentCell(r, c);
+                        QTest::keyClick(grid, Qt::Key_Down, Qt::AltModifier);
+                        QCoreApplication::processEvents();
+                        QListWidget* list = nullptr;
+                        for (QListWidget* l : grid->window()->findChildren<QListWidget*>())
+                            if (l->isVisible() && l->objectName() != QStringLiteral("LB1")) list = l;
+                        if (!list) continue;
+                        SCOPED_TRACE(QStringLiteral("%1 column %2 row %3").arg(Name(grid)).arg(c).arg(r).toStdString());
+                        ++opened;
+                        ExpectListWhole(list);
+                        QTest::keyClick(list, Qt::Key_Escape);
+                        QCoreApplication::processEvents();
+                        EXPECT_FALSE(list->isVisible()) << "Escape closes it";
+                        EXPECT_TRUE(PanelData == panel && LcdData == lcd) << "the data changed";
+                    }
+            }
+        });
+        EXPECT_GT(opened, 20) << "pick lists opened";
     }
 }
 

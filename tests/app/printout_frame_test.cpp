@@ -13,6 +13,8 @@
 #include "core/grid_print_layout.h"
 #include "core/grid_printout.h"
 #include "core/panel_data_routines.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 #include "core/definition_files.h"
 #include "core/param_dictionary.h"
 #include "events/event_files.h"
@@ -50,6 +52,13 @@ const Family kFamilies[] = {
 // set, the largest two-digit BCD values, a wide letter in every name.
 const uint8_t kFills[] = {0x00, 0xFF, 0x99, 0x57};
 
+// The longest name a data set can have: a file's name holds 255 bytes, and
+// the save writes the data file through a temporary beside it named "." +
+// the file's name (the name and ".C04") + ".tmp" + six characters, with a
+// suffix of two for the backup's turn (so 17 bytes more than the name). A
+// wide letter of one byte.
+const QString kLongestName(255 - 17, u'W');
+
 struct PrintoutFrameTest : LanguagesFixture {
     std::vector<PrintedText> printed;
 
@@ -70,13 +79,42 @@ struct PrintoutFrameTest : LanguagesFixture {
         LanguagesFixture::TearDown();
     }
 
-    // Every text printed since the last check lies in its room, every room in
-    // its page's frame and the frame on the paper. The number of texts.
-    int ExpectInsideTheFrame(const QString& where, const QSize& paper)
+    // Every text printed since the last check lies in its room, no text over
+    // another, every room in its page's frame and the frame on the paper;
+    // the header's date keeps clear of the frame on its right (half a
+    // millimetre at least at the printer's resolution). The number of texts.
+    int ExpectInsideTheFrame(const QString& where, const QSize& paper, int dpi)
     {
         SCOPED_TRACE(where.toStdString());
         const QRect sheet(QPoint(0, 0), paper);
         int failures = 0;
+        // No text over another text of its page: the texts of each page from
+        // the top down, each against those that begin above its bottom.
+        std::vector<const PrintedText*> byPlace;
+        for (const PrintedText& t : printed) byPlace.push_back(&t);
+        std::stable_sort(byPlace.begin(), byPlace.end(), [](const PrintedText* a, const PrintedText* b) {
+            return a->page != b->page ? a->page < b->page : a->extent.top() < b->extent.top();
+        });
+        for (size_t i = 0; i < byPlace.size() && failures <= 10; ++i)
+            for (size_t j = i + 1; j < byPlace.size() && byPlace[j]->page == byPlace[i]->page &&
+                                   byPlace[j]->extent.top() <= byPlace[i]->extent.bottom();
+                 ++j)
+                if (byPlace[i]->extent.intersects(byPlace[j]->extent) && ++failures <= 10)
+                    ADD_FAILURE() << "page " << byPlace[i]->page << ": \"" << qPrintable(byPlace[i]->text)
+                                  << "\" and \"" << qPrintable(byPlace[j]->text) << "\" are printed over each other";
+        // The date: the other text of the date label's field.
+        const QString dateLabel = LoadStr(kPrintDateText);
+        int dates = 0;
+        for (const PrintedText& label : printed) {
+            if (label.text != dateLabel) continue;
+            for (const PrintedText& t : printed)
+                if (t.page == label.page && t.room == label.room && t.text != dateLabel && !t.text.trimmed().isEmpty()) {
+                    ++dates;
+                    EXPECT_GE(t.frame.right() - t.extent.right(), dpi / 50)
+                        << "page " << t.page << ": the date \"" << qPrintable(t.text) << "\" touches the frame";
+                }
+        }
+        EXPECT_GT(dates, 0) << "the header's date";
         for (const PrintedText& t : printed) {
             if (failures > 10) break;
             const bool inRoom = t.room.contains(t.extent);
@@ -147,8 +185,8 @@ struct PrintoutFrameTest : LanguagesFixture {
                 if (auto* memo = w->Widget()->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")))
                     memo->setPlainText(QStringList(40, QStringLiteral("WWWWWWW")).join(u' ') + u'\n' +
                                        QString(170, QChar(0x0428)));
-        // A data file of a long name (the header box's upper line).
-        DataFileName = data + QString(60, u'W') + QStringLiteral(".dat");
+        // A data file of the longest name (the header box's upper line).
+        DataFileName = data + kLongestName + QStringLiteral(".C04");
         messages->Clear();
         return true;
     }
@@ -171,7 +209,8 @@ TEST_F(PrintoutFrameTest, EverySectionOfEveryFamilyStaysInsideItsFrameInEachLang
                 PrintEverySection(pdf);
                 EXPECT_TRUE(QFileInfo(pdf).size() > 0) << qPrintable(where);
                 const QSize paper(ProgramPrinter()->width(), ProgramPrinter()->height());
-                EXPECT_GT(ExpectInsideTheFrame(where, paper), 100) << qPrintable(where) << ": texts printed";
+                EXPECT_GT(ExpectInsideTheFrame(where, paper, ProgramPrinter()->resolution()), 100)
+                    << qPrintable(where) << ": texts printed";
             }
     }
 }
@@ -195,7 +234,7 @@ TEST_F(PrintoutFrameTest, TheEventPrintoutStaysInsideItsFrameInEachLanguage)
                     list.push_back(r);
                 }
             ASSERT_TRUE(FormDrukuj);
-            FormDrukuj->Prepare(0, 0, &list, QString(80, u'W'), QString(120, u'W'));
+            FormDrukuj->Prepare(0, 0, &list, kLongestName, QString(120, u'W'));
             const QString pdf = tmp.path() + QStringLiteral("/events.pdf");
             QFile::remove(pdf);
             QPrinter& printer = FormDrukuj->Printer();
@@ -205,7 +244,8 @@ TEST_F(PrintoutFrameTest, TheEventPrintoutStaysInsideItsFrameInEachLanguage)
             FormDrukuj->BitBtn2Click();
             EXPECT_TRUE(QFileInfo(pdf).size() > 0) << qPrintable(where);
             const QSize paper(printer.width(), printer.height());
-            EXPECT_GT(ExpectInsideTheFrame(where, paper), int(list.size())) << qPrintable(where) << ": texts printed";
+            EXPECT_GT(ExpectInsideTheFrame(where, paper, printer.resolution()), int(list.size()))
+                << qPrintable(where) << ": texts printed";
             printer.setOutputFileName(QString());
         }
     }

@@ -1,5 +1,7 @@
 #include "sim_line_support.h"
 
+#include "sim/side_channel_address.h"
+
 #include <QFile>
 #include <cstring>
 #include <poll.h>
@@ -19,14 +21,11 @@ bool SimLineClient::Ask(const QByteArray& line, QByteArray* answer)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     if (sock_ < 0) {
-        const QByteArray p = QFile::encodeName(path_);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        if (size_t(p.size()) >= sizeof addr.sun_path) return false;
-        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+        const sim::SideChannelAddress addr(path_);
+        if (!addr.valid) return false;
         sock_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         if (sock_ < 0) return false;
-        if (::connect(sock_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+        if (::connect(sock_, addr.Address(), addr.length) != 0) {
             ::close(sock_);
             sock_ = -1;
             return false;

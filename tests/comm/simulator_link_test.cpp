@@ -170,7 +170,7 @@ TEST_F(SimulatorLink, SilentDeviceEndsWithItsMessage)
 
 TEST(SimulatorSideChannel, ModemLinesAndImage)
 {
-    const QString sock = test::TestHome() + QStringLiteral("/sim-lines.sock");
+    const QString sock = test::SideChannelName(QStringLiteral("sim-lines"));
     const QString image = test::TestHome() + QStringLiteral("/sim-image.bin");
     const QString dump = test::TestHome() + QStringLiteral("/sim-dump.bin");
     {

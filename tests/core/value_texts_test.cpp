@@ -227,23 +227,32 @@ TEST_F(ValueTexts, TelimMessages)
 
 TEST_F(ValueTexts, PickListGeometry)
 {
-    struct Case { QRect cell; QPoint grid; int height; int parentHeight; int itemHeight; QRect expected; };
+    struct Case { QRect cell; QPoint grid; int height; QRect room; int itemHeight; QRect expected; };
+    const QRect room(0, 0, 1000, 500);
     const Case cases[] = {
         // Room enough: the height asked for plus 5, less 2.
-        {QRect(10, 20, 80, 18), QPoint(5, 7), 100, 500, 16, QRect(17, 29, 110, 103)},
+        {QRect(10, 20, 80, 18), QPoint(5, 7), 100, room, 16, QRect(17, 29, 110, 103)},
         // Near the bottom: cut to the room below (500 - 429 = 71).
-        {QRect(10, 420, 80, 18), QPoint(5, 7), 100, 500, 16, QRect(17, 429, 110, 69)},
-        // Never below two items.
-        {QRect(10, 480, 80, 18), QPoint(5, 7), 100, 500, 16, QRect(17, 489, 110, 30)},
-        {QRect(0, 0, 50, 18), QPoint(0, 0), 10, 500, 16, QRect(2, 2, 80, 30)},
+        {QRect(10, 420, 80, 18), QPoint(5, 7), 100, room, 16, QRect(17, 429, 110, 69)},
+        // Never below two items, moved up to stay inside the room.
+        {QRect(10, 480, 80, 18), QPoint(5, 7), 100, room, 16, QRect(17, 470, 110, 30)},
+        {QRect(0, 0, 50, 18), QPoint(0, 0), 10, room, 16, QRect(2, 2, 80, 30)},
+        // A cell near the room's right edge: moved left, its frame in view.
+        {QRect(10, 20, 80, 18), QPoint(5, 7), 100, QRect(0, 0, 120, 500), 16, QRect(10, 29, 110, 103)},
+        // A room inside a frame (a group box's): its edges keep clear of it.
+        {QRect(10, 20, 80, 18), QPoint(5, 7), 100, QRect(3, 3, 114, 80), 16, QRect(7, 29, 110, 52)},
+        // A room narrower than the list: the list takes the room's width.
+        {QRect(10, 20, 80, 18), QPoint(5, 7), 100, QRect(0, 0, 90, 500), 16, QRect(0, 29, 90, 103)},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(PickListGeometry(c.cell, c.grid, c.height, c.parentHeight, c.itemHeight), c.expected)
-            << c.cell.top();
+    for (const Case& c : cases) {
+        const QRect r = PickListGeometry(c.cell, c.grid, c.height, c.room, c.itemHeight);
+        EXPECT_EQ(r, c.expected) << c.cell.top() << " in a room of " << c.room.width() << "x" << c.room.height();
+        EXPECT_TRUE(c.room.contains(r)) << c.cell.top();
+    }
     // Lines wider than the cell and its 30 pixels: the list takes their width.
     struct Wide { int itemsWidth; int width; };
     for (const Wide& w : {Wide{0, 110}, Wide{110, 110}, Wide{111, 111}, Wide{240, 240}})
-        EXPECT_EQ(PickListGeometry(QRect(10, 20, 80, 18), QPoint(5, 7), 100, 500, 16, w.itemsWidth).width(), w.width)
+        EXPECT_EQ(PickListGeometry(QRect(10, 20, 80, 18), QPoint(5, 7), 100, room, 16, w.itemsWidth).width(), w.width)
             << w.itemsWidth;
 }
 

@@ -1,5 +1,7 @@
 #include "hayes_line_support.h"
 
+#include "sim/side_channel_address.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <cerrno>
@@ -69,13 +71,10 @@ QByteArray ModemTerminal::Take()
 
 ModemLinesClient::ModemLinesClient(const QString& socketPath)
 {
-    const QByteArray p = QFile::encodeName(socketPath);
-    sockaddr_un addr{};
-    addr.sun_family = AF_UNIX;
-    if (size_t(p.size()) >= sizeof addr.sun_path) return;
-    std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
+    const sim::SideChannelAddress addr(socketPath);
+    if (!addr.valid) return;
     sock_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (sock_ >= 0 && ::connect(sock_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    if (sock_ >= 0 && ::connect(sock_, addr.Address(), addr.length) != 0) {
         ::close(sock_);
         sock_ = -1;
     }

@@ -4,12 +4,14 @@
 // simulator program with its options.
 #include "hayes_line_support.h"
 #include "sim/hayes_modem.h"
+#include "sim/side_channel_address.h"
 #include "test_support.h"
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <thread>
 
 namespace zel {
@@ -43,7 +45,7 @@ protected:
         return Says("+++", "+++\r\nOK\r\n"); // the far end (an echo) sends the pluses back
     }
 
-    QString socket = test::TestHome() + QStringLiteral("/hayes-lines.sock");
+    QString socket = test::SideChannelName(QStringLiteral("hayes-lines"));
     SimLoop sim{std::make_unique<sim::HayesModem>(), socket};
     ModemTerminal term{sim.SlavePath()};
     ModemLinesClient lines{socket};
@@ -147,7 +149,7 @@ TEST_F(HayesLine, DtrDropThroughTheSideChannelHangsUp)
 
 TEST(HayesProgram, OptionsOfTheSimulatorProgram)
 {
-    const QString socket = test::TestHome() + QStringLiteral("/hayes-program.sock");
+    const QString socket = test::SideChannelName(QStringLiteral("hayes-program"));
     QProcess sim;
     sim.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     sim.start(QCoreApplication::applicationDirPath() + QStringLiteral("/zelmont_sim"),
@@ -178,6 +180,41 @@ TEST(HayesProgram, OptionsOfTheSimulatorProgram)
     out += sim.readAllStandardOutput();
     EXPECT_FALSE(out.contains("ERROR")) << out.constData();
     EXPECT_TRUE(out.contains("STATE online dcd=1 ri=0 offhook=1 ringing=0 rings=0 remote=echo")) << out.constData();
+}
+
+// The side channel's address: a file's path with its zero byte, as long as
+// the address holds it, or a name in the abstract namespace (a zero byte
+// and the name), which holds below a temporary folder of any length.
+TEST(SideChannelAddress, AFilePathThatFitsOrANameInTheAbstractNamespace)
+{
+    const size_t room = sizeof(sockaddr_un{}.sun_path);
+    const size_t base = offsetof(sockaddr_un, sun_path);
+    struct Case {
+        QString name;
+        bool valid;
+        bool abstract;
+        size_t length; // of the address, when valid
+    };
+    const Case cases[] = {
+        {QStringLiteral("/tmp/lines.sock"), true, false, base + 16},
+        {u'/' + QString(int(room) - 2, u'x'), true, false, base + room},
+        {u'/' + QString(int(room) - 1, u'x'), false, false, 0},
+        {QStringLiteral("@zelmont-lines"), true, true, base + 14},
+        {u'@' + QString(int(room) - 1, u'x'), true, true, base + room},
+        {u'@' + QString(int(room), u'x'), false, true, 0},
+        {QStringLiteral("@"), false, true, 0},
+        {QString(), false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const sim::SideChannelAddress a(c.name);
+        EXPECT_EQ(a.valid, c.valid);
+        EXPECT_EQ(a.abstract, c.abstract);
+        if (!c.valid) continue;
+        EXPECT_EQ(size_t(a.length), c.length);
+        EXPECT_EQ(a.addr.sun_family, AF_UNIX);
+        EXPECT_EQ(a.addr.sun_path[0] == 0, c.abstract);
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "sim/sim_framework.h"
 
+#include "sim/side_channel_address.h"
+
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -617,7 +619,8 @@ DeviceLoop::~DeviceLoop()
 {
     Stop();
     d_->device->SetNoteHandler({});
-    if (!linesPath_.isEmpty()) ::unlink(QFile::encodeName(linesPath_).constData());
+    if (!linesPath_.isEmpty() && !SideChannelAddress(linesPath_).abstract)
+        ::unlink(QFile::encodeName(linesPath_).constData());
 }
 
 bool DeviceLoop::Open(QString* why, const QString& linesSocketPath)
@@ -648,18 +651,15 @@ bool DeviceLoop::Open(QString* why, const QString& linesSocketPath)
     d_->wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (d_->wakeFd < 0) return fail("eventfd");
     if (!linesSocketPath.isEmpty()) {
-        const QByteArray p = QFile::encodeName(linesSocketPath);
-        sockaddr_un addr{};
-        addr.sun_family = AF_UNIX;
-        if (size_t(p.size()) >= sizeof addr.sun_path) {
+        const SideChannelAddress addr(linesSocketPath);
+        if (!addr.valid) {
             if (why) *why = QStringLiteral("side-channel path too long");
             return false;
         }
-        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()));
-        ::unlink(p.constData());
+        if (!addr.abstract) ::unlink(QFile::encodeName(linesSocketPath).constData());
         d_->listenFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         if (d_->listenFd < 0) return fail("socket");
-        if (::bind(d_->listenFd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) return fail("bind");
+        if (::bind(d_->listenFd, addr.Address(), addr.length) != 0) return fail("bind");
         if (::listen(d_->listenFd, 4) != 0) return fail("listen");
         linesPath_ = linesSocketPath;
     }
