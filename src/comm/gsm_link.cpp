@@ -359,7 +359,7 @@ void GsmLink::LinkOpened()
                                          : LoadStr(kGsmReopenedWriteText) + GsmWriteCutLine());
 }
 
-QString GsmLink::PortLost()
+void GsmLink::PortClosed()
 {
     // The module went with its port: it is found and identified again once
     // the port is back, and the window no longer calls it connected.
@@ -367,11 +367,18 @@ QString GsmLink::PortLost()
     ModuleIdentity.clear();
     ModuleLoggedIn = false;
     view_.ShowModuleStatus();
-    if (WriteBlockIndex < 0) return {};
-    // As a failed transfer ends, without a box of its own: the port's
-    // message tells.
-    EndTransfer(QStringLiteral("Port zamknięty: zapis przerwany"));
-    return LoadStr(kWriteCutGsmText);
+}
+
+QString GsmLink::PortLost()
+{
+    PortClosed();
+    if (!Transferring()) return {};
+    // A transfer cut off ends at once, as a failed transfer ends, without a
+    // box of its own (the port's message tells) and without waiting for the
+    // module to log in again, which it cannot.
+    const bool read = ReadBlockIndex >= 0;
+    EndTransfer(read ? QStringLiteral("Port zamknięty: odczyt przerwany") : QStringLiteral("Port zamknięty: zapis przerwany"));
+    return LoadStr(read ? kReadCutText : kWriteCutGsmText);
 }
 
 void GsmLink::EndTransfer(const QString& traceLine)

@@ -170,10 +170,14 @@ public:
     // module's. Data of another module stay in their layout until they are
     // read over.
     QString PagesVersion() const { return DataVersion.isEmpty() ? ModuleVersion : DataVersion; }
-    // The port closed under the link: a write in progress ends at once (the
-    // text the port's message adds: it did not complete); a read goes on
-    // to its own end.
+    // The port closed under the link: the module is no longer connected,
+    // and a transfer in progress ends at once (the text the port's message
+    // adds: it did not complete).
     QString PortLost();
+    // The port closed by the program or the user: the module is no longer
+    // connected (a transfer waits for it to log in again, as for a silent
+    // module).
+    void PortClosed();
     bool Transferring() const { return ReadBlockIndex >= 0 || WriteBlockIndex >= 0; }
 
     // Timer1Timer.

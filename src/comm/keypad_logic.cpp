@@ -2,6 +2,7 @@
 
 #include "comm/keypad_windows.h"
 #include "comm/online_requests.h"
+#include "comm/zol_keypad.h"
 #include "core/field_codecs.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
@@ -123,7 +124,11 @@ void HalkLedsFromModemStatus(const OnlineStatusData& s, HalkKeypadLedMasks& m)
     }
 }
 
-QString PanelClockText(uint8_t hour, uint8_t minute) { return HexText(hour) + u':' + HexText(minute); }
+QString PanelClockText(uint8_t hour, uint8_t minute)
+{
+    if (hour == kClockUnknown || minute == kClockUnknown) return QStringLiteral("??:??");
+    return HexText(hour) + u':' + HexText(minute);
+}
 
 QString HalkKeypadCaption(int zone, const QString& zoneName, uint8_t hour, uint8_t minute)
 {
@@ -193,6 +198,27 @@ void DaxKeypadReset()
 QString DaxKeypadCaption(const QString& dataFileName, uint8_t hour, uint8_t minute)
 {
     return FileNameNoExt(dataFileName) + QStringLiteral("  ") + PanelClockText(hour, minute);
+}
+
+void KeypadsLinkGone()
+{
+    // The Halk and Dax keypads: LEDs dark, the details off-line at once, no
+    // panel state or clock; the key queues and the zone shown stay.
+    HalkLeds = HalkKeypadLedMasks{};
+    DaxLeds = DaxKeypadLedMasks{};
+    OnlineIndicator.Countdown = 0;
+    DaxOnlineIndicator.Countdown = 0;
+    OnlineStatus.InputState.fill(0);
+    OnlineStatus.OutputState.fill(0);
+    OnlineStatus.ZoneState.fill(0);
+    OnlineStatus.PanelHour = OnlineStatus.PanelMinute = kClockUnknown;
+    for (auto& rows : OnlineStatus.KeypadLedRows) rows.fill(0);
+    ZolKeypadLinkGone();
+    if (!KeypadViewsBound()) return;
+    KeypadViews* keypads = TheKeypadViews();
+    keypads->HalkKeypadRefresh(true);
+    keypads->DaxKeypadRefresh();
+    keypads->ZolKeypadRefresh();
 }
 
 // ---- names and image bytes ------------------------------------------------------------

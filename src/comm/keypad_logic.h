@@ -76,8 +76,15 @@ void HalkLedsFromRsStatus(const OnlineStatusData& s, HalkKeypadLedMasks& m);
 void HalkLedsFromModemStatus(const OnlineStatusData& s, HalkKeypadLedMasks& m);
 // "Strefa: " + zone number + " " + zone name + "  " + hh:mm of the panel clock.
 QString HalkKeypadCaption(int zone, const QString& zoneName, uint8_t hour, uint8_t minute);
-// The keypads' own clock text "hh:mm" from the panel's BCD hour and minute.
+// The keypads' own clock text "hh:mm" from the panel's BCD hour and minute;
+// "??:??" while no clock is known (kClockUnknown, set when the link goes).
+inline constexpr uint8_t kClockUnknown = 0xFF;
 QString PanelClockText(uint8_t hour, uint8_t minute);
+// The port the on-line exchange ran on went away or was closed: every
+// keypad shows that nothing of the panel is current any more, as before the
+// first reply (LEDs dark, details off-line, no clock), until replies come
+// again.
+void KeypadsLinkGone();
 // Whether the Halk keypad window shows (its show and close set it).
 extern bool HalkKeypadShown;
 // The Halk keypad's show: zone A, LED masks dark, the four key queues empty.

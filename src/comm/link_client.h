@@ -49,6 +49,10 @@ public:
     // that waits on it ends here, as no answer can come. What the port's
     // message is to add (a write cut off says so); empty for nothing.
     virtual QString LinkLost() { return {}; }
+    // The port was closed (by the user, or by a command that closes it): no
+    // device is connected through it any more, and what the client shows of
+    // one is no longer current.
+    virtual void LinkClosed() {}
 };
 
 // The client owns the link from now on (registered again, it moves to the top).

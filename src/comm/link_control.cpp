@@ -147,6 +147,17 @@ QString WriteCutText(uint8_t state)
     }
 }
 
+QString TransferCutText(uint8_t state)
+{
+    switch (state) {
+    case csRsRead:
+    case csRsEvents:
+    case csSessionRead:
+    case csLcdRead: return LoadStr(kReadCutText);
+    default: return WriteCutText(state);
+    }
+}
+
 void SetFamilyLinkSettings(PortSettings& settings)
 {
     if (IsRadioBaseType(PanelType)) {

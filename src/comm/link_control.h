@@ -111,6 +111,11 @@ void EndOperationOnError();
 // is a write: that the write did not complete and the device (the panel, an
 // LCD keypad) may hold part of it. Empty for any other operation.
 QString WriteCutText(uint8_t state);
+// What the port's message adds when the port went under the operation of
+// the CommState given: a write's text as above, or that a read (of the
+// configuration, the events, an LCD keypad) did not complete. Empty for any
+// other operation.
+QString TransferCutText(uint8_t state);
 
 void SetParityNone();
 void SetParityEven();

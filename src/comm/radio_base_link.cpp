@@ -581,6 +581,7 @@ void RadioBaseLink::ConnectionWatch()
     RdBlock = kBaseNoBlock;
     WrBlock = kBaseNoBlock;
     askedBlock_ = askedWrite_ = -1;
+    ForgetLiveState();
     if (transfer != 0) {
         // A transfer the lost link broke off ends here: a read leaves the
         // data set as it was before it.
@@ -594,6 +595,21 @@ void RadioBaseLink::ConnectionWatch()
     }
     host_->ConnectionChanged();
     host_->ConnectionLost(transfer);
+}
+
+void RadioBaseLink::ForgetLiveState()
+{
+    // What the base reported of its state is no longer known: shown so
+    // until it reports again, as before its first report. The levels and
+    // counters are shown only while connected; the image keeps what it
+    // holds.
+    SupplyVolts = 0;
+    SupplyKnown = false;
+    TestModeShown = false;
+    OutputStates.fill(0);
+    InputStates.fill(0);
+    ViolationBits.fill(0);
+    ExpanderTamper = 0;
 }
 
 void RadioBaseLink::PollCycle()

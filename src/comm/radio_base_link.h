@@ -135,7 +135,9 @@ public:
     std::array<uint8_t, 3> InputStates{};
     std::array<uint8_t, 6> ViolationBits{};
     uint8_t ExpanderTamper = 0;
-    // Version reply: supply byte and test-mode indicator.
+    // Version reply of the connected base: supply byte and test-mode
+    // indicator (with the bus mode and address); SupplyKnown from the first
+    // such reply of a connection until the connection is lost.
     double SupplyVolts = 0;
     bool SupplyKnown = false;
     bool TestModeShown = false;
@@ -205,6 +207,8 @@ private:
     void EndTransferSoon();
     void PollCycle();
     void ConnectionWatch();
+    // The connection lost: the base's reported state back to unknown.
+    void ForgetLiveState();
 
     LinkPort* Port() const { return port_ ? port_ : ActiveLink(); }
     LinkPort* port_;

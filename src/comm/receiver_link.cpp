@@ -428,7 +428,7 @@ QString ReceiverLink::LinkLost()
     TraceLine(QStringLiteral("Port zamknięty: przesyłanie przerwane"));
     const bool write = WriteMode;
     EndUnfinished();
-    return write ? LoadStr(kWriteCutReceiverText) : QString();
+    return LoadStr(write ? kWriteCutReceiverText : kReadCutText);
 }
 
 void ReceiverLink::GiveUpTransfer()

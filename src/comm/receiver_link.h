@@ -129,8 +129,9 @@ public:
     // true (the link's time-out handling ends here).
     bool LinkTimedOut();
     // The port closed under a running transfer: it ends, a list read puts
-    // back the list it cleared (the port's own message says why); a write
-    // cut off adds that it did not complete (the text returned).
+    // back the list it cleared (the port's own message says why); the text
+    // returned adds that it did not complete (a write: that the receiver
+    // may hold part of it).
     QString LinkLost();
     // The transfer under way given up as one the receiver stopped answering
     // ("Odbiornik nie odpowiada."): a read's list back as it was, the

@@ -7,6 +7,7 @@
 #include "comm/link_host.h"
 #include "comm/module_link.h"
 #include "comm/link_client.h"
+#include "comm/keypad_logic.h"
 #include "core/config.h"
 #include "core/deferred_messages.h"
 #include "core/editor_services.h" // LevelToPercent
@@ -261,9 +262,14 @@ void TSerialPort::OpenPort(PortSettings& settings)
 
 void TSerialPort::ClosePort()
 {
-    if (comm_.IsOpen()) comm_.Close();
+    const bool wasOpen = comm_.IsOpen();
+    if (wasOpen) comm_.Close();
     NewOpening();
     openSettings_ = nullptr;
+    if (!wasOpen) return;
+    // What was live through the port is not current any more.
+    if (LinkClient* client = TheLinkClient()) client->LinkClosed();
+    KeypadsLinkGone();
 }
 
 void TSerialPort::NewOpening()
@@ -283,13 +289,15 @@ void TSerialPort::OnDeviceLost()
     if (openSettings_) openSettings_->Open = 0;
     openSettings_ = nullptr;
     StopLinkTimeout();
-    // A write cut off says so: the device may hold part of it. A window that
-    // owns the link knows its own transfer; otherwise the engine's state
-    // tells.
+    // A transfer cut off says so (a write: the device may hold part of it),
+    // in this one message: nothing waits on the port any more to time out
+    // later. A window that owns the link knows its own transfer; otherwise
+    // the engine's state tells.
     QString cut;
     if (LinkClient* client = TheLinkClient()) cut = client->LinkLost();
-    else cut = WriteCutText(cutState);
+    else cut = TransferCutText(cutState);
     CommState = csIdle;
+    KeypadsLinkGone();
     // The session or the call on the lost port ends with it.
     SessionPortLost(lost);
     PendingErrorMessage = LoadStr(kPortUnpluggedText).arg(comm_.DeviceName);

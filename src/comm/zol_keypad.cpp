@@ -521,6 +521,15 @@ void ZolDetailTick(bool troubleListShowing)
     TroubleListRefreshTick(troubleListShowing);
 }
 
+void ZolKeypadLinkGone()
+{
+    ClearStatus();
+    ZolLeds = ZolKeypadLedMasks{};
+    ZolKeypad.Countdown = 0;
+    ZolKeypad.Caption = ZolCaptionText(ZolStatus);
+    SetBeepPattern(0);
+}
+
 void ResetZolKeypad()
 {
     BeepThread().reset();

@@ -155,6 +155,11 @@ std::array<uint8_t, 5> ZolInputTypes();
 // trouble list's refresh.
 void ZolDetailTick(bool troubleListShowing);
 
+// The link went (KeypadsLinkGone): the panel's status, LEDs and clock
+// unknown, the keypad off-line, the beeper silent; the refresh is the
+// caller's.
+void ZolKeypadLinkGone();
+
 // Back to a fresh start (ResetEngines): the beeper thread ended too.
 void ResetZolKeypad();
 

@@ -453,6 +453,8 @@ constexpr int kWriteCutPanelText = 64570;
 constexpr int kWriteCutGsmText = 64571;
 constexpr int kWriteCutReceiverText = 64572;
 constexpr int kWriteCutLcdText = 64573;
+// A read that a lost port cut off, added to the port's message.
+constexpr int kReadCutText = 64574;
 
 // The session window after its modem's port went away.
 constexpr int kSessionModemLostCaptionText = 64575;

@@ -215,14 +215,12 @@ void TFormTrevo::FormCreate()
     auto* p4 = new QHBoxLayout(panel4_);
     p4->setContentsMargins(0, 0, 0, 0);
     for (int i : {1, 4}) image_[i] = StripImage(panel4_, p4, i);
-    label4_ = StripLabel(panel4_, p4, QStringLiteral("Label4"), QStringLiteral("??"));
+    label4_ = StripLabel(panel4_, p4, QStringLiteral("Label4"), QString());
     strip->addWidget(panel4_);
     for (int i : {2, 5}) image_[i] = StripImage(panel1, strip, i);
-    label5_ = StripLabel(panel1, strip, QStringLiteral("Label5"), QStringLiteral("??"));
+    label5_ = StripLabel(panel1, strip, QStringLiteral("Label5"), QString());
     image_[3] = StripImage(panel1, strip, 3);
-    label6_ = StripLabel(panel1, strip, QStringLiteral("Label6"), QStringLiteral("0"));
-    image_[1]->hide();
-    image_[2]->hide();
+    label6_ = StripLabel(panel1, strip, QStringLiteral("Label6"), QString());
     // Hidden diagnostic texts of the status replies.
     staticText7_ = StripLabel(panel1, strip, QStringLiteral("StaticText7"), QString());
     label16_ = StripLabel(panel1, strip, QStringLiteral("Label16"), QString());
@@ -233,11 +231,12 @@ void TFormTrevo::FormCreate()
     auto* p2 = new QHBoxLayout(panel2_);
     p2->setContentsMargins(0, 0, 0, 0);
     StripLabel(panel2_, p2, QStringLiteral("Label8"), QStringLiteral("Wejścia:").toUpper() + u' ');
-    for (int i = 0; i < 4; ++i) li_[i] = StripLabel(panel2_, p2, QStringLiteral("Li%1").arg(i + 1), QStringLiteral("_"), true);
+    for (int i = 0; i < 4; ++i) li_[i] = StripLabel(panel2_, p2, QStringLiteral("Li%1").arg(i + 1), QString(), true);
     StripLabel(panel2_, p2, QStringLiteral("Label7"), QStringLiteral(" WYJŚCIA: "));
-    for (int j = 0; j < 3; ++j) lo_[j] = StripLabel(panel2_, p2, QStringLiteral("Lo%1").arg(j + 1), QStringLiteral("_"), true);
+    for (int j = 0; j < 3; ++j) lo_[j] = StripLabel(panel2_, p2, QStringLiteral("Lo%1").arg(j + 1), QString(), true);
     strip->addWidget(panel2_);
     top->addWidget(panel1);
+    ShowIndicatorsNotCurrent();
 
     auto* body = new QWidget(this);
     top->addWidget(body, 1);
@@ -511,6 +510,23 @@ void TFormTrevo::ShowLongStatus(const QByteArray& p)
                       QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
 }
 
+void TFormTrevo::ShowIndicatorsNotCurrent()
+{
+    // As before the first status reply: the line and the field unknown, no
+    // level, no input or output state.
+    label4_->setText(QStringLiteral("??"));
+    label5_->setText(QStringLiteral("??"));
+    label6_->setText(QStringLiteral("0"));
+    image_[1]->hide();
+    image_[2]->hide();
+    image_[4]->show();
+    image_[5]->show();
+    staticText7_->clear();
+    label16_->clear();
+    for (QLabel* l : li_) l->setText(QStringLiteral("_"));
+    for (QLabel* l : lo_) l->setText(QStringLiteral("_"));
+}
+
 QString TFormTrevo::StatusText() const { return st1_->text(); }
 
 void TFormTrevo::ShowModuleStatus()
@@ -540,6 +556,9 @@ void TFormTrevo::ShowModuleStatus()
         }
     }
     if (colour != stripColour_) {
+        // The module logged out, gone silent or with its port: the status it
+        // reported is no longer current.
+        if (stripColour_ == kLime) ShowIndicatorsNotCurrent();
         stripColour_ = colour;
         Paint(st1_, colour);
         if (colour != kLime) {

@@ -65,6 +65,7 @@ public:
     void ReceiveLinkBytes() override { link_.ReceiveGsmFrames(); }
     bool LinkTimedOut() override { return true; } // the window paces its own requests
     QString LinkLost() override { return link_.PortLost(); }
+    void LinkClosed() override { link_.PortClosed(); }
 
     GsmLink& Link() { return link_; }
     const GsmLayout& Layout() const;
@@ -75,6 +76,9 @@ public:
     QString StatusText() const;
     // Label3 of the control page, on every tick.
     void ShowTickDiagnostics();
+    // The title strip's live indicators as before any status reply (the
+    // window made, the module no longer logged in).
+    void ShowIndicatorsNotCurrent();
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -438,34 +438,42 @@ void TFormRbz::BuildControls()
     sgCz_->installEventFilter(this);
     top->addWidget(sgCz_, 1);
 
-    auto* io = new QHBoxLayout;
+    // The outputs over the inputs, each strip right of its caption (the
+    // wider caption's room for both), the output polarity beside the
+    // outputs: nothing moves when the polarity shows or hides with the
+    // connection, nor when a caption's text is another language's.
+    auto* strips = new QGridLayout;
     auto* label9 = new QLabel(QStringLiteral(" Wyjścia: "), this);
     label9->setObjectName(QStringLiteral("Label9"));
-    io->addWidget(label9);
+    strips->addWidget(label9, 0, 0);
     sgWy_ = SmallGrid(QStringLiteral("SG_WY"), 24, 2, this);
-    io->addWidget(sgWy_, 1);
-    // The output polarity (shown from version 1.04).
+    strips->addWidget(sgWy_, 0, 1, Qt::AlignLeft);
+    // The output polarity (shown from version 1.04), its room kept while
+    // it is hidden.
     auto* polarity = new QButtonGroup(this);
     rbNo_ = new QRadioButton(QStringLiteral("NO"), this);
     rbNo_->setObjectName(QStringLiteral("RB_NO"));
     rbNc_ = new QRadioButton(QStringLiteral("NC"), this);
     rbNc_->setObjectName(QStringLiteral("RB_NC"));
+    int at = 2;
     for (QRadioButton* b : {rbNo_, rbNc_}) {
         polarity->addButton(b);
-        io->addWidget(b);
+        QSizePolicy keep = b->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        b->setSizePolicy(keep);
+        strips->addWidget(b, 0, at++);
     }
     connect(rbNo_, &QRadioButton::clicked, this, [this] { OutputPolarityClicked(false); });
     connect(rbNc_, &QRadioButton::clicked, this, [this] { OutputPolarityClicked(true); });
-    top->addLayout(io);
-    auto* in = new QHBoxLayout;
     auto* label10 = new QLabel(QStringLiteral("Wejścia:"), this);
     label10->setObjectName(QStringLiteral("Label10"));
-    in->addWidget(label10);
+    strips->addWidget(label10, 1, 0);
     sgWe_ = SmallGrid(QStringLiteral("SG_WE"), 24, 2, this);
     // A click on an input's state selects its polarity below it.
     sgWe_->viewport()->installEventFilter(this);
-    in->addWidget(sgWe_, 1);
-    top->addLayout(in);
+    strips->addWidget(sgWe_, 1, 1, Qt::AlignLeft);
+    strips->setColumnStretch(at, 1);
+    top->addLayout(strips);
 
     auto* buttons = new QHBoxLayout;
     bitBtn2_ = Button(QStringLiteral("BitBtn2"), QStringLiteral("Tryb testowy"), this);
@@ -592,7 +600,7 @@ void TFormRbz::FillBaseSettings()
 {
     // Filling shows the image; it stores nothing into it.
     filling_ = true;
-    label15_->setVisible(link_.BusMode > 5);
+    label15_->setVisible(link_.SupplyKnown && link_.BusMode > 5);
     link_.BusAddress &= 0x3F;
     staticText5_->setText(HexText(link_.BusAddress) + QStringLiteral(" hex"));
     for (int i = 0; i < 5; ++i) {
@@ -606,7 +614,8 @@ void TFormRbz::FillBaseSettings()
         }
     }
     FillOutputPolarity();
-    cbTyp_->setCurrentIndex(link_.BusMode < cbTyp_->count() ? link_.BusMode : -1);
+    // The bus mode as the connected base reports it: none before it does.
+    cbTyp_->setCurrentIndex(link_.SupplyKnown && link_.BusMode < cbTyp_->count() ? link_.BusMode : -1);
     settingsBinder_->Fill();
     filling_ = false;
     PaintInputs();
@@ -697,12 +706,22 @@ void TFormRbz::VersionUnsupported(const QString& version)
     }
 }
 
-void TFormRbz::VersionReported()
+void TFormRbz::ShowSupply()
 {
-    labelRed_ = false;
+    if (!link_.SupplyKnown) {
+        if (stv_->text() != QStringLiteral("??")) stv_->setText(QStringLiteral("??"));
+        Colour(stv_, QColor());
+        return;
+    }
     const double u = link_.SupplyVolts;
     stv_->setText(QString::number(u, 'f', 1) + u'V');
     Colour(stv_, (u > 11.0 && u < 13.9) ? kLime : QColor(Qt::red));
+}
+
+void TFormRbz::VersionReported()
+{
+    labelRed_ = false;
+    ShowSupply();
     image2_->setVisible(link_.TestModeShown);
     if (link_.TestButtonTag == 0) bitBtn2_->setEnabled(true);
     FillBaseSettings();
@@ -715,7 +734,7 @@ void TFormRbz::DeviceCountReported(int a, int b, int c, int n)
 
 void TFormRbz::ShowLiveState(bool everyEleventh)
 {
-    if (!link_.SupplyKnown && stv_->text() != QStringLiteral("??")) stv_->setText(QStringLiteral("??"));
+    if (!link_.SupplyKnown) ShowSupply();
     if (everyEleventh) {
         const QDateTime start = LinkTestStart(PanelData);
         staticText1_->setText(start.isValid() ? start.toString(QStringLiteral("MM.dd hh:mm")) : QStringLiteral("??.??:??"));
@@ -833,9 +852,14 @@ QString TFormRbz::LinkLost()
 void TFormRbz::ConnectionLost(int transfer)
 {
     ShowConnection();
-    if (transfer == 0) return;
+    // What the base reported shows as not known any more, as in a window
+    // that has not heard the base yet; what was read stays.
+    ShowSupply();
+    image2_->setVisible(false);
+    label3_->clear();
     FillDeviceGrid();
     FillBaseSettings();
+    if (transfer == 0) return;
     ShowAccessIdentifier();
     if (portLost_) {
         lostTransfer_ = transfer; // the port's message tells

@@ -54,6 +54,8 @@ public:
     void LinkRequestWritten() override { link_.RequestWritten(); }
     bool LinkTimedOut() override { return true; } // the poll timer paces the base
     QString LinkLost() override;
+    // The connection ends with the port, at once.
+    void LinkClosed() override { link_.PortLost(); }
 
     // Who asks for the write: the user's command, the registration window
     // left after it registered a device, or left without one, the deletion
@@ -124,6 +126,8 @@ private:
     void BuildControls();
     QWidget& PlacementForm();
     void ShowConnection();
+    // The supply voltage the base reported, "??" while it has not.
+    void ShowSupply();
     void PaintOutputs();
     void PaintInputs();
     void PaintModules();

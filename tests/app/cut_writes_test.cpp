@@ -7,7 +7,7 @@
 // message that says why and that the write did not complete, so that the
 // device may hold part of it; nothing is reported written, and what was not
 // written stays marked as changed.
-#include "program_fixture.h"
+#include "device_windows_fixture.h"
 #include "link_clock_double.h"
 
 #include "app/file_commands.h"
@@ -71,51 +71,18 @@ struct WritePath {
 
 enum class Cut { Pulled, Silent };
 
-class CutWrites : public test::ProgramFixture,
+class CutWrites : public test::DeviceWindowsFixture<test::ProgramFixture>,
                   public ::testing::WithParamInterface<std::tuple<int, Cut>> {
 public:
     void SetUp() override
     {
-        ProgramFixture::SetUp();
-        QFile::remove(TFormRadio::NameListPath());
-        ResetLcdKeypadTransfer();
-        modals = std::make_unique<test::ModalCloser>();
-        main->show();
-    }
-    void TearDown() override
-    {
-        modals.reset();
-        if (FormRadio) FormRadio->CloseWindow();
-        if (FormTrevo) FormTrevo->CloseWindow();
-        if (FormRbz) FormRbz->CloseWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QFile::remove(TFormRadio::NameListPath());
-        ProgramFixture::TearDown();
-        ResetLcdKeypadTransfer();
-    }
-
-    void Start(const QStringList& device)
-    {
-        StartSimulator(device);
-        test::UseDevice(RsPortSettings, 1, sim->SlavePath());
-    }
-    QString Sim(const QString& command, const QString& answer = QStringLiteral("OK "))
-    {
-        const QString a = sim->Command(command, answer);
-        EXPECT_FALSE(a.isEmpty()) << qPrintable(command);
-        return a;
-    }
-    // Replies the device held back since it fell silent.
-    int Unanswered()
-    {
-        const QString stats = Sim(QStringLiteral("stats"), QStringLiteral("STATS "));
-        return stats.section(QStringLiteral("unanswered="), 1).section(u' ', 0, 0).toInt();
+        DeviceWindowsFixture::SetUp();
+        StartIn("");
     }
     bool Shown(const QString& text, int limitMs = kLongWait)
     {
         return WaitFor([&] { return messages->Texts().contains(text); }, limitMs);
     }
-    QString Tail() const { return TraceLines().mid(std::max<qsizetype>(0, TraceLines().size() - 30)).join(u'\n'); }
 
     // A panel read with the main window's command.
     void ReadPanel()
@@ -125,12 +92,6 @@ public:
         ASSERT_TRUE(Shown(QStringLiteral("Odczytano dane centrali."))) << qPrintable(messages->Texts()) << qPrintable(Tail());
         messages->Clear();
     }
-
-    std::unique_ptr<test::ModalCloser> modals;
-    TFormRadio* radio = nullptr;
-    TFormTrevo* gsm = nullptr;
-    TFormRbz* base = nullptr;
-    TFormDn* editor = nullptr;
 };
 
 std::vector<WritePath> Paths()
@@ -142,11 +103,7 @@ std::vector<WritePath> Paths()
     paths.push_back(
         {"HalkRs232",
          [](CutWrites& t) {
-             t.Start({QStringLiteral("--device"), QStringLiteral("halk-rs"), QStringLiteral("--version"), QStringLiteral("06")});
-             ASSERT_TRUE(NewDataSet(6));
-             RsPortSettings.Parity = 2;
-             RS2321Click();
-             ASSERT_EQ(RsPortSettings.Open, 1);
+             ASSERT_NO_FATAL_FAILURE(t.ConnectHalkRs());
              ASSERT_NO_FATAL_FAILURE(t.ReadPanel());
              for (int at : {200, 700, 1000}) PanelData[size_t(at)] ^= 0xFF;
          },
@@ -175,13 +132,7 @@ std::vector<WritePath> Paths()
                  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
                  f.write(image);
              }
-             t.Start({QStringLiteral("--device"), QStringLiteral("dax"), QStringLiteral("--type"), QStringLiteral("100"),
-                      QStringLiteral("--line"), QStringLiteral("57600,8N1"), QStringLiteral("--image"), imagePath});
-             ASSERT_TRUE(OpenLink(CommLink::Rs, true)) << qPrintable(t.messages->Texts());
-             CommState = csSessionIdle;
-             LinkKind = 3;
-             SessionConnected = true;
-             LocalSession = true;
+             ASSERT_NO_FATAL_FAILURE(t.ConnectDaxSession({QStringLiteral("--image"), imagePath}));
              ASSERT_NO_FATAL_FAILURE(t.ReadPanel());
              PanelData[20 * 16 + 3] ^= 0xFF;
              PanelData[28 * 16 + 5] ^= 0xFF;
@@ -198,15 +149,7 @@ std::vector<WritePath> Paths()
     paths.push_back(
         {"ZolFrames",
          [](CutWrites& t) {
-             t.Start({QStringLiteral("--device"), QStringLiteral("zol"), QStringLiteral("--zol-version"), QStringLiteral("8")});
-             t.MakeDataFile(80, t.data + QStringLiteral("Dom.C50"));
-             RS2321Click();
-             ASSERT_EQ(RsPortSettings.Open, 1);
-             ZolVersion = 8;
-             LinkKind = 3;
-             LocalSession = true;
-             SessionConnected = true;
-             CommState = csSessionIdle;
+             ASSERT_NO_FATAL_FAILURE(t.ConnectZolSession());
              ASSERT_NO_FATAL_FAILURE(t.ReadPanel());
              PanelData[7] ^= 0x5A;
              PanelData[300] ^= 0x5A;
@@ -224,20 +167,7 @@ std::vector<WritePath> Paths()
     paths.push_back(
         {"GsmModule",
          [](CutWrites& t) {
-             t.Start({QStringLiteral("--device"), QStringLiteral("gsm")});
-             ASSERT_TRUE(ModuTrevo1Click());
-             t.gsm = dynamic_cast<TFormTrevo*>(FormTrevo);
-             ASSERT_TRUE(t.gsm);
-             t.messages->QueueAnswer(MsgResult::Yes); // the read over the typed code
-             auto* code = t.gsm->findChild<QLineEdit*>(QStringLiteral("EditHdwnl"));
-             ASSERT_TRUE(code);
-             code->setFocus();
-             code->selectAll();
-             QTest::keyClick(code, Qt::Key_Delete);
-             QTest::keyClicks(code, QStringLiteral("246810"));
-             ASSERT_TRUE(WaitFor([&] { return !t.gsm->Link().DataVersion.isEmpty() && t.gsm->Link().DataVersion == t.gsm->Link().ModuleVersion &&
-                                              !t.gsm->Link().Transferring() && CommState == csIdle; }, 60000))
-                 << qPrintable(t.Tail());
+             ASSERT_NO_FATAL_FAILURE(t.LogInToGsm());
              t.messages->Clear();
              PanelData[600] ^= 0x0F;
              PanelData[900] ^= 0x0F;
@@ -257,17 +187,7 @@ std::vector<WritePath> Paths()
     paths.push_back(
         {"RadioBase",
          [](CutWrites& t) {
-             t.Start({QStringLiteral("--device"), QStringLiteral("radio-base")});
-             ASSERT_TRUE(Radiobaza1Click());
-             t.base = RadioBaseWindow();
-             ASSERT_TRUE(t.base);
-             auto* edit = t.base->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
-             ASSERT_TRUE(edit);
-             edit->setText(QString());
-             QTest::keyClicks(edit, QStringLiteral("4b1e20260731a55c"));
-             ASSERT_TRUE(WaitFor([&] { return t.base->Link().Connected() && !t.base->Link().TransferRunning() && CommState == csIdle &&
-                                              test::TraceCount(QStringLiteral("Rd : B0?")) > 0; }, kLongWait))
-                 << qPrintable(t.Tail());
+             ASSERT_NO_FATAL_FAILURE(t.ConnectRadioBase());
              PanelData[0] = 2;
              PanelData[RadioBaseMap::Config + 1] = 0x05;
              PanelData[RadioBaseMap::Types + 2] ^= 0x01;
@@ -280,12 +200,7 @@ std::vector<WritePath> Paths()
     // The radio receiver: a changed remote of its list, and its channel times.
     const QString receiverCut = QStringLiteral("Zapis nie został dokończony: sterownik może mieć zapisaną tylko część danych.");
     const auto receiver = [](CutWrites& t) {
-        t.Start({QStringLiteral("--device"), QStringLiteral("receiver")});
-        OpenLink(RsPortSettings, false);
-        ASSERT_EQ(RsPortSettings.Open, 1);
-        ObdiornikradiowyVenlQuor1Click();
-        t.radio = dynamic_cast<TFormRadio*>(FormRadio);
-        ASSERT_TRUE(t.radio);
+        ASSERT_NO_FATAL_FAILURE(t.OpenReceiver());
         t.Sim(QStringLiteral("fill 2"));
         t.messages->Clear();
         t.radio->findChild<QPushButton*>(QStringLiteral("BitBtnOdczyt"))->click();
@@ -320,16 +235,7 @@ std::vector<WritePath> Paths()
     paths.push_back(
         {"LcdKeypad",
          [](CutWrites& t) {
-             t.Start({QStringLiteral("--device"), QStringLiteral("lcd")});
-             PanelType = 4;
-             t.main->Tag = 6666; // as after the login: the first idle opens the RS-232 link
-             t.main->IdleTick();
-             ASSERT_EQ(RsPortSettings.Open, 1);
-             Dane1Click();
-             t.editor = dynamic_cast<TFormDn*>(FormDn);
-             ASSERT_TRUE(t.editor);
-             t.editor->ShowPage(QStringLiteral("TabSheetLCD"));
-             t.main->IdleTick();
+             ASSERT_NO_FATAL_FAILURE(t.OpenLcdKeypadPage());
              LcdData[0].fill(0x42);
          },
          3, [](CutWrites& t) { t.editor->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->click(); }, true,

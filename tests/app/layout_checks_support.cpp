@@ -20,6 +20,7 @@
 
 #include <QTabWidget>
 #include <QCoreApplication>
+#include <algorithm>
 #include <map>
 #include <gtest/gtest.h>
 
@@ -224,8 +225,12 @@ int ExpectTextsFit(QWidget* holder, const QString& where)
                     if (text.trimmed().isEmpty()) continue;
                     const QVariant f = grid->item(r, c) ? grid->item(r, c)->data(Qt::FontRole) : QVariant();
                     const QFontMetrics cell(f.isValid() ? f.value<QFont>() : grid->font());
-                    // The text is drawn 2 pixels in from the cell's top-left corner.
-                    EXPECT_GE(grid->columnWidth(c), cell.horizontalAdvance(text) + 4)
+                    // The text is drawn 2 pixels in from the cell's top-left
+                    // corner, inside a pixel at its right and the grid line:
+                    // its advance and its ink (a last letter may reach a
+                    // pixel past the advance) both within that room.
+                    const int drawn = std::max(cell.horizontalAdvance(text), cell.boundingRect(text).right() + 1);
+                    EXPECT_GE(grid->columnWidth(c), drawn + 4)
                         << name << " column " << c << " row " << r << ": \"" << text.toStdString() << "\" is cut";
                     // A separator line below a row takes its bottom 3 pixels.
                     const int line = grid->SeparatorRows().count(r) ? 3 : 0;

@@ -28,8 +28,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QStringList>
+#include <QTest>
 #include <QTranslator>
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -138,6 +141,31 @@ struct ProgramFixture : CommandsFixture {
         sim = std::make_unique<SimProcess>(arguments);
         ASSERT_TRUE(sim->Started());
     }
+    // A command to the simulator, answered with a line that starts so.
+    QString Sim(const QString& command, const QString& answer = QStringLiteral("OK "))
+    {
+        const QString a = sim->Command(command, answer);
+        EXPECT_FALSE(a.isEmpty()) << qPrintable(command);
+        return a;
+    }
+    // Replies the device held back since it fell silent.
+    int Unanswered()
+    {
+        const QString stats = Sim(QStringLiteral("stats"), QStringLiteral("STATS "));
+        return stats.section(QStringLiteral("unanswered="), 1).section(u' ', 0, 0).toInt();
+    }
+    // The text typed over what a window's line edit holds, as the user types it.
+    static void TypeOver(QWidget* window, const QString& field, const QString& text)
+    {
+        auto* edit = window->findChild<QLineEdit*>(field);
+        ASSERT_TRUE(edit) << qPrintable(field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        QTest::keyClicks(edit, text);
+    }
+    // The link trace's last lines, for the message of a test that failed.
+    static QString Tail() { return TraceLines().mid(std::max<qsizetype>(0, TraceLines().size() - 30)).join(u'\n'); }
 };
 
 // The program as an installation holds it with the shipped language

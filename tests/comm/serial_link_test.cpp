@@ -142,7 +142,7 @@ TEST_F(SerialLink, DeviceThatGoesAwayEndsTheOperationAndClosesThePort)
 
     pty.CloseMaster(); // the adapter is pulled out
     ASSERT_TRUE(WaitFor([&] { return !shown.isEmpty(); }));
-    EXPECT_EQ(shown, QStringLiteral("Port Com1 został odłączony."));
+    EXPECT_EQ(shown, QStringLiteral("Port Com1 został odłączony.\rOdczyt nie został dokończony.")) << "the read it cut says so";
     EXPECT_EQ(CommState, csIdle);
     EXPECT_FALSE(TmrRsTout().isActive());
     EXPECT_FALSE(port->Comm().IsOpen());

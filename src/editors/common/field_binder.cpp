@@ -189,10 +189,10 @@ public:
                 const GridCell cell{col, range.row0};
                 try {
                     if (range.codec.pickItems)
-                        for (const QString& line : range.codec.pickItems(cell)) widen(col, fm.horizontalAdvance(line));
+                        for (const QString& line : range.codec.pickItems(cell)) widen(col, TStringGrid::DrawnTextWidth(fm, line));
                     if (!range.codec.extent) continue;
                     const CellExtent e = range.codec.extent(cell);
-                    for (const QString& text : e.texts) widen(col, fm.horizontalAdvance(text) + e.beside);
+                    for (const QString& text : e.texts) widen(col, TStringGrid::DrawnTextWidth(fm, text) + e.beside);
                     int letter = 0;
                     for (QChar ch : e.alphabet) letter = std::max(letter, fm.horizontalAdvance(ch));
                     if (e.length > 0) widen(col, letter * e.length + e.beside);

@@ -99,6 +99,12 @@ void TStringGrid::SetCells(int col, int row, const QString& text)
     if (QTableWidgetItem* it = Item(col, row); it && it->text() != text) it->setText(text);
 }
 
+int TStringGrid::DrawnTextWidth(const QFontMetrics& metrics, const QString& text)
+{
+    if (text.isEmpty()) return 0;
+    return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
+}
+
 QString TStringGrid::ShownText(int col, int row) const
 {
     const QTableWidgetItem* it = Item(col, row);
@@ -372,7 +378,7 @@ void TStringGrid::FitHeadingColumn(int col)
         if (!it) continue;
         const QVariant f = it->data(Qt::FontRole);
         const QFontMetrics fm(f.isValid() ? f.value<QFont>() : font());
-        need = std::max(need, fm.horizontalAdvance(ShownText(col, r)));
+        need = std::max(need, DrawnTextWidth(fm, ShownText(col, r)));
     }
     // The text stands 2 pixels in from the cell's left edge.
     if (need > 0 && columnWidth(col) < need + 6) setColumnWidth(col, need + 6);
@@ -391,7 +397,7 @@ void TStringGrid::FollowColumnGroups(TStringGrid* other, std::vector<std::pair<i
             int need = 0;
             for (int r = 0; r < rowCount(); ++r) {
                 const QString text = ShownText(col, r);
-                if (!text.isEmpty()) need = std::max(need, fontMetrics().horizontalAdvance(text) + 6);
+                if (!text.isEmpty()) need = std::max(need, DrawnTextWidth(fontMetrics(), text) + 6);
             }
             if (need > w) {
                 const int last = groups[i].second;
@@ -410,7 +416,8 @@ void TStringGrid::FitColumnsToTexts(std::vector<int> longest)
     // A text stands 2 pixels in from its cell's left edge and keeps a
     // margin on its right, before the grid line; where the room is short
     // for that, the columns that lend room give the texts no more than the
-    // pixel the cell keeps after its text and the grid line.
+    // pixel the cell keeps after its text and the grid line. Texts are
+    // measured as drawn, a last letter's ink and all.
     constexpr int kTextMargin = 8;
     constexpr int kTightMargin = 4;
     fitTexts_ = true;
@@ -437,7 +444,7 @@ void TStringGrid::FitColumnsToTexts(std::vector<int> longest)
             if (t.isEmpty()) continue;
             const QTableWidgetItem* it = Item(c, r);
             const QVariant f = it ? it->data(Qt::FontRole) : QVariant();
-            text[size_t(c)] = std::max(text[size_t(c)], (f.isValid() ? QFontMetrics(f.value<QFont>()) : fontMetrics()).horizontalAdvance(t));
+            text[size_t(c)] = std::max(text[size_t(c)], DrawnTextWidth(f.isValid() ? QFontMetrics(f.value<QFont>()) : fontMetrics(), t));
         }
         extent[size_t(c)] = size_t(c) < longest_.size() ? longest_[size_t(c)] : 0;
     }
@@ -942,7 +949,7 @@ void WidenColumnsToText(TStringGrid* grid)
         int need = 0;
         for (int r = 0; r < grid->RowCount(); ++r) {
             const QString shown = grid->ShownText(c, r);
-            need = std::max(need, fm.horizontalAdvance(shown.isEmpty() ? grid->Cells(c, r) : shown));
+            need = std::max(need, TStringGrid::DrawnTextWidth(fm, shown.isEmpty() ? grid->Cells(c, r) : shown));
         }
         if (need > 0 && grid->columnWidth(c) < need + 8) grid->setColumnWidth(c, need + 8);
     }

@@ -83,6 +83,12 @@ public:
     // (empty: the cell's text).
     QString ShownText(int col, int row) const;
     void SetShownText(int col, int row, const QString& text);
+    // The width a text takes drawn in a cell: its advance, or as far as its
+    // ink reaches where a last letter reaches past it (the "r" of "Filtr"
+    // by a pixel). A cell draws its text 2 pixels in from its left edge and
+    // 1 before its right one and its grid line: it shows the text whole when
+    // it is 4 pixels wider than this.
+    static int DrawnTextWidth(const QFontMetrics& metrics, const QString& text);
     QColor CellColor(int col, int row) const;
     void SetCellColor(int col, int row, const QColor& background);
     QColor CellTextColor(int col, int row) const;
@@ -113,7 +119,8 @@ public:
     // one (or those the user set since), never narrower (unless its
     // columns lend room, below). Where that room is short of the texts
     // shown, each column still takes its texts and the pixel its cell keeps
-    // after them, and the grid scrolls sideways: no text is cut.
+    // after them, and the grid scrolls sideways: no text is cut. Texts are
+    // measured as drawn (DrawnTextWidth).
     void FitColumnsToTexts(std::vector<int> longest = {});
     // A grid that scrolls and whose free width is not enough for the texts
     // its columns would cut: the columns at their designed width (designed[c];

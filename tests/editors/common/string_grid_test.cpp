@@ -190,7 +190,7 @@ protected:
     {
         QFont f = grid->font();
         f.setBold(grid->item(row, col)->font().bold());
-        return QFontMetrics(f).horizontalAdvance(grid->Cells(col, row));
+        return TStringGrid::DrawnTextWidth(QFontMetrics(f), grid->Cells(col, row));
     }
     // What each column needs for its texts to show whole (text, 2 pixels
     // before it and a margin after), and what column 3 can show at most.
