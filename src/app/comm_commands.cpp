@@ -308,8 +308,10 @@ void LocalFrameConnection(FamilyKey key)
     if (!PortOpen(CommLink::Rs))
         return;
     const auto fits = [&c] { return PanelType >= c.firstType && PanelType <= c.lastType; };
-    if (!fits())
-        NewDataSet(c.newTag);
+    // A session the user keeps on the data set of another family: the
+    // connection waits for no panel over it.
+    if (!fits() && !NewDataSet(c.newTag) && SessionRunning())
+        return;
     if (c.waitsWhateverType || fits())
         WaitForLocalPanel(QString::fromLatin1(c.serviceFunction));
 }

@@ -185,11 +185,25 @@ void CloseReceiverAfterAsking()
     if (FormRadio) FormRadio->CloseAfterAsking();
 }
 
+bool SessionMayEndForNewData()
+{
+    if (SessionRunning()) {
+        const QString question = LoadStr(kSessionOnOpenDataText) + u'\r' + LoadStr(kEndSessionForDataText);
+        if (ShowMessage(MsgKind::Confirmation, question, MsgButtons::YesNo) != MsgResult::Yes)
+            return false;
+        EndRunningSession();
+    }
+    // The end's repeats and its acknowledgement still belong to the session
+    // (also an end the user gave just before).
+    AwaitSessionEnd();
+    return true;
+}
+
 bool NewDataSet(int tag)
 {
     // Asked first, as the module commands ask: a Cancel leaves the module
     // window the user works in, its link and its list where they were.
-    if (!ReceiverListAndDataSetMayGo())
+    if (!ReceiverListAndDataSetMayGo() || !SessionMayEndForNewData())
         return false;
 
     CloseReceiverAfterAsking();
@@ -290,6 +304,11 @@ bool OpenDataFile(const QString& path)
         return false;
     }
 
+    // The file can be opened: a session on the open data set ends first.
+    const bool sessionRan = SessionRunning();
+    if (!SessionMayEndForNewData())
+        return false;
+
     const uint8_t oldType = PanelType;
     if (!LoadPanelDefinition(uint16_t(type))) {
         // Refused with the definition's message; the dictionary of the open
@@ -307,7 +326,8 @@ bool OpenDataFile(const QString& path)
         const int fourth = HexDigitValue(zv[3]);
         // A different minor version ends a connection that is up (not the
         // call whose handshake opens this file: that panel's own version stays).
-        if (fourth != ZolVersion && CommState >= csLinkOpen && CommState <= csWaitLocal && !SessionHandshakeRunning())
+        if (!sessionRan && fourth != ZolVersion && CommState >= csLinkOpen && CommState <= csWaitLocal &&
+            !SessionHandshakeRunning())
             Zakocz1Click();
         ZolVersion = uint8_t(newZolVersion);
     }

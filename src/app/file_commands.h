@@ -46,12 +46,23 @@ void CloseReceiverAfterAsking();
 // CloseReceiverAfterAsking).
 bool ReceiverListAndDataSetMayGo();
 
+// A session with a panel runs on the open data set: its frames carry that
+// data set's computer identifier. Before a command replaces the data set (or
+// takes the session's line), the user is asked to end the session, and it is
+// ended as he ends it (comm/engines.h, EndRunningSession); a dialled
+// session's end is waited for (AwaitSessionEnd), so that the data set
+// changes only once the session is over. True when no session runs or it has
+// been ended; false when the user keeps it: the command is then not done.
+bool SessionMayEndForNewData();
+
 // New data set (HalkV4plus1Click): tag is the menu item's type. False when
-// nothing was made (save question cancelled, unknown type).
+// nothing was made (save question cancelled, a session kept, unknown type).
 bool NewDataSet(int tag);
 
 // Loads a data file and makes it the open data set; true on success. On
-// failure the open data set stays as it was.
+// failure the open data set stays as it was. A session running on the open
+// data set is ended first, after asking (SessionMayEndForNewData); kept, the
+// file is not opened.
 bool OpenDataFile(const QString& path);
 
 // A file to open, asked with the main window's open dialog OpenDialog1;

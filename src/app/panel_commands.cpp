@@ -131,6 +131,10 @@ void ToolButton5Click()
 
 void ObdiornikradiowyVenlQuor1Click()
 {
+    // The receiver's window takes the serial port's line (and its list is
+    // the open data while it shows): a session on it ends first.
+    if (!FormRadio && !SessionMayEndForNewData())
+        return;
     // One module link at a time owns the port: the GSM module's and the
     // radio base's windows go before the receiver's takes the line (as the
     // receiver's goes when theirs are opened). Their data set stays open.
@@ -142,7 +146,7 @@ void ObdiornikradiowyVenlQuor1Click()
 bool ModuTrevo1Click()
 {
     // A new data set replaces the open one: ask to save it as every New does.
-    if (!ReceiverListAndDataSetMayGo())
+    if (!ReceiverListAndDataSetMayGo() || !SessionMayEndForNewData())
         return false;
     CloseReceiverAfterAsking();
     ClosePanelEditors();
@@ -160,7 +164,7 @@ bool ModuTrevo1Click()
 
 bool Radiobaza1Click()
 {
-    if (!ReceiverListAndDataSetMayGo())
+    if (!ReceiverListAndDataSetMayGo() || !SessionMayEndForNewData())
         return false;
     CloseReceiverAfterAsking();
     ClosePanelEditors();
@@ -189,7 +193,9 @@ void Uytkownicyprogramu1Click()
 void KonwertujdowersjiA1Click()
 {
     const PanelFamilyRow* family = FamilyOf(PanelType);
-    if (!family || !family->versionUp || !family->convertUp || family->versionUp(PanelType) == 0)
+    // The converted data are another version's than the panel's in session.
+    if (!family || !family->versionUp || !family->convertUp || family->versionUp(PanelType) == 0 ||
+        !SessionMayEndForNewData())
         return;
     family->convertUp();
     RefreshAfterLoad();
@@ -198,7 +204,8 @@ void KonwertujdowersjiA1Click()
 void KonwertujdowersjiB1Click()
 {
     const PanelFamilyRow* family = FamilyOf(PanelType);
-    if (!family || !family->versionDown || !family->convertDown || family->versionDown(PanelType) == 0)
+    if (!family || !family->versionDown || !family->convertDown || family->versionDown(PanelType) == 0 ||
+        !SessionMayEndForNewData())
         return;
     family->convertDown();
     RefreshAfterLoad();

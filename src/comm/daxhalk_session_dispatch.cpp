@@ -12,6 +12,8 @@
 #include "comm/link_port.h"
 #include "core/globals.h"
 #include "core/link_trace.h"
+#include "core/runtime_text_ids.h"
+#include "core/string_table.h"
 
 namespace zel {
 
@@ -39,6 +41,15 @@ void TraceUnknownReply(LinkPort& link)
     TraceFrame(QString(), head, ReplyTraceMask(), FrameForm::Text);
     TraceFrame(QString(), plain, ReplyTraceMask(), FrameForm::Text);
     link.RxSkip(2);
+}
+
+// What a refusal's error code says, in the user's words (nothing for 0).
+QString RefusalReason(uint8_t error)
+{
+    if (error == 4) return PasswordRefusedText();
+    if (error >= 9 && error <= 14) return LoadStr(kClockDataRefusedText).arg(error);
+    if (error != 0) return LoadStr(kCommunicationErrorText).arg(error);
+    return {};
 }
 
 // "OK": true when the reply was handled or waits for the rest of itself.
@@ -135,6 +146,10 @@ void HandleNg(LinkPort& link, int at)
         return;
     }
     link.DropInput();
+    // One of the session's own exchanges (a keep-alive, an on-line request,
+    // the end): asked again, unless the refusals have ended the session. The
+    // start frame refused: the start is tried again.
+    if (!SessionExchangeRefused(RefusalReason(error))) return;
     TmrRsToutTag = retries;
     TmrRsToutTimer(false);
 }

@@ -45,6 +45,10 @@ void DisconnectAcknowledged() { ModemProc.DisconnectAcknowledged(false); }
 void SuspendAcknowledged() { ModemProc.SuspendAcknowledged(); }
 void KeepAliveAnswered() { ModemProc.KeepAliveAnswered(); }
 void KeepAliveCountCleared() { ModemProc.KeepAliveCountCleared(); }
+bool SessionExchangeRefused(const QString& reason) { return ModemProc.SessionExchangeRefused(reason); }
+bool SessionRunning() { return ModemProc.SessionRunning(); }
+void EndRunningSession() { ModemProc.EndRunningSession(); }
+void AwaitSessionEnd() { ModemProc.AwaitSessionEnd(); }
 bool SessionHandshakeRunning() { return ModemProc.HandshakeBusy; }
 bool StartFrameAwaited() { return ModemProc.ModemState == msStartSent; }
 bool OkAcceptsStart() { return ModemProc.ModemState == msStartSent && ModemProc.AnsweredCall; }

@@ -125,6 +125,19 @@ void PanelWillCallBack();
 // ("ol", "rd", "wr") clear the count only.
 void KeepAliveAnswered();
 void KeepAliveCountCleared();
+// A refusal of one of the session's own exchanges (a keep-alive, an on-line
+// request, the end), with the reason the panel gave in the user's words:
+// false when it ended the session (the second in a row; the message says the
+// panel refuses), true while the exchange may be asked again.
+bool SessionExchangeRefused(const QString& reason);
+// A session (or its start) runs on the open data set: its frames carry the
+// data set's computer identifier, so a command that replaces the data set
+// ends it first (EndRunningSession: as the user ends it).
+bool SessionRunning();
+void EndRunningSession();
+// The end of a dialled session sent and not yet taken: waits for it (or
+// hangs up after its time-outs), the user's input held (TModemProc).
+void AwaitSessionEnd();
 // The handshake shows a box or the call-in list: it has not finished.
 bool SessionHandshakeRunning();
 // Shown or minimised to the tray; false while the window is not built.

@@ -2,6 +2,8 @@
 
 #include "comm/editor_link.h"
 #include "comm/engines.h"
+#include "comm/halk_rs_online.h"
+#include "comm/halk_rs_protocol.h"
 #include "comm/link_host.h"
 #include "comm/link_client.h"
 #include "comm/module_link.h"
@@ -251,7 +253,15 @@ void CloseLink(PortSettings& settings)
     LinkStatus();
 }
 
-void PollRsOnline() { SendRsOnlineRequest(HalkKeypadZone()); }
+void PollRsOnline()
+{
+    // A panel that refused the polls more often in a row than the on-line
+    // exchange bears ("Błędy transmisji" said so) is not polled again by
+    // the idle work: it would refuse them without end. The keypad shown
+    // anew asks again.
+    if (CommState == csIdle && OnlineErrors > kRsMaxErrors) return;
+    SendRsOnlineRequest(HalkKeypadZone());
+}
 
 void PollSessionOnline()
 {

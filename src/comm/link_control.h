@@ -94,7 +94,9 @@ void RestartLinkTimeout();
 void SetLinkTimeoutInterval(int ms);
 // The on-line polls of the keypad shown, on RS-232 (CommState 5) and in a
 // session (CommState 13): the idle handler starts them and the response
-// time-out repeats them, both through these.
+// time-out repeats them, both through these. The idle work's RS-232 poll
+// stops after the on-line exchange's refusals in a row ended it with its
+// message, until the keypad is shown again.
 void PollRsOnline();
 void PollSessionOnline();
 // The timer's handler; the session window calls it directly (fromTimer false).

@@ -21,6 +21,7 @@
 #include "platform/precise_timer.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QThread>
 #include <QTimer>
 #include <chrono>
@@ -146,6 +147,7 @@ QTimer& TModemProc::TimerKeepOnLine()
 void TModemProc::Changed()
 {
     if (View()) View()->StateChanged();
+    if (EndWait) EndWait->quit();
 }
 
 void TModemProc::ClearMemo() { W.memo.clear(); }
@@ -876,6 +878,11 @@ void TModemProc::TimerKeepOnLineTimer()
         SendKeepAlive();
         return;
     }
+    EndSessionWithError(LoadStr(kPanelSilentText));
+}
+
+void TModemProc::EndSessionWithError(const QString& text)
+{
     const bool local = LocalSession;
     CommState = csLinkOpen;
     BitBtnNieClick();
@@ -884,15 +891,76 @@ void TModemProc::TimerKeepOnLineTimer()
         LocalSession = false;
         CommState = csIdle;
     }
-    PendingErrorMessage = LoadStr(kPanelSilentText);
-    AddLine(PendingErrorMessage);
+    TraceLine(text);
+    PendingErrorMessage = text;
+    for (const QString& line : text.split(u'\r')) AddLine(line);
     Changed();
     ShowDeferredMessage();
+}
+
+bool TModemProc::SessionExchangeRefused(const QString& reason)
+{
+    // Counted while a session is up and none of its transfers runs: the
+    // start's refusals are the start retries' to count, a read's or a
+    // write's their bounds'.
+    const bool own = CommState == csLinkOpen || CommState == csSessionIdle || CommState == csSessionOnline;
+    if (LinkKind != 3 || ModemState == msStartSent || !own) return true;
+    if (++SessionRefusals < kSessionRefusalLimit) return true;
+    SessionRefusals = 0;
+    if (DisconnectSent) {
+        // The end refused (a panel whose session is already over, its
+        // acknowledgement lost, refuses it too): hung up on, as a second
+        // "Zakończ" hangs up.
+        BitBtnNieClick();
+        return false;
+    }
+    QString text = LoadStr(kSessionRefusedText);
+    if (!reason.isEmpty()) text += u'\r' + reason;
+    EndSessionWithError(text);
+    return false;
+}
+
+bool TModemProc::SessionRunning() const
+{
+    return LinkKind == 3 && !DisconnectSent && CommState >= csLinkOpen && CommState <= csSessionOnline;
+}
+
+void TModemProc::EndRunningSession()
+{
+    if (View()) View()->CloseOnlineWindows();
+    if (LocalSession) {
+        // As "Zakończ połączenie" ends a local connection.
+        SendDisconnect();
+        CommState = csIdle;
+        return;
+    }
+    BitBtnNieClick();
+}
+
+void TModemProc::AwaitSessionEnd()
+{
+    const auto ending = [this] { return LinkKind == 3 && DisconnectSent && CommState == csLinkOpen && !LocalSession; };
+    if (!ending() || EndWait) return;
+    QEventLoop loop;
+    QTimer bound;
+    bool givenUp = false;
+    bound.setSingleShot(true);
+    QObject::connect(&bound, &QTimer::timeout, &loop, [&] {
+        // Not taken: hung up on, as a second "Zakończ" hangs up.
+        givenUp = true;
+        if (ending()) BitBtnNieClick();
+        loop.quit();
+    });
+    bound.start(kEndWaitRepeats * ModemTimings.disconnectReply);
+    EndWait = &loop;
+    while (ending() && !givenUp) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    EndWait = nullptr;
 }
 
 void TModemProc::KeepAliveAnswered()
 {
     KeepAliveCount = 0;
+    SessionRefusals = 0;
     TimerKeepOnLine().setInterval(ModemTimings.keepAliveFirst);
     if (TimerKeepOnLine().isActive()) TimerKeepOnLine().start(); // a fresh first interval
 }
@@ -1045,6 +1113,7 @@ void TModemProc::Reset()
     Tag = 0;
     Timer1Tag = 0;
     KeepAliveCount = 0;
+    SessionRefusals = 0;
     HandshakeBusy = false;
     PortGone = false;
     CallAfterInit = false;

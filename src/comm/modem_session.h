@@ -21,6 +21,7 @@
 #include <functional>
 #include <optional>
 
+class QEventLoop;
 class QTimer;
 
 namespace zel {
@@ -136,6 +137,14 @@ extern QString CallInComputerCode;
 
 // Keep-alive frames sent without an answer after which the session ends.
 inline constexpr int kKeepAliveLimit = 16;
+// Refusals in a row of the session's own exchanges (its keep-alives, on-line
+// requests and end) after which the session ends: one may be the line's, a
+// second is the panel's answer. (A Zol panel locks itself out after a third
+// wrong computer identifier in a row.)
+inline constexpr int kSessionRefusalLimit = 2;
+// Time-outs of the disconnect command a command that replaces the data set
+// waits through before it hangs up (AwaitSessionEnd).
+inline constexpr int kEndWaitRepeats = 3;
 inline constexpr int kStartFrames = 4; // a start frame and three repetitions
 inline constexpr int kDoubleCallPause = 8;
 
@@ -152,6 +161,11 @@ public:
     int Tag = 0;          // step of InitModemStep, 0..5
     int Timer1Tag = 0;    // the double call's pause
     int KeepAliveCount = 0; // TimerKeepOnLine's tag: keep-alives sent since the panel last answered
+    // Refusals of the session's own exchanges since the panel last took one.
+    int SessionRefusals = 0;
+    // The wait of AwaitSessionEnd while it runs: each change of the state
+    // lets it look again.
+    QEventLoop* EndWait = nullptr;
     // The handshake runs (a modal box or the call-in list shows): the bytes
     // that arrive meanwhile stay unread until it has finished.
     bool HandshakeBusy = false;
@@ -219,7 +233,36 @@ public:
     // interval. The Zol engine's own replies ("sd", "sp", "ol", "rd", "wr")
     // only clear the count.
     void KeepAliveAnswered();
-    void KeepAliveCountCleared() { KeepAliveCount = 0; }
+    void KeepAliveCountCleared()
+    {
+        KeepAliveCount = 0;
+        SessionRefusals = 0;
+    }
+    // The panel refused one of the session's own exchanges (a keep-alive,
+    // an on-line request, the end); reason: what the panel said of it, in
+    // the user's words (empty when it said nothing). Refused again and again
+    // they would go out without end, so the second refusal in a row ends the
+    // session: the line dropped (a local connection ended), the keypads and
+    // the other on-line windows closed, and the message says that the panel
+    // refuses, and why. False when it ended the session; true while the
+    // exchange may be asked again (or no session is up to count it in). The
+    // end of the session refused again is hung up on without a message.
+    bool SessionExchangeRefused(const QString& reason);
+    // A session or its start runs on the open data set: its frames carry the
+    // data set's computer identifier (LinkKind 3, CommState 8..13, its end
+    // not sent yet).
+    bool SessionRunning() const;
+    // Ends it as the user ends it: the on-line windows closed; in a session
+    // the disconnect command (a start still unanswered is hung up on); a
+    // local connection is over at once (CommState 0).
+    void EndRunningSession();
+    // The disconnect command of a dialled session sent and not yet
+    // acknowledged: waits for its end (the user's input held meanwhile), so
+    // that its repeats and its acknowledgement are still the session's
+    // frames (its identifiers, a Zol panel's scramble row) when a command
+    // goes on to replace the data set. An end the panel has not taken after
+    // kEndWaitRepeats of its time-outs is hung up on.
+    void AwaitSessionEnd();
 
     // ---- the panel handshake (3.122, comm/panel_handshake.cpp) -----------------
     void HandlePanelHeader();
@@ -248,6 +291,10 @@ private:
                    bool last);
     // The hang-up, "Rozłączono.", the modem ready for the next call.
     void HungUpAndReady();
+    // A session that cannot go on (its panel silent or refusing) ends by
+    // itself: hung up as "Zakończ" hangs up a session that is not idle, a
+    // local connection over; the text in the memo and as the error message.
+    void EndSessionWithError(const QString& text);
     void DialFailed(const QString& word);
     bool HandleDialFailure();
     void LateDisconnectAcknowledgement();

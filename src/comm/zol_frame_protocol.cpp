@@ -626,8 +626,11 @@ void ZolSessionDispatch()
         } else if (CommState == csSessionWrite) {
             ZolWriteRetry();
         } else {
+            // The start frame refused: the start is tried again. One of the
+            // session's own exchanges (a keep-alive, an on-line request, the
+            // end): asked again, unless the refusals have ended the session.
             SessionLog(LoadStr(kZolRefusalText));
-            TmrRsToutTimer(false);
+            if (SessionExchangeRefused(LoadStr(kZolRefusalText))) TmrRsToutTimer(false);
         }
     }
 }

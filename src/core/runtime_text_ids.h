@@ -462,4 +462,12 @@ constexpr int kSessionModemLostText = 64576;   // %1 the port
 constexpr int kSessionCallBrokenText = 64577;
 constexpr int kSessionModemBackText = 64578;
 
+// A session ended because its panel refuses its frames (with the reason the
+// panel gives), and the question before a command replaces the data set a
+// session runs on.
+constexpr int kSessionRefusedText = 64590;
+constexpr int kClockDataRefusedText = 64591; // %1 the panel's error code
+constexpr int kSessionOnOpenDataText = 64592;
+constexpr int kEndSessionForDataText = 64593;
+
 } // namespace zel

@@ -22,6 +22,7 @@
 #include "comm/engines.h"
 #include "comm/halk_keypad_window.h"
 #include "comm/halk_rs_online.h"
+#include "comm/halk_rs_protocol.h"
 #include "comm/keypad_logic.h"
 #include "comm/leave_online_dialog.h"
 #include "comm/link_control.h"
@@ -36,6 +37,7 @@
 #include "platform/sounds.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -589,6 +591,41 @@ TEST_F(KeypadsOnline, ZolInItsSession)
     // Hidden, the keypad's polls end and the session is idle again.
     FormKeypadZol->hide();
     ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; }, kLongWait));
+}
+
+// A Halk panel on RS-232 that refuses every poll: after the eleventh refusal
+// in a row the program says "Błędy transmisji" once and the idle work polls
+// it no more (each poll would be refused again, each with the message); the
+// keypad shown again asks again and, answered, polls on.
+TEST_F(KeypadsOnline, AHalkPanelThatRefusesEveryPollIsPolledNoMoreAfterTheTransmissionErrors)
+{
+    main->show(); // the program's idle work runs while its event loop waits
+    ASSERT_NO_FATAL_FAILURE(StartHalkOnline());
+    ASSERT_FALSE(Sim(QStringLiteral("ng 1 1000000")).isEmpty());
+    const auto refused = [this] { return Requests().section(QStringLiteral("refused="), 1).section(u' ', 0, 0).toInt(); };
+    // The program's own event loop, as it runs between the user's actions.
+    const auto runFor = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    const QString errors = QStringLiteral("Błędy transmisji");
+    ASSERT_TRUE(WaitFor([&] { return messages->Texts().contains(errors); }, kLongWait)) << TraceTail();
+    runFor(2000);
+    EXPECT_EQ(refused(), kRsMaxErrors + 1) << TraceTail();
+    EXPECT_EQ(messages->Messages().size(), 1u) << messages->Texts().toStdString();
+    EXPECT_EQ(CommState, csIdle);
+    EXPECT_TRUE(FormKeypad->isVisible());
+
+    // The panel answers again; the keypad shown anew polls on.
+    ASSERT_FALSE(Sim(QStringLiteral("ng 1000000 1")).isEmpty());
+    FormKeypad->hide();
+    ToolButtonOnLnClick();
+    ASSERT_TRUE(FormKeypad->isVisible());
+    const int answered = TraceCount(QStringLiteral("ONLINE OK "));
+    ASSERT_TRUE(WaitFor([&] { return TraceCount(QStringLiteral("ONLINE OK ")) >= answered + 4; }, kLongWait)) << TraceTail();
+    EXPECT_EQ(messages->Messages().size(), 1u);
+    FormKeypad->hide();
 }
 
 } // namespace

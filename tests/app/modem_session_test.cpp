@@ -13,8 +13,11 @@
 #include "program_fixture.h"
 
 #include "app/app_startup.h"
+#include "app/comm_commands.h"
+#include "app/file_commands.h"
 #include "app/idle_handler.h"
 #include "app/main_window.h"
+#include "app/panel_commands.h"
 #include "comm/dax_keypad_window.h"
 #include "comm/engines.h"
 #include "comm/keypad_logic.h"
@@ -23,8 +26,12 @@
 #include "comm/new_codes_dialog.h"
 #include "comm/serial_port.h"
 #include "comm/session_window.h"
+#include "comm/zol_keypad.h"
+#include "core/editor_services.h"
 #include "core/id_list_dialog.h"
 #include "core/link_trace.h"
+#include "core/panel_families.h"
+#include "core/param_dictionary.h"
 #include "platform/sounds.h"
 #include "sim_line_support.h"
 #include "sim_process_support.h"
@@ -42,6 +49,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
+#include <string_view>
+#include <vector>
 
 using namespace zel;
 using namespace zel::test;
@@ -936,5 +945,416 @@ TEST_F(ModemSessionTest, AModemPulledOffEndsTheSessionAndTheNextCallInitialisesA
         EXPECT_EQ(FormModProc->windowTitle(), QStringLiteral("Modem gotowy"));
     }
 }
+
+
+// ---- sessions their panels refuse; the data set replaced in a session ----
+
+// A session with each panel on each of its ways: dialled over the modem, or
+// on the RS-232 cable in the panel's service function.
+struct SessionCase {
+    const char* name;
+    const char* device; // the panel's simulator
+    int type;           // the data set's PanelType
+    bool local;
+};
+void PrintTo(const SessionCase& c, std::ostream* os) { *os << c.name; }
+
+const QString kRefusedEnd = QStringLiteral("Centrala odrzuca polecenia programu: połączenie zostało zakończone.");
+// The session window's lines as the trace keeps them (the window's memo
+// starts anew with the new data set).
+const QString kEnded = QStringLiteral("Log: Zakończono połączenie.");
+const QString kHungUp = QStringLiteral("Log: Rozłączono.");
+const QString kEndForData = QStringLiteral("Trwa połączenie z centralą: jego polecenia niosą hasło komputera z otwartych "
+                                           "danych.\rZakończyć połączenie i zmienić dane?");
+
+class SessionOnItsData : public ModemSessionTest, public ::testing::WithParamInterface<SessionCase> {
+protected:
+    std::unique_ptr<SimProcess> panel; // the panel on the cable of a local session
+
+    void TearDown() override
+    {
+        ModemSessionTest::TearDown();
+        panel.reset();
+    }
+    static bool Zol() { return GetParam().type == 80; }
+    static bool Local() { return GetParam().local; }
+    // A command for the panel, wherever it is.
+    QString Panel(const QString& line, const QString& answer = QStringLiteral("OK"))
+    {
+        if (!Local()) return Remote(line, answer);
+        const QString a = panel->Command(line, answer);
+        EXPECT_FALSE(a.isEmpty()) << qPrintable(line);
+        return a;
+    }
+    // Every request the panel has taken so far, refused or not.
+    int PanelRequests()
+    {
+        if (!Zol())
+            return Panel(QStringLiteral("status"), QStringLiteral("STATUS")).section(QStringLiteral("requests="), 1).toInt();
+        int n = 0;
+        for (const QString& part : Panel(QStringLiteral("count"), QStringLiteral("COUNT")).split(u' '))
+            n += part.section(u'=', 1).toInt();
+        return n;
+    }
+    bool PanelSessionEnded()
+    {
+        return WaitFor([&] {
+            return Zol() ? Panel(QStringLiteral("state"), QStringLiteral("STATE")).contains(QLatin1String("session=down"))
+                         : Panel(QStringLiteral("state"), QStringLiteral("STATE")) == QStringLiteral("STATE offline");
+        });
+    }
+    // The panel's data set with its codes, saved in the data directory.
+    void MakeDataSet(const QString& name)
+    {
+        if (Zol()) return MakeZolDataSet(name);
+        if (GetParam().type == 100) return MakeDaxDataSet(name);
+        ASSERT_TRUE(NewDataSet(GetParam().type));
+        for (int i = 0; i < 3; ++i) {
+            PanelData[size_t(ParamLocation(has_cent, i))] = uint8_t(kDaxPanel[i]);
+            PanelData[size_t(ParamLocation(has_komp, i))] = uint8_t(kDaxComputer[i]);
+        }
+        PanelPhoneNumber = QStringLiteral("7059");
+        SaveDialogReturns(data + name + QStringLiteral(".c"));
+        ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+    }
+    // The local connection's command (Ctrl+5, Ctrl+6) up to the session: the
+    // Zol panel calls once the program waits for it, the Dax one repeats its
+    // header.
+    void ConnectLocally()
+    {
+        bool called = false;
+        QTimer calls;
+        calls.setInterval(50);
+        QObject::connect(&calls, &QTimer::timeout, [&] {
+            if (Zol() && !called && main->LocalWaitDialog && main->LocalWaitDialog->isVisible()) {
+                called = true;
+                panel->Command(QStringLiteral("call"));
+            }
+        });
+        calls.start();
+        FailSafe bound(15000, [&] { // a panel that never answers must not hang the test
+            if (main->LocalWaitDialog && main->LocalWaitDialog->isVisible()) main->LocalWaitDialog->reject();
+        });
+        Zol() ? Zolv1RS2321Click() : Daxv4RS2321Click();
+        calls.stop();
+        ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(TraceLines().join(u'\n'));
+        ASSERT_TRUE(LocalSession);
+    }
+    // The panel, its data set open (saved as name), and the session with it up.
+    void SessionUp(const QString& name = QStringLiteral("Dom"))
+    {
+        const SessionCase c = GetParam();
+        if (c.local) {
+            QStringList args{QStringLiteral("--device"), QLatin1String(c.device)};
+            if (Zol())
+                args << QStringLiteral("--zol-start") << QStringLiteral("handshake");
+            else
+                args << QStringLiteral("--state") << QStringLiteral("handshake") << QStringLiteral("--header-every")
+                     << QStringLiteral("300") << QStringLiteral("--panel-id") << QString::fromLatin1(kDaxPanel.toHex())
+                     << QStringLiteral("--computer-id") << QString::fromLatin1(kDaxComputer.toHex());
+            panel = std::make_unique<SimProcess>(args);
+            ASSERT_TRUE(panel->Started());
+            if (Zol()) Panel(QStringLiteral("set 144 ") + QString::fromLatin1((kComputer + kPanel).toHex()));
+            UseDevice(RsPortSettings, 1, panel->SlavePath());
+            ASSERT_NO_FATAL_FAILURE(MakeDataSet(name));
+            ASSERT_NO_FATAL_FAILURE(ConnectLocally());
+        } else if (Zol()) {
+            ASSERT_NO_FATAL_FAILURE(MakeDataSet(name));
+            if (!PortOpen(CommLink::Modem)) ASSERT_NO_FATAL_FAILURE(InitModem());
+            ASSERT_NO_FATAL_FAILURE(DialAndConnect());
+        } else {
+            Sim(QStringLiteral("remote ") + QLatin1String(c.device));
+            Remote(QStringLiteral("type %1").arg(c.type), QStringLiteral("OK"));
+            Remote(QStringLiteral("state handshake"), QStringLiteral("OK"));
+            Remote(QStringLiteral("panel-id ") + QString::fromLatin1(kDaxPanel.toHex()), QStringLiteral("OK"));
+            Remote(QStringLiteral("computer-id ") + QString::fromLatin1(kDaxComputer.toHex()), QStringLiteral("OK"));
+            ASSERT_NO_FATAL_FAILURE(MakeDataSet(name));
+            if (!PortOpen(CommLink::Modem)) ASSERT_NO_FATAL_FAILURE(InitModem());
+            else Remote(QStringLiteral("state handshake"), QStringLiteral("OK"));
+            FormModProc->BitBtnCall->click();
+            ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo())
+                                                                            << qPrintable(TraceLines().join(u'\n'));
+        }
+        ASSERT_EQ(LinkKind, 3);
+        ASSERT_EQ(PanelType, c.type);
+        ClearTrace();
+        messages->Clear();
+    }
+    // From now on the panel refuses the session's frames: its computer
+    // identifier changed (only the frames that carry it are refused), or
+    // every frame refused (the Zol panel's refusal on request, the Dax and
+    // Halk ones' code for a wrong computer password). The reason the program
+    // gives for it.
+    QString Refuse(bool identifier)
+    {
+        if (Zol()) {
+            Panel(identifier ? QStringLiteral("set 144 0011223344556677") : QStringLiteral("fail refuse"));
+            return QStringLiteral("Zła jakość transmisji lub błędne hasło komputera !");
+        }
+        Panel(identifier ? QStringLiteral("computer-id 000000") : QStringLiteral("wrong-password on"));
+        return QStringLiteral("Błędne hasło komputera.");
+    }
+    // The session is over as its end by the program leaves it: the line
+    // dropped and the modem ready, a local connection closed.
+    void ExpectSessionOver()
+    {
+        if (Local()) {
+            EXPECT_EQ(CommState, csIdle);
+        } else {
+            EXPECT_EQ(CommState, csLinkOpen);
+            EXPECT_EQ(ModemProc.ModemState, msReady);
+            EXPECT_EQ(LinkKind, 2);
+            EXPECT_TRUE(FormModProc->BitBtnCall->isVisible());
+            EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); })) << "the line is dropped";
+        }
+    }
+    // Nothing more goes to the panel over a while in which the keep-alives
+    // and polls of a session would have gone out many times.
+    void ExpectNothingMoreAsked()
+    {
+        const int asked = PanelRequests();
+        QTest::qWait(3 * ModemTimings.keepAliveNext);
+        EXPECT_EQ(PanelRequests(), asked) << qPrintable(TraceLines().mid(TraceLines().size() - 20).join(u'\n'));
+    }
+};
+
+// A panel that refuses every keep-alive: the session ends after the second
+// refusal in a row, and the message says that the panel refuses the
+// program's frames and why; nothing more is sent. (A Zol panel locks itself
+// out after the third wrong identifier: it is not reached.)
+TEST_P(SessionOnItsData, APanelThatRefusesEveryKeepAliveEndsTheSessionWithItsReason)
+{
+    ASSERT_NO_FATAL_FAILURE(SessionUp());
+    ModemTimings.keepAliveFirst = 100;
+    ModemTimings.keepAliveNext = 300;
+    const QString why = Refuse(true);
+    ASSERT_TRUE(Shown(kRefusedEnd + u'\r' + why, 15000)) << qPrintable(messages->Texts())
+                                                        << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    EXPECT_FALSE(messages->Texts().contains(QStringLiteral("Centrala nie odpowiada!")));
+    // (One may have gone out and been answered before the panel changed.)
+    EXPECT_LE(TraceCount(QStringLiteral("Podtrzymanie łączności ")), kSessionRefusalLimit + 1)
+        << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_TRUE(MemoHas(kRefusedEnd)) << qPrintable(Memo());
+    ExpectSessionOver();
+    EXPECT_FALSE(LocalSession);
+    ExpectNothingMoreAsked();
+    if (Zol()) {
+        EXPECT_TRUE(Panel(QStringLiteral("state"), QStringLiteral("STATE")).contains(QLatin1String("wrong=2 locked=0")))
+            << "two wrong identifiers, the panel not locked";
+    }
+}
+
+// The keypad of a session whose panel refuses its status requests: the
+// session ends with the message, the keypad closes, and the polls stop.
+TEST_P(SessionOnItsData, AKeypadWhosePanelRefusesItsPollsEndsTheSessionAndStopsAsking)
+{
+    ASSERT_NO_FATAL_FAILURE(SessionUp());
+    ToolButtonOnLnClick();
+    TKeypadWindow* keypad = Zol()               ? static_cast<TKeypadWindow*>(FormKeypadZol)
+                            : IsDaxType(PanelType) ? static_cast<TKeypadWindow*>(FormKeypadDax)
+                                                   : FormKeypad;
+    ASSERT_TRUE(keypad->isVisible());
+    ASSERT_TRUE(WaitFor([] { return Zol() ? TraceHas(QStringLiteral("ODCZYT OK, NB="))
+                                          : TraceCount(QStringLiteral("Update Str ")) >= 2; }))
+        << qPrintable(TraceLines().join(u'\n'));
+    ASSERT_EQ(CommState, csSessionOnline);
+    const QString why = Refuse(false);
+    ASSERT_TRUE(Shown(kRefusedEnd + u'\r' + why, 15000)) << qPrintable(messages->Texts())
+                                                        << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_FALSE(keypad->isVisible());
+    ExpectSessionOver();
+    ExpectNothingMoreAsked();
+    EXPECT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+}
+
+// Every command that replaces the open data set asks first while a session
+// runs on it: kept, the command is not done and the session goes on as it
+// was, with the panel's identifiers; ended, the panel gets the end with the
+// session's identifiers and the new data set opens.
+TEST_P(SessionOnItsData, ACommandThatReplacesTheDataSetAsksToEndTheSessionFirst)
+{
+    // Another data file of the same panel type, to open and reopen.
+    ASSERT_NO_FATAL_FAILURE(MakeDataSet(QStringLiteral("Inny")));
+    const QString other = DataFileName;
+    ASSERT_NO_FATAL_FAILURE(SessionUp());
+    const QString open = DataFileName;
+    ASSERT_EQ(RecentFiles.value(1), data + other) << "the other data file is the second recent one";
+    std::vector<std::pair<const char*, std::function<void()>>> commands = {
+        {"New", [this] { main->ZolV1081->trigger(); }},
+        {"Open", [this, &other] {
+             OpenDialogReturns(data + other);
+             OpenCommand();
+         }},
+        {"a recent file", [] { OpenRecentFile(1); }},
+        {"the GSM module", [] { ModuTrevo1Click(); }},
+        {"the radio base", [] { Radiobaza1Click(); }},
+        {"the radio receiver", [] { ObdiornikradiowyVenlQuor1Click(); }},
+        {"a version down", [] { KonwertujdowersjiB1Click(); }},
+        {"a version up", [] { KonwertujdowersjiA1Click(); }},
+    };
+    if (Local()) // the port of the local connection open
+        commands.push_back({"the other family's local connection", [] { Zol() ? Daxv4RS2321Click() : Zolv1RS2321Click(); }});
+    const auto data0 = PanelData;
+    for (const auto& [what, command] : commands) {
+        SCOPED_TRACE(what);
+        const PanelFamilyRow* family = FamilyOf(PanelType);
+        const bool converts = std::string_view(what).starts_with("a version");
+        if (converts && (!family || !(std::string_view(what) == "a version up" ? family->versionUp : family->versionDown)))
+            continue;
+        if (converts && (std::string_view(what) == "a version up" ? family->versionUp(PanelType)
+                                                                   : family->versionDown(PanelType)) == 0)
+            continue;
+        messages->Clear();
+        command();
+        ASSERT_FALSE(messages->Messages().empty()) << "asked";
+        EXPECT_EQ(messages->Messages().back().text, kEndForData);
+        EXPECT_EQ(messages->Messages().back().buttons, MsgButtons::YesNo);
+        EXPECT_EQ(DataFileName, open);
+        EXPECT_EQ(PanelType, GetParam().type);
+        EXPECT_TRUE(PanelData == data0);
+        EXPECT_FALSE(FormRadio && FormRadio->IsShowing());
+        EXPECT_EQ(CommState, csSessionIdle);
+        EXPECT_FALSE(DisconnectSent);
+    }
+    // The session still answered with the panel's identifiers.
+    ClearTrace();
+    ASSERT_TRUE(WaitFor([] { return TraceCount(QStringLiteral("Podtrzymanie łączności 1")) >= 2; }))
+        << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_EQ(TraceCount(QStringLiteral("Podtrzymanie łączności 2")), 0) << "the panel answers every keep-alive";
+
+    // New, the session ended: the end goes out with the session's codes.
+    messages->Clear();
+    messages->QueueAnswer(MsgResult::Yes);
+    Zol() ? NewDataSet(80) : NewDataSet(GetParam().type);
+    EXPECT_EQ(messages->Messages().front().text, kEndForData);
+    EXPECT_TRUE(DataFileName.isEmpty()) << "the new data set is open";
+    EXPECT_TRUE(PanelSessionEnded()) << "the panel took the end";
+    if (!Local()) EXPECT_TRUE(TraceHas(kEnded)) << qPrintable(TraceLines().join(u'\n'));
+    ExpectSessionOver();
+    if (Zol()) {
+        EXPECT_TRUE(Panel(QStringLiteral("state"), QStringLiteral("STATE")).contains(QLatin1String("wrong=0")));
+    }
+    EXPECT_FALSE(messages->Texts().contains(kRefusedEnd));
+}
+
+// A dialled session's end not yet acknowledged when a command replaces the
+// data set: the command waits for the end, so that the end's repeats and its
+// acknowledgement are still the session's frames; the data set changes once
+// the session is over. An end the panel never takes is hung up on.
+TEST_P(SessionOnItsData, TheEndOfADialledSessionIsWaitedForBeforeTheDataSetChanges)
+{
+    if (Local()) GTEST_SKIP() << "a local connection is over as its end goes out";
+    // No keep-alive between the end and its acknowledgement; the end's
+    // time-outs short.
+    ModemTimings.disconnectReply = 700;
+    ModemTimings.keepAliveFirst = 60000;
+    ModemTimings.keepAliveNext = 60000;
+    const int type = GetParam().type;
+    int round = 0;
+    const auto endAndNew = [&](const char* fault, bool yes) {
+        SCOPED_TRACE(fault ? fault : yes ? "asked" : "ended by the user");
+        ASSERT_NO_FATAL_FAILURE(SessionUp(QStringLiteral("Dom%1").arg(++round)));
+        if (fault) Sim(QLatin1String(fault));
+        if (yes) {
+            messages->QueueAnswer(MsgResult::Yes);
+        } else {
+            FormModProc->BitBtnNie->click(); // "Zakończ", and New at once
+            ASSERT_TRUE(DisconnectSent);
+        }
+        ASSERT_TRUE(NewDataSet(type));
+        EXPECT_EQ(messages->Messages().size(), yes ? 1u : 0u) << qPrintable(messages->Texts());
+        EXPECT_TRUE(DataFileName.isEmpty()) << "the new data set is open";
+        EXPECT_FALSE(DisconnectSent);
+        EXPECT_EQ(LinkKind, 2);
+        EXPECT_EQ(ModemProc.ModemState, msReady);
+    };
+    for (bool yes : {true, false}) {
+        ASSERT_NO_FATAL_FAILURE(endAndNew(nullptr, yes));
+        EXPECT_TRUE(TraceHas(kEnded)) << qPrintable(TraceLines().join(u'\n'));
+        EXPECT_TRUE(PanelSessionEnded());
+        EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); }));
+    }
+    // The acknowledgement lost: the end is repeated with the session's
+    // identifiers (the panel, its session over, refuses or ignores the
+    // repeats) and then hung up on, without a message.
+    ASSERT_NO_FATAL_FAILURE(endAndNew("drop 1", true));
+    EXPECT_TRUE(TraceHas(kHungUp)) << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_GE(TraceCount(QStringLiteral("Log: Wysłano polecenie rozłączenia")), 2);
+    EXPECT_TRUE(PanelSessionEnded());
+    EXPECT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    if (Zol()) {
+        EXPECT_TRUE(Panel(QStringLiteral("state"), QStringLiteral("STATE")).contains(QLatin1String("wrong=0")));
+    }
+    EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); }));
+    // A panel that takes nothing more: hung up on after the end's time-outs.
+    ASSERT_NO_FATAL_FAILURE(endAndNew("silence on", true));
+    EXPECT_TRUE(TraceHas(kHungUp)) << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_FALSE(TraceHas(kEnded));
+    EXPECT_LE(TraceCount(QStringLiteral("Log: Wysłano polecenie rozłączenia")), kEndWaitRepeats + 1);
+    EXPECT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    Sim(QStringLiteral("silence off"));
+}
+
+// The data set replaced by another version's New in a session after a read:
+// asked, the session ended with the panel's identifiers (the panel neither
+// refuses nor locks itself), the new data set opens; the panel's file opened
+// again connects again as before, and its keypad shows the panel's state.
+TEST_P(SessionOnItsData, AfterANewDataSetEndedTheSessionThePanelsFileConnectsAgain)
+{
+    ASSERT_NO_FATAL_FAILURE(SessionUp());
+    const QString file = data + DataFileName;
+    ToolButtonRdClick();
+    ASSERT_TRUE(Shown(kRead)) << qPrintable(TraceLines().join(u'\n'));
+    ASSERT_TRUE(SaveCommand());
+    messages->Clear();
+    // "Plik" > "Nowy" > another version of the family.
+    QAction* other = Zol() ? main->ZolV1081 : GetParam().type == 100 ? main->DaxV21 : main->Halkv431;
+    messages->QueueAnswer(MsgResult::Yes);
+    other->trigger();
+    ASSERT_FALSE(messages->Messages().empty());
+    EXPECT_EQ(messages->Messages().front().text, kEndForData);
+    EXPECT_TRUE(DataFileName.isEmpty()) << "the new data set is open";
+    if (Zol()) {
+        EXPECT_EQ(ZolVersion, 8);
+    } else {
+        EXPECT_NE(PanelType, GetParam().type);
+    }
+    EXPECT_TRUE(PanelSessionEnded()) << "the panel took the end";
+    if (Zol()) {
+        EXPECT_TRUE(Panel(QStringLiteral("state"), QStringLiteral("STATE")).contains(QLatin1String("wrong=0 locked=0")));
+    }
+    EXPECT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+
+    // "Otwórz" the panel's file: no session runs, nothing asks.
+    messages->Clear();
+    OpenDialogReturns(file);
+    OpenCommand();
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+    ASSERT_EQ(PanelType, GetParam().type);
+    ClearTrace();
+    if (!Zol()) Panel(QStringLiteral("state handshake")); // the panel calls again
+    if (Local()) {
+        ASSERT_NO_FATAL_FAILURE(ConnectLocally());
+    } else if (Zol()) {
+        ASSERT_NO_FATAL_FAILURE(DialAndConnect());
+    } else {
+        FormModProc->BitBtnCall->click();
+        ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo());
+    }
+    ToolButtonOnLnClick();
+    ASSERT_TRUE(WaitFor([] { return Zol() ? ZolDateValid(ZolStatus) : TraceCount(QStringLiteral("Update Str ")) >= 2; }))
+        << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_EQ(CommState, csSessionOnline);
+    EXPECT_FALSE(messages->Texts().contains(kRefusedEnd));
+}
+
+INSTANTIATE_TEST_SUITE_P(Panels, SessionOnItsData,
+                         ::testing::Values(SessionCase{"ZolModem", "zol", 80, false},
+                                           SessionCase{"ZolLocal", "zol", 80, true},
+                                           SessionCase{"DaxModem", "dax", 100, false},
+                                           SessionCase{"DaxLocal", "dax", 100, true},
+                                           SessionCase{"HalkModem", "halk-modem", 6, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -105,7 +105,7 @@ std::vector<DispatchedCommands> Dispatched()
         {"hayes", QStringLiteral("ring call fail hangup state dialled sregs remote remote-cmd local double-call ata-offhook "
                                  "dial-delay connect-delay ring-period carrier")},
         {"zol", QStringLiteral("state version session call key get set block input arm disarm fire trouble troublemem service "
-                               "out1mode clock event events refuse fail callback lock olnext last count")},
+                               "out1mode clock event events refuse fail callback lock lock-time olnext last count")},
         {"dax", daxHalk},
         {"halk-modem", daxHalk},
         {"gsm", QStringLiteral("state peek poke code version identity engine refuse-login duplicate late truncate lose away heard")},

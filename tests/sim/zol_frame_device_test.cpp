@@ -8,6 +8,8 @@
 #include <QDateTime>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -404,11 +406,14 @@ TEST_F(ZolHandshake, HeaderNamesVersionAndPanelForEveryRow)
 
 TEST_F(ZolHandshake, StartKeepAliveDisconnectAndSuspend)
 {
-    // Before the start nothing but a start frame is heard.
-    EXPECT_TRUE(Send("RD", Hex("01")).isEmpty());
+    // Before the start nothing but a start frame is taken: the rest is
+    // refused as coming outside a session.
+    ZolReply r = One("RD", Hex("01"));
+    EXPECT_EQ(r.tag, QByteArray("ng"));
+    EXPECT_EQ(uint8_t(r.payload[0]), ZolFrameDevice::kNoSession);
     EXPECT_FALSE(device.InSession());
 
-    ZolReply r = One("ST", ComputerId());
+    r = One("ST", ComputerId());
     EXPECT_EQ(r.tag, QByteArray("st"));
     EXPECT_EQ(r.payload, Hex("1122334455667788"));
     EXPECT_TRUE(device.InSession());
@@ -418,7 +423,9 @@ TEST_F(ZolHandshake, StartKeepAliveDisconnectAndSuspend)
     r = One("SP", ComputerId());
     EXPECT_EQ(r.tag, QByteArray("sp"));
     EXPECT_FALSE(device.InSession());
-    EXPECT_TRUE(Send("OL", Hex("EF AA AA AA AA AA AA AA AA")).isEmpty());
+    r = One("OL", Hex("EF AA AA AA AA AA AA AA AA"));
+    EXPECT_EQ(r.tag, QByteArray("ng"));
+    EXPECT_EQ(uint8_t(r.payload[0]), ZolFrameDevice::kNoSession);
 
     One("ST", ComputerId());
     EXPECT_EQ(One("SZ", ComputerId()).tag, QByteArray("sz"));
@@ -447,12 +454,61 @@ TEST_F(ZolHandshake, ThreeWrongComputerCodesLockThePanelOut)
 
     Command(QStringLiteral("lock off"));
     EXPECT_EQ(One("ST", ComputerId()).tag, QByteArray("st"));
+
+    // "lock on" locks it until "lock off", whatever the lock time.
+    Command(QStringLiteral("lock-time 0"));
+    Command(QStringLiteral("lock on"));
+    EXPECT_FALSE(device.InSession());
+    EXPECT_EQ(uint8_t(One("ST", ComputerId()).payload[0]), ZolFrameDevice::kLockedOut);
+    Command(QStringLiteral("lock off"));
+    EXPECT_EQ(One("ST", ComputerId()).tag, QByteArray("st"));
     // A failed XOR is refused as such.
     QByteArray st = BuildZolRequest("ST", 3, ComputerId(), device.Row());
     st[8] = char(st[8] ^ 1);
     const auto replies = SplitReplies(device.OnBytes(st));
     ASSERT_EQ(replies.size(), 1);
     EXPECT_EQ(uint8_t(OpenZolReply(replies[0], device.Row())->payload[0]), ZolFrameDevice::kBadCheck);
+}
+
+// In a session the keep-alives and the end frames carry the computer
+// identifier too: three wrong ones in a row end the session and lock the
+// panel out for the lock time, during which it answers nothing but a start,
+// which it refuses. A right one between them starts the count again. Once the
+// lock time is over the panel refuses what is not a start as coming outside a
+// session, and a start with the right identifier brings a session up again.
+TEST_F(ZolDevice, WrongIdentifiersInASessionEndItAndLockThePanelForTheLockTime)
+{
+    const QByteArray wrong = Hex("0000000000000000");
+    Command(QStringLiteral("lock-time 1"));
+    const auto refusedAsWrong = [&](const char* tag) {
+        const ZolReply r = One(tag, wrong);
+        return r.tag == QByteArray("ng") && uint8_t(r.payload[0]) == ZolFrameDevice::kWrongComputer;
+    };
+    EXPECT_TRUE(refusedAsWrong("ST"));
+    EXPECT_TRUE(refusedAsWrong("SP"));
+    EXPECT_EQ(One("ST", ComputerId()).tag, QByteArray("st")) << "a right one starts the count again";
+    EXPECT_TRUE(refusedAsWrong("SZ"));
+    EXPECT_TRUE(refusedAsWrong("ST"));
+    EXPECT_TRUE(device.InSession()) << "two wrong ones in a row";
+    EXPECT_TRUE(refusedAsWrong("ST"));
+    EXPECT_FALSE(device.InSession()) << "the third in a row ends the session";
+    EXPECT_TRUE(Command(QStringLiteral("state")).contains(QStringLiteral("locked=1")));
+
+    // Locked: nothing but a start is answered, and a start is refused.
+    EXPECT_TRUE(Send("RD", Hex("41")).isEmpty());
+    EXPECT_TRUE(Send("OL", Hex("EF AA AA AA AA AA AA AA AA")).isEmpty());
+    ZolReply r = One("ST", ComputerId());
+    EXPECT_EQ(r.tag, QByteArray("ng"));
+    EXPECT_EQ(uint8_t(r.payload[0]), ZolFrameDevice::kLockedOut);
+
+    // The lock time over: "no session" for the rest, a start is taken.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+    EXPECT_TRUE(Command(QStringLiteral("state")).contains(QStringLiteral("locked=0")));
+    r = One("RD", Hex("41"));
+    EXPECT_EQ(r.tag, QByteArray("ng"));
+    EXPECT_EQ(uint8_t(r.payload[0]), ZolFrameDevice::kNoSession);
+    EXPECT_EQ(One("ST", ComputerId()).tag, QByteArray("st"));
+    EXPECT_EQ(Read(65).size(), 32);
 }
 
 // --- keypad -------------------------------------------------------------

@@ -98,8 +98,10 @@ QByteArray ZolFrameDevice::Answer(const ZolRequest& r)
                 .arg(r.body.isEmpty() ? 0 : uint8_t(r.body[0]))
                 .arg(r.seed)
                 .arg(int(r.checkOk));
-    if (!session_ && r.tag != "ST") return {};
+    // Locked out, the panel hears nothing but a start (which it refuses).
+    if (Locked() && r.tag != "ST") return {};
     if (!r.checkOk) return Ng(kBadCheck);
+    if (!session_ && r.tag != "ST") return Ng(kNoSession);
     bool refuse = fail_ == Fail::Refuse;
     if (refuseNth_ > 0 && --refuseNth_ == 0) refuse = true;
     if (refuse) return r.tag == "WR" && !refuseWithNg_ ? Reply("wr", QByteArray(1, '\xFF')) : Ng(kRefused);
@@ -120,21 +122,38 @@ QByteArray ZolFrameDevice::Answer(const ZolRequest& r)
 
 QByteArray ZolFrameDevice::SessionFrame(const ZolRequest& r)
 {
-    const bool rightComputer = r.body == panel_.ComputerId();
+    if (r.body != panel_.ComputerId()) {
+        // Wrong identifiers are counted in a row, in a session (keep-alives,
+        // ends) as before one (starts).
+        if (++wrongComputer_ >= kWrongComputerLimit) Lock(false);
+        return Ng(kWrongComputer);
+    }
+    if (Locked()) return Ng(kLockedOut);
+    wrongComputer_ = 0;
     if (r.tag == "ST") {
-        if (!rightComputer) {
-            if (++wrongComputer_ >= 3) locked_ = true;
-            return Ng(kWrongComputer);
-        }
-        if (locked_) return Ng(kLockedOut);
-        wrongComputer_ = 0;
         if (!session_ && callback_) return Reply("sd", panel_.PanelId());
         session_ = true;
         return Reply("st", panel_.PanelId());
     }
-    if (!rightComputer) return Ng(kWrongComputer);
     session_ = false;
     return Reply(r.tag == "SP" ? "sp" : "sz", panel_.PanelId());
+}
+
+void ZolFrameDevice::Lock(bool forGood)
+{
+    locked_ = true;
+    lockedForGood_ = forGood;
+    lockedUntil_ = std::chrono::steady_clock::now() + std::chrono::seconds(lockSeconds_);
+    session_ = false;
+}
+
+bool ZolFrameDevice::Locked()
+{
+    if (locked_ && !lockedForGood_ && std::chrono::steady_clock::now() >= lockedUntil_) {
+        locked_ = false;
+        wrongComputer_ = 0;
+    }
+    return locked_;
 }
 
 bool ZolFrameDevice::Fits(const QByteArray& header, const ZolRow& row) const
@@ -146,7 +165,7 @@ bool ZolFrameDevice::Fits(const QByteArray& header, const ZolRow& row) const
 
 QByteArray ZolFrameDevice::CallHeader(const QString& kind)
 {
-    QByteArray tag = locked_ ? "b5" : panel_.Armed() ? "a5" : "c5";
+    QByteArray tag = Locked() ? "b5" : panel_.Armed() ? "a5" : "c5";
     if (kind == QLatin1String("c5") || kind == QLatin1String("a5") || kind == QLatin1String("b5")) tag = kind.toLatin1();
     const bool newer = kind == QLatin1String("newer"), badCheck = kind == QLatin1String("badcheck");
     ZolRow row = Row();
@@ -198,7 +217,7 @@ bool ZolFrameDevice::RunCommand(const QStringList& w, QString* answer, QByteArra
                       .arg(QLatin1String(session_ ? "up" : "down"))
                       .arg(panel_.Version())
                       .arg(wrongComputer_)
-                      .arg(int(locked_))
+                      .arg(int(Locked()))
                       .arg(int(callback_)) +
                   panel_.StateText();
     } else if (c == QLatin1String("version")) {
@@ -280,8 +299,12 @@ bool ZolFrameDevice::RunCommand(const QStringList& w, QString* answer, QByteArra
     } else if (c == QLatin1String("callback")) {
         callback_ = OnWord(a1);
     } else if (c == QLatin1String("lock")) {
-        locked_ = OnWord(a1);
+        if (OnWord(a1)) Lock(true);
+        else locked_ = false;
         wrongComputer_ = 0;
+    } else if (c == QLatin1String("lock-time")) {
+        if (!number(a1, &n) || n < 0) return error(QStringLiteral("takes seconds from 0"));
+        lockSeconds_ = n;
     } else if (c == QLatin1String("olnext")) {
         const QByteArray data = QByteArray::fromHex(a2.toLatin1());
         if (!number(a1, &n) || n < 0 || n > 255 || data.size() > 8) return error(QStringLiteral("takes a code and up to 8 bytes in hex"));
@@ -307,21 +330,22 @@ QString ZolFrameDevice::Help() const
     return QStringLiteral(
         "  a Zol panel on its modem-link frames, every frame scrambled with the row of the\n"
         "  panel's minor version: the start (\"ST\", a computer identifier that matches bytes\n"
-        "  144..151; three wrong ones lock it out), keep-alive, end (\"SP\", \"SZ\"), block read\n"
-        "  (0..63, status 65 67 69 71) and write (0..63), on-line (\"OL\"); the call header;\n"
-        "  refusals \"ng\" 1 failed XOR, 2 wrong computer identifier, 3 locked out, 4 no such\n"
-        "  block, 5 refused on request; image: 1024 bytes (configuration) or 2048 (with events)\n"
+        "  144..151; three wrong ones in a row end the session and lock it out for the lock\n"
+        "  time), keep-alive, end (\"SP\", \"SZ\"), block read (0..63, status 65 67 69 71) and\n"
+        "  write (0..63), on-line (\"OL\"); the call header; refusals \"ng\" 1 failed XOR, 2\n"
+        "  wrong computer identifier, 3 locked out, 4 no such block, 5 refused on request, 6 no\n"
+        "  session; image: 1024 bytes (configuration) or 2048 (with events)\n"
         "  Options:\n"
         "    --profile PATH      the format profile with the rows (default: next to the program)\n"
         "    --zol-version N     the minor version 0..9 (default 8)\n"
         "    --zol-start session|handshake   session (default): as after an accepted start;\n"
-        "                        handshake: only a start frame is answered\n"
+        "                        handshake: only a start frame is taken\n"
         "    --zol-seed N        repeatable reply keys\n"
         "    and its commands, given at start: --callback on --lock on ...\n"
         "  Commands:\n"
         "    state               STATE session= version= wrong= locked= callback= and the panel's state\n"
         "    version N           the minor version 0..9 (takes effect with the next frame)\n"
-        "    session up|down     a session up, or none (only a start frame is answered)\n"
+        "    session up|down     a session up, or none (only a start frame is taken)\n"
         "    call [c5|a5|b5|newer|badcheck]   send the call header (by the panel's state when\n"
         "                        none is named); newer: scrambled with a row none of the ten\n"
         "                        is; badcheck: a check that fits no row\n"
@@ -345,7 +369,8 @@ QString ZolFrameDevice::Help() const
         "                        with block 255, send again, unless ng)\n"
         "    fail off|refuse|check   refuse every frame, or fail the check of every reply\n"
         "    callback on|off     start frames answered \"sd\": the panel calls back, no session\n"
-        "    lock on|off         the wrong-identifier lock-out\n"
+        "    lock on|off         the wrong-identifier lock-out (on: until \"lock off\")\n"
+        "    lock-time S         how long the lock-out after three wrong identifiers lasts (60)\n"
         "    olnext CODE HEX     the next \"OL\" is answered with this code and up to 8 data bytes\n"
         "    last                LAST <tag> <first body byte> seed= check=0|1 (the last request)\n"
         "    count               COUNT rd= wr= ol= st= sp= sz= bad=\n");

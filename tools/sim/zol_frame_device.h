@@ -2,23 +2,28 @@
 // Device "zol": a Zol panel on its modem-link frames (zol_frames.h) over the
 // simulator's pseudo-terminal, with the panel of zol_panel.h behind them.
 //
-// Session. The panel answers only a start frame ("ST") while no session is
-// up. A start frame whose computer identifier matches bytes 144..151 brings
-// the session up and is answered "st" ("sd" instead when call-back is set: the
-// panel will call back and no session comes up); a wrong identifier is
-// answered "ng", and after three wrong ones in a row the panel locks out:
-// every start is refused and its call header reads "b5" until "lock off".
+// Session. While no session is up the panel takes only a start frame ("ST");
+// every other frame is refused ("ng", no session). A start frame whose
+// computer identifier matches bytes 144..151 brings the session up and is
+// answered "st" ("sd" instead when call-back is set: the panel will call back
+// and no session comes up). The frames that carry the computer identifier
+// ("ST" start and keep-alive, "SP", "SZ") are refused ("ng") when it is
+// wrong, and after three wrong ones in a row the panel ends its session and
+// locks out for the lock time (60 s unless "lock-time" sets it; "lock on"
+// locks it until "lock off"): it answers nothing then but a start, which it
+// refuses, and its call header reads "b5". When the lock time is over it
+// takes a start again.
 // In session: "ST" (keep-alive) gets "st", "SP" gets "sp" and "SZ" gets "sz"
 // (both end the session), "RD" gets "rd" with the block (memory blocks 0..63,
 // status blocks 65, 67, 69, 71), "WR" gets "wr" echoing the block (0..63),
 // "OL" gets "ol" from the keypad. The session replies carry the panel
 // identifier as their 8 bytes. The panel keeps a session until it is ended by
-// a frame or by the command channel; it has no idle time-out.
+// a frame, by its lock-out or by the command channel; it has no idle time-out.
 // Refusals: "ng", whose first byte says why (1 failed XOR, 2 wrong computer
-// identifier, 3 locked out, 4 no such block, 5 refused on request) and whose
-// other bytes are 0; a refused write is answered "wr" with block 255 (send
-// again). A frame whose XOR fails is refused with 1, a start frame also while
-// no session is up.
+// identifier, 3 locked out, 4 no such block, 5 refused on request, 6 no
+// session) and whose other bytes are 0; a refused write is answered "wr" with
+// block 255 (send again). A frame whose XOR fails is refused with 1, a start
+// frame also while no session is up.
 // Call header (command "call"): SOH, "c5" ("a5" when armed, "b5" when locked
 // out), a key, the panel identifier scrambled from the key on, a check making
 // the XOR of bytes 1..12 zero. The key is chosen so that no row below the
@@ -56,7 +61,8 @@
 //   fail off|refuse|check      a panel that refuses every frame, or whose
 //                              every reply fails its check
 //   callback on|off            start frames answered "sd"
-//   lock on|off                the wrong-identifier lock-out
+//   lock on|off                the wrong-identifier lock-out (on: until "lock off")
+//   lock-time S                how long the lock-out after three wrong identifiers lasts
 //   olnext CODE HEX            the next "OL" is answered with this code and
 //                              up to 8 data bytes
 //   last                       "LAST <tag> <first body byte> seed=.. check=0|1"
@@ -66,6 +72,7 @@
 #include "sim/zol_panel.h"
 
 #include <QStringList>
+#include <chrono>
 #include <map>
 #include <optional>
 #include <random>
@@ -105,7 +112,9 @@ public:
     // The call header the panel sends ("" picks it by the panel's state).
     QByteArray CallHeader(const QString& kind = QString());
 
-    enum Refusal : uint8_t { kBadCheck = 1, kWrongComputer = 2, kLockedOut = 3, kNoBlock = 4, kRefused = 5 };
+    enum Refusal : uint8_t { kBadCheck = 1, kWrongComputer = 2, kLockedOut = 3, kNoBlock = 4, kRefused = 5, kNoSession = 6 };
+    static constexpr int kWrongComputerLimit = 3;
+    static constexpr int kLockSeconds = 60;
 
 private:
     enum class Fail { Off, Refuse, Check };
@@ -116,6 +125,10 @@ private:
     uint8_t NextKey();
     bool Fits(const QByteArray& header, const ZolRow& row) const;
     bool RunCommand(const QStringList& w, QString* answer, QByteArray* send);
+    // The lock-out after wrong computer identifiers: the session ends, and
+    // the panel stays locked for the lock time (for good: until "lock off").
+    void Lock(bool forGood);
+    bool Locked();
 
     ZolRows rows_;
     ZolPanel panel_;
@@ -125,6 +138,9 @@ private:
     std::optional<uint8_t> fixedKey_;
     int wrongComputer_ = 0;
     bool locked_ = false;
+    bool lockedForGood_ = false;
+    int lockSeconds_ = kLockSeconds;
+    std::chrono::steady_clock::time_point lockedUntil_{};
     bool callback_ = false;
     int refuseNth_ = 0;
     bool refuseWithNg_ = false;
