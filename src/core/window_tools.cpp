@@ -30,7 +30,11 @@
 #include <QVariant>
 #include <QEvent>
 #include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
+
+#include <optional>
 
 namespace zel {
 
@@ -58,26 +62,114 @@ int FixedCols(const QTableWidget& grid)
     return ok ? n : 0;
 }
 
+// Holds a window's frame at the point the program put it until the window
+// shows framed (see MoveFrameTo). Qt knows a window's frame only once the
+// window manager framed it, as it maps the window; before that a resize, a
+// show or a change of the window's geometry gives the window system the
+// point as the form's own corner (the frame then stands a title bar higher
+// and a border further left). Each of them is followed here by the frame's
+// point again, and once the window shows framed its frame is put there if
+// the window manager placed it elsewhere.
+class FramePositionHolder final : public QObject {
+public:
+    static FramePositionHolder* Of(const QWidget& form)
+    {
+        return form.findChild<FramePositionHolder*>(QStringLiteral("FramePositionHolder"), Qt::FindDirectChildrenOnly);
+    }
+    static void Hold(QWidget& form, const QPoint& frame)
+    {
+        FramePositionHolder* holder = Of(form);
+        if (!holder) holder = new FramePositionHolder(form);
+        holder->frame_ = frame;
+        holder->holding_ = true;
+        holder->Watch();
+        if (holder->window_ && holder->window_->isVisible()) holder->Reassert();
+    }
+    // The point held for the frame, while the window has not shown framed.
+    std::optional<QPoint> Held() const { return holding_ ? std::optional<QPoint>(frame_) : std::nullopt; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!holding_) return false;
+        if (watched == &form_) {
+            if (event->type() == QEvent::Show) Watch();
+            else if (event->type() == QEvent::Resize && window_ && window_->isVisible() && !window_->isExposed())
+                Reassert();
+        } else if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
+            // Framed and shown: the frame where it was put.
+            holding_ = false;
+            if (form_.frameGeometry().topLeft() != frame_) form_.move(frame_);
+        }
+        return false;
+    }
+
+private:
+    explicit FramePositionHolder(QWidget& form) : QObject(&form), form_(form)
+    {
+        setObjectName(QStringLiteral("FramePositionHolder"));
+        form.installEventFilter(this);
+    }
+    // The window system's window of the form, once it has one (it may be
+    // made again, when the form's window flags change).
+    void Watch()
+    {
+        QWindow* window = form_.windowHandle();
+        if (window == window_) return;
+        if (window_) window_->removeEventFilter(this);
+        window_ = window;
+        if (!window) return;
+        window->installEventFilter(this);
+        // Emitted before the window is mapped: the window manager is asked
+        // to put the frame at the point as it maps the window.
+        connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (visible && holding_ && window_ && !window_->isExposed()) Reassert();
+        });
+    }
+    void Reassert() { window_->setFramePosition(frame_); }
+
+    QWidget& form_;
+    QPointer<QWindow> window_;
+    QPoint frame_;
+    bool holding_ = false;
+};
+
 // Sets position, and size unless the form is fixed-size.
 void ApplyPlacement(QWidget& form, const Placement& p)
 {
-    if (IsFixedSizeForm(form)) {
-        form.move(p.Left, p.Top);
-    } else {
-        form.move(p.Left, p.Top);
-        form.resize(p.Width, p.Height);
-    }
+    if (!IsFixedSizeForm(form)) form.resize(p.Width, p.Height);
+    MoveFrameTo(form, QPoint(p.Left, p.Top));
+}
+
+// Where the form's frame stands: the point it is held at until it shows
+// framed.
+QPoint FramePosition(const QWidget& form)
+{
+    if (const FramePositionHolder* holder = FramePositionHolder::Of(form))
+        if (const std::optional<QPoint> held = holder->Held()) return *held;
+    return form.pos();
 }
 
 Placement CurrentPlacement(const QWidget& form)
 {
     // The frame's outer position and the client size, as they are now.
     const QRect g = form.geometry();
-    const QPoint pos = form.pos();
+    const QPoint pos = FramePosition(form);
     return Placement{pos.x(), pos.y(), g.width(), g.height()};
 }
 
 } // namespace
+
+void MoveFrameTo(QWidget& form, const QPoint& frame)
+{
+    form.move(frame);
+    if (!form.isWindow()) return;
+    // Shown framed, the form's position is its frame's; else the point is
+    // held for the frame until it is.
+    const QWindow* window = form.windowHandle();
+    if (window && window->isExposed() && form.isVisible()) return;
+    FramePositionHolder::Hold(form, frame);
+}
 
 QByteArray EncodePlacement(const Placement& p)
 {
@@ -212,7 +304,7 @@ private:
         // not centred over its owner again) and it is stored. (Enlarged to
         // full screen it keeps its normal position; what the store writes
         // then is its own.)
-        if (!form_.isMaximized() && !form_.isFullScreen()) form_.move(form_.pos());
+        if (!form_.isMaximized() && !form_.isFullScreen()) MoveFrameTo(form_, FramePosition(form_));
         store_();
     }
 
@@ -282,7 +374,7 @@ void PlaceClearOf(QWidget& form, const QWidget& keepClear, DesktopEdge edge)
     if (!IsFixedSizeForm(form)) form.resize(form.width(), height);
     const int left =
         edge == DesktopEdge::Left ? free.left() : std::max(free.left(), free.right() + 1 - form.width() - frameWidth);
-    form.move(left, top);
+    MoveFrameTo(form, QPoint(left, top));
 }
 
 void LoadGridPlacement(QWidget& form, QTableWidget& grid, const QString& key)
