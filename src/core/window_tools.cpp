@@ -63,13 +63,15 @@ int FixedCols(const QTableWidget& grid)
 }
 
 // Holds a window's frame at the point the program put it until the window
-// shows framed (see MoveFrameTo). Qt knows a window's frame only once the
-// window manager framed it, as it maps the window; before that a resize, a
-// show or a change of the window's geometry gives the window system the
-// point as the form's own corner (the frame then stands a title bar higher
-// and a border further left). Each of them is followed here by the frame's
-// point again, and once the window shows framed its frame is put there if
-// the window manager placed it elsewhere.
+// shows framed there (see MoveFrameTo). Qt knows a window's frame only once
+// the window manager framed it, as it maps the window; before that a
+// resize, a show or a change of the window's geometry gives the window
+// system the point as the form's own corner (the frame then stands a title
+// bar higher and a border further left), and shown again soon after it
+// hid, the form may still count the frame it had. So the point goes to
+// the window system as the frame's as the window is mapped and after each
+// resize until the window shows framed; framed elsewhere, its frame is put
+// there once more.
 class FramePositionHolder final : public QObject {
 public:
     static FramePositionHolder* Of(const QWidget& form)
@@ -82,10 +84,12 @@ public:
         if (!holder) holder = new FramePositionHolder(form);
         holder->frame_ = frame;
         holder->holding_ = true;
+        holder->putAgain_ = true;
         holder->Watch();
-        if (holder->window_ && holder->window_->isVisible()) holder->Reassert();
+        if (holder->window_ && holder->window_->isVisible()) holder->Put();
     }
-    // The point held for the frame, while the window has not shown framed.
+    // The point held for the frame, while the window has not shown framed
+    // there.
     std::optional<QPoint> Held() const { return holding_ ? std::optional<QPoint>(frame_) : std::nullopt; }
 
 protected:
@@ -93,13 +97,19 @@ protected:
     {
         if (!holding_) return false;
         if (watched == &form_) {
-            if (event->type() == QEvent::Show) Watch();
-            else if (event->type() == QEvent::Resize && window_ && window_->isVisible() && !window_->isExposed())
-                Reassert();
-        } else if (watched == window_ && event->type() == QEvent::Expose && window_->isExposed()) {
-            // Framed and shown: the frame where it was put.
-            holding_ = false;
-            if (form_.frameGeometry().topLeft() != frame_) form_.move(frame_);
+            switch (event->type()) {
+            case QEvent::Show: Watch(); break;
+            case QEvent::Resize:
+                if (window_ && window_->isVisible()) Put();
+                break;
+            case QEvent::Move:
+                // Where the window system put the window.
+                if (event->spontaneous()) Check();
+                break;
+            default: break;
+            }
+        } else if (watched == window_ && event->type() == QEvent::Expose) {
+            Check();
         }
         return false;
     }
@@ -123,15 +133,29 @@ private:
         // Emitted before the window is mapped: the window manager is asked
         // to put the frame at the point as it maps the window.
         connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
-            if (visible && holding_ && window_ && !window_->isExposed()) Reassert();
+            if (visible && holding_) Put();
         });
     }
-    void Reassert() { window_->setFramePosition(frame_); }
+    void Put() { window_->setFramePosition(frame_); }
+    // Shown framed: there, or put there once more.
+    void Check()
+    {
+        if (!window_ || !window_->isVisible() || !window_->isExposed()) return;
+        if (window_->framePosition() == frame_) {
+            holding_ = false;
+        } else if (putAgain_) {
+            putAgain_ = false;
+            Put();
+        } else {
+            holding_ = false; // where the window manager keeps it
+        }
+    }
 
     QWidget& form_;
     QPointer<QWindow> window_;
     QPoint frame_;
     bool holding_ = false;
+    bool putAgain_ = false;
 };
 
 // Sets position, and size unless the form is fixed-size.
@@ -142,11 +166,15 @@ void ApplyPlacement(QWidget& form, const Placement& p)
 }
 
 // Where the form's frame stands: the point it is held at until it shows
-// framed.
+// framed there, else where the window system has the frame (it knows the
+// frame's edges once the window was framed; the form may count an older
+// frame).
 QPoint FramePosition(const QWidget& form)
 {
     if (const FramePositionHolder* holder = FramePositionHolder::Of(form))
         if (const std::optional<QPoint> held = holder->Held()) return *held;
+    if (form.isWindow())
+        if (const QWindow* window = form.windowHandle()) return window->framePosition();
     return form.pos();
 }
 
@@ -162,12 +190,15 @@ Placement CurrentPlacement(const QWidget& form)
 
 void MoveFrameTo(QWidget& form, const QPoint& frame)
 {
-    form.move(frame);
-    if (!form.isWindow()) return;
-    // Shown framed, the form's position is its frame's; else the point is
-    // held for the frame until it is.
-    const QWindow* window = form.windowHandle();
-    if (window && window->isExposed() && form.isVisible()) return;
+    if (!form.isWindow()) {
+        form.move(frame);
+        return;
+    }
+    // A window that shows is moved by its window system's window alone
+    // (the form may count an older frame); one that does not takes the
+    // point as its position too.
+    if (form.isVisible()) form.setAttribute(Qt::WA_Moved);
+    else form.move(frame);
     FramePositionHolder::Hold(form, frame);
 }
 

@@ -14,6 +14,7 @@
 // manager framed it, has the window manager move it (as a user drags its
 // title bar) and closes it as a user does, and at the end closes the main
 // window by its close box; the parent compares.
+#include "framing_display.h"
 #include "program_fixture.h"
 
 #include "app/app_startup.h"
@@ -33,185 +34,21 @@
 #include "platform/registry.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <QWindow>
 
-#include <array>
-#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
 
-#include <poll.h>
-#include <xcb/xcb.h>
-
 using namespace zel;
 using namespace zel::test;
 
 namespace {
-
-std::string Text(QPoint p) { return "(" + std::to_string(p.x()) + "," + std::to_string(p.y()) + ")"; }
-
-// An X connection of the test's own, beside the program's: what the window
-// manager made of a window, as the X server has it.
-class XLink {
-public:
-    explicit XLink(const QByteArray& display)
-    {
-        int screen = 0;
-        c_ = xcb_connect(display.constData(), &screen);
-        if (xcb_connection_has_error(c_)) return;
-        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
-        for (int i = 0; i < screen; ++i) xcb_screen_next(&it);
-        root_ = it.data->root;
-    }
-    ~XLink() { xcb_disconnect(c_); }
-    XLink(const XLink&) = delete;
-    XLink& operator=(const XLink&) = delete;
-    bool Connected() const { return root_ != 0; }
-
-    // Waits until a window manager runs on the display (it names its check
-    // window on the root), for the root's property changes.
-    bool WaitForWindowManager(int limitMs)
-    {
-        const uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_change_window_attributes(c_, root_, XCB_CW_EVENT_MASK, &mask);
-        xcb_flush(c_);
-        QDeadlineTimer deadline(limitMs);
-        while (!Property(root_, "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW, 1).has_value()) {
-            if (deadline.hasExpired()) return false;
-            pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
-            ::poll(&fd, 1, int(std::max<qint64>(1, deadline.remainingTime())));
-            while (xcb_generic_event_t* e = xcb_poll_for_event(c_)) std::free(e);
-        }
-        return true;
-    }
-
-    // The frame's top left corner once the window manager shows the window
-    // framed: the window's corner on the screen less the frame's left and
-    // top edges the window manager gives it.
-    std::optional<QPoint> Frame(xcb_window_t w)
-    {
-        xcb_get_window_attributes_reply_t* a =
-            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
-        const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(a);
-        const std::optional<std::vector<uint32_t>> extents = Property(w, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL, 4);
-        if (!viewable || !extents || extents->size() < 4) return std::nullopt;
-        xcb_translate_coordinates_reply_t* t =
-            xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, w, root_, 0, 0), nullptr);
-        if (!t) return std::nullopt;
-        const QPoint corner(t->dst_x, t->dst_y);
-        std::free(t);
-        return corner - QPoint(int((*extents)[0]), int((*extents)[2]));
-    }
-
-    // The window manager moves the frame there, as a pager (or a drag of
-    // the title bar) does: the point is the frame's (north-west gravity).
-    void MoveFrame(xcb_window_t w, QPoint frame)
-    {
-        constexpr uint32_t kNorthWest = 1, kX = 1u << 8, kY = 1u << 9, kFromPager = 2u << 12;
-        Send(w, "_NET_MOVERESIZE_WINDOW",
-             {kNorthWest | kX | kY | kFromPager, uint32_t(frame.x()), uint32_t(frame.y()), 0, 0});
-    }
-    // The window's close box, as the window manager reports its click.
-    void CloseBox(xcb_window_t w) { Send(w, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2, 0, 0, 0}); }
-
-private:
-    xcb_atom_t Atom(const char* name)
-    {
-        xcb_intern_atom_reply_t* r =
-            xcb_intern_atom_reply(c_, xcb_intern_atom(c_, 0, uint16_t(std::strlen(name)), name), nullptr);
-        const xcb_atom_t atom = r ? r->atom : XCB_ATOM_NONE;
-        std::free(r);
-        return atom;
-    }
-    std::optional<std::vector<uint32_t>> Property(xcb_window_t w, const char* name, xcb_atom_t type, uint32_t count)
-    {
-        xcb_get_property_reply_t* r =
-            xcb_get_property_reply(c_, xcb_get_property(c_, 0, w, Atom(name), type, 0, count), nullptr);
-        std::optional<std::vector<uint32_t>> values;
-        if (r && r->format == 32 && xcb_get_property_value_length(r) > 0) {
-            const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(r));
-            values.emplace(v, v + xcb_get_property_value_length(r) / 4);
-        }
-        std::free(r);
-        return values;
-    }
-    void Send(xcb_window_t w, const char* message, std::array<uint32_t, 5> data)
-    {
-        xcb_client_message_event_t e{};
-        e.response_type = XCB_CLIENT_MESSAGE;
-        e.format = 32;
-        e.window = w;
-        e.type = Atom(message);
-        for (size_t i = 0; i < data.size(); ++i) e.data.data32[i] = data[i];
-        xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&e));
-        xcb_flush(c_);
-    }
-
-    xcb_connection_t* c_ = nullptr;
-    xcb_window_t root_ = 0;
-};
-
-// A private X server of 1280x800 on a free display with openbox on it.
-class FramingDisplay {
-public:
-    ~FramingDisplay()
-    {
-        for (QProcess* p : {&wm_, &server_}) {
-            if (p->state() == QProcess::NotRunning) continue;
-            p->terminate();
-            if (p->waitForFinished(5000)) continue;
-            p->kill();
-            p->waitForFinished(5000);
-        }
-    }
-    // Empty when it runs, else why not.
-    QString Start()
-    {
-        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
-        const QString openbox = QStandardPaths::findExecutable(QStringLiteral("openbox"));
-        if (xvfb.isEmpty() || openbox.isEmpty())
-            return QStringLiteral("Xvfb and openbox are needed "
-                                  "(scripts/install-deps.sh installs them)");
-        // The server picks a free display and names it on its output once it
-        // takes connections.
-        server_.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                             QStringLiteral("0"), QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                             QStringLiteral("tcp")});
-        QByteArray out;
-        while (!out.contains('\n')) {
-            if (!server_.waitForReadyRead(20000))
-                return QStringLiteral("Xvfb did not start: ") + server_.readAllStandardError();
-            out += server_.readAllStandardOutput();
-        }
-        display_ = ':' + out.trimmed();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display_));
-        wm_.setProcessEnvironment(env);
-        wm_.start(openbox, {});
-        XLink x(display_);
-        if (!x.Connected()) return QStringLiteral("no connection to ") + QString::fromLatin1(display_);
-        if (!x.WaitForWindowManager(20000)) return QStringLiteral("openbox did not start");
-        return {};
-    }
-    QByteArray Display() const { return display_; }
-
-private:
-    QProcess server_, wm_;
-    QByteArray display_;
-};
 
 // The forms that keep their placement, by the names they are stored under,
 // each opened as the program opens it.
@@ -302,7 +139,7 @@ TEST_F(FramedPlacementChild, OneStart)
     const auto waitFramed = [&](QWidget* w, std::optional<QPoint> there) -> std::optional<QPoint> {
         if (!WaitFor([&] { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); }))
             return std::nullopt;
-        const xcb_window_t id = xcb_window_t(w->winId());
+        const uint32_t id = uint32_t(w->winId());
         WaitFor(
             [&] {
                 const std::optional<QPoint> f = x.Frame(id);
@@ -326,7 +163,7 @@ TEST_F(FramedPlacementChild, OneStart)
         ++n;
         QPoint spot = screen.topLeft() + QPoint((23 + 53 * n) % roomX, (17 + 41 * n) % roomY);
         if (spot == *frame) spot += QPoint(roomX > 7 ? 7 : 0, roomY > 5 ? 5 : 0);
-        const xcb_window_t id = xcb_window_t(w->winId());
+        const uint32_t id = uint32_t(w->winId());
         x.MoveFrame(id, spot);
         ASSERT_TRUE(WaitFor([&] { return x.Frame(id) == spot && w->frameGeometry().topLeft() == spot; }))
             << "moved by the window manager";
@@ -336,11 +173,16 @@ TEST_F(FramedPlacementChild, OneStart)
     // The main window: maximised at a first start (nothing stored); made
     // smaller there, then where it was left.
     if (main->isMaximized()) {
+        const QSize half(screen.width() / 2, screen.height() / 2);
+        const uint32_t id = uint32_t(main->winId());
+        ASSERT_TRUE(WaitFor([&] { return x.Frame(id).has_value(); })) << "the main window framed";
         main->showNormal();
-        main->resize(screen.width() / 2, screen.height() / 2);
+        main->resize(half);
+        // Until the window manager has given it its normal size (a late
+        // restore would move it again).
+        ASSERT_TRUE(WaitFor([&] { return !main->isMaximized() && main->size() == half && x.Frame(id); }));
     }
     ASSERT_NO_FATAL_FAILURE(visit(kMainWindow, main));
-    const QRect toolbars(main->Panel1->mapToGlobal(QPoint(0, 0)), main->Panel1->size());
     for (const KeptForm& k : KeptForms()) {
         SCOPED_TRACE(k.name);
         k.open();
@@ -348,6 +190,9 @@ TEST_F(FramedPlacementChild, OneStart)
         ASSERT_NE(w, nullptr);
         ASSERT_NO_FATAL_FAILURE(visit(k.name, w));
         if (start == 0 && (w == FormTesty || w == FormEV)) {
+            const QRect toolbars(main->Panel1->mapToGlobal(QPoint(0, 0)), main->Panel1->size());
+            SCOPED_TRACE("main window " + Text(main->frameGeometry().topLeft()) + ", toolbars " +
+                         Text(toolbars.topLeft()));
             // Opened the first time: the frame's top just below the toolbars,
             // at the screen's right (the trace) or left edge (the list).
             EXPECT_EQ(seen[k.name].y(), toolbars.bottom() + 1) << "clear of the toolbars";
@@ -357,7 +202,7 @@ TEST_F(FramedPlacementChild, OneStart)
                 EXPECT_EQ(seen[k.name].x(), screen.left());
         }
         if (k.closeBox && start % 2 == 0)
-            x.CloseBox(xcb_window_t(w->winId()));
+            x.CloseBox(uint32_t(w->winId()));
         else
             w->hide();
         ASSERT_TRUE(WaitFor([&] { return !w->isVisible(); })) << "closed";
@@ -374,7 +219,7 @@ TEST_F(FramedPlacementChild, OneStart)
         // The program ends by the main window's close box ("close the
         // program?" answered Yes), its forms go.
         MessageRecorder yes(MsgResult::Yes);
-        x.CloseBox(xcb_window_t(main->winId()));
+        x.CloseBox(uint32_t(main->winId()));
         ASSERT_TRUE(WaitFor([&] { return !main->isVisible(); })) << "the main window closed";
     }
     DestroyPermanentForms();
@@ -398,25 +243,13 @@ TEST(FramedPlacementTest, EveryFormComesBackWhereTheWindowManagerLeftItAtEachSta
     for (int start = 0; start < int(languages.size()); ++start) {
         const char* language = languages[size_t(start)];
         SCOPED_TRACE(std::string("start ") + std::to_string(start) + " in " + (*language ? language : "Polish"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* v : {"ZELMONT_TEST_SHARDS", "ZELMONT_TEST_SHARD_INDEX", "ZELMONT_TEST_TIMES", "GTEST_OUTPUT",
-                              "GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "WAYLAND_DISPLAY"})
-            env.remove(QString::fromLatin1(v));
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(display.Display()));
+        QProcessEnvironment env;
         env.insert(QStringLiteral("ZELMONT_FRAMED_STATE"), state.path());
         env.insert(QStringLiteral("ZELMONT_FRAMED_START"), QString::number(start));
         env.insert(QStringLiteral("ZELMONT_FRAMED_LANGUAGE"), QString::fromLatin1(language));
         if (start + 1 == int(languages.size())) env.insert(QStringLiteral("ZELMONT_FRAMED_LAST"), QStringLiteral("1"));
-        QProcess child;
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=FramedPlacementChild.OneStart")});
-        ASSERT_TRUE(child.waitForFinished(60000)) << "the start did not end";
-        const QByteArray out = child.readAll();
-        ASSERT_EQ(child.exitCode(), 0) << out.toStdString();
-        ASSERT_FALSE(out.contains("[  SKIPPED ]")) << out.toStdString();
+        QByteArray out;
+        ASSERT_TRUE(display.RunChild(QStringLiteral("FramedPlacementChild.OneStart"), env, &out)) << out.toStdString();
 
         const std::map<std::string, QPoint> seen = ReadSpots(SeenFile(state.path(), start));
         ASSERT_EQ(seen.size(), KeptForms().size() + 1) << out.toStdString();
