@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -44,11 +45,15 @@ public:
     // framed: the window's corner on the screen less the frame's left and
     // top edges the window manager gives it.
     std::optional<QPoint> Frame(uint32_t window);
+    // The whole frame, the window inside it.
+    std::optional<QRect> FrameRect(uint32_t window);
     // The window manager moves the frame there, as a pager (or a drag of
     // the title bar) does: the point is the frame's (north-west gravity).
     void MoveFrame(uint32_t window, QPoint frame);
     // The window's close box, as the window manager reports its click.
     void CloseBox(uint32_t window);
+    // The mouse pointer there (the screen shows it).
+    void MovePointer(QPoint to);
 
 private:
     uint32_t Atom(const char* name);
@@ -68,8 +73,8 @@ public:
     // Empty when it runs, else why not.
     QString Start();
     QByteArray Display() const { return display_; }
-    // What the screen shows now.
-    QImage Screen() const;
+    // The file the server keeps its screen in (see ReadScreenFile).
+    QString ScreenFile() const;
 
     // Runs one test of this test program (a child's, which the environment
     // values name) on the display, on Qt's X11 platform; false when it did
@@ -81,5 +86,10 @@ private:
     QTemporaryDir screenFolder_;
     QByteArray display_;
 };
+
+// What the screen of a FramingDisplay shows now, as its server keeps it in
+// its screen file (the server's own image of its root window is not what
+// the screen shows: it leaves Qt's windows black).
+QImage ReadScreenFile(const QString& path);
 
 } // namespace zel::test

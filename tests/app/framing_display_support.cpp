@@ -45,6 +45,12 @@ bool XLink::WaitForWindowManager(int limitMs)
 
 std::optional<QPoint> XLink::Frame(uint32_t w)
 {
+    const std::optional<QRect> frame = FrameRect(w);
+    return frame ? std::optional<QPoint>(frame->topLeft()) : std::nullopt;
+}
+
+std::optional<QRect> XLink::FrameRect(uint32_t w)
+{
     xcb_get_window_attributes_reply_t* a =
         xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, w), nullptr);
     const bool viewable = a && a->map_state == XCB_MAP_STATE_VIEWABLE;
@@ -56,7 +62,12 @@ std::optional<QPoint> XLink::Frame(uint32_t w)
     if (!t) return std::nullopt;
     const QPoint corner(t->dst_x, t->dst_y);
     std::free(t);
-    return corner - QPoint(int((*extents)[0]), int((*extents)[2]));
+    xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, w), nullptr);
+    if (!g) return std::nullopt;
+    const QRect client(corner, QSize(g->width, g->height));
+    std::free(g);
+    const std::vector<uint32_t>& e = *extents; // left, right, top, bottom
+    return client.adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
 }
 
 void XLink::MoveFrame(uint32_t w, QPoint frame)
@@ -67,6 +78,12 @@ void XLink::MoveFrame(uint32_t w, QPoint frame)
 }
 
 void XLink::CloseBox(uint32_t w) { Send(w, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2, 0, 0, 0}); }
+
+void XLink::MovePointer(QPoint to)
+{
+    xcb_warp_pointer(c_, XCB_NONE, root_, 0, 0, 0, 0, int16_t(to.x()), int16_t(to.y()));
+    xcb_flush(c_);
+}
 
 uint32_t XLink::Atom(const char* name)
 {
@@ -144,12 +161,14 @@ QString FramingDisplay::Start()
     return {};
 }
 
-QImage FramingDisplay::Screen() const
+QString FramingDisplay::ScreenFile() const { return screenFolder_.path() + QStringLiteral("/Xvfb_screen0"); }
+
+QImage ReadScreenFile(const QString& path)
 {
     // The screen file is an X window dump: a header of big-endian 32-bit
     // fields (its length, ..., the colour map's entries), the colour map,
     // then the rows of 32-bit pixels in the server's byte order.
-    QFile f(screenFolder_.path() + QStringLiteral("/Xvfb_screen0"));
+    QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) return {};
     const QByteArray bytes = f.readAll();
     if (bytes.size() < 100) return {};
@@ -157,8 +176,8 @@ QImage FramingDisplay::Screen() const
         const auto* b = reinterpret_cast<const uint8_t*>(bytes.constData()) + 4 * i;
         return uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | uint32_t(b[3]);
     };
-    const uint32_t headerSize = field(0), width = field(4), height = field(5), bitsPerPixel = field(11),
-                   bytesPerLine = field(12), colours = field(19);
+    const uint32_t headerSize = field(0), width = field(4), height = field(5), mostFirst = field(7),
+                   bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
     const qint64 start = qint64(headerSize) + qint64(colours) * 12;
     if (bitsPerPixel != 32 || start + qint64(bytesPerLine) * height > bytes.size()) return {};
     QImage image(int(width), int(height), QImage::Format_RGB32);
@@ -166,8 +185,8 @@ QImage FramingDisplay::Screen() const
         const auto* row = reinterpret_cast<const uint8_t*>(bytes.constData() + start + qint64(bytesPerLine) * y);
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(int(y)));
         for (uint32_t x = 0; x < width; ++x) {
-            const uint8_t* p = row + 4 * x; // the server's pixels, least significant byte first
-            line[x] = qRgb(p[2], p[1], p[0]);
+            const uint8_t* p = row + 4 * x; // 0x00RRGGBB in the server's byte order
+            line[x] = mostFirst ? qRgb(p[1], p[2], p[3]) : qRgb(p[2], p[1], p[0]);
         }
     }
     return image;
