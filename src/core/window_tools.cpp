@@ -103,8 +103,10 @@ protected:
                 if (window_ && window_->isVisible()) Put();
                 break;
             case QEvent::Move:
-                // Where the window system put the window.
+                // Where the window system put the window; or the program
+                // moved the form elsewhere itself (the point then is its).
                 if (event->spontaneous()) Check();
+                else if (form_.pos() != frame_) holding_ = false;
                 break;
             default: break;
             }
@@ -166,15 +168,12 @@ void ApplyPlacement(QWidget& form, const Placement& p)
 }
 
 // Where the form's frame stands: the point it is held at until it shows
-// framed there, else where the window system has the frame (it knows the
-// frame's edges once the window was framed; the form may count an older
-// frame).
+// framed there (the form may count an older frame, or none yet), else the
+// form's position.
 QPoint FramePosition(const QWidget& form)
 {
     if (const FramePositionHolder* holder = FramePositionHolder::Of(form))
         if (const std::optional<QPoint> held = holder->Held()) return *held;
-    if (form.isWindow())
-        if (const QWindow* window = form.windowHandle()) return window->framePosition();
     return form.pos();
 }
 
