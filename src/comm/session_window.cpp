@@ -64,7 +64,7 @@ TFormModProc::TFormModProc(QWidget* parent) : QDialog(parent)
     bold.setBold(true);
     StaticText1->setFont(bold);
 
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new TLogMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -196,10 +196,9 @@ void TFormModProc::StateChanged()
         const bool grows = s.memo.size() > shownMemo_.size() &&
                            std::equal(shownMemo_.begin(), shownMemo_.end(), s.memo.begin());
         if (grows) {
-            for (int i = int(shownMemo_.size()); i < s.memo.size(); ++i) Memo1->appendPlainText(s.memo[i]);
+            for (int i = int(shownMemo_.size()); i < s.memo.size(); ++i) Memo1->AddLine(s.memo[i]);
         } else {
-            Memo1->setPlainText(s.memo.join(u'\n'));
-            Memo1->moveCursor(QTextCursor::End);
+            Memo1->SetLines(s.memo.join(u'\n'));
         }
         shownMemo_ = s.memo;
     }

@@ -10,6 +10,7 @@
 
 class QGroupBox;
 class QLineEdit;
+class QPlainTextEdit;
 class QWidget;
 
 namespace zel::test {
@@ -44,5 +45,9 @@ int ExpectTextsFit(QWidget* holder, const QString& where);
 // scroll area's content, or `windowRoom` of `window`), none covering
 // another, every text whole. Returns the number of texts checked.
 int ExpectPagesWhole(QWidget* window, QWidget* holder, const QString& where, const QRect& windowRoom);
+
+// The log's last line lies whole in its view, as laid out once the events
+// waiting are handled.
+bool ShowsLastLine(QPlainTextEdit* log);
 
 } // namespace zel::test

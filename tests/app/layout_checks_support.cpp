@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyle>
@@ -197,6 +198,14 @@ int ExpectPagesWhole(QWidget* window, QWidget* holder, const QString& where, con
         tabs->setCurrentIndex(shown);
     }
     return checked;
+}
+
+bool ShowsLastLine(QPlainTextEdit* log)
+{
+    QCoreApplication::processEvents();
+    QTextCursor end(log->document());
+    end.movePosition(QTextCursor::End);
+    return log->viewport()->rect().contains(log->cursorRect(end));
 }
 
 } // namespace zel::test
