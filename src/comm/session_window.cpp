@@ -12,6 +12,7 @@
 #include "core/string_table.h"
 #include "core/text_room.h"
 #include "core/window_tools.h"
+#include "platform/screen.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -272,9 +273,15 @@ void TFormModProc::CloseOnlineWindows()
 
 bool TFormModProc::AskPhoneNumber(QString* answer)
 {
-    bool ok = false;
-    *answer = QInputDialog::getText(this, LoadStr(kPhoneNumberCaptionText), LoadStr(kPhoneNumberPromptText),
-                                    QLineEdit::Normal, QString(), &ok);
+    // As wide as its caption needs in the title bar (its prompt and field
+    // alone would leave the caption cut).
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("PhoneNumberDialog"));
+    dialog.setWindowTitle(LoadStr(kPhoneNumberCaptionText));
+    dialog.setLabelText(LoadStr(kPhoneNumberPromptText));
+    KeepWideEnoughForTitle(dialog);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    *answer = ok ? dialog.textValue() : QString();
     return ok;
 }
 
