@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QObject>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 
 #include <QString>
@@ -51,6 +52,11 @@ void ResetSharedState();
 QString TestHome();
 // Folder of tests/data in the source tree.
 QString TestDataDir();
+
+// An event buffer (as EventBuffer holds it) of the panel's events
+// first..last, newest first: event n is a system event n % 45 on day
+// 1 + n % 28 of March, at address 4 n.
+std::vector<uint8_t> SystemEventBuffer(int first, int last);
 
 // Mode bits of a file (07777), -1 when it does not exist.
 int FileMode(const QString& path);

@@ -41,21 +41,6 @@ using namespace zel::test;
 
 namespace {
 
-// An event buffer of the panel's events first..last, newest first: event n
-// a system event n % 45 on day 1 + n % 28 of March.
-std::vector<uint8_t> Events(int first, int last)
-{
-    std::vector<uint8_t> b(3072, 0);
-    int i = 0;
-    for (int n = last; n >= first && i < 256; --n, ++i) {
-        const uint8_t rec[4] = {0x35, uint8_t(n), uint8_t(0xA0 | (1 + n % 28)), uint8_t(n % 45)};
-        std::copy(rec, rec + 4, b.begin() + 4 * i);
-        b[size_t(1024 + 8 * i)] = uint8_t(4 * n);
-        b[size_t(1024 + 8 * i + 1)] = uint8_t((4 * n) >> 8);
-    }
-    return b;
-}
-
 // The pixels of the window's client area that the other window's frame
 // leaves in view and that the screen shows otherwise than the window draws
 // them (with the box round them).
@@ -94,7 +79,7 @@ TEST_F(FramedPaintChild, EventListUnderWindowsOnTop)
 
     PanelType = 4;
     EventFileName = QStringLiteral("Dom.E04");
-    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Events(1, 20)));
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, SystemEventBuffer(1, 20)));
     ShowMainWindow(main);
     TB_eventsClick();
     TFormEV* list = FormEV;
@@ -141,7 +126,7 @@ TEST_F(FramedPaintChild, EventListUnderWindowsOnTop)
 
         // The list read again as the session's event read leaves it, and a
         // row clicked, while that window shows.
-        ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Events(read + 1, read + 5)));
+        ASSERT_TRUE(MergeEventsIntoFile(EventFileName, SystemEventBuffer(read + 1, read + 5)));
         read += 5;
         TB_eventsClick();
         top->raise();
