@@ -10,8 +10,8 @@ export CCACHE_NOHASHDIR ?= 1
 all: build
 
 # DESKTOP_FONTS=1 also installs the desktop's font packages (the suite holds
-# with them and without them); WALK_TOOLS=1 a window manager and the tools of
-# scripts/walk-display.sh.
+# with them and without them); WALK_TOOLS=1 the tools of
+# scripts/walk-display.sh (its window manager is always installed).
 deps:
 	@bash scripts/install-deps.sh $(if $(DESKTOP_FONTS),--desktop-fonts) $(if $(WALK_TOOLS),--walk-tools)
 

@@ -12,7 +12,8 @@ case "$cmd" in
   start)
     size="${3:-1280x800}"
     mkdir -p "$state"
-    Xvfb "$disp" -screen 0 "${size}x24" -nolisten tcp >"$state/xvfb.log" 2>&1 &
+    # The screen is kept in the file Xvfb_screen0 of the state folder.
+    Xvfb "$disp" -screen 0 "${size}x24" -fbdir "$state" -nolisten tcp >"$state/xvfb.log" 2>&1 &
     echo $! >"$state/xvfb.pid"
     for _ in $(seq 50); do DISPLAY="$disp" xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
     DISPLAY="$disp" openbox >"$state/openbox.log" 2>&1 &
@@ -26,36 +27,13 @@ case "$cmd" in
     echo "DISPLAY=$disp ($size) with openbox"
     ;;
   shot)
-    # Xvfb leaves a Qt dialog, menu or second window black in the root's
-    # image while the window's own image holds what it drew: each viewable
-    # window's own image is pasted over the root's, bottom to top.
+    # What the screen shows: Xvfb's screen file. (The server's image of
+    # the root window leaves every Qt window but the first black, and a
+    # window's own image is that black wherever another window overlaps
+    # it: a list under a stay-on-top window looked unpainted in them.)
     out="${3:?file.png}"
-    export DISPLAY="$disp"
-    tmp="$(mktemp -d)"
-    xwd -root -silent | xwdtopnm 2>/dev/null >"$tmp/screen.pnm"
-    paste_window() {
-      local info x y
-      info="$(xwininfo -id "$1" 2>/dev/null)" || return 0
-      grep -q IsViewable <<<"$info" || return 0
-      x="$(awk '/Absolute upper-left X/{print $4}' <<<"$info")"
-      y="$(awk '/Absolute upper-left Y/{print $4}' <<<"$info")"
-      [ "$x" -ge 0 ] && [ "$y" -ge 0 ] || return 0
-      xwd -id "$1" -silent 2>/dev/null | xwdtopnm 2>/dev/null >"$tmp/window.pnm" || return 0
-      [ -s "$tmp/window.pnm" ] || return 0
-      pnmpaste "$tmp/window.pnm" "$x" "$y" "$tmp/screen.pnm" >"$tmp/next.pnm" 2>/dev/null &&
-        mv "$tmp/next.pnm" "$tmp/screen.pnm"
-    }
-    # Managed windows in their stacking order, then the menus and pop-ups
-    # (override-redirect windows, bottom to top).
-    for w in $(xprop -root _NET_CLIENT_LIST_STACKING 2>/dev/null | sed 's/.*# //; s/,//g'); do
-      paste_window "$w"
-    done
-    for w in $(xwininfo -root -children | awk '/^ +0x/{print $1}' | tac); do
-      xwininfo -id "$w" 2>/dev/null | grep -q 'Override Redirect State: yes' || continue
-      paste_window "$w"
-    done
-    pnmtopng "$tmp/screen.pnm" >"$out"
-    rm -rf "$tmp"
+    [ -f "$state/Xvfb_screen0" ] || { echo "walk-display.sh: no screen file: start $disp with this script" >&2; exit 1; }
+    xwdtopnm "$state/Xvfb_screen0" 2>/dev/null | pnmtopng >"$out"
     ;;
   stop)
     for p in openbox xvfb; do

@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <ctime>
@@ -196,6 +197,19 @@ QString SideChannelName(const QString& what)
 {
     static int made = 0;
     return QStringLiteral("@zelmont-test-%1-%2-%3").arg(QCoreApplication::applicationPid()).arg(++made).arg(what);
+}
+
+std::vector<uint8_t> SystemEventBuffer(int first, int last)
+{
+    std::vector<uint8_t> b(3072, 0);
+    int i = 0;
+    for (int n = last; n >= first && i < 256; --n, ++i) {
+        const uint8_t rec[4] = {0x35, uint8_t(n), uint8_t(0xA0 | (1 + n % 28)), uint8_t(n % 45)};
+        std::copy(rec, rec + 4, b.begin() + 4 * i);
+        b[size_t(1024 + 8 * i)] = uint8_t(4 * n);
+        b[size_t(1024 + 8 * i + 1)] = uint8_t((4 * n) >> 8);
+    }
+    return b;
 }
 
 QString PdfText(const QString& path, int page)

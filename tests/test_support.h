@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QList>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -57,6 +58,11 @@ QString TestDataDir();
 // abstract namespace: a socket's path is too short for a file below a long
 // temporary folder).
 QString SideChannelName(const QString& what);
+
+// An event buffer (as EventBuffer holds it) of the panel's events
+// first..last, newest first: event n is a system event n % 45 on day
+// 1 + n % 28 of March, at address 4 n.
+std::vector<uint8_t> SystemEventBuffer(int first, int last);
 
 // Mode bits of a file (07777), -1 when it does not exist.
 int FileMode(const QString& path);

@@ -952,7 +952,7 @@ bool TForm1::FormClose()
             const QRect m = frameGeometry();
             if (r.width() < m.width()) r.moveLeft(m.left() + (m.width() - r.width()) / 2);
             if (r.height() < m.height()) r.moveTop(m.top() + (m.height() - r.height()) / 2);
-            FormModProc->move(r.topLeft());
+            MoveFrameTo(*FormModProc, r.topLeft());
             FormModProc->show();
             FormModProc->raise();
         }

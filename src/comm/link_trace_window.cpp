@@ -150,7 +150,7 @@ TFormTesty::TFormTesty(QWidget* parent) : QDialog(parent)
     // Trace page.
     auto* tab1 = new QWidget;
     tab1->setObjectName(QStringLiteral("TabSheet1"));
-    Memo1 = new QPlainTextEdit(tab1);
+    Memo1 = new TLogMemo(tab1);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
     Memo1->installEventFilter(this);
@@ -183,7 +183,7 @@ TFormTesty::TFormTesty(QWidget* parent) : QDialog(parent)
 
     auto* tab3 = new QWidget;
     tab3->setObjectName(QStringLiteral("TabSheet3"));
-    M2 = new QPlainTextEdit(tab3);
+    M2 = new TLogMemo(tab3);
     M2->setObjectName(QStringLiteral("M2"));
     M2->setFont(QFont(QStringLiteral("Courier New")));
     M2->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -270,10 +270,10 @@ TFormTesty::TFormTesty(QWidget* parent) : QDialog(parent)
     });
 
     // The memos show the trace sink: what was written so far, then each line.
-    for (const QString& l : TraceLines(TraceMemo::Memo1)) Memo1->appendPlainText(l);
-    for (const QString& l : TraceLines(TraceMemo::M2)) M2->appendPlainText(l);
-    SetTraceListener([this](TraceMemo m, const QString& line) { (m == TraceMemo::Memo1 ? Memo1 : M2)->appendPlainText(line); },
-                     [this](TraceMemo m) { (m == TraceMemo::Memo1 ? Memo1 : M2)->clear(); });
+    for (const QString& l : TraceLines(TraceMemo::Memo1)) Memo1->AddLine(l);
+    for (const QString& l : TraceLines(TraceMemo::M2)) M2->AddLine(l);
+    SetTraceListener([this](TraceMemo m, const QString& line) { (m == TraceMemo::Memo1 ? Memo1 : M2)->AddLine(line); },
+                     [this](TraceMemo m) { (m == TraceMemo::Memo1 ? Memo1 : M2)->Clear(); });
 
     KeepPlacement(*this, RegistryKey + QStringLiteral("\\pos"));
 }

@@ -2,6 +2,8 @@
 // The link trace window: the trace memo Memo1 (the lines every engine writes
 // to the trace sink, core/link_trace.h, shown or not), the second memo M2,
 // the link status texts and the developers' tools page.
+#include "core/log_memo.h"
+
 #include <QDialog>
 #include <QByteArray>
 #include <QString>
@@ -58,9 +60,9 @@ private:
     QStringList Cells() const;
 
     QTabWidget* PageControl1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    TLogMemo* Memo1 = nullptr;
     QPlainTextEdit* MM = nullptr;
-    QPlainTextEdit* M2 = nullptr;
+    TLogMemo* M2 = nullptr;
     QLabel* StaticText1 = nullptr;
     QLabel* StaticText2 = nullptr;
     QLabel* StaticText3 = nullptr;

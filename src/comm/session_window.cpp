@@ -12,6 +12,7 @@
 #include "core/string_table.h"
 #include "core/text_room.h"
 #include "core/window_tools.h"
+#include "platform/screen.h"
 
 #include <QCloseEvent>
 #include <QFontDatabase>
@@ -64,7 +65,7 @@ TFormModProc::TFormModProc(QWidget* parent) : QDialog(parent)
     bold.setBold(true);
     StaticText1->setFont(bold);
 
-    Memo1 = new QPlainTextEdit(this);
+    Memo1 = new TLogMemo(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -196,10 +197,9 @@ void TFormModProc::StateChanged()
         const bool grows = s.memo.size() > shownMemo_.size() &&
                            std::equal(shownMemo_.begin(), shownMemo_.end(), s.memo.begin());
         if (grows) {
-            for (int i = int(shownMemo_.size()); i < s.memo.size(); ++i) Memo1->appendPlainText(s.memo[i]);
+            for (int i = int(shownMemo_.size()); i < s.memo.size(); ++i) Memo1->AddLine(s.memo[i]);
         } else {
-            Memo1->setPlainText(s.memo.join(u'\n'));
-            Memo1->moveCursor(QTextCursor::End);
+            Memo1->SetLines(s.memo.join(u'\n'));
         }
         shownMemo_ = s.memo;
     }
@@ -273,9 +273,15 @@ void TFormModProc::CloseOnlineWindows()
 
 bool TFormModProc::AskPhoneNumber(QString* answer)
 {
-    bool ok = false;
-    *answer = QInputDialog::getText(this, LoadStr(kPhoneNumberCaptionText), LoadStr(kPhoneNumberPromptText),
-                                    QLineEdit::Normal, QString(), &ok);
+    // As wide as its caption needs in the title bar (its prompt and field
+    // alone would leave the caption cut).
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("PhoneNumberDialog"));
+    dialog.setWindowTitle(LoadStr(kPhoneNumberCaptionText));
+    dialog.setLabelText(LoadStr(kPhoneNumberPromptText));
+    KeepWideEnoughForTitle(dialog);
+    const bool ok = dialog.exec() == QDialog::Accepted;
+    *answer = ok ? dialog.textValue() : QString();
     return ok;
 }
 

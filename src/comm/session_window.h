@@ -7,6 +7,7 @@
 // comm/modem_session.h (ModemProc); the window shows the logic's state and
 // hands it its buttons, keys and showing.
 #include "comm/modem_session.h"
+#include "core/log_memo.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -14,7 +15,6 @@
 class QAction;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QSystemTrayIcon;
@@ -40,7 +40,7 @@ public:
     int ChooseCallInFile(uint8_t type, const QString& panelCode) override;
 
     QLabel* StaticText1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    TLogMemo* Memo1 = nullptr;
     QPushButton* BitBtnQ = nullptr;
     QPushButton* BitBtnSusp = nullptr;
     QPushButton* BitBtnCall = nullptr;

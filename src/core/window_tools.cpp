@@ -30,7 +30,11 @@
 #include <QVariant>
 #include <QEvent>
 #include <QMetaObject>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
+
+#include <optional>
 
 namespace zel {
 
@@ -58,26 +62,144 @@ int FixedCols(const QTableWidget& grid)
     return ok ? n : 0;
 }
 
+// Holds a window's frame at the point the program put it until the window
+// shows framed there (see MoveFrameTo). Qt knows a window's frame only once
+// the window manager framed it, as it maps the window; before that a
+// resize, a show or a change of the window's geometry gives the window
+// system the point as the form's own corner (the frame then stands a title
+// bar higher and a border further left), and shown again soon after it
+// hid, the form may still count the frame it had. So the point goes to
+// the window system as the frame's as the window is mapped and after each
+// resize until the window shows framed; framed elsewhere, its frame is put
+// there once more.
+class FramePositionHolder final : public QObject {
+public:
+    static FramePositionHolder* Of(const QWidget& form)
+    {
+        return form.findChild<FramePositionHolder*>(QStringLiteral("FramePositionHolder"), Qt::FindDirectChildrenOnly);
+    }
+    static void Hold(QWidget& form, const QPoint& frame)
+    {
+        FramePositionHolder* holder = Of(form);
+        if (!holder) holder = new FramePositionHolder(form);
+        holder->frame_ = frame;
+        holder->holding_ = true;
+        holder->putAgain_ = true;
+        holder->Watch();
+        if (holder->window_ && holder->window_->isVisible()) holder->Put();
+    }
+    // The point held for the frame, while the window has not shown framed
+    // there.
+    std::optional<QPoint> Held() const { return holding_ ? std::optional<QPoint>(frame_) : std::nullopt; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (!holding_) return false;
+        if (watched == &form_) {
+            switch (event->type()) {
+            case QEvent::Show: Watch(); break;
+            case QEvent::Resize:
+                if (window_ && window_->isVisible()) Put();
+                break;
+            case QEvent::Move:
+                // Where the window system put the window; or the program
+                // moved the form elsewhere itself (the point then is its).
+                if (event->spontaneous()) Check();
+                else if (form_.pos() != frame_) holding_ = false;
+                break;
+            default: break;
+            }
+        } else if (watched == window_ && event->type() == QEvent::Expose) {
+            Check();
+        }
+        return false;
+    }
+
+private:
+    explicit FramePositionHolder(QWidget& form) : QObject(&form), form_(form)
+    {
+        setObjectName(QStringLiteral("FramePositionHolder"));
+        form.installEventFilter(this);
+    }
+    // The window system's window of the form, once it has one (it may be
+    // made again, when the form's window flags change).
+    void Watch()
+    {
+        QWindow* window = form_.windowHandle();
+        if (window == window_) return;
+        if (window_) window_->removeEventFilter(this);
+        window_ = window;
+        if (!window) return;
+        window->installEventFilter(this);
+        // Emitted before the window is mapped: the window manager is asked
+        // to put the frame at the point as it maps the window.
+        connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+            if (visible && holding_) Put();
+        });
+    }
+    void Put() { window_->setFramePosition(frame_); }
+    // Shown framed: there, or put there once more.
+    void Check()
+    {
+        if (!window_ || !window_->isVisible() || !window_->isExposed()) return;
+        if (window_->framePosition() == frame_) {
+            holding_ = false;
+        } else if (putAgain_) {
+            putAgain_ = false;
+            Put();
+        } else {
+            holding_ = false; // where the window manager keeps it
+        }
+    }
+
+    QWidget& form_;
+    QPointer<QWindow> window_;
+    QPoint frame_;
+    bool holding_ = false;
+    bool putAgain_ = false;
+};
+
 // Sets position, and size unless the form is fixed-size.
 void ApplyPlacement(QWidget& form, const Placement& p)
 {
-    if (IsFixedSizeForm(form)) {
-        form.move(p.Left, p.Top);
-    } else {
-        form.move(p.Left, p.Top);
-        form.resize(p.Width, p.Height);
-    }
+    if (!IsFixedSizeForm(form)) form.resize(p.Width, p.Height);
+    MoveFrameTo(form, QPoint(p.Left, p.Top));
+}
+
+// Where the form's frame stands: the point it is held at until it shows
+// framed there (the form may count an older frame, or none yet), else the
+// form's position.
+QPoint FramePosition(const QWidget& form)
+{
+    if (const FramePositionHolder* holder = FramePositionHolder::Of(form))
+        if (const std::optional<QPoint> held = holder->Held()) return *held;
+    return form.pos();
 }
 
 Placement CurrentPlacement(const QWidget& form)
 {
     // The frame's outer position and the client size, as they are now.
     const QRect g = form.geometry();
-    const QPoint pos = form.pos();
+    const QPoint pos = FramePosition(form);
     return Placement{pos.x(), pos.y(), g.width(), g.height()};
 }
 
 } // namespace
+
+void MoveFrameTo(QWidget& form, const QPoint& frame)
+{
+    if (!form.isWindow()) {
+        form.move(frame);
+        return;
+    }
+    // A window that shows is moved by its window system's window alone
+    // (the form may count an older frame); one that does not takes the
+    // point as its position too.
+    if (form.isVisible()) form.setAttribute(Qt::WA_Moved);
+    else form.move(frame);
+    FramePositionHolder::Hold(form, frame);
+}
 
 QByteArray EncodePlacement(const Placement& p)
 {
@@ -212,7 +334,7 @@ private:
         // not centred over its owner again) and it is stored. (Enlarged to
         // full screen it keeps its normal position; what the store writes
         // then is its own.)
-        if (!form_.isMaximized() && !form_.isFullScreen()) form_.move(form_.pos());
+        if (!form_.isMaximized() && !form_.isFullScreen()) MoveFrameTo(form_, FramePosition(form_));
         store_();
     }
 
@@ -282,7 +404,7 @@ void PlaceClearOf(QWidget& form, const QWidget& keepClear, DesktopEdge edge)
     if (!IsFixedSizeForm(form)) form.resize(form.width(), height);
     const int left =
         edge == DesktopEdge::Left ? free.left() : std::max(free.left(), free.right() + 1 - form.width() - frameWidth);
-    form.move(left, top);
+    MoveFrameTo(form, QPoint(left, top));
 }
 
 void LoadGridPlacement(QWidget& form, QTableWidget& grid, const QString& key)

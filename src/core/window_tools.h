@@ -15,6 +15,7 @@
 // dynamic property "FixedBorder" set to true. A grid's fixed columns are given
 // by its dynamic property "FixedCols" (0 when missing).
 #include <QByteArray>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -67,6 +68,12 @@ QStringList PlacementValueNames(const QWidget& form);
 Placement FitPlacementToDesktop(Placement p, int desktopWidth, int desktopHeight);
 // The grid variant: the whole form must fit (top + height within the desktop).
 Placement FitWholeFormToDesktop(Placement p, int desktopWidth, int desktopHeight);
+
+// Puts a window's frame (the window manager's, around the form) at the
+// point, whether the window shows or not, is framed yet or not, and whatever
+// size it takes as it shows; a form inside another window moves there in
+// it. The placements below store and give back the frame's position.
+void MoveFrameTo(QWidget& form, const QPoint& frame);
 
 void LoadPlacement(QWidget& form, const QString& key);
 // Whether a placement of the form is stored under the key.

@@ -11,6 +11,7 @@
 class QGroupBox;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 class QWidget;
 
 namespace zel::test {
@@ -54,5 +55,9 @@ int ExpectTextsFit(QWidget* holder, const QString& where);
 // scroll area's content, or `windowRoom` of `window`), none covering
 // another, every text whole. Returns the number of texts checked.
 int ExpectPagesWhole(QWidget* window, QWidget* holder, const QString& where, const QRect& windowRoom);
+
+// The log's last line lies whole in its view, as laid out once the events
+// waiting are handled.
+bool ShowsLastLine(QPlainTextEdit* log);
 
 } // namespace zel::test

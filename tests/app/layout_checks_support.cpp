@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -273,6 +274,14 @@ int ExpectPagesWhole(QWidget* window, QWidget* holder, const QString& where, con
         tabs->setCurrentIndex(shown);
     }
     return checked;
+}
+
+bool ShowsLastLine(QPlainTextEdit* log)
+{
+    QCoreApplication::processEvents();
+    QTextCursor end(log->document());
+    end.movePosition(QTextCursor::End);
+    return log->viewport()->rect().contains(log->cursorRect(end));
 }
 
 } // namespace zel::test

@@ -34,6 +34,7 @@
 #include "core/param_dictionary.h"
 #include "platform/sounds.h"
 #include "sim_line_support.h"
+#include "layout_checks.h"
 #include "sim_process_support.h"
 
 #include <QKeyEvent>
@@ -900,6 +901,7 @@ TEST_F(ModemSessionTest, AModemPulledOffEndsTheSessionAndTheNextCallInitialisesA
         EXPECT_TRUE(MemoHas(QStringLiteral("Utracono połączenie z modemem: port Com4 został odłączony."))) << qPrintable(Memo());
         EXPECT_TRUE(MemoHas(QStringLiteral("Połączenie z centralą przerwane."))) << qPrintable(Memo());
         EXPECT_EQ(ModemProc.W.memo.last(), QStringLiteral("Po podłączeniu modemu naciśnij klawisz \"Połącz\"."));
+        EXPECT_TRUE(ShowsLastLine(FormModProc->Memo1)) << "the log shows its newest line";
         EXPECT_FALSE(FormModProc->BitBtnSusp->isVisible()) << "no session to suspend";
         EXPECT_FALSE(FormModProc->BitBtnQ->isVisible());
         EXPECT_FALSE(FormModProc->BitBtnTak->isVisible());

@@ -12,9 +12,11 @@
 #include "comm/halk_rs_online.h"
 #include "comm/keypad_logic.h"
 #include "comm/leave_online_dialog.h"
+#include "comm/session_window.h"
 #include "comm/zol_keypad.h"
 #include "core/editor_services.h"
 #include "core/language_module.h"
+#include "core/runtime_text_ids.h"
 #include "core/string_table.h"
 #include "editors/common/string_grid.h"
 #include "modules/radio_base_grids.h"
@@ -24,11 +26,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFrame>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTimer>
 #include <QTranslator>
 
 namespace zel::test {
@@ -252,6 +256,41 @@ TEST_P(WholeTextsTest, EveryWindowIsWideEnoughForItsTitleAtItsDefaultSize)
         if (!shown) w->hide();
     }
     EXPECT_GT(checked, 10) << "windows checked";
+}
+
+// The box a call asks the panel's phone number in (no number in the data
+// set) is wide enough for its caption in the title bar, and the number
+// typed is what the call takes.
+TEST_P(WholeTextsTest, ThePhoneNumberBoxIsWideEnoughForItsCaption)
+{
+    struct BoxReader : QObject {
+        QString caption;
+        int width = 0;
+        int room = 0;
+        BoxReader() { qApp->installEventFilter(this); }
+        ~BoxReader() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            auto* box = qobject_cast<QInputDialog*>(o);
+            if (box && e->type() == QEvent::Show) {
+                // As it shows, once it has handled its showing.
+                QTimer::singleShot(0, box, [this, box] {
+                    caption = box->windowTitle();
+                    width = box->width();
+                    room = TitleRoom(*box, caption);
+                    box->setTextValue(QStringLiteral("705"));
+                    box->accept();
+                });
+            }
+            return QObject::eventFilter(o, e);
+        }
+    } reader;
+    QString number;
+    ASSERT_TRUE(FormModProc->AskPhoneNumber(&number));
+    EXPECT_EQ(number, QStringLiteral("705"));
+    EXPECT_EQ(reader.caption, LoadStr(kPhoneNumberCaptionText));
+    EXPECT_FALSE(reader.caption.isEmpty());
+    EXPECT_GE(reader.width, reader.room) << "\"" << reader.caption.toStdString() << "\"";
 }
 
 // The leave-on-line dialog's three buttons show their whole texts.

@@ -40,21 +40,6 @@
 namespace zel {
 namespace {
 
-// An event buffer of `count` events (newest first): event n is a system event
-// n % 45 on day 1 + n % 28 of March, at address 4 n.
-std::vector<uint8_t> Log(int first, int last)
-{
-    std::vector<uint8_t> b(3072, 0);
-    int i = 0;
-    for (int n = last; n >= first && i < 256; --n, ++i) {
-        const uint8_t rec[4] = {0x35, uint8_t(n), uint8_t(0xA0 | (1 + n % 28)), uint8_t(n % 45)};
-        std::copy(rec, rec + 4, b.begin() + 4 * i);
-        b[size_t(1024 + 8 * i)] = uint8_t(4 * n);
-        b[size_t(1024 + 8 * i + 1)] = uint8_t((4 * n) >> 8);
-    }
-    return b;
-}
-
 class EventWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -95,7 +80,7 @@ protected:
 
 TEST_F(EventWindowsTest, ListShowsTheFileNewestFirst)
 {
-    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 9)));
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, test::SystemEventBuffer(1, 9)));
     TFormEV* w = EventListWindow();
     ASSERT_EQ(w, FormEV);
     w->show();
@@ -115,7 +100,7 @@ TEST_F(EventWindowsTest, ListShowsTheFileNewestFirst)
     EXPECT_EQ(w->findChild<QPushButton*>(QStringLiteral("BitBtn2"))->text(), QStringLiteral("Drukuj"));
     // Hidden and shown again: loaded again.
     w->hide();
-    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 12)));
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, test::SystemEventBuffer(1, 12)));
     w->show();
     EXPECT_EQ(Cell(1, 3), QStringLiteral("Przeciążenie wyjścia OUT3      - (S)"));
 }
@@ -123,7 +108,7 @@ TEST_F(EventWindowsTest, ListShowsTheFileNewestFirst)
 TEST_F(EventWindowsTest, ServiceColumnsInServiceMode)
 {
     ServiceMode = true;
-    const std::vector<uint8_t> log = Log(1, 3);
+    const std::vector<uint8_t> log = test::SystemEventBuffer(1, 3);
     ASSERT_TRUE(MergeEventsIntoFile(EventFileName, log));
     std::copy(log.begin(), log.end(), EventBuffer.begin());
     EventListWindow()->show();
@@ -172,7 +157,7 @@ TEST_F(EventWindowsTest, LargeListDecodesOnlyVisibleRows)
 
 TEST_F(EventWindowsTest, FilterDialogNarrowsTheList)
 {
-    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 40)));
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, test::SystemEventBuffer(1, 40)));
     EventListWindow()->show();
     auto* d = new TFormEventSort();
     FormEventSort = d;
@@ -225,7 +210,7 @@ TEST_F(EventWindowsTest, FilterDialogNarrowsTheList)
 
 TEST_F(EventWindowsTest, RestoringTheListFromMinimisedKeepsTheFiltersChoice)
 {
-    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 40)));
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, test::SystemEventBuffer(1, 40)));
     TFormEV* w = EventListWindow();
     w->show();
     auto* d = new TFormEventSort();
@@ -256,7 +241,7 @@ TEST_F(EventWindowsTest, RestoringTheListFromMinimisedKeepsTheFiltersChoice)
 
 TEST_F(EventWindowsTest, PrintDialogRangesTextFileAndPdf)
 {
-    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 30)));
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, test::SystemEventBuffer(1, 30)));
     EventListWindow()->show();
     auto* d = new TFormDrukuj();
     FormDrukuj = d;
@@ -318,7 +303,7 @@ TEST_F(EventWindowsTest, PrintingToAPdfFileFromTheDialogAsAUserDoes)
     // file and turns the paper, so that fewer lines fit on a page than were
     // counted for.
     test::TestShellHost shell; // the print path shows the shell's deferred message
-    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 45)));
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, test::SystemEventBuffer(1, 45)));
     TFormEV* list = EventListWindow();
     list->show();
     FormDrukuj = new TFormDrukuj(list);
@@ -374,11 +359,11 @@ TEST_F(EventWindowsTest, PrintingToAPdfFileFromTheDialogAsAUserDoes)
 TEST_F(EventWindowsTest, ListFollowsTheOpenDataSet)
 {
     // The same event file name in the data directory and in another folder.
-    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 9)));
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, test::SystemEventBuffer(1, 9)));
     QTemporaryDir other;
     ASSERT_TRUE(other.isValid());
     ExternalDataFolder = other.path() + u'/';
-    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 3)));
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, test::SystemEventBuffer(1, 3)));
     EXPECT_TRUE(QFile::exists(other.filePath(EventFileName)));
 
     EventListWindow()->show();
@@ -390,7 +375,7 @@ TEST_F(EventWindowsTest, ListFollowsTheOpenDataSet)
     // Another data set opened: its own event file, and its name on the printout.
     EventFileName = QStringLiteral("Dom.E04");
     DataFileName = QStringLiteral("Dom.C04");
-    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(20, 21)));
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, test::SystemEventBuffer(20, 21)));
     FormEV->FormShow();
     EXPECT_EQ(EventList.size(), 3u);
     test::TestShellHost shell;
@@ -414,7 +399,7 @@ TEST_F(EventWindowsTest, ListFitsAColumnOnATitleDoubleClick)
 {
     // (The placement kept across starts is tested through the program's
     // closing, tests/app.)
-    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, Log(1, 9)));
+    ASSERT_TRUE(MergeEventsIntoFile(EventFileName, test::SystemEventBuffer(1, 9)));
     TFormEV* w = EventListWindow();
     w->show();
     w->SGEV->setColumnWidth(3, 500);
