@@ -1378,8 +1378,34 @@ TEST_P(SessionOnItsData, TheEndOfADialledSessionIsWaitedForBeforeTheDataSetChang
     ASSERT_NO_FATAL_FAILURE(endAndNew("silence on", true));
     EXPECT_TRUE(TraceHas(kHungUp)) << qPrintable(TraceLines().join(u'\n'));
     EXPECT_FALSE(TraceHas(kEnded));
-    EXPECT_LE(TraceCount(QStringLiteral("Log: Wysłano polecenie rozłączenia")), kEndWaitRepeats + 1);
+    EXPECT_LE(TraceCount(QStringLiteral("Log: Wysłano polecenie rozłączenia")), kEndRepeats + 1);
     EXPECT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    Sim(QStringLiteral("silence off"));
+}
+
+// The user's own "Zakończ" for a panel that no longer answers: the end is
+// repeated at its time-outs as often as any request, then the line is hung
+// up on without a message, and the modem is ready for the next call.
+TEST_P(SessionOnItsData, TheEndOfASilentPanelIsHungUpOnAfterItsRepeats)
+{
+    if (Local()) GTEST_SKIP() << "a local connection is over as its end goes out";
+    ModemTimings.disconnectReply = 500;
+    ModemTimings.keepAliveFirst = 60000;
+    ModemTimings.keepAliveNext = 60000;
+    ASSERT_NO_FATAL_FAILURE(SessionUp());
+    Sim(QStringLiteral("silence on"));
+    FormModProc->BitBtnNie->click();
+    ASSERT_TRUE(DisconnectSent);
+    EXPECT_TRUE(WaitFor([] { return !DisconnectSent; }, 20000)) << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_TRUE(TraceHas(kHungUp)) << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_EQ(TraceCount(QStringLiteral("Log: Wysłano polecenie rozłączenia")), kEndRepeats + 1);
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+    ExpectSessionOver();
+    EXPECT_EQ(FormModProc->windowTitle(), QStringLiteral("Modem gotowy"));
+    // Nothing more goes out once the line is dropped.
+    ClearTrace();
+    QTest::qWait(3 * ModemTimings.disconnectReply);
+    EXPECT_EQ(TraceCount(QStringLiteral("Rs Timeout")), 0) << qPrintable(TraceLines().join(u'\n'));
     Sim(QStringLiteral("silence off"));
 }
 
