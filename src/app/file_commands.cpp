@@ -185,6 +185,14 @@ void CloseReceiverAfterAsking()
     if (FormRadio) FormRadio->CloseAfterAsking();
 }
 
+// A connection runs on the open data set's frames: a local panel awaited,
+// a session, or its start.
+bool ConnectionUp()
+{
+    return CommState == csWaitLocal || (CommState >= csSessionIdle && CommState <= csSessionOnline) ||
+           SessionRunning();
+}
+
 bool SessionMayEndForNewData()
 {
     if (SessionRunning()) {
@@ -203,17 +211,15 @@ bool NewDataSet(int tag)
 {
     // Asked first, as the module commands ask: a Cancel leaves the module
     // window the user works in, its link and its list where they were.
-    if (!ReceiverListAndDataSetMayGo() || !SessionMayEndForNewData())
+    // A type no menu item has is refused before a session is ended for it.
+    const QString header = NewDataSetHeader(tag);
+    const PanelFamilyRow* family = FamilyOf(tag);
+    if (!ReceiverListAndDataSetMayGo() || header.isEmpty() || !family || !SessionMayEndForNewData())
         return false;
 
     CloseReceiverAfterAsking();
     CloseServiceWindow(FormTrevo);
     CloseServiceWindow(FormRbz);
-
-    const QString header = NewDataSetHeader(tag);
-    const PanelFamilyRow* family = FamilyOf(tag);
-    if (header.isEmpty() || !family)
-        return false;
     PanelType = uint8_t(tag);
     if (family->newStarts)
         family->newStarts(tag);
@@ -304,9 +310,10 @@ bool OpenDataFile(const QString& path)
         return false;
     }
 
-    // The file can be opened: a session on the open data set ends first.
-    const bool sessionRan = SessionRunning();
-    if (!SessionMayEndForNewData())
+    // The file can be opened (its version's definition reads, checked
+    // before anything ends for it): a session on the open data set ends
+    // first.
+    if (!PanelDefinitionReady(uint16_t(type)) || !SessionMayEndForNewData())
         return false;
 
     const uint8_t oldType = PanelType;
@@ -324,10 +331,12 @@ bool OpenDataFile(const QString& path)
     if (newZolVersion >= 0) {
         const QString zv = ImageZolVersionText(work.data());
         const int fourth = HexDigitValue(zv[3]);
-        // A different minor version ends a connection that is up (not the
-        // call whose handshake opens this file: that panel's own version stays).
-        if (!sessionRan && fourth != ZolVersion && CommState >= csLinkOpen && CommState <= csWaitLocal &&
-            !SessionHandshakeRunning())
+        // A different minor version scrambles the frames with another row:
+        // a connection still up on the old one is ended with it (not the
+        // call whose handshake opens this file: that panel's own version
+        // stays). A session has been ended above; the modem ready after a
+        // session has nothing to end.
+        if (fourth != ZolVersion && ConnectionUp() && !SessionHandshakeRunning())
             Zakocz1Click();
         ZolVersion = uint8_t(newZolVersion);
     }

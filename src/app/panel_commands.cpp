@@ -193,9 +193,11 @@ void Uytkownicyprogramu1Click()
 void KonwertujdowersjiA1Click()
 {
     const PanelFamilyRow* family = FamilyOf(PanelType);
-    // The converted data are another version's than the panel's in session.
+    // The converted data are another version's than the panel's in session:
+    // the session ends first, once the new version's definition is known to
+    // read (a refused conversion leaves the session as it was).
     if (!family || !family->versionUp || !family->convertUp || family->versionUp(PanelType) == 0 ||
-        !SessionMayEndForNewData())
+        !PanelDefinitionReady(uint16_t(family->versionUp(PanelType))) || !SessionMayEndForNewData())
         return;
     family->convertUp();
     RefreshAfterLoad();
@@ -205,7 +207,7 @@ void KonwertujdowersjiB1Click()
 {
     const PanelFamilyRow* family = FamilyOf(PanelType);
     if (!family || !family->versionDown || !family->convertDown || family->versionDown(PanelType) == 0 ||
-        !SessionMayEndForNewData())
+        !PanelDefinitionReady(uint16_t(family->versionDown(PanelType))) || !SessionMayEndForNewData())
         return;
     family->convertDown();
     RefreshAfterLoad();

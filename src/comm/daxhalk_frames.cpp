@@ -194,6 +194,13 @@ void CountFailure(uint16_t& errorCount, uint16_t countLimit, uint16_t& maxWindow
 
 QString PasswordRefusedText() { return LoadStr(kWrongComputerCodeText); }
 
+QString PanelRefusalText(uint8_t code)
+{
+    if (code == 0) return {};
+    if (code == 4) return PasswordRefusedText();
+    return LoadStr(kCommunicationErrorText).arg(code);
+}
+
 void AbandonSessionTransfer(const QString& error)
 {
     StopLinkTimeout();

@@ -173,6 +173,10 @@ void CountFailure(uint16_t& errorCount, uint16_t countLimit, uint16_t& maxWindow
 // message (and the session log's last line).
 void AbandonSessionTransfer(const QString& error);
 QString PasswordRefusedText();
+// What a panel's refusal code says, in the user's words (the trace keeps its
+// own fixed texts, PanelErrorText): 4 the computer password, any other a
+// communication error with its code; nothing for 0.
+QString PanelRefusalText(uint8_t code);
 
 // Runs one step of a session. A failed bound (an identifier the open version
 // does not define, a window outside the image) ends the operation with its

@@ -43,15 +43,6 @@ void TraceUnknownReply(LinkPort& link)
     link.RxSkip(2);
 }
 
-// What a refusal's error code says, in the user's words (nothing for 0).
-QString RefusalReason(uint8_t error)
-{
-    if (error == 4) return PasswordRefusedText();
-    if (error >= 9 && error <= 14) return LoadStr(kClockDataRefusedText).arg(error);
-    if (error != 0) return LoadStr(kCommunicationErrorText).arg(error);
-    return {};
-}
-
 // "OK": true when the reply was handled or waits for the rest of itself.
 bool HandleOk(LinkPort& link, int at)
 {
@@ -149,7 +140,7 @@ void HandleNg(LinkPort& link, int at)
     // One of the session's own exchanges (a keep-alive, an on-line request,
     // the end): asked again, unless the refusals have ended the session. The
     // start frame refused: the start is tried again.
-    if (!SessionExchangeRefused(RefusalReason(error))) return;
+    if (!SessionExchangeRefused(PanelRefusalText(error))) return;
     TmrRsToutTag = retries;
     TmrRsToutTimer(false);
 }

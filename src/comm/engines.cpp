@@ -20,6 +20,7 @@ void HandleModemTimeout() { ModemProc.HandleModemTimeout(); }
 void HandleZolSessionReply() { ZolSessionDispatch(); }
 void HandlePanelHeader() { ModemProc.HandlePanelHeader(); }
 void SendDisconnect() { ModemProc.SendDisconnect(); }
+void EndNotTaken() { ModemProc.EndNotTaken(); }
 void StartModemInit() { ModemProc.StartInit(&ModemPortSettings); }
 void ClearSuspensionTime() { ModemProc.SuspendedAt.reset(); }
 void SessionPortLost(const PortSettings* lost) { ModemProc.PortLost(lost); }

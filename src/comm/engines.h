@@ -58,6 +58,9 @@ void HandleZolSessionReply();   // the same for PanelType 80 (comm/zol_frame_pro
 void HandlePanelHeader();       // CommState 15: the local panel's header
 // Ends a session: disconnect command, CommState 8.
 void SendDisconnect();
+// The disconnect command repeated kEndRepeats times and not acknowledged:
+// the line is hung up on (TModemProc::EndNotTaken).
+void EndNotTaken();
 // Hands the session window the modem settings and starts the initialisation.
 void StartModemInit();
 void ClearSuspensionTime();

@@ -233,11 +233,12 @@ void StoreConfigBlock(int b, const QByteArray& data)
 
     if (b == 0) {
         g_readVersion = int(HexValue(QString::fromLatin1(data.mid(4, 2))));
-        if (!PanelDefinitionAvailable(uint16_t(g_readVersion))) {
+        int error = 0;
+        if (!PanelDefinitionAvailable(uint16_t(g_readVersion), &error)) {
             // Reported as a load of the definition reports it; nothing more is read.
             StopLinkTimeout();
             g_read.Begin();
-            ReportMissingPanelDefinition(uint16_t(g_readVersion));
+            ReportMissingPanelDefinition(uint16_t(g_readVersion), error);
             return;
         }
     }

@@ -287,8 +287,19 @@ void TmrRsToutTimer(bool fromTimer)
         SerialPort->CtsOn = SerialPort->Comm().CtsState();
     const bool ctsOn = SerialPort ? SerialPort->CtsOn : true;
     TraceLine(QStringLiteral("Rs Timeout, cnt=%1 ").arg(TmrRsToutTag) + StateName(CommState));
-    if ((PanelType >= 4 && PanelType <= 73) || ctsOn) ++TmrRsToutTag;
+    // The end of a session counts every time-out, CTS or not: a command
+    // that replaces the data set waits for the end with the user's input
+    // held, so the end's repeats must come to their bound by themselves.
+    const bool ending = CommState >= 8 && CommState <= 13 && DisconnectSent;
+    if (ending || (PanelType >= 4 && PanelType <= 73) || ctsOn) ++TmrRsToutTag;
 
+    if (ending && TmrRsToutTag > kEndRepeats) {
+        // Repeated as often as any request and still not taken: the line is
+        // hung up on, as a second "Zakończ" hangs up.
+        TmrRsToutTag = 0;
+        EndNotTaken();
+        return;
+    }
     if (TmrRsToutTag >= kMaxCountedTimeouts) {
         const uint8_t given = CommState;
         TmrRsToutTag = 0;
@@ -309,8 +320,11 @@ void TmrRsToutTimer(bool fromTimer)
         }
         SessionLog(LoadStr(kLogNoAnswerText));
     };
-    if (CommState >= 8 && CommState <= 13 && DisconnectSent) {
+    if (ending) {
+        // A repeat of the end, not a new request: its count goes on.
+        const int count = TmrRsToutTag;
         SendDisconnect();
+        TmrRsToutTag = count;
         return;
     }
     switch (CommState) {

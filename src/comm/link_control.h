@@ -18,6 +18,9 @@ extern uint8_t DaxLocalBaud;   // speed index of a local Dax connection (3 or 4)
 
 inline constexpr int kDefaultLinkTimeoutMs = 2000;
 inline constexpr int kMaxCountedTimeouts = 6;
+// The disconnect command of a session is repeated at its time-outs as often
+// as any request; the time-out after its last repeat hangs up.
+inline constexpr int kEndRepeats = kMaxCountedTimeouts - 1;
 
 // The clock the response time-out runs on: a periodic expiry every
 // period while armed. The program's own clock is a Qt timer; a test installs

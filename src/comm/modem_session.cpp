@@ -19,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/sounds.h"
 #include "platform/precise_timer.h"
+#include "platform/screen.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -941,20 +942,16 @@ void TModemProc::AwaitSessionEnd()
 {
     const auto ending = [this] { return LinkKind == 3 && DisconnectSent && CommState == csLinkOpen && !LocalSession; };
     if (!ending() || EndWait) return;
+    const BusyCursor busy;
     QEventLoop loop;
-    QTimer bound;
-    bool givenUp = false;
-    bound.setSingleShot(true);
-    QObject::connect(&bound, &QTimer::timeout, &loop, [&] {
-        // Not taken: hung up on, as a second "Zakończ" hangs up.
-        givenUp = true;
-        if (ending()) BitBtnNieClick();
-        loop.quit();
-    });
-    bound.start(kEndWaitRepeats * ModemTimings.disconnectReply);
     EndWait = &loop;
-    while (ending() && !givenUp) loop.exec(QEventLoop::ExcludeUserInputEvents);
+    while (ending()) loop.exec(QEventLoop::ExcludeUserInputEvents);
     EndWait = nullptr;
+}
+
+void TModemProc::EndNotTaken()
+{
+    BitBtnNieClick();
 }
 
 void TModemProc::KeepAliveAnswered()

@@ -142,9 +142,6 @@ inline constexpr int kKeepAliveLimit = 16;
 // second is the panel's answer. (A Zol panel locks itself out after a third
 // wrong computer identifier in a row.)
 inline constexpr int kSessionRefusalLimit = 2;
-// Time-outs of the disconnect command a command that replaces the data set
-// waits through before it hangs up (AwaitSessionEnd).
-inline constexpr int kEndWaitRepeats = 3;
 inline constexpr int kStartFrames = 4; // a start frame and three repetitions
 inline constexpr int kDoubleCallPause = 8;
 
@@ -164,7 +161,7 @@ public:
     // Refusals of the session's own exchanges since the panel last took one.
     int SessionRefusals = 0;
     // The wait of AwaitSessionEnd while it runs: each change of the state
-    // lets it look again.
+    // (Changed) lets it look again.
     QEventLoop* EndWait = nullptr;
     // The handshake runs (a modal box or the call-in list shows): the bytes
     // that arrive meanwhile stay unread until it has finished.
@@ -213,6 +210,11 @@ public:
     // ---- keep-alive, disconnect, suspension, closing (3.123) ------------------
     void SendKeepAlive();
     void SendDisconnect();
+    // The disconnect command repeated at its time-outs as often as any
+    // request and not acknowledged (the link's time-out, kEndRepeats): hung
+    // up on, as a second "Zakończ" hangs up, without a message (the end was
+    // asked for; the log says the line is dropped).
+    void EndNotTaken();
     void SendSuspend();
     void BitBtnSuspClick() { SendSuspend(); }
     void TimerKeepOnLineTimer();
@@ -257,11 +259,11 @@ public:
     // local connection is over at once (CommState 0).
     void EndRunningSession();
     // The disconnect command of a dialled session sent and not yet
-    // acknowledged: waits for its end (the user's input held meanwhile), so
-    // that its repeats and its acknowledgement are still the session's
-    // frames (its identifiers, a Zol panel's scramble row) when a command
-    // goes on to replace the data set. An end the panel has not taken after
-    // kEndWaitRepeats of its time-outs is hung up on.
+    // acknowledged: waits for its end (the user's input held meanwhile, the
+    // wait cursor shown), so that its repeats and its acknowledgement are
+    // still the session's frames (its identifiers, a Zol panel's scramble
+    // row) when a command goes on to replace the data set. The wait needs no
+    // bound of its own: the end's repeats have theirs (EndNotTaken).
     void AwaitSessionEnd();
 
     // ---- the panel handshake (3.122, comm/panel_handshake.cpp) -----------------

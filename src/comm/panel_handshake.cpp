@@ -395,8 +395,7 @@ void TModemProc::StartFrameTimedOut()
     LocalSession = false;
     QString text;
     if (PanelType >= 100 && PanelType <= 111) {
-        if (LastPanelError == 4) text = LoadStr(kWrongComputerCodeText);
-        else if (LastPanelError != 0) text = LoadStr(kCommunicationErrorText).arg(LastPanelError);
+        text = PanelRefusalText(LastPanelError);
     } else {
         text = LoadStr(kCheckComputerCodeText);
     }

@@ -15,14 +15,13 @@
 #include "core/string_table.h"
 #include "platform/folders.h"
 #include "platform/private_files.h"
+#include "platform/screen.h"
 #include "platform/sounds.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCursor>
-#include <QGuiApplication>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -44,27 +43,6 @@ namespace {
 SaveFault g_saveFault = SaveFault::None;
 QString g_saveFaultFile; // only saves of this file name fail; empty: every save
 int g_saveFaultError = 0; // the error number the failing step gives; 0: its own
-
-// The hourglass for the length of a directory walk.
-class BusyCursor {
-public:
-    BusyCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-            QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
-            active_ = true;
-        }
-    }
-    ~BusyCursor()
-    {
-        if (active_) QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-
-private:
-    bool active_ = false;
-};
 
 // With an error number its reason follows the text.
 void FileError(bool show, const QString& text, const QString& path, int error = 0)

@@ -86,24 +86,13 @@ bool RaiseLocation(uint32_t& location, uint32_t previous)
 
 QString ProgramFile(const char* name) { return ProgramFolder() + u'/' + QString::fromLatin1(name); }
 
-} // namespace
-
-QByteArray ScrambleDefinitionLine(const QByteArray& plainLine)
+// Reads the " ds " lines of a definition file in order and hands each name
+// with its location (raised as the file's locations only grow) to each.
+// False when the file cannot be opened or read (err: the system's error
+// number) or a location does not fit 16 bits (err 0); the lines handed over
+// until then stay handed over.
+bool ReadDefinitionLines(const QString& path, int& err, const std::function<void(const QString&, uint16_t)>& each)
 {
-    const char key = char(Profile().definitionKeyByte);
-    QByteArray out = plainLine;
-    for (char& c : out) c = char(c ^ key);
-    return out;
-}
-
-QByteArray UnscrambleDefinitionLine(const QByteArray& storedLine) { return ScrambleDefinitionLine(storedLine); }
-
-bool ReadDefinitionFile(const QString& path, int* error)
-{
-    for (ParamDef* p : ParamDictionary) p->a = kParamUndefined;
-
-    int ignored = 0;
-    int& err = error ? *error : ignored;
     err = 0;
     QFile f(path);
     errno = 0;
@@ -125,14 +114,36 @@ bool ReadDefinitionFile(const QString& path, int* error)
         if (!line.isDs) continue;
         uint32_t location = line.location;
         if (!RaiseLocation(location, previous)) return false;
-        SetParamLocation(line.name, uint16_t(location));
+        each(line.name, uint16_t(location));
         previous = location;
     }
     if (f.error() != QFileDevice::NoError) {
         err = FileErrorNumber(f);
         return false;
     }
-    f.close();
+    return true;
+}
+
+} // namespace
+
+QByteArray ScrambleDefinitionLine(const QByteArray& plainLine)
+{
+    const char key = char(Profile().definitionKeyByte);
+    QByteArray out = plainLine;
+    for (char& c : out) c = char(c ^ key);
+    return out;
+}
+
+QByteArray UnscrambleDefinitionLine(const QByteArray& storedLine) { return ScrambleDefinitionLine(storedLine); }
+
+bool ReadDefinitionFile(const QString& path, int* error)
+{
+    for (ParamDef* p : ParamDictionary) p->a = kParamUndefined;
+
+    int ignored = 0;
+    int& err = error ? *error : ignored;
+    if (!ReadDefinitionLines(path, err, [](const QString& name, uint16_t location) { SetParamLocation(name, location); }))
+        return false;
     DumpParamDictionary();
     return true;
 }
@@ -187,8 +198,11 @@ bool LoadPanelDefinition(uint16_t type)
     return ok;
 }
 
-bool PanelDefinitionAvailable(uint16_t type)
+bool PanelDefinitionAvailable(uint16_t type, int* error)
 {
+    int ignored = 0;
+    int& err = error ? *error : ignored;
+    err = 0;
     switch (type) {
     case 1:
     case 2:
@@ -196,7 +210,9 @@ bool PanelDefinitionAvailable(uint16_t type)
     case 80:
     case 98:
     case 100:
-        return QFileInfo(ProgramFolder() + u'/' + DefinitionFileName(type)).isFile();
+        // Read through as the load reads it, with nothing applied.
+        return ReadDefinitionLines(ProgramFolder() + u'/' + DefinitionFileName(type), err,
+                                   [](const QString&, uint16_t) {});
     case 4:
     case 5:
     case 6:
@@ -211,6 +227,11 @@ bool PanelDefinitionAvailable(uint16_t type)
 void ReportMissingPanelDefinition(uint16_t type, int error)
 {
     CommState = csIdle;
+    RefuseForMissingDefinition(type, error);
+}
+
+void RefuseForMissingDefinition(uint16_t type, int error)
+{
     const QString text = LoadStr(kNoDefinitionText).arg(HexText(type));
     const QString file = DefinitionFileName(type);
     if (file.isEmpty()) {
@@ -225,6 +246,14 @@ void ReportMissingPanelDefinition(uint16_t type, int error)
         PendingErrorMessage = FileErrorText(text, path, error, FileOperation::Read);
     }
     ShowDeferredMessage();
+}
+
+bool PanelDefinitionReady(uint16_t type)
+{
+    int error = 0;
+    if (PanelDefinitionAvailable(type, &error)) return true;
+    RefuseForMissingDefinition(type, error);
+    return false;
 }
 
 bool GenerateParamSource(const QString& listingFile)

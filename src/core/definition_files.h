@@ -18,12 +18,22 @@ namespace zel {
 bool LoadPanelDefinition(uint16_t type);
 
 // Whether LoadPanelDefinition can take the type: a built-in table, or a
-// definition file present in the program's folder. Changes nothing.
-bool PanelDefinitionAvailable(uint16_t type);
+// definition file in the program's folder that reads through (*error: the
+// system's reason when it does not; 0 for lines that are not a
+// definition). Changes nothing.
+bool PanelDefinitionAvailable(uint16_t type, int* error = nullptr);
 // What LoadPanelDefinition raises for a type without a definition; error is
 // the system's reason why its file did not read (0: none known; a file that
-// is not there, or a folder, is told as such).
+// is not there, or a folder, is told as such). CommState := idle, as a
+// failed load leaves it.
 void ReportMissingPanelDefinition(uint16_t type, int error = 0);
+// The same message for a command refused before it changed anything, so
+// that a connection or session it would have ended goes on: CommState is
+// not touched.
+void RefuseForMissingDefinition(uint16_t type, int error = 0);
+// A command that is to load the type checks first: true when it can; false
+// after RefuseForMissingDefinition has said why not.
+bool PanelDefinitionReady(uint16_t type);
 
 // Resets every dictionary entry to 1023, then sets the locations that the
 // file names. False when the file cannot be opened or read (*error then

@@ -466,7 +466,6 @@ constexpr int kSessionModemBackText = 64578;
 // panel gives), and the question before a command replaces the data set a
 // session runs on.
 constexpr int kSessionRefusedText = 64590;
-constexpr int kClockDataRefusedText = 64591; // %1 the panel's error code
 constexpr int kSessionOnOpenDataText = 64592;
 constexpr int kEndSessionForDataText = 64593;
 

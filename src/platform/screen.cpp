@@ -1,6 +1,7 @@
 #include "platform/screen.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
@@ -11,6 +12,19 @@
 #include <algorithm>
 
 namespace zel {
+
+BusyCursor::BusyCursor()
+{
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        active_ = true;
+    }
+}
+
+BusyCursor::~BusyCursor()
+{
+    if (active_) QGuiApplication::restoreOverrideCursor();
+}
 
 int ColorDepth(const QWidget* window)
 {

@@ -29,6 +29,20 @@ void KeepWideEnoughForTitle(QWidget& window);
 // by the main window and put back when it closes.
 bool GetWindowAnimation();
 void SetWindowAnimation(bool on);
+// The wait cursor over every window for the length of a step that holds
+// the user's input (a directory walk, a wait for a panel); nothing without
+// a graphical application.
+class BusyCursor {
+public:
+    BusyCursor();
+    ~BusyCursor();
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+
+private:
+    bool active_ = false;
+};
+
 // Windows 9x never applies here.
 inline bool IsWindows9x() { return false; }
 

@@ -316,6 +316,22 @@ TEST_F(FileCommandsTest, ZolVersionFromAFile)
     ASSERT_TRUE(OpenDataFile(data + QStringLiteral("zol.C50")));
     EXPECT_EQ(ZolVersion, 5);
     EXPECT_EQ(disconnects(), 0);
+    // The modem ready after a session: nothing is up to end.
+    ZolVersion = 8;
+    CommState = csLinkOpen;
+    LinkKind = 2;
+    ASSERT_TRUE(OpenDataFile(data + QStringLiteral("zol.C50")));
+    EXPECT_EQ(ZolVersion, 5);
+    EXPECT_EQ(disconnects(), 0);
+    EXPECT_EQ(CommState, csLinkOpen);
+    LinkKind = 0;
+    // A local panel awaited on the old row: the wait is ended.
+    ZolVersion = 8;
+    CommState = csWaitLocal;
+    ASSERT_TRUE(OpenDataFile(data + QStringLiteral("zol.C50")));
+    EXPECT_EQ(disconnects(), 1);
+    EXPECT_EQ(CommState, csIdle);
+    DisconnectSent = false;
     // A session up: it is ended before the version changes.
     ZolVersion = 8;
     CommState = csSessionIdle;

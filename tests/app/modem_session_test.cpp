@@ -27,6 +27,7 @@
 #include "comm/serial_port.h"
 #include "comm/session_window.h"
 #include "comm/zol_keypad.h"
+#include "core/definition_files.h"
 #include "core/editor_services.h"
 #include "core/id_list_dialog.h"
 #include "core/link_trace.h"
@@ -400,6 +401,46 @@ TEST_F(ModemSessionTest, DialReadKeepAliveAndDisconnectAZolPanel)
     EXPECT_TRUE(FormModProc->BitBtnCall->isVisible());
     EXPECT_FALSE(FormModProc->BitBtnSusp->isVisible());
     EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); })) << "the line is dropped";
+}
+
+// After a call the modem is ready for the next one: a Zol data file of
+// another minor version than the panel's just called (its session over, or
+// "Zakończ" given just before the file is opened, the end waited for) sends
+// nothing more and leaves the ready modem, its log and CommState as they
+// were; the panel is called again from it.
+TEST_F(ModemSessionTest, AZolFileOpenedAfterTheCallLeavesTheReadyModemAsItIs)
+{
+    ModemTimings.keepAliveFirst = 60000;
+    ModemTimings.keepAliveNext = 60000;
+    MakeZolDataSet(QStringLiteral("Dom")); // a v1.01 data set; the panel is a v1.08
+    const QString file = data + DataFileName;
+    InitModem();
+    for (const bool waited : {true, false}) {
+        SCOPED_TRACE(waited ? "the end acknowledged" : "opened right after Zakończ");
+        ASSERT_NO_FATAL_FAILURE(DialAndConnect());
+        ASSERT_EQ(ZolVersion, 8);
+        ClearTrace();
+        messages->Clear();
+        FormModProc->BitBtnNie->click();
+        if (waited) ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie."))) << qPrintable(Memo());
+        ASSERT_TRUE(OpenDataFile(file));
+        EXPECT_EQ(ZolVersion, 1) << "the file's version";
+        EXPECT_FALSE(MemoHas(QStringLiteral("Wysłano polecenie rozłączenia"))) << qPrintable(Memo());
+        EXPECT_EQ(TraceCount(QStringLiteral("Log: Wysłano polecenie rozłączenia")), 1)
+            << qPrintable(TraceLines().join(u'\n'));
+        EXPECT_FALSE(DisconnectSent);
+        EXPECT_EQ(CommState, csLinkOpen);
+        EXPECT_EQ(LinkKind, 2);
+        EXPECT_EQ(ModemProc.ModemState, msReady);
+        EXPECT_EQ(FormModProc->windowTitle(), QStringLiteral("Modem gotowy"));
+        EXPECT_TRUE(FormModProc->BitBtnCall->isVisible());
+        EXPECT_TRUE(PortOpen(CommLink::Modem));
+        EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+        EXPECT_TRUE(WaitFor([&] { return ModemMode() == QStringLiteral("command"); })) << "the line is dropped";
+    }
+    // And once more: the panel called from the ready modem.
+    ASSERT_NO_FATAL_FAILURE(DialAndConnect());
+    EXPECT_EQ(ZolVersion, 8);
 }
 
 TEST_F(ModemSessionTest, ACallInIsAnsweredAfterItsRingsAndMatchedToItsDataFile)
@@ -1240,6 +1281,50 @@ TEST_P(SessionOnItsData, ACommandThatReplacesTheDataSetAsksToEndTheSessionFirst)
     EXPECT_FALSE(messages->Texts().contains(kRefusedEnd));
 }
 
+// A data file whose version's definition does not read (it is missing, or
+// its lines are not a definition) is refused before anything ends for it:
+// no question about the session, which goes on with the panel's identifiers.
+TEST_P(SessionOnItsData, AFileWhoseDefinitionDoesNotReadIsRefusedAndTheSessionGoesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(MakeDataFile(2, data + QStringLiteral("Obcy.c")));
+    const QString other = data + DataFileName;
+    ASSERT_NO_FATAL_FAILURE(SessionUp());
+    const QString open = DataFileName;
+    const auto data0 = PanelData;
+    const QString definition = prog + QStringLiteral("/halk2.dfc");
+    const auto notADefinition = [&] {
+        QFile f(definition);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(ScrambleDefinitionLine("  1  X10000  ee_kol: ds 1") + "\r\n");
+    };
+    const std::pair<const char*, std::function<void()>> damages[] = {
+        {"missing", [&] { QFile::remove(definition); }},
+        {"not a definition", notADefinition},
+    };
+    for (const auto& [what, damage] : damages) {
+        SCOPED_TRACE(what);
+        damage();
+        messages->Clear();
+        messages->QueueAnswer(MsgResult::Yes); // a question about the session would end it
+        EXPECT_FALSE(OpenDataFile(other));
+        EXPECT_TRUE(WaitFor([&] {
+            return messages->Texts().contains(QStringLiteral("Nie znaleziono pliku definicji centrali wersji 02"));
+        })) << qPrintable(messages->Texts());
+        EXPECT_FALSE(messages->Texts().contains(kEndForData));
+        EXPECT_EQ(DataFileName, open);
+        EXPECT_EQ(PanelType, GetParam().type);
+        EXPECT_TRUE(PanelData == data0);
+        EXPECT_EQ(CommState, csSessionIdle);
+        EXPECT_FALSE(DisconnectSent);
+        EXPECT_EQ(LinkKind, 3);
+    }
+    ClearTrace();
+    ASSERT_TRUE(WaitFor([] { return TraceCount(QStringLiteral("Podtrzymanie łączności 1")) >= 2; }))
+        << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_EQ(TraceCount(QStringLiteral("Podtrzymanie łączności 2")), 0) << "the panel answers every keep-alive";
+    EXPECT_FALSE(TraceHas(QStringLiteral("Log: Wysłano polecenie rozłączenia")));
+}
+
 // A dialled session's end not yet acknowledged when a command replaces the
 // data set: the command waits for the end, so that the end's repeats and its
 // acknowledgement are still the session's frames; the data set changes once
@@ -1293,8 +1378,34 @@ TEST_P(SessionOnItsData, TheEndOfADialledSessionIsWaitedForBeforeTheDataSetChang
     ASSERT_NO_FATAL_FAILURE(endAndNew("silence on", true));
     EXPECT_TRUE(TraceHas(kHungUp)) << qPrintable(TraceLines().join(u'\n'));
     EXPECT_FALSE(TraceHas(kEnded));
-    EXPECT_LE(TraceCount(QStringLiteral("Log: Wysłano polecenie rozłączenia")), kEndWaitRepeats + 1);
+    EXPECT_LE(TraceCount(QStringLiteral("Log: Wysłano polecenie rozłączenia")), kEndRepeats + 1);
     EXPECT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
+    Sim(QStringLiteral("silence off"));
+}
+
+// The user's own "Zakończ" for a panel that no longer answers: the end is
+// repeated at its time-outs as often as any request, then the line is hung
+// up on without a message, and the modem is ready for the next call.
+TEST_P(SessionOnItsData, TheEndOfASilentPanelIsHungUpOnAfterItsRepeats)
+{
+    if (Local()) GTEST_SKIP() << "a local connection is over as its end goes out";
+    ModemTimings.disconnectReply = 500;
+    ModemTimings.keepAliveFirst = 60000;
+    ModemTimings.keepAliveNext = 60000;
+    ASSERT_NO_FATAL_FAILURE(SessionUp());
+    Sim(QStringLiteral("silence on"));
+    FormModProc->BitBtnNie->click();
+    ASSERT_TRUE(DisconnectSent);
+    EXPECT_TRUE(WaitFor([] { return !DisconnectSent; }, 20000)) << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_TRUE(TraceHas(kHungUp)) << qPrintable(TraceLines().join(u'\n'));
+    EXPECT_EQ(TraceCount(QStringLiteral("Log: Wysłano polecenie rozłączenia")), kEndRepeats + 1);
+    EXPECT_TRUE(messages->Messages().empty()) << qPrintable(messages->Texts());
+    ExpectSessionOver();
+    EXPECT_EQ(FormModProc->windowTitle(), QStringLiteral("Modem gotowy"));
+    // Nothing more goes out once the line is dropped.
+    ClearTrace();
+    QTest::qWait(3 * ModemTimings.disconnectReply);
+    EXPECT_EQ(TraceCount(QStringLiteral("Rs Timeout")), 0) << qPrintable(TraceLines().join(u'\n'));
     Sim(QStringLiteral("silence off"));
 }
 

@@ -1,6 +1,8 @@
 #include "test_support.h"
 #include "commands_fixture.h"
 
+#include "comm/engines.h"
+#include "comm/link_control.h"
 #include "comm/serial_port.h"
 #include "core/config.h"
 #include "core/grid_printout.h"
@@ -291,6 +293,30 @@ TEST_F(PanelCommandsTest, ConversionsOnlyForTheirVersions)
     ASSERT_TRUE(NewDataSet(3));
     KonwertujdowersjiB1Click(); // no "down" from 3
     EXPECT_EQ(PanelType, 3);
+}
+
+// A conversion to a version whose definition does not read is refused
+// before the session on the open data set is asked about: the session, a
+// local one on the cable here, goes on as it was.
+TEST_F(PanelCommandsTest, AConversionThatCannotLoadItsVersionLeavesTheSessionAlone)
+{
+    ASSERT_TRUE(NewDataSet(4));
+    const auto data0 = PanelData;
+    QFile::remove(prog + QStringLiteral("/halk3.dfc"));
+    LinkKind = 3;
+    LocalSession = true;
+    CommState = csSessionIdle;
+    ASSERT_TRUE(SessionRunning());
+    messages->QueueAnswer(MsgResult::Yes); // a question about the session would end it
+    KonwertujdowersjiB1Click();
+    EXPECT_TRUE(PendingErrorMessage.contains(QStringLiteral("Nie znaleziono pliku definicji centrali wersji 03")))
+        << qPrintable(PendingErrorMessage);
+    EXPECT_TRUE(messages->Messages().empty()) << "no question: " << qPrintable(messages->Texts());
+    EXPECT_EQ(PanelType, 4);
+    EXPECT_TRUE(PanelData == data0);
+    EXPECT_EQ(CommState, csSessionIdle);
+    EXPECT_FALSE(DisconnectSent);
+    EXPECT_TRUE(SessionRunning());
 }
 
 TEST_F(PanelCommandsTest, HelpOpensTheContentsPageOrSaysItIsMissing)

@@ -73,6 +73,20 @@ TEST(LinkFrameScrambler, ErrorKeysGiveTheirCodeAndTextAndStillUnscramble)
     }
 }
 
+// The user reads one text for a refusal code, whether the panel refused a
+// local start or one of the session's own exchanges; the trace keeps its
+// own words (a clock code is a communication error to the user).
+TEST(LinkFrameScrambler, ARefusalCodeHasOneTextForTheUser)
+{
+    struct Case { uint8_t code; const char* text; } cases[] = {
+        {0, ""},
+        {4, "Błędne hasło komputera."},
+        {10, "Błąd komunikacji  (10)."},
+        {3, "Błąd komunikacji  (3)."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PanelRefusalText(c.code), QString::fromUtf8(c.text)) << int(c.code);
+}
+
 TEST(LinkFrameScrambler, NeverWritesPastTheBuffer)
 {
     std::array<uint8_t, 24> mem{};

@@ -470,6 +470,37 @@ TEST_F(ZolHandshake, ThreeWrongComputerCodesLockThePanelOut)
     EXPECT_EQ(uint8_t(OpenZolReply(replies[0], device.Row())->payload[0]), ZolFrameDevice::kBadCheck);
 }
 
+// While the panel is locked out a start is refused as locked out whatever
+// identifier it carries, and wrong ones neither count nor change the lock:
+// "lock on" stays on until "lock off", and the lock after three wrong
+// identifiers ends its lock time after the third, however many wrong ones
+// come while it runs.
+TEST_F(ZolHandshake, WrongIdentifiersWhileLockedNeitherCountNorChangeTheLock)
+{
+    const QByteArray wrong = Hex("0102030405060709");
+    const auto refusedAsLocked = [&] {
+        const ZolReply r = One("ST", wrong);
+        return r.tag == QByteArray("ng") && uint8_t(r.payload[0]) == ZolFrameDevice::kLockedOut;
+    };
+    Command(QStringLiteral("lock-time 0"));
+    Command(QStringLiteral("lock on"));
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(refusedAsLocked()) << i;
+    EXPECT_TRUE(Command(QStringLiteral("state")).contains(QStringLiteral("wrong=0 locked=1")))
+        << qPrintable(Command(QStringLiteral("state")));
+    Command(QStringLiteral("lock off"));
+
+    Command(QStringLiteral("lock-time 1"));
+    for (int i = 0; i < 3; ++i) One("ST", wrong);
+    const auto lockedAt = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Command(QStringLiteral("state")).contains(QStringLiteral("locked=1")));
+    std::this_thread::sleep_until(lockedAt + std::chrono::milliseconds(500));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(refusedAsLocked()) << i;
+    std::this_thread::sleep_until(lockedAt + std::chrono::milliseconds(1300));
+    EXPECT_TRUE(Command(QStringLiteral("state")).contains(QStringLiteral("locked=0")))
+        << qPrintable(Command(QStringLiteral("state")));
+    EXPECT_EQ(One("ST", ComputerId()).tag, QByteArray("st"));
+}
+
 // In a session the keep-alives and the end frames carry the computer
 // identifier too: three wrong ones in a row end the session and lock the
 // panel out for the lock time, during which it answers nothing but a start,

@@ -122,13 +122,16 @@ QByteArray ZolFrameDevice::Answer(const ZolRequest& r)
 
 QByteArray ZolFrameDevice::SessionFrame(const ZolRequest& r)
 {
+    // Locked out, a start is refused whatever identifier it carries: the
+    // lock runs from the third wrong one for its time (or for good), and
+    // what comes while it runs neither counts nor lengthens it.
+    if (Locked()) return Ng(kLockedOut);
     if (r.body != panel_.ComputerId()) {
         // Wrong identifiers are counted in a row, in a session (keep-alives,
         // ends) as before one (starts).
         if (++wrongComputer_ >= kWrongComputerLimit) Lock(false);
         return Ng(kWrongComputer);
     }
-    if (Locked()) return Ng(kLockedOut);
     wrongComputer_ = 0;
     if (r.tag == "ST") {
         if (!session_ && callback_) return Reply("sd", panel_.PanelId());

@@ -11,8 +11,9 @@
 // wrong, and after three wrong ones in a row the panel ends its session and
 // locks out for the lock time (60 s unless "lock-time" sets it; "lock on"
 // locks it until "lock off"): it answers nothing then but a start, which it
-// refuses, and its call header reads "b5". When the lock time is over it
-// takes a start again.
+// refuses as locked out whatever identifier it carries (what comes meanwhile
+// neither counts nor lengthens the lock), and its call header reads "b5".
+// When the lock time is over it takes a start again.
 // In session: "ST" (keep-alive) gets "st", "SP" gets "sp" and "SZ" gets "sz"
 // (both end the session), "RD" gets "rd" with the block (memory blocks 0..63,
 // status blocks 65, 67, 69, 71), "WR" gets "wr" echoing the block (0..63),
