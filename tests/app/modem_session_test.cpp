@@ -1273,7 +1273,9 @@ TEST_P(SessionOnItsData, ACommandThatReplacesTheDataSetAsksToEndTheSessionFirst)
     EXPECT_EQ(messages->Messages().front().text, kEndForData);
     EXPECT_TRUE(DataFileName.isEmpty()) << "the new data set is open";
     EXPECT_TRUE(PanelSessionEnded()) << "the panel took the end";
-    if (!Local()) EXPECT_TRUE(TraceHas(kEnded)) << qPrintable(TraceLines().join(u'\n'));
+    if (!Local()) {
+        EXPECT_TRUE(TraceHas(kEnded)) << qPrintable(TraceLines().join(u'\n'));
+    }
     ExpectSessionOver();
     if (Zol()) {
         EXPECT_TRUE(Panel(QStringLiteral("state"), QStringLiteral("STATE")).contains(QLatin1String("wrong=0")));
