@@ -422,7 +422,9 @@ TEST_F(ModemSessionTest, AZolFileOpenedAfterTheCallLeavesTheReadyModemAsItIs)
         ClearTrace();
         messages->Clear();
         FormModProc->BitBtnNie->click();
-        if (waited) ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie."))) << qPrintable(Memo());
+        if (waited) {
+            ASSERT_TRUE(WaitMemo(QStringLiteral("Zakończono połączenie."))) << qPrintable(Memo());
+        }
         ASSERT_TRUE(OpenDataFile(file));
         EXPECT_EQ(ZolVersion, 1) << "the file's version";
         EXPECT_FALSE(MemoHas(QStringLiteral("Wysłano polecenie rozłączenia"))) << qPrintable(Memo());
@@ -1103,7 +1105,9 @@ protected:
             ASSERT_NO_FATAL_FAILURE(ConnectLocally());
         } else if (Zol()) {
             ASSERT_NO_FATAL_FAILURE(MakeDataSet(name));
-            if (!PortOpen(CommLink::Modem)) ASSERT_NO_FATAL_FAILURE(InitModem());
+            if (!PortOpen(CommLink::Modem)) {
+                ASSERT_NO_FATAL_FAILURE(InitModem());
+            }
             ASSERT_NO_FATAL_FAILURE(DialAndConnect());
         } else {
             Sim(QStringLiteral("remote ") + QLatin1String(c.device));
@@ -1112,7 +1116,9 @@ protected:
             Remote(QStringLiteral("panel-id ") + QString::fromLatin1(kDaxPanel.toHex()), QStringLiteral("OK"));
             Remote(QStringLiteral("computer-id ") + QString::fromLatin1(kDaxComputer.toHex()), QStringLiteral("OK"));
             ASSERT_NO_FATAL_FAILURE(MakeDataSet(name));
-            if (!PortOpen(CommLink::Modem)) ASSERT_NO_FATAL_FAILURE(InitModem());
+            if (!PortOpen(CommLink::Modem)) {
+                ASSERT_NO_FATAL_FAILURE(InitModem());
+            }
             else Remote(QStringLiteral("state handshake"), QStringLiteral("OK"));
             FormModProc->BitBtnCall->click();
             ASSERT_TRUE(WaitFor([] { return CommState == csSessionIdle; })) << qPrintable(Memo())
