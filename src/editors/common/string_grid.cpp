@@ -1016,8 +1016,9 @@ QWidget* StringGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     const int col = index.column(), row = index.row();
     const QString mask = grid_->Handler()->CellEditMask(col, row);
     if (!mask.isEmpty()) e->setInputMask(QtInputMask(mask));
-    new KeyFilter(e, [this, col, row](QChar k) { return grid_ ? grid_->Handler()->CellEditKey(col, row, k) : k; });
-    KeepToChars(e, grid_->Handler()->CellEditChars(col, row));
+    const KeyRule keys = grid_->Handler()->CellEditKeys(col, row);
+    if (keys) new KeyFilter(e, keys);
+    KeepToChars(e, grid_->Handler()->CellEditChars(col, row), keys);
     connect(e, &QLineEdit::textEdited, e, [this, e, col, row, mask] {
         if (!grid_) return;
         StringGridHandler* h = grid_->Handler();
