@@ -54,10 +54,13 @@ public:
 
     State validate(QString& input, int& pos) const override
     {
-        last_ = input;
         // A change that leaves no step to undo is the program's own setting
         // of the text, or the user's undo back to a text it had: it stands.
-        if (adopting_ || !edit_->isUndoAvailable()) return Acceptable;
+        // (A refused text is not the edit's: it keeps the one it had.)
+        if (adopting_ || !edit_->isUndoAvailable()) {
+            last_ = input;
+            return Acceptable;
+        }
         // The mask's blank (the character after its last ';') and literals.
         const QString mask = edit_->inputMask();
         QChar blank;
