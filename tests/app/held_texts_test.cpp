@@ -254,18 +254,27 @@ TEST_P(HeldTextsTest, TheKeypadsSymbolsTakeOnlyWhatTheirCodePageHolds)
     CloseEditors();
 }
 
+// The GSM module's window over data of version 4.09, no module connected;
+// nullptr when it does not open.
+TFormTrevo* OpenGsmModule409()
+{
+    if (!ModuTrevo1Click()) return nullptr;
+    auto* window = dynamic_cast<TFormTrevo*>(FormTrevo);
+    if (!window) return nullptr;
+    window->SetConnectedVersion(QString());
+    window->SetDataVersion(QStringLiteral("4.09"));
+    window->ApplyModuleVersion(QStringLiteral("4.09"));
+    window->PageControl1Change();
+    return window;
+}
+
 // The GSM module's texts (its password, the SMS texts of the events, the
 // control commands): the module's own character set, which has no
 // letters beyond ASCII.
 TEST_P(HeldTextsTest, TheGsmModulesTextsTakeOnlyItsCharacterSet)
 {
-    ASSERT_TRUE(ModuTrevo1Click());
-    auto* window = dynamic_cast<TFormTrevo*>(FormTrevo);
+    TFormTrevo* window = OpenGsmModule409();
     ASSERT_NE(window, nullptr);
-    window->SetConnectedVersion(QString());
-    window->SetDataVersion(QStringLiteral("4.09"));
-    window->ApplyModuleVersion(QStringLiteral("4.09"));
-    window->PageControl1Change();
     const QStringList refused = kForeign + QStringList{U("ł")};
     ExpectCellHoldsOnly(Find<TStringGrid>(window, "SG_pow"), 5, 2, QStringLiteral("Alarm"), QStringLiteral(" 2"), refused);
     ExpectCellHoldsOnly(Find<TStringGrid>(window, "StringGrid4"), 1, 1, QStringLiteral("Zal"), QStringLiteral("01"), refused);
@@ -451,14 +460,7 @@ TEST_P(HeldTextsTest, APasteIntoAFieldWithAKeyRuleKeepsToTheRule)
         SCOPED_TRACE(window);
         QWidget* w = nullptr;
         if (tag == 244) {
-            ASSERT_TRUE(ModuTrevo1Click());
-            auto* gsm = dynamic_cast<TFormTrevo*>(FormTrevo);
-            ASSERT_NE(gsm, nullptr);
-            gsm->SetConnectedVersion(QString());
-            gsm->SetDataVersion(QStringLiteral("4.09"));
-            gsm->ApplyModuleVersion(QStringLiteral("4.09"));
-            gsm->PageControl1Change();
-            w = gsm;
+            w = OpenGsmModule409();
         } else {
             w = Editor(tag);
         }
