@@ -4,6 +4,7 @@
 #include "comm/dax_keypad_window.h"
 #include "comm/engines.h"
 #include "comm/halk_keypad_window.h"
+#include "comm/link_control.h"
 #include "comm/clock_dialog.h"
 #include "comm/rs_connection_dialog.h"
 #include "comm/trouble_list_dialog.h"
@@ -105,24 +106,17 @@ namespace {
 
 const PanelFamilyRow* OpenFamily() { return FamilyOf(PanelType); }
 
-// A menu caption as the user reads it (without its accelerator mark).
-QString CaptionText(QString caption) { return caption.remove(QLatin1Char('&')).trimmed(); }
-QString MenuText(int id) { return CaptionText(LoadStr(id)); }
-
 // A panel family that is reached only in a session, asked to transfer on
 // the cable outside one: what is missing and where to start it, in the
-// words of the main window's menus as they read in the program's language
-// (the modem item takes its caption from the language module's form
-// texts).
+// words of the main window's menus as they read in the program's language.
 QString SessionNeededText(const PanelFamilyRow& family, int text)
 {
     const QString name = family.displayName ? family.displayName() : QString();
-    const QString komunikacja = Form1 ? CaptionText(Form1->Komunikacja1->title()) : MenuText(64829);
-    const QString local = Form1 ? CaptionText(Form1->Polacz_z->title()) : MenuText(64804);
-    const QString modem = Form1 ? CaptionText(Form1->Modem1->text()) : MenuText(65079);
-    QString where = LoadStr(kThroughModemText).arg(komunikacja, modem);
+    const QString komunikacja = MenuCaptionText(64829);
+    QString where = LoadStr(kThroughModemText).arg(komunikacja, MenuCaptionText(65079));
     if (family.local.menuString)
-        where = LoadStr(kLocallyOrText).arg(komunikacja, local, MenuText(family.local.menuString), where);
+        where = LoadStr(kLocallyOrText)
+                    .arg(komunikacja, MenuCaptionText(64804), MenuCaptionText(family.local.menuString), where);
     return LoadStr(text).arg(name, where);
 }
 

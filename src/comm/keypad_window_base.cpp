@@ -1,6 +1,7 @@
 #include "comm/keypad_window_base.h"
 
 #include "core/string_table.h"
+#include "core/typed_keys.h"
 #include "core/text_room.h"
 #include "platform/precise_timer.h"
 #include "platform/screen.h"
@@ -538,26 +539,10 @@ void TKeypadWindow::hideEvent(QHideEvent* event)
     FormClose();
 }
 
-namespace {
-
-// The character a key types on the keypad: none for a key without a
-// printable text, nor with Ctrl (a command; a keyboard gives Ctrl with a
-// digit the digit as its text) or the system key.
-QChar TypedKey(const QKeyEvent& k)
-{
-    const Qt::KeyboardModifiers m = k.modifiers();
-    // Ctrl+Alt is AltGr on some systems: it types the characters of a layout.
-    if ((m & Qt::MetaModifier) || ((m & Qt::ControlModifier) && !(m & Qt::AltModifier))) return {};
-    const QString text = k.text();
-    return text.isEmpty() || !text.at(0).isPrint() ? QChar() : text.at(0);
-}
-
-} // namespace
-
 void TKeypadWindow::keyPressEvent(QKeyEvent* event)
 {
     if (FormKeyDown(event->key())) return;
-    if (const QChar c = TypedKey(*event); !c.isNull() && FormKeyPress(c)) return;
+    if (const QChar c = TypedCharacter(*event); !c.isNull() && FormKeyPress(c)) return;
     // Escape is the close button's: the dialog's own rejection would hide
     // the window and end the on-line mode without the close button's
     // question or its return to the session window.
@@ -579,7 +564,7 @@ bool TKeypadWindow::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (FormKeyDown(key->key())) return true;
-        if (const QChar c = TypedKey(*key); !c.isNull() && FormKeyPress(c)) return true;
+        if (const QChar c = TypedCharacter(*key); !c.isNull() && FormKeyPress(c)) return true;
     }
     return QDialog::eventFilter(watched, event);
 }

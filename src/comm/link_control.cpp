@@ -209,17 +209,15 @@ void OpenLink(PortSettings& settings, bool report)
 
 namespace {
 
-// A menu's or a command's caption as the user reads it, without its
-// accelerator mark.
-QString CaptionText(int id) { return LoadStr(id).remove(QLatin1Char('&')).trimmed(); }
-
 QString NoPortText(const PortSettings& settings)
 {
     const int text = &settings == &ModemPortSettings ? kNoModemPortText : kNoRsPortText;
-    return LoadStr(text).arg(CaptionText(65078), CaptionText(64829));
+    return LoadStr(text).arg(MenuCaptionText(65078), MenuCaptionText(64829));
 }
 
 } // namespace
+
+QString MenuCaptionText(int id) { return LoadStr(id).remove(QLatin1Char('&')).trimmed(); }
 
 bool PortChosen(const PortSettings& settings) { return !settings.PortName().trimmed().isEmpty(); }
 
@@ -232,7 +230,7 @@ QString PortClosedText(const PortSettings& settings)
     if (&settings == &RsPortSettings && !ComputeCommandEnabling(CurrentCommandContext()).rs232)
         return LoadStr(kPortClosedFieldText).arg(settings.PortName());
     const int command = &settings == &ModemPortSettings ? 65079 : 64806;
-    return LoadStr(kPortClosedText).arg(settings.PortName(), CaptionText(command), CaptionText(64829));
+    return LoadStr(kPortClosedText).arg(settings.PortName(), MenuCaptionText(command), MenuCaptionText(64829));
 }
 
 QString PortOpenFailureText(const PortSettings& settings, const QString& unsupportedSetting)

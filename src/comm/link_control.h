@@ -79,6 +79,9 @@ QString PortOpenFailureText(const PortSettings& settings, const QString& unsuppo
 // Whether the record names a port. A record without one (the first start)
 // is never opened: there is no device to open.
 bool PortChosen(const PortSettings& settings);
+// A menu's or a command's caption (string `id`) as the user reads it in a
+// message, without its accelerator mark.
+QString MenuCaptionText(int id);
 // The error text of an operation that needs the port closed in the record:
 // that none is chosen and where to choose it, or that the chosen one is
 // closed and how to open it (with its command, or with the status bar's

@@ -84,7 +84,13 @@ bool RaiseLocation(uint32_t& location, uint32_t previous)
     return location <= 0xFFFF;
 }
 
-QString ProgramFile(const char* name) { return ProgramFolder() + u'/' + QString::fromLatin1(name); }
+// The definition file of a panel version in the program folder; empty for a
+// version without one.
+QString DefinitionFilePath(uint16_t type)
+{
+    const QString file = DefinitionFileName(type);
+    return file.isEmpty() ? QString() : ProgramFolder() + u'/' + file;
+}
 
 // Reads the " ds " lines of a definition file in order and hands each name
 // with its location (raised as the file's locations only grow) to each.
@@ -170,7 +176,7 @@ bool LoadPanelDefinition(uint16_t type)
     case 1:
     case 2:
     case 3:
-        ok = ReadDefinitionFile(ProgramFolder() + u'/' + DefinitionFileName(type), &error);
+        ok = ReadDefinitionFile(DefinitionFilePath(type), &error);
         break;
     case 4:
     case 5:
@@ -181,12 +187,12 @@ bool LoadPanelDefinition(uint16_t type)
         break;
     case 80:
         BuildZolParamTable();
-        ok = ReadDefinitionFile(ProgramFile("zol50.dfc"), &error);
+        ok = ReadDefinitionFile(DefinitionFilePath(type), &error);
         break;
     case 98:
     case 100:
         BuildDaxParamTable();
-        ok = ReadDefinitionFile(ProgramFile("dax62.dfc"), &error);
+        ok = ReadDefinitionFile(DefinitionFilePath(type), &error);
         break;
     default:
         ok = false;
@@ -211,8 +217,7 @@ bool PanelDefinitionAvailable(uint16_t type, int* error)
     case 98:
     case 100:
         // Read through as the load reads it, with nothing applied.
-        return ReadDefinitionLines(ProgramFolder() + u'/' + DefinitionFileName(type), err,
-                                   [](const QString&, uint16_t) {});
+        return ReadDefinitionLines(DefinitionFilePath(type), err, [](const QString&, uint16_t) {});
     case 4:
     case 5:
     case 6:
@@ -233,17 +238,17 @@ void ReportMissingPanelDefinition(uint16_t type, int error)
 void RefuseForMissingDefinition(uint16_t type, int error)
 {
     const QString text = LoadStr(kNoDefinitionText).arg(HexText(type));
-    const QString file = DefinitionFileName(type);
-    if (file.isEmpty()) {
+    const QString path = DefinitionFilePath(type);
+    if (path.isEmpty()) {
         PendingErrorMessage = text;
     } else {
         // The version's file named, and why it did not serve: a reason of
-        // the system's, or none for a file whose lines are not a definition.
-        const QString path = ProgramFolder() + u'/' + file;
+        // the system's, or that the file's lines are no definition.
         const QFileInfo info(path);
         if (error == 0 && !info.exists()) error = ENOENT;
         else if (error == 0 && info.isDir()) error = EISDIR;
-        PendingErrorMessage = FileErrorText(text, path, error, FileOperation::Read);
+        PendingErrorMessage = error != 0 ? FileErrorText(text, path, error, FileOperation::Read)
+                                         : FileErrorWithReason(text, path, LoadStr(kNotADefinitionFileText));
     }
     ShowDeferredMessage();
 }

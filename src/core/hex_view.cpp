@@ -8,6 +8,7 @@
 #include "core/range_error.h"
 #include "core/runtime_text_ids.h"
 #include "core/string_table.h"
+#include "core/typed_keys.h"
 #include "platform/dialogs.h"
 
 #include <QFontDatabase>
@@ -59,17 +60,12 @@ QString CellInput(const QString& typed)
     return r;
 }
 
-// A key that types a character (a digit, a letter, a sign), not a control
-// character (Ctrl with a letter gives one), a blank or a command with Ctrl or
-// Alt.
+// A key that types a character (a digit, a letter, a sign; typed_keys.h),
+// not a blank.
 bool TypesACharacter(const QKeyEvent& k)
 {
-    if (k.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-    const QString text = k.text();
-    if (text.isEmpty()) return false;
-    for (QChar c : text)
-        if (!c.isPrint() || c.isSpace()) return false;
-    return true;
+    const QChar c = TypedCharacter(k);
+    return !c.isNull() && !c.isSpace();
 }
 
 // The hex grid: its first two columns (offset and parameter name) stand

@@ -280,6 +280,8 @@ constexpr int kFileBusyText = 64560;
 constexpr int kTargetIsAFolderText = 64561;  // %1 the path
 constexpr int kFileMissingText = 64562;
 constexpr int kFileTooBigText = 64563;
+// A definition file whose lines are no panel definition.
+constexpr int kNotADefinitionFileText = 64565;
 constexpr int kPasswordNoKeyText = 65043;
 constexpr int kUsersNotSavedText = 65044;         // %1 the settings file
 constexpr int kWrongDataFolderText = 65045;       // %1 the text typed

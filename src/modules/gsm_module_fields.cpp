@@ -222,7 +222,6 @@ CellCodec GsmTextCells(std::function<int(GridCell)> offset, int bytes, GsmLayout
     c.editMask = [=](GridCell) { return mask; };
     c.store = [=](GridCell g, const QString& v) { EncodeGsmText(v, GsmTextPadded(layout().version), Span(offset(g), bytes)); };
     c.key = [=](GridCell, QChar k) { return GsmKey(k, layout().textChars); };
-    c.chars = [=](GridCell) { return GsmTextHolds(layout); };
     return c;
 }
 
@@ -235,11 +234,6 @@ CellCodec GsmDecimalCells(std::function<int(GridCell)> offset)
     c.editMask = [](GridCell) { return QStringLiteral("90"); };
     c.store = [=](GridCell g, const QString& v) { Span(offset(g), 1)[0] = uint8_t(NumberValue(v.left(2)) & 0xFF); };
     return c;
-}
-
-TextChars GsmTextHolds(GsmLayoutSource layout)
-{
-    return [layout](QChar c) { return layout().textChars.contains(c); };
 }
 
 QChar GsmKey(QChar key, const QString& allowed)

@@ -68,10 +68,9 @@ CellCodec GsmPhoneCells(std::function<int(GridCell)> offset, int bytes, GsmLayou
 CellCodec GsmTextCells(std::function<int(GridCell)> offset, int bytes, GsmLayoutSource layout, const QString& mask);
 // A decimal byte in a grid cell (edit mask "90").
 CellCodec GsmDecimalCells(std::function<int(GridCell)> offset);
-// A key filter of an edit or cell: characters of the set (control characters pass).
+// A key filter of an edit or cell: characters of the set (control characters
+// pass); a text pasted into the field keeps to it as well, so a text field
+// takes only what its version's set (GsmTextCharSet) holds.
 QChar GsmKey(QChar key, const QString& allowed);
-// The characters a text field holds (GsmTextCharSet of the version applied):
-// a typed or pasted text with another is refused.
-TextChars GsmTextHolds(GsmLayoutSource layout);
 
 } // namespace zel

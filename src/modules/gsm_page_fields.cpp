@@ -123,7 +123,7 @@ PageDecl GsmMainPageDecl(GsmLayoutSource layout)
     c.push_back({.kind = K::Group, .name = hasla, .caption = S("Hasła"), .gridRow = 0, .gridColumn = 0});
     c.push_back({.kind = K::Edit, .name = QStringLiteral("EditHdwnl"), .caption = S("Hasło DWNL:"), .group = hasla,
                  .row = {QStringLiteral("EditHdwnl"), GsmTextCodec(756, 6, layout), CodesAllowed, kNoMark},
-                 .maxLength = 6, .style = kPasswordChars, .keys = TextKeys(layout), .chars = GsmTextHolds(layout), .label = QStringLiteral("Label2")});
+                 .maxLength = 6, .style = kPasswordChars, .keys = TextKeys(layout), .label = QStringLiteral("Label2")});
     c.push_back({.kind = K::RevealButton, .name = QStringLiteral("SpeedButton1"), .group = hasla,
                  .revealFor = QStringLiteral("EditHdwnl"), .revealAllowed = CodesAllowed});
     // The service password is masked too; only the main user reveals it.

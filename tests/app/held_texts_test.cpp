@@ -44,6 +44,7 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <array>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -253,18 +254,27 @@ TEST_P(HeldTextsTest, TheKeypadsSymbolsTakeOnlyWhatTheirCodePageHolds)
     CloseEditors();
 }
 
+// The GSM module's window over data of version 4.09, no module connected;
+// nullptr when it does not open.
+TFormTrevo* OpenGsmModule409()
+{
+    if (!ModuTrevo1Click()) return nullptr;
+    auto* window = dynamic_cast<TFormTrevo*>(FormTrevo);
+    if (!window) return nullptr;
+    window->SetConnectedVersion(QString());
+    window->SetDataVersion(QStringLiteral("4.09"));
+    window->ApplyModuleVersion(QStringLiteral("4.09"));
+    window->PageControl1Change();
+    return window;
+}
+
 // The GSM module's texts (its password, the SMS texts of the events, the
 // control commands): the module's own character set, which has no
 // letters beyond ASCII.
 TEST_P(HeldTextsTest, TheGsmModulesTextsTakeOnlyItsCharacterSet)
 {
-    ASSERT_TRUE(ModuTrevo1Click());
-    auto* window = dynamic_cast<TFormTrevo*>(FormTrevo);
+    TFormTrevo* window = OpenGsmModule409();
     ASSERT_NE(window, nullptr);
-    window->SetConnectedVersion(QString());
-    window->SetDataVersion(QStringLiteral("4.09"));
-    window->ApplyModuleVersion(QStringLiteral("4.09"));
-    window->PageControl1Change();
     const QStringList refused = kForeign + QStringList{U("ł")};
     ExpectCellHoldsOnly(Find<TStringGrid>(window, "SG_pow"), 5, 2, QStringLiteral("Alarm"), QStringLiteral(" 2"), refused);
     ExpectCellHoldsOnly(Find<TStringGrid>(window, "StringGrid4"), 1, 1, QStringLiteral("Zal"), QStringLiteral("01"), refused);
@@ -358,6 +368,147 @@ TEST_P(HeldTextsTest, PasswordsUserNamesAndModemCommandsTakeOnlyWhatWindows1250H
     for (const char* edit : {"Edit1", "EditReset", "EditI1", "EditI2"})
         ExpectOnlyHeldTexts(Find<QLineEdit>(FormModem, edit), QStringLiteral("ATZ"), QStringLiteral("&F"), kForeign);
     FormModem->reject();
+}
+
+// A field with a key rule of its own: texts pasted into it that its rule
+// refuses (a character it drops, a line end, which no key types), and one
+// it takes, given as typing the same keys gives it (a lower-case letter
+// where the rule upper-cases).
+struct RuledField {
+    const char* window; // "Halk", "Dax", "Zol" or "GSM"
+    const char* name;   // an edit, or a grid
+    int col = -1, row = -1;
+    QStringList refused;
+    QString taken, shown;
+};
+
+// The field's text deleted, as the user selects it all and deletes it:
+// what an empty field shows (a masked one its literals).
+QString Cleared(QLineEdit* e)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Delete);
+    e->setCursorPosition(0);
+    return Held(e);
+}
+
+// What the image and the data file keep of a data set.
+struct Kept {
+    std::array<uint8_t, kPanelDataSize> panel = PanelData;
+    QString number = PanelPhoneNumber;
+    bool operator==(const Kept&) const = default;
+};
+
+void ExpectPasteKeepsToKeys(QLineEdit* e, const RuledField& f)
+{
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(e->isEnabled() && !e->isReadOnly()) << qPrintable(e->objectName());
+    const QString empty = Cleared(e);
+    for (const QString& bad : f.refused) {
+        SCOPED_TRACE(bad.toStdString());
+        bool typable = true;
+        for (QChar c : bad) typable = typable && c.isPrint();
+        if (typable) {
+            TypeKeys(e, bad);
+            EXPECT_LT(Held(e).size(), empty.size() + bad.size()) << "its keys could not all be typed";
+            Cleared(e);
+        }
+        const Kept kept;
+        PasteKeys(e, bad);
+        EXPECT_EQ(Held(e), empty) << "pasted";
+        EXPECT_TRUE(Kept() == kept) << "stored";
+        PasteKeys(e, f.taken.left(1) + bad);
+        EXPECT_EQ(Held(e), empty) << "pasted within a text";
+        EXPECT_TRUE(Kept() == kept) << "stored";
+    }
+    TypeKeys(e, f.taken);
+    EXPECT_EQ(Held(e), f.shown) << "typed";
+    Cleared(e);
+    PasteKeys(e, f.taken);
+    EXPECT_EQ(Held(e), f.shown) << "pasted as typed";
+}
+
+// A paste into a field with a key rule (the telephone numbers of every
+// editor family and of the GSM module, the codes, the hexadecimal fields)
+// keeps to the rule as typing does: what the rule refuses is not taken,
+// what it changes goes in changed, and nothing is stored that its keys
+// could not have typed.
+TEST_P(HeldTextsTest, APasteIntoAFieldWithAKeyRuleKeepsToTheRule)
+{
+    const QStringList words = {QStringLiteral("abc"), QStringLiteral("x y"), QStringLiteral("12\n3")};
+    const RuledField fields[] = {
+        {"Halk", "EditTelDwnl", -1, -1, words, QStringLiteral("12d,w"), QStringLiteral("12D,W")},
+        {"Halk", "TelDwnlPC", -1, -1, {QStringLiteral("x y"), QStringLiteral("12\n3")}, QStringLiteral("12b#"), QStringLiteral("12b#")},
+        {"Halk", "Edit2", -1, -1, {QStringLiteral("12g"), QStringLiteral("1 2")}, QStringLiteral("ab12"), QStringLiteral("AB12")},
+        {"Halk", "EditTS1", -1, -1, {QStringLiteral("x y"), QStringLiteral("1\t2")}, QStringLiteral("1a*"), QStringLiteral("1a*")},
+        {"Halk", "EditPT1", -1, -1, {QStringLiteral("\n1")}, QStringLiteral("a1"), QStringLiteral("A1")},
+        {"Halk", "SG_tel", 4, 1, {QStringLiteral("x y"), QStringLiteral("1 2")}, QStringLiteral("12b"), QStringLiteral("12b")},
+        {"Dax", "EditTelDwnl", -1, -1, words, QStringLiteral("w,1e"), QStringLiteral("W,1E")},
+        {"Dax", "EditTS1", -1, -1, {QStringLiteral("abc"), QStringLiteral("x y")}, QStringLiteral("1B"), QStringLiteral("1B")},
+        {"Dax", "SG_ID", 1, 1, {QStringLiteral("12g4"), QStringLiteral("1 2")}, QStringLiteral("ab12"), QStringLiteral("AB12")},
+        {"Zol", "EditTelDwnl", -1, -1, words, QStringLiteral("12d,w"), QStringLiteral("12D,W")},
+        {"Zol", "TelDwnlPC", -1, -1, {QStringLiteral("12a"), QStringLiteral("x y")}, QStringLiteral("12bc"), QStringLiteral("12BC")},
+        {"Zol", "PanelIdEdit", -1, -1, {QStringLiteral("1g"), QStringLiteral("x y")}, QStringLiteral("1a2b"), QStringLiteral("1A2B")},
+        {"Zol", "TelS1", -1, -1, {QStringLiteral("x y"), QStringLiteral("1a")}, QStringLiteral("1b"), QStringLiteral("1B")},
+        {"GSM", "MaskEdit1", -1, -1, words, QStringLiteral("+48*1"), QStringLiteral("+48*1")},
+        {"GSM", "EditHdwnl", -1, -1, {U("ł"), QStringLiteral("a\nb")}, QStringLiteral("Ab"), QStringLiteral("Ab")},
+        {"GSM", "SG_CLIP", 1, 0, {QStringLiteral("abc"), QStringLiteral("x y")}, QStringLiteral("12#"), QStringLiteral("12#")},
+    };
+    const std::pair<const char*, int> windows[] = {{"Halk", 6}, {"Dax", 100}, {"Zol", 80}, {"GSM", 244}};
+    for (const auto& [window, tag] : windows) {
+        SCOPED_TRACE(window);
+        QWidget* w = nullptr;
+        if (tag == 244) {
+            w = OpenGsmModule409();
+        } else {
+            w = Editor(tag);
+        }
+        ASSERT_NE(w, nullptr);
+        for (const RuledField& f : fields) {
+            if (QLatin1String(f.window) != QLatin1String(window)) continue;
+            SCOPED_TRACE(f.name);
+            if (f.col < 0) {
+                auto* e = Find<QLineEdit>(w, f.name);
+                ASSERT_NE(e, nullptr);
+                ShowPagesOf(e);
+                ExpectPasteKeepsToKeys(e, f);
+                continue;
+            }
+            auto* g = Find<TStringGrid>(w, f.name);
+            ASSERT_NE(g, nullptr);
+            ShowPagesOf(g);
+            SelectGridCell(g, f.col, f.row);
+            ASSERT_TRUE(g->EditCurrentCell());
+            ExpectPasteKeepsToKeys(g->CellEditor(), f);
+            QTest::keyClick(g->CellEditor(), Qt::Key_Return);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(g->Cells(f.col, f.row).trimmed(), f.shown) << "the cell as the image holds it";
+        }
+        if (tag != 244) {
+            // The panel's number as the data file keeps it.
+            auto* number = Find<QLineEdit>(w, "EditTelDwnl");
+            ShowPagesOf(number);
+            Cleared(number);
+            PasteKeys(number, QStringLiteral("9,w"));
+            main->setFocus();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(PanelPhoneNumber, QStringLiteral("9,W"));
+            // A number the program shows with characters its keys would not
+            // type (a data file another program wrote) stands as it is; what
+            // the user brings in keeps to the rule.
+            number->setText(QStringLiteral("ab,c"));
+            number->setFocus();
+            number->end(false);
+            TypeKeys(number, QStringLiteral("1"));
+            PasteKeys(number, QStringLiteral("w"));
+            PasteKeys(number, QStringLiteral("x"));
+            QTest::keyClick(number, Qt::Key_Backspace);
+            PasteKeys(number, QStringLiteral("e2"));
+            EXPECT_EQ(number->text(), QStringLiteral("ab,c1E2"));
+            CloseEditors();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, HeldTextsTest, ::testing::Values("", "zelmont.en", "zelmont.ru"),

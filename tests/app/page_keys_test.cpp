@@ -861,4 +861,109 @@ TEST_F(AltLettersTest, AltWithALetterNoControlTakesTypesNothingIntoAField)
     }
 }
 
+// Ctrl and Alt together are AltGr on some systems (the Polish letters are
+// typed with it): with a printable text such a key types its character
+// wherever the key alone types it, through the same rules. In the hex
+// view's grid, on a grid's cell (the space of a bit cell, a value cell's
+// editor opened with the character), into an edit with a key rule (a full
+// telephone number typed over, a letter upper-cased) and on the keypad.
+TEST_F(AltLettersTest, CtrlAltWithAPrintableTextTypesWhatTheKeyAloneTypes)
+{
+    const auto qt = Start(QString());
+    ServiceMode = true; // the hex view
+    ASSERT_TRUE(NewDataSet(6));
+    Dane1Click();
+    QWidget* editor = FormWidget(FormDn);
+    ASSERT_NE(editor, nullptr);
+    auto* phones = editor->findChild<TStringGrid*>(QStringLiteral("SG_tel"));
+    auto* number = editor->findChild<QLineEdit*>(QStringLiteral("EditTelDwnl"));
+    ASSERT_TRUE(phones && number);
+    const auto onCell = [&](int col, int row) -> QWidget* {
+        ShowPagesHolding(phones, editor);
+        phones->CloseCellEditor();
+        phones->setFocus();
+        return phones->SelectCell(col, row) ? phones : nullptr;
+    };
+    const auto cellState = [&](int col, int row) {
+        QLineEdit* e = phones->CellEditor();
+        return phones->Cells(col, row) + u'|' + (e && e->isVisible() ? e->text() : QStringLiteral("<closed>"));
+    };
+    struct Place {
+        const char* what;
+        Qt::Key key;
+        QString text;
+        std::function<QWidget*()> focus; // the place made ready, the focus put in it
+        std::function<QString()> state;  // what the key may change there
+    };
+    const std::vector<Place> places = {
+        {"a bit cell", Qt::Key_Space, QStringLiteral(" "), [&] { return onCell(0, 1); }, [&] { return cellState(0, 1); }},
+        {"a value cell", Qt::Key_1, QStringLiteral("1"), [&] { return onCell(4, 1); }, [&] { return cellState(4, 1); }},
+        {"a full telephone number", Qt::Key_5, QStringLiteral("5"),
+         [&]() -> QWidget* {
+             ShowPagesHolding(number, editor);
+             number->setText(QStringLiteral("1234567890123456"));
+             number->setFocus();
+             number->setCursorPosition(2);
+             return number;
+         },
+         [&] { return number->text(); }},
+        {"a letter its rule upper-cases", Qt::Key_W, QStringLiteral("w"),
+         [&]() -> QWidget* {
+             ShowPagesHolding(number, editor);
+             number->setText(QStringLiteral("12"));
+             number->setFocus();
+             number->end(false);
+             return number;
+         },
+         [&] { return number->text(); }},
+        {"the keypad", Qt::Key_1, QStringLiteral("1"),
+         [&]() -> QWidget* {
+             for (KeyQueue& q : OnlineStatus.KeyQueues) q.Clear();
+             ShowDialog(FormKeypad);
+             FormKeypad->Edit1->setFocus();
+             return FormKeypad->Edit1;
+         },
+         [] { return QString::number(OnlineStatus.KeyQueues[OnlineStatus.CurrentZone & 3].Length()); }},
+        {"the hex view's grid", Qt::Key_5, QStringLiteral("5"),
+         [&]() -> QWidget* {
+             if (!FormTbl) ShowHexView(*main->MdiArea());
+             if (!FormTbl) return nullptr;
+             PanelData[0x1B] = 0x77;
+             FormTbl->SelectCell(5, 4);
+             QTest::keyClick(FormTbl->CellEditor(), Qt::Key_Escape);
+             return FormTbl->Grid();
+         },
+         [] {
+             return QString::number(PanelData[0x1B], 16) + u'|' +
+                    (FormTbl->CellEditor()->isVisible() ? FormTbl->CellEditor()->text() : QStringLiteral("<closed>"));
+         }},
+    };
+    for (const Place& p : places) {
+        SCOPED_TRACE(p.what);
+        QString alone, before;
+        for (const Qt::KeyboardModifiers m : {Qt::KeyboardModifiers(Qt::NoModifier), Qt::ControlModifier | Qt::AltModifier}) {
+            SCOPED_TRACE(m == Qt::NoModifier ? "alone" : "with Ctrl+Alt");
+            QWidget* focus = p.focus();
+            ASSERT_NE(focus, nullptr);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(QApplication::focusWidget(), focus) << FocusName().toStdString();
+            const QString start = p.state();
+            Type(p.key, m, p.text);
+            const QString after = p.state();
+            EXPECT_NE(after, start) << "nothing was typed";
+            if (m == Qt::NoModifier) {
+                alone = after;
+                before = start;
+            } else if (start == before) {
+                EXPECT_EQ(after, alone) << "typed otherwise than the key alone";
+            }
+        }
+    }
+    for (KeyQueue& q : OnlineStatus.KeyQueues) q.Clear();
+    FormKeypad->hide();
+    if (FormTbl) FormTbl->parentWidget()->close();
+    CloseServiceWindow(FormDn);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace

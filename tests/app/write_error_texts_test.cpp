@@ -254,6 +254,9 @@ TEST_F(WriteErrorTextsTest, EveryFileErrorHasOneFormInEachLanguage)
     const Texts noDefinition1{"Nie znaleziono pliku definicji centrali wersji 01",
                               "No definition file has been found for the panel version 01",
                               "Не найден файл описания прибора версии 01"};
+    const Texts noDefinition3{"Nie znaleziono pliku definicji centrali wersji 03",
+                              "No definition file has been found for the panel version 03",
+                              "Не найден файл описания прибора версии 03"};
     const Texts noHelp{"Nie znaleziono pliku pomocy", "Cannot find the help file", "Не найден файл справки"};
     const Texts isAFolder{"pod tą nazwą jest folder", "a folder has this name", "под этим именем находится папка"};
     const Texts notAFolder{"część ścieżki nie jest folderem", "a part of the path is not a folder",
@@ -263,6 +266,8 @@ TEST_F(WriteErrorTextsTest, EveryFileErrorHasOneFormInEachLanguage)
     const Texts missing{"plik nie istnieje", "the file does not exist", "файл не существует"};
     const Texts wrongSize{"plik ma 3 B zamiast 17732 B", "the file has 3 B instead of 17732 B",
                           "файл имеет 3 Б вместо 17732 Б"};
+    const Texts notADefinition{"plik nie jest plikiem definicji", "the file is not a definition file",
+                               "файл не является файлом описания прибора"};
     const Texts folderGone{"folder nie istnieje", "the folder does not exist", "папка не существует"};
     const Texts diskFault{"błąd wejścia/wyjścia dysku", "a read or write fault of the disk", "ошибка ввода-вывода диска"};
     const Texts none{nullptr, nullptr, nullptr};
@@ -407,6 +412,17 @@ TEST_F(WriteErrorTextsTest, EveryFileErrorHasOneFormInEachLanguage)
              QDir(prog + QStringLiteral("/halk2.dfc")).removeRecursively();
              UseShippedDefinitionFiles();
              return prog + QStringLiteral("/halk2.dfc");
+         }},
+        {"a definition file whose lines are no definition", noDefinition3, notADefinition, [&] {
+             const QString path = prog + QStringLiteral("/halk3.dfc");
+             QFile f(path);
+             EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             f.write(ScrambleDefinitionLine("  1  X10000  ee_kol: ds 1") + "\r\n");
+             f.close();
+             EXPECT_FALSE(LoadPanelDefinition(3));
+             main->TimerMSGTimer();
+             UseShippedDefinitionFiles();
+             return path;
          }},
         {"the help file that is not there", noHelp, none, [&] {
              EXPECT_FALSE(ShowHelp(QStringLiteral("Zelmont.hlp"), 10));

@@ -257,6 +257,27 @@ TEST_F(DefinitionFiles, AMissingDefinitionFileFailsWithUndefinedEntries)
     }
 }
 
+// A file that is there and readable but whose lines are no definition (a
+// location beyond 16 bits): the message names the file and says so, rather
+// than reading as if the file were missing.
+TEST_F(DefinitionFiles, AFileThatIsNoDefinitionFailsSayingSo)
+{
+    const ProgramFolderOverride over(dir_.path());
+    for (const auto& [type, digits] : {std::pair{1, "01"}, std::pair{80, "50"}, std::pair{100, "64"}}) {
+        const QString path = WriteDfc(dir_.filePath(DefinitionFileName(uint16_t(type))),
+                                      {"  1  0020  wiek:     ds 1", "  2  X10000  ee_kol: ds 1"});
+        PanelType = 4;
+        shell_->deferredShown = 0;
+        EXPECT_FALSE(LoadPanelDefinition(uint16_t(type)));
+        EXPECT_EQ(PanelType, 4);
+        EXPECT_EQ(shell_->deferredShown, 1);
+        EXPECT_EQ(PendingErrorMessage.toStdString(),
+                  (QStringLiteral("Nie znaleziono pliku definicji centrali wersji ") + QString::fromLatin1(digits) +
+                   QStringLiteral(" \"") + path + QStringLiteral("\": plik nie jest plikiem definicji."))
+                      .toStdString());
+    }
+}
+
 TEST_F(DefinitionFiles, DaxRecordsKeepTheirLocationsAfterAHalkLoad)
 {
     ASSERT_TRUE(LoadPanelDefinition(98));

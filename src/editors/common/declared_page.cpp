@@ -141,7 +141,8 @@ QWidget* MakeControl(const ControlDecl& c, QWidget* parent)
         e->setReadOnly(c.style & kReadOnly);
         if (c.style & kPasswordChars) e->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
         if (c.keys) new KeyFilter(e, c.keys, c.style & kOverwriteFull);
-        if (c.chars) KeepToChars(e, c.chars);
+        // A text pasted or dropped into the edit keeps to its key rule too.
+        if (c.keys || c.chars) KeepToChars(e, c.chars, c.keys);
         FitEditToItsText(e);
     }
     if (auto* b = qobject_cast<QCheckBox*>(w)) b->setChecked(c.style & kChecked);

@@ -83,15 +83,14 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != edit_ || event->type() != QEvent::KeyPress) return false;
     auto* k = static_cast<QKeyEvent*>(event);
-    const QString typed = k->text();
-    if (typed.size() != 1 || typed[0].unicode() < 32 || (k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
-        return false;
-    const QChar c = rule_(typed[0]);
+    const QChar typed = TypedCharacter(*k);
+    if (typed.isNull()) return false;
+    const QChar c = rule_(typed);
     if (c.isNull()) return true;
     if (overwriteWhenFull_ && !edit_->hasSelectedText() && !edit_->isReadOnly() &&
         edit_->text().size() >= edit_->maxLength() && edit_->cursorPosition() < edit_->text().size())
         edit_->setSelection(edit_->cursorPosition(), 1);
-    if (c == typed[0]) return false;
+    if (c == typed) return false;
     QKeyEvent changed(QEvent::KeyPress, k->key(), k->modifiers(), QString(c), k->isAutoRepeat(), ushort(k->count()));
     edit_->event(&changed);
     return true;

@@ -224,10 +224,11 @@ public:
         const CellCodec* c = CodecOf(col, row);
         return c && c->kind == CellKind::Value && c->store && CanSelectCell(col, row) && !Failed(col, row);
     }
-    QChar CellEditKey(int col, int row, QChar key) override
+    KeyRule CellEditKeys(int col, int row) override
     {
         const CellCodec* c = CodecOf(col, row);
-        return c && c->key ? c->key({col, row}, key) : key;
+        if (!c || !c->key) return {};
+        return [key = c->key, cell = GridCell{col, row}](QChar k) { return key(cell, k); };
     }
     TextChars CellEditChars(int col, int row) override
     {

@@ -21,15 +21,16 @@ namespace {
 
 // The tab bar that turns the pages `w` holds: a page control's own bar, or
 // a tab bar of its own among the widget's direct children (a tab control
-// over the controls beside it); nullptr when `w` holds no pages.
-QTabBar* PagesBar(QWidget* w)
+// over the controls beside it), `except` passed over; nullptr when `w`
+// holds no pages.
+QTabBar* PagesBar(QWidget* w, const QTabBar* except = nullptr)
 {
     if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs->tabBar();
     // The main window's and the MDI area's own tab bars (docked windows,
     // the tabbed view) turn no pages.
     if (qobject_cast<QMainWindow*>(w) || qobject_cast<QMdiArea*>(w)) return nullptr;
     for (QObject* child : w->children())
-        if (auto* bar = qobject_cast<QTabBar*>(child); bar && !bar->isHidden()) return bar;
+        if (auto* bar = qobject_cast<QTabBar*>(child); bar && bar != except && !bar->isHidden()) return bar;
     return nullptr;
 }
 
@@ -67,6 +68,9 @@ QTabBar* WindowPages(QWidget* w)
     return best;
 }
 
+// A page the user can turn to: enabled and shown.
+bool Shown(const QTabBar* bar, int i) { return bar->isTabEnabled(i) && bar->isTabVisible(i); }
+
 // The next (step 1) or previous (step -1) enabled, shown page, after the
 // last the first.
 void Turn(QTabBar* bar, int step)
@@ -76,7 +80,7 @@ void Turn(QTabBar* bar, int step)
     if (i < 0) i = step > 0 ? n - 1 : 0;
     for (int pass = 0; pass < n; ++pass) {
         i = (i + step + n) % n;
-        if (bar->isTabEnabled(i) && bar->isTabVisible(i)) {
+        if (Shown(bar, i)) {
             bar->setCurrentIndex(i);
             return;
         }
@@ -101,18 +105,13 @@ PageKey PageKeyOf(const QKeyEvent* k)
     }
 }
 
-bool Shown(const QTabBar* bar, int i) { return bar->isTabEnabled(i) && bar->isTabVisible(i); }
-
 // The page control nearest inside `w` (w itself included), not going into
 // page controls: a page control's bar, or a tab bar of its own among a
 // widget's children; `except` (a tab bar of its own whose pages are being
 // looked into) is passed over. Hidden widgets hold none.
 QTabBar* NearestBarIn(QWidget* w, const QTabBar* except)
 {
-    if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs->tabBar();
-    if (!qobject_cast<QMainWindow*>(w) && !qobject_cast<QMdiArea*>(w))
-        for (QObject* child : w->children())
-            if (auto* bar = qobject_cast<QTabBar*>(child); bar && bar != except && !bar->isHidden()) return bar;
+    if (QTabBar* bar = PagesBar(w, except)) return bar;
     for (QObject* child : w->children()) {
         auto* c = qobject_cast<QWidget*>(child);
         if (!c || c->isWindow() || c->isHidden() || qobject_cast<QTabBar*>(c)) continue;

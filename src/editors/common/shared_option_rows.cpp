@@ -75,8 +75,7 @@ std::vector<ControlDecl> DownloadingControls(const PanelFamilyTraits& family, co
          .row = {{}, CustomText([] { return PanelPhoneNumber; }, [](const QString& t) { PanelPhoneNumber = t; }), {}, kNoMark},
          .maxLength = 16,
          .style = kOverwriteFull,
-         .keys = KeepOnly(QStringLiteral(",0123456789DEFW"), true),
-         .chars = Cp1250Holds}, // the data file keeps it in Windows-1250
+         .keys = KeepOnly(QStringLiteral(",0123456789DEFW"), true)},
         LabelDecl("Label14", QStringLiteral("Hasło komunikacji centrali:"), group),
         CodeEdit("Edit2", has_cent, group),
         Reveal("SpeedButton1", "Edit2", CodesRight, group),

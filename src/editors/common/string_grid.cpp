@@ -1,6 +1,7 @@
 #include "editors/common/string_grid.h"
 
 #include "core/held_text_edit.h"
+#include "core/typed_keys.h"
 #include "editors/common/edit_controls.h"
 #include "editors/common/edit_masks.h"
 
@@ -624,9 +625,16 @@ void TStringGrid::keyPressEvent(QKeyEvent* e)
     }
     // A printable key on the cell (the space of a bit cell, the letter
     // keys of a mark cell) goes to the handler first.
-    const QString typed = e->text();
-    if (cell && typed.size() == 1 && typed[0].unicode() >= 32 && typed[0].unicode() != 127 &&
-        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && handler_->CellKey(col, row, typed[0])) {
+    const QChar typed = TypedCharacter(*e);
+    if (cell && !typed.isNull() && handler_->CellKey(col, row, typed)) {
+        e->accept();
+        return;
+    }
+    // Ctrl and Alt together with a character are AltGr on some systems: the
+    // cell's editor opens with the character, as it does for the key alone
+    // (the view opens it for no key with Ctrl or Alt).
+    if (cell && !typed.isNull() && (e->modifiers() & Qt::ControlModifier) &&
+        edit(currentIndex(), QAbstractItemView::AnyKeyPressed, e)) {
         e->accept();
         return;
     }
@@ -1008,8 +1016,9 @@ QWidget* StringGridDelegate::createEditor(QWidget* parent, const QStyleOptionVie
     const int col = index.column(), row = index.row();
     const QString mask = grid_->Handler()->CellEditMask(col, row);
     if (!mask.isEmpty()) e->setInputMask(QtInputMask(mask));
-    new KeyFilter(e, [this, col, row](QChar k) { return grid_ ? grid_->Handler()->CellEditKey(col, row, k) : k; });
-    KeepToChars(e, grid_->Handler()->CellEditChars(col, row));
+    const KeyRule keys = grid_->Handler()->CellEditKeys(col, row);
+    if (keys) new KeyFilter(e, keys);
+    KeepToChars(e, grid_->Handler()->CellEditChars(col, row), keys);
     connect(e, &QLineEdit::textEdited, e, [this, e, col, row, mask] {
         if (!grid_) return;
         StringGridHandler* h = grid_->Handler();
@@ -1051,14 +1060,13 @@ bool StringGridDelegate::eventFilter(QObject* object, QEvent* event)
             emit closeEditor(e, QAbstractItemDelegate::NoHint);
             return true;
         }
-        const QString typed = static_cast<QKeyEvent*>(event)->text();
-        if (e && grid_ && typed.size() == 1 && typed[0].unicode() >= 32 &&
-            grid_->Handler()->KeyLeavesEditor(grid_->Col(), grid_->Row(), typed[0])) {
+        const QChar typed = TypedCharacter(*static_cast<QKeyEvent*>(event));
+        if (e && grid_ && !typed.isNull() && grid_->Handler()->KeyLeavesEditor(grid_->Col(), grid_->Row(), typed)) {
             TStringGrid* g = grid_;
             const int col = g->Col(), row = g->Row();
             emit commitData(e);
             emit closeEditor(e, QAbstractItemDelegate::NoHint);
-            g->Handler()->CellKey(col, row, typed[0]);
+            g->Handler()->CellKey(col, row, typed);
             return true;
         }
         if (e && grid_ && key == Qt::Key_Right && grid_->RightArrowLeavesEditor() &&

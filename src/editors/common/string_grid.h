@@ -12,6 +12,7 @@
 // right click; a double click on the current cell goes to the handler, and
 // on a heading cell asks to fit the column. Arrow keys pass over cells the
 // handler does not let be selected.
+#include "core/typed_keys.h"
 #include "editors/common/field_rows.h"
 
 #include <QColor>
@@ -35,9 +36,9 @@ public:
     // In the panel mask notation (edit_masks.h).
     virtual QString CellEditMask(int col, int row) { return {}; }
     virtual QString CellEditText(int col, int row);
-    // A key typed into the cell's editor: the character to insert, or a
-    // null QChar to drop it.
-    virtual QChar CellEditKey(int col, int row, QChar key) { return key; }
+    // The rule of the keys typed into the cell's editor (KeyRule; none:
+    // every key as typed); a text pasted into it keeps to the rule too.
+    virtual KeyRule CellEditKeys(int col, int row) { return {}; }
     // The characters the cell's editor takes (KeepToChars; none: any).
     virtual TextChars CellEditChars(int col, int row) { return {}; }
     // A typed text may stand (else the editor keeps its last text).

@@ -347,8 +347,7 @@ PageDecl ZolOptionsPageDecl()
                          {}, kNoMark},
                  .maxLength = 16,
                  .style = kOverwriteFull,
-                 .keys = KeepOnly(QStringLiteral(",0123456789DEFW"), true),
-                 .chars = Cp1250Holds}); // the data file keeps it in Windows-1250
+                 .keys = KeepOnly(QStringLiteral(",0123456789DEFW"), true)});
     c.push_back(Label("Label7", QStringLiteral("Nr telefonu do komputera:"), dwnl));
     c.push_back({.kind = ControlKind::Edit,
                  .name = QStringLiteral("TelDwnlPC"),
