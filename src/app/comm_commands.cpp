@@ -63,15 +63,6 @@ void WaitForLocalPanel(const QString& functionName)
         CommState = csIdle;
 }
 
-void CloseOnlineWindows()
-{
-    HideIfShowing(FormAwarie);
-    HideIfShowing(FormZegar);
-    HideIfShowing(FormKeypad);
-    HideIfShowing(FormKeypadDax);
-    HideIfShowing(FormKeypadZol);
-}
-
 void MarkGaugePressed()
 {
     // The link gauge turns yellow while it is pressed (the release puts the
@@ -83,6 +74,15 @@ void MarkGaugePressed()
 }
 
 } // namespace
+
+void CloseOnlineWindows()
+{
+    HideIfShowing(FormAwarie);
+    HideIfShowing(FormZegar);
+    HideIfShowing(FormKeypad);
+    HideIfShowing(FormKeypadDax);
+    HideIfShowing(FormKeypadZol);
+}
 
 void StartOperation(uint8_t state, const std::function<void()>& start)
 {

@@ -30,6 +30,9 @@ void ToolButtonRdClick();
 void ToolButtonWRClick();
 void ToolButtonRdEvClick();
 void ToolButtonCancelClick();
+// The trouble list, the clock dialog and the keypads closed (their on-line
+// mode ends with them).
+void CloseOnlineWindows();
 void ToolButtonOnLnClick();
 void TB_eventsClick();
 void Modem1Click();

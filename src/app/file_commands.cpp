@@ -204,6 +204,10 @@ bool SessionMayEndForNewData()
     // The end's repeats and its acknowledgement still belong to the session
     // (also an end the user gave just before).
     AwaitSessionEnd();
+    // The on-line mode over RS-232 polls the panel of the open data set, and
+    // its keypad shows that data set's names: it ends with the data set, as
+    // "Przerwij" ends it, and leaves no keypad standing that nobody polls.
+    CloseOnlineWindows();
     return true;
 }
 

@@ -628,5 +628,32 @@ TEST_F(KeypadsOnline, AHalkPanelThatRefusesEveryPollIsPolledNoMoreAfterTheTransm
     FormKeypad->hide();
 }
 
+// A new data set, of another family or of the same, ends the on-line mode
+// of the one it replaces: its keypad closes and the panel is polled no more
+// (no keypad stays with a clock nobody updates).
+TEST_F(KeypadsOnline, ANewDataSetEndsTheOnLineModeOfTheOneItReplaces)
+{
+    main->show(); // the program's idle work runs while its event loop waits
+    for (int tag : {80, 98, 6}) {
+        SCOPED_TRACE(tag);
+        ASSERT_NO_FATAL_FAILURE(StartHalkOnline());
+        ASSERT_TRUE(FormKeypad->isVisible());
+        messages->Clear();
+        ASSERT_TRUE(NewDataSet(tag));
+        EXPECT_TRUE(messages->Messages().empty()) << messages->Texts().toStdString();
+        EXPECT_FALSE(FormKeypad->isVisible()) << "the keypad of the data set replaced";
+        EXPECT_EQ(CommState, csIdle);
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        const int polls = TraceCount(QStringLiteral("ONLINE ?"));
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        EXPECT_EQ(TraceCount(QStringLiteral("ONLINE ?")), polls) << TraceTail();
+        EXPECT_EQ(CommState, csIdle);
+        CloseLink(CommLink::Rs); // for the next round
+    }
+}
+
 } // namespace
 } // namespace zel
