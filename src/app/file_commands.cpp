@@ -463,7 +463,7 @@ bool SaveAsCommand()
                                (FormRadio->FourChannel() ? QStringLiteral(".QV4") : QStringLiteral(".QV2"));
         if (!MayReplace(chosen, target))
             return false;
-        return FormRadio->SaveReceiverFile(target);
+        return FormRadio->SaveReceiverFile(target, chosen);
     }
     return SaveDataSetAs();
 }

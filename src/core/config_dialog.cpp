@@ -73,12 +73,15 @@ protected:
         QLineEdit::focusOutEvent(e);
         // Only when the focus moves on to another control of the dialog:
         // not when a message box or another window takes it (the check's
-        // own error box would run the check again), and not for the OK
-        // button, whose closing runs the check itself.
+        // own error box would run the check again), and not when what
+        // follows runs the check itself, once: the OK button's closing, a
+        // page change (the page control's tabs take the focus for a click
+        // on them; the page turned away hides the edit).
         const Qt::FocusReason r = e->reason();
         if (r == Qt::PopupFocusReason || r == Qt::ActiveWindowFocusReason) return;
-        if (QApplication::focusWidget() == form_->OkButton()) return;
-        if (form_->isVisible()) form_->CheckDataDirectory();
+        const QWidget* to = QApplication::focusWidget();
+        if (to == form_->OkButton() || to == form_->Pages()->tabBar()) return;
+        if (isVisible()) form_->CheckDataDirectory();
     }
 
 private:
@@ -98,7 +101,15 @@ TFormKonf::TFormKonf(QWidget* parent) : QDialog(parent)
     BuildModemPage();
     BuildDataPage();
     pages_->setCurrentIndex(0);
-    connect(pages_, &QTabWidget::currentChanged, this, [this] { FillActivePage(); });
+    connect(pages_, &QTabWidget::currentChanged, this, [this] {
+        // A folder typed or chosen with "..." and not checked yet (the
+        // focus may have stayed on the button, or gone to "OK" as the
+        // page hid) is checked before the refill could throw it away. A
+        // folder the check refuses stays in the edit, on the data page the
+        // check turns to (the refill of the check's own turn keeps it).
+        if (!checking_ && dataPath_->isModified() && !CheckDataDirectory()) return;
+        FillActivePage();
+    });
 
     ok_ = new QPushButton(QStringLiteral("&OK"), this);
     ok_->setObjectName(QStringLiteral("BitBtnOK"));
@@ -422,7 +433,9 @@ void TFormKonf::FillActivePage()
         break;
     default: break;
     }
-    dataPath_->setText(DataDirectory);
+    // While a check refuses the edit's folder, the edit keeps it for the
+    // user to mend (the check shows the data page to say so).
+    if (!checking_) dataPath_->setText(DataDirectory);
     filling_ = false;
 }
 
@@ -462,7 +475,11 @@ void TFormKonf::BrowseClick()
     // "Katalog danych systemów alarmowych:", the string the DOS import's
     // folder dialog is titled with too.
     const QString dir = QFileDialog::getExistingDirectory(this, LoadStr(64917), dataPath_->text());
-    if (!dir.isEmpty()) dataPath_->setText(dir);
+    if (dir.isEmpty()) return;
+    dataPath_->setText(dir);
+    // Not checked yet, as a typed folder: the check comes when the page
+    // turns or the dialog closes.
+    dataPath_->setModified(true);
 }
 
 bool TFormKonf::CheckDataDirectory()

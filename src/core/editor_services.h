@@ -141,9 +141,11 @@ public:
     // Read a receiver file into the window's remote table / write it; false
     // (after a message) when the file cannot be read or written. A file read
     // sets the model by its name's last character ("4": four channels) and
-    // is shown in both grids before its message.
+    // is shown in both grids before its message. A file written takes the
+    // name the user gave (`typed`) with the extension of the receiver's
+    // model in place of his; its message names the file when that differs.
     virtual bool LoadReceiverFile(const QString& path) = 0;
-    virtual bool SaveReceiverFile(const QString& path) = 0;
+    virtual bool SaveReceiverFile(const QString& path, const QString& typed) = 0;
     virtual void FillRemoteGrid() = 0;
     virtual void FillChannelGrid() = 0;
     virtual void FormShow() = 0;

@@ -6,6 +6,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedLayout>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -70,12 +72,51 @@ bool Counts(const QTableView& grid, const QWidget& window)
     return Reachable(grid, window) && grid.model() && grid.model()->columnCount() > 0;
 }
 
+// The least size a scroll area gives its content, as the area itself sizes
+// it: a content that follows the area is never made smaller than its least
+// size (its size hint where its policy does not let it shrink, its own
+// minimum above all); another keeps its size.
+QSize LeastContentSize(const QScrollArea& area)
+{
+    const QWidget& content = *area.widget();
+    if (!area.widgetResizable()) return content.size();
+    const QSizePolicy policy = content.sizePolicy();
+    const QSize hint = content.sizeHint(), least = content.minimumSizeHint();
+    const auto one = [](QSizePolicy::Policy p, int hint, int least, int minimum, int maximum) {
+        int v = p == QSizePolicy::Ignored ? 0 : (p & QSizePolicy::ShrinkFlag) ? least : std::max(hint, least);
+        if (minimum > 0) v = minimum;
+        return std::clamp(v, 0, maximum);
+    };
+    return {one(policy.horizontalPolicy(), hint.width(), least.width(), content.minimumWidth(), content.maximumWidth()),
+            one(policy.verticalPolicy(), hint.height(), least.height(), content.minimumHeight(), content.maximumHeight())};
+}
+
+// How much wider a scroll area (a page that scrolls) would have to be shown
+// to hold its content across: the content, the area's frame, and the
+// vertical scroll bar when the content is taller than the area shows.
+int Lack(const QScrollArea& area, const QWidget& window)
+{
+    const QSize content = LeastContentSize(area);
+    const int frame = area.width() - area.maximumViewportSize().width(); // the frame, no scroll bar
+    const int shownHigh = area.maximumViewportSize().height();
+    const QScrollBar* down = area.verticalScrollBar();
+    const bool scrollsDown = area.verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn ||
+                             (area.verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && content.height() > shownHigh);
+    const int bar = scrollsDown ? down->sizeHint().width() : 0;
+    return content.width() + frame + bar - ShownWidth(area, window);
+}
+
+bool Counts(const QScrollArea& area, const QWidget& window)
+{
+    return area.widget() && area.horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff && Reachable(area, window);
+}
+
 void LayOut()
 {
     for (int i = 0; i < 3; ++i) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
-using Lacks = std::map<const QTableView*, int>;
+using Lacks = std::map<const QWidget*, int>;
 
 // While it lives, every page of the window's page controls (of those on
 // their pages too) is laid out in the room of the page that shows, as if
@@ -120,12 +161,15 @@ private:
     std::vector<Stack> stacks_;
 };
 
-// What each grid of the window lacks, on whichever page it lies.
+// What each grid and each page that scrolls of the window lacks, on
+// whichever page it lies.
 Lacks WindowLacks(const QWidget& window)
 {
     Lacks lacks;
     for (const QTableView* grid : window.findChildren<QTableView*>())
         if (Counts(*grid, window)) lacks[grid] = Lack(*grid, window);
+    for (const QScrollArea* page : window.findChildren<QScrollArea*>())
+        if (Counts(*page, window)) lacks[page] = Lack(*page, window);
     return lacks;
 }
 
@@ -186,6 +230,9 @@ void GiveGridsRoomWhenRestored(QMdiSubWindow& sub)
                          const int room = area ? area->viewport()->width() : QWIDGETSIZE_MAX;
                          LayOut();
                          Widen(*sub, room);
+                         // Never beyond the room (a page wider than that
+                         // scrolls sideways).
+                         if (area && sub->width() > room) sub->resize(room, sub->height());
                          if (area && sub->geometry().right() >= room)
                              sub->move(std::max(0, room - sub->width()), sub->y());
                      });

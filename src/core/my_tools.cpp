@@ -39,11 +39,14 @@ const MazoviaPair kMazovia[18] = {
     {162, 243}, {163, 211}, {164, 241}, {165, 209}, {166, 159}, {167, 191},
 };
 
+// The bytes the dumps show as themselves: the printable ASCII characters
+// and the Polish letters of Windows-1250 (with two more). DEL (127) is a
+// control character with no glyph: it is dumped as any other such byte.
 bool InDisplaySet(uint8_t b)
 {
     static const uint8_t extra[] = {140, 143, 156, 159, 163, 165, 175, 179, 185, 191,
                                     198, 202, 209, 211, 229, 230, 234, 241, 243, 248};
-    if (b >= 32 && b <= 127) return true;
+    if (b >= 32 && b < 127) return true;
     for (uint8_t e : extra)
         if (e == b) return true;
     return false;

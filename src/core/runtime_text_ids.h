@@ -386,6 +386,7 @@ constexpr int kReceiverNotSavedText = 65382;  // + " "path": reason."
 constexpr int kReceiverSavedText = 65383;
 constexpr int kReceiverDeleteRemoteText = 65384; // + "\"" + name + "\"?"
 constexpr int kReceiverChangesText = 65385;      // before the window's list goes
+constexpr int kReceiverSavedAsText = 65388;      // %1 the file written, named for the receiver's model
 // Why a receiver file was not read.
 constexpr int kReceiverFileSizeText = 65386;      // %1 the file's size, %2 a receiver file's
 constexpr int kReceiverRecordDamagedText = 65387; // %1 the record

@@ -623,14 +623,19 @@ bool TFormRadio::LoadReceiverFile(const QString& path)
     return true;
 }
 
-bool TFormRadio::SaveReceiverFile(const QString& path)
+bool TFormRadio::SaveReceiverFile(const QString& path, const QString& typed)
 {
     QString why;
     if (!WriteReceiverFile(path, RemoteTable, &why)) {
         ShowError(FileErrorWithReason(LoadStr(kReceiverNotSavedText), path, why));
         return false;
     }
-    ShowInfo(LoadStr(kReceiverSavedText));
+    QString text = LoadStr(kReceiverSavedText);
+    // The extension tells the model when the file is opened again: the
+    // user is told of the name it gave in place of the one he typed.
+    if (QFileInfo(typed).fileName() != QFileInfo(path).fileName())
+        text += u'\r' + LoadStr(kReceiverSavedAsText).arg(QDir::toNativeSeparators(path));
+    ShowInfo(text);
     return true;
 }
 

@@ -44,7 +44,7 @@ public:
     void SetFourChannel(bool on) override { link_->FourChannel = on; }
     bool Idle() const override { return link_->TransferDone; }
     bool LoadReceiverFile(const QString& path) override;
-    bool SaveReceiverFile(const QString& path) override;
+    bool SaveReceiverFile(const QString& path, const QString& typed) override;
     void FillRemoteGrid() override;
     void FillChannelGrid() override;
     void FormShow() override;

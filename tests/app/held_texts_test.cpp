@@ -307,7 +307,7 @@ TEST_P(HeldTextsTest, TheRemotesAndDevicesNamesTakeOnlyWhatWindows1250Holds)
     QCoreApplication::processEvents();
     auto* grid = Find<TStringGrid>(radio, "SG_PLT");
     ExpectCellHoldsOnly(grid, 1, 1, good, more, kForeign);
-    ASSERT_TRUE(radio->SaveReceiverFile(file));
+    ASSERT_TRUE(radio->SaveReceiverFile(file, file));
     RemoteTableType saved{};
     ASSERT_TRUE(ReadReceiverFile(file, saved, &why)) << qPrintable(why);
     EXPECT_EQ(saved[1].Name.trimmed(), good + more) << "the file holds what the grid shows";

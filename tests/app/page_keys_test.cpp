@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,6 +46,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 
 #include <algorithm>
@@ -700,6 +702,116 @@ TEST_F(PageKeysTest, ThePathFieldsShowTheEndOfAPathTooLongForThemAndTheWholePath
     ComDevicePaths = devices;
     RsPortSettings.SetPortName(rsName);
     ModemPortSettings.SetPortName(modemName);
+    DataDirectory = folderBefore;
+}
+
+// Turns the configuration's page the way the user does: a click on the tab,
+// or Ctrl+Tab / Ctrl+PageDown from the control that has the focus (from the
+// data page, the last, round to the first).
+enum class PageTurn { Click, CtrlTab, CtrlPageDown };
+
+void TurnToFirstPage(QTabWidget* pages, PageTurn how)
+{
+    switch (how) {
+    case PageTurn::Click:
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(0).center());
+        QCoreApplication::processEvents();
+        break;
+    case PageTurn::CtrlTab: Type(Qt::Key_Tab, Qt::ControlModifier); break;
+    case PageTurn::CtrlPageDown: Type(Qt::Key_PageDown, Qt::ControlModifier); break;
+    }
+}
+
+// Answers the folder dialog that the data page's "..." opens with `folder`,
+// as the user picks it there and presses its button.
+void ChooseInFolderDialog(QPushButton* browse, const QString& folder)
+{
+    bool answered = false;
+    QTimer::singleShot(0, browse, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        dialog->setDirectory(folder);
+        dialog->selectFile(folder);
+        answered = true;
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    QTest::mouseClick(browse, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(answered) << "the folder dialog showed";
+}
+
+// A folder put into the configuration's data folder field, by the "..."
+// button's folder dialog or by typing, is checked and kept as the user
+// turns the page, however the page is turned and wherever the focus was or
+// goes (the browse leaves it on the button; the page's hiding may hand it
+// to "OK"): the refill of the field as the page changes never throws it
+// away. A folder the check refuses is reported as a typed one is, on the
+// data page, with the text left in the field to mend.
+TEST_F(PageKeysTest, AFolderChosenOrTypedInTheConfigurationIsKeptWhenThePageTurns)
+{
+    const QString folderBefore = DataDirectory;
+    const auto qt = Start(QString());
+    struct Case {
+        const char* what;
+        bool browse;
+        PageTurn turn;
+    } const cases[] = {
+        {"browsed, tab clicked", true, PageTurn::Click},   {"browsed, Ctrl+Tab", true, PageTurn::CtrlTab},
+        {"browsed, Ctrl+PageDown", true, PageTurn::CtrlPageDown}, {"typed, tab clicked", false, PageTurn::Click},
+        {"typed, Ctrl+Tab", false, PageTurn::CtrlTab},     {"typed, Ctrl+PageDown", false, PageTurn::CtrlPageDown},
+    };
+    ShowDialog(FormKonf);
+    QTabWidget* pages = FormKonf->Pages();
+    auto* edit = FormKonf->findChild<QLineEdit*>(QStringLiteral("EditDataPath"));
+    auto* browse = FormKonf->findChild<QPushButton*>(QStringLiteral("BitBtnBrowse"));
+    ASSERT_TRUE(edit && browse);
+    const auto put = [&](const Case& c, const QString& folder) {
+        if (c.browse) {
+            ChooseInFolderDialog(browse, folder);
+            ShowDialog(FormKonf);
+            EXPECT_EQ(edit->text(), folder);
+            EXPECT_EQ(QApplication::focusWidget(), browse) << "the focus stays on the button";
+        } else {
+            edit->setFocus();
+            edit->selectAll();
+            QTest::keyClicks(edit, folder);
+        }
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString chosen = tmp.path() + QStringLiteral("/%1").arg(int(&c - cases));
+        ASSERT_TRUE(QDir().mkpath(chosen));
+        pages->setCurrentIndex(2);
+        QCoreApplication::processEvents();
+        put(c, chosen);
+        messages->Clear();
+        TurnToFirstPage(pages, c.turn);
+        EXPECT_TRUE(messages->Messages().empty()) << messages->Texts().toStdString();
+        EXPECT_EQ(pages->currentIndex(), 0);
+        EXPECT_EQ(DataDirectory, chosen + u'/') << "the folder kept";
+        pages->setCurrentIndex(2);
+        EXPECT_EQ(edit->text(), chosen + u'/');
+
+        // A folder gone by the time the page turns (browsed), or typed wrong.
+        const QString gone = chosen + QStringLiteral("/gone");
+        ASSERT_TRUE(QDir().mkpath(gone));
+        const QString wrong = c.browse ? gone : chosen + QStringLiteral("/nie/ma");
+        put(c, wrong);
+        QDir().rmdir(gone);
+        messages->Clear();
+        TurnToFirstPage(pages, c.turn);
+        EXPECT_EQ(messages->Texts(), QStringLiteral("Niepoprawna nazwa katalogu danych: ") + wrong + QStringLiteral("/\n"))
+            << "told once";
+        EXPECT_EQ(pages->currentIndex(), 2);
+        EXPECT_EQ(edit->text(), wrong) << "left to mend";
+        EXPECT_EQ(DataDirectory, chosen + u'/');
+        edit->setText(DataDirectory);
+    }
+    FormKonf->OkButton()->click();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(FormKonf->isVisible());
+    main->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(main));
     DataDirectory = folderBefore;
 }
 

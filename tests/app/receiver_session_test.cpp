@@ -665,7 +665,30 @@ TEST_F(ReceiverSessionTest, ReceiverFilesAndNamesThroughTheFileCommands)
     ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/dom.QV4"))) << "the name cut at its first dot, not the folder's";
     EXPECT_EQ(test::FileMode(folder + QStringLiteral("/dom.QV4")), 0600) << "private, as the data files";
-    EXPECT_EQ(messages->Messages().back().text, QStringLiteral("Zapisano dane."));
+    EXPECT_EQ(messages->Messages().back().text,
+              QStringLiteral("Zapisano dane.\rNazwa pliku według typu sterownika: ") + folder + QStringLiteral("/dom.QV4"))
+        << "the name it has in place of the one typed";
+    // The extension of the other model typed (the file would open as that
+    // model): the file takes this receiver's, and the user is told; the
+    // receiver's own typed: the name as typed, and no more said.
+    struct Typed {
+        const char* typed;
+        const char* written;
+        bool told;
+    } const names[] = {{"dwa.QV2", "dwa.QV4", true}, {"trzy.qv4", "trzy.QV4", true}, {"cztery.QV4", "cztery.QV4", false}};
+    for (const Typed& t : names) {
+        SCOPED_TRACE(t.typed);
+        messages->Clear();
+        SaveDialogReturns(folder + u'/' + QLatin1String(t.typed));
+        ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+        const QString written = folder + u'/' + QLatin1String(t.written);
+        EXPECT_TRUE(QFile::exists(written));
+        EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/dwa.QV2"))) << "no file of the other model's name";
+        ASSERT_FALSE(messages->Messages().empty());
+        EXPECT_EQ(messages->Messages().back().text,
+                  t.told ? QStringLiteral("Zapisano dane.\rNazwa pliku według typu sterownika: ") + written
+                         : QStringLiteral("Zapisano dane."));
+    }
 
     // A damaged file is refused and changes nothing.
     QFile bad(folder + QStringLiteral("/zly.QV2"));

@@ -34,6 +34,8 @@
 #include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -98,6 +100,42 @@ std::vector<MdiWindow> MdiWindows()
     };
 }
 
+// The windows of MdiWindows and the editors of the other versions (each
+// version has pages of its own).
+std::vector<MdiWindow> MdiWindowsOfEveryVersion()
+{
+    using Form = std::function<ServiceWindow*()>;
+    const auto editor = [](const char* what, int type, int zolVersion, Form form) {
+        return MdiWindow{what,
+                         [type, zolVersion, form] {
+                             if (!NewDataSet(type)) return static_cast<QWidget*>(nullptr);
+                             if (zolVersion >= 0) ZolVersion = uint8_t(zolVersion);
+                             Dane1Click();
+                             return FormWidget(form());
+                         },
+                         [form] { CloseServiceWindow(form()); }};
+    };
+    const Form halk = [] { return static_cast<ServiceWindow*>(FormDn); };
+    const Form zol = [] { return static_cast<ServiceWindow*>(FormZol); };
+    const Form dax = [] { return static_cast<ServiceWindow*>(FormDax); };
+    std::vector<MdiWindow> all = MdiWindows();
+    for (const MdiWindow& w : {editor("Halk V2 editor", 2, -1, halk), editor("Halk V3 editor", 3, -1, halk),
+                               editor("Halk V5 editor", 5, -1, halk), editor("Zol v1.01 editor", 80, 1, zol),
+                               editor("Zol v1.07 editor", 80, 7, zol), editor("Zol v1.08 editor", 80, 8, zol),
+                               editor("Dax V2 editor", 98, -1, dax)})
+        all.push_back(w);
+    for (const char* version : {"1.09", "4.00", "4.09"})
+        all.push_back({version,
+                       [v = QString::fromLatin1(version)] {
+                           if (!ModuTrevo1Click() || !FormTrevo) return static_cast<QWidget*>(nullptr);
+                           FormTrevo->SetDataVersion(v);
+                           FormTrevo->ApplyModuleVersion(v);
+                           return FormWidget(FormTrevo);
+                       },
+                       [] { CloseServiceWindow(FormTrevo); }});
+    return all;
+}
+
 // How much of a widget's width its window shows (within each of its
 // holders; a grid below a scroll area's view is reached by scrolling down).
 int ShownWidth(const QWidget* w, const QWidget* window)
@@ -109,6 +147,14 @@ int ShownWidth(const QWidget* w, const QWidget* window)
         right = std::min(right, x + p->width());
     }
     return std::max(0, std::min(right, window->width()) - std::max(left, 0));
+}
+
+// The window opened by its command, as the area shows it.
+QMdiSubWindow* OpenByItsCommand(const MdiWindow& w)
+{
+    QWidget* form = w.open();
+    QCoreApplication::processEvents();
+    return form ? qobject_cast<QMdiSubWindow*>(form->parentWidget()) : nullptr;
 }
 
 struct Opened; // a data set's window, below
@@ -204,11 +250,9 @@ TEST_F(RestoredWindowsTest, ARestoredWindowShowsEveryColumnOfItsGridsInEachLangu
         grids = 0;
         for (const MdiWindow& w : MdiWindows()) {
             SCOPED_TRACE(w.what);
-            QWidget* form = w.open();
-            ASSERT_NE(form, nullptr);
-            QCoreApplication::processEvents();
-            auto* sub = qobject_cast<QMdiSubWindow*>(form->parentWidget());
+            QMdiSubWindow* sub = OpenByItsCommand(w);
             ASSERT_NE(sub, nullptr);
+            QWidget* form = sub->widget();
             ASSERT_TRUE(sub->isMaximized()) << "it opens maximised";
             const QString what = QString::fromLatin1(w.what);
             Shown maximised;
@@ -231,6 +275,51 @@ TEST_F(RestoredWindowsTest, ARestoredWindowShowsEveryColumnOfItsGridsInEachLangu
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         EXPECT_GT(grids, 20) << "grids checked";
+    }
+}
+
+// The restored window (the first restore widens it for its pages) holds
+// each page's content across, the vertical scroll bar of a page that
+// scrolls down beside it: no page of it scrolls sideways while the window
+// is narrower than the main window's room for it, and it never stands
+// beyond that room (then a page wider than the room scrolls sideways). At
+// the main window's two usual sizes, in each language.
+TEST_F(RestoredWindowsTest, ARestoredWindowHoldsEveryPageAcrossWithinTheRoomInEachLanguage)
+{
+    for (const char* module : {"", "zelmont.en", "zelmont.ru"}) {
+        SCOPED_TRACE(*module ? module : "Polish");
+        const auto qt = Start(QString::fromLatin1(module));
+        for (const QSize mainSize : {QSize(1280, 800), QSize(980, 664)}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2").arg(mainSize.width()).arg(mainSize.height()).toStdString());
+            main->resize(mainSize);
+            QCoreApplication::processEvents();
+            int scrolled = 0;
+            for (const MdiWindow& w : MdiWindowsOfEveryVersion()) {
+                SCOPED_TRACE(w.what);
+                QMdiSubWindow* sub = OpenByItsCommand(w);
+                ASSERT_NE(sub, nullptr);
+                QWidget* form = sub->widget();
+                sub->showNormal(); // the restore button
+                QCoreApplication::processEvents();
+                const QRect room = sub->mdiArea()->viewport()->rect();
+                EXPECT_TRUE(room.contains(sub->geometry()))
+                    << "the window " << sub->width() << " px wide, the room " << room.width() << " px";
+                EveryPage(sub, QString::fromLatin1(w.what), [&](const QString& where) {
+                    for (QScrollArea* area : form->findChildren<QScrollArea*>()) {
+                        if (!area->isVisible() || !area->widget()) continue;
+                        ++scrolled;
+                        if (sub->width() >= room.width()) continue;
+                        EXPECT_FALSE(area->horizontalScrollBar()->isVisible())
+                            << where.toStdString() << ": " << area->objectName().toStdString() << " holds "
+                            << area->widget()->minimumSizeHint().width() << " px in " << area->viewport()->width()
+                            << " px, the window " << sub->width() << " px of " << room.width();
+                    }
+                });
+                w.close();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            }
+            EXPECT_GT(scrolled, 10) << "pages that scroll checked";
+        }
     }
 }
 

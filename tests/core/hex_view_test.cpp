@@ -1,5 +1,6 @@
 #include "core/globals.h"
 #include "core/hex_view.h"
+#include "core/my_tools.h"
 #include "core/param_dictionary.h"
 #include "core/users.h"
 #include "control_keys.h"
@@ -16,7 +17,9 @@
 #include <QHeaderView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using namespace zel;
 
@@ -97,6 +100,35 @@ TEST_F(HexViewTest, ShowsOffsetsBytesTextAndParameterNames)
     PanelType = 244; // GSM module data: no names
     view.RefreshParameterNames();
     for (int row = 1; row <= 128; ++row) EXPECT_TRUE(view.CellText(1, row).isEmpty()) << row;
+}
+
+// An image holding every byte value: the text column shows each byte as its
+// printable Windows-1250 character or as the placeholder ("¤" for a carriage
+// return, "·" for the rest), never as a control character, as the
+// replacement character or as nothing; the control characters (DEL among
+// them) and the code points Windows-1250 leaves undefined take "·". Showing
+// the image changes no byte of it.
+TEST_F(HexViewTest, TheTextColumnShowsEveryByteAsItsCharacterOrThePlaceholder)
+{
+    PanelType = 4;
+    BuildHalkParamTable();
+    for (int i = 0; i < kPanelDataSize; ++i) PanelData[size_t(i)] = uint8_t(i);
+    const auto before = PanelData;
+    TFormTbl view;
+    const std::vector<uint8_t> none = {0x7F, 0x81, 0x83, 0x88, 0x90, 0x98};
+    for (int i = 0; i < kPanelDataSize; ++i) {
+        const uint8_t b = uint8_t(i);
+        SCOPED_TRACE(QStringLiteral("byte %1").arg(b, 2, 16, QLatin1Char('0')).toStdString());
+        const QString text = view.CellText(10, i / 8 + 1);
+        ASSERT_EQ(text.size(), 8);
+        const QChar c = text.at(i % 8);
+        const bool placeholder = c == QChar(u'\u00B7') || (b == 13 && c == QChar(u'\u00A4'));
+        EXPECT_TRUE(placeholder || (c == Cp1250ToChar(b) && c.isPrint() && c != QChar::ReplacementCharacter))
+            << "U+" << QString::number(c.unicode(), 16).toStdString();
+        if (b < 0x20 && b != 13) EXPECT_EQ(c, QChar(u'\u00B7'));
+        if (std::find(none.begin(), none.end(), b) != none.end()) EXPECT_EQ(c, QChar(u'\u00B7'));
+    }
+    EXPECT_TRUE(PanelData == before) << "the view changes no byte";
 }
 
 TEST_F(HexViewTest, OffsetAndNameColumnsStayWhenTheViewScrollsSideways)

@@ -129,6 +129,9 @@ TEST(MyTools, Dumps)
     const uint8_t text[] = {'A', 'B', 13, 10, 185, 200};
     EXPECT_EQ(EscapedText(text, 6), U("AB[0D][0A]ą[C8]"));
     EXPECT_EQ(PrintableText(text, 6), U("AB¤·ą·"));
+    const uint8_t del[] = {'~', 0x7F, 0x81};
+    EXPECT_EQ(EscapedText(del, 3), U("~[7F][81]"));
+    EXPECT_EQ(PrintableText(del, 3), U("~··"));
 }
 
 TEST(MyTools, CodePages)
