@@ -308,6 +308,9 @@ void ReceiverLink::HandleEntryReply(const uint8_t* b)
         if (entry == r.Entry) {
             if (!r.InSync) AdvanceGauge();
             r.InSync = true;
+            // Written: no longer a remote learned or deleted and not yet
+            // written (an emptied entry leaves the list).
+            r.IsNew = r.IsDeleted = false;
         }
         if (ChannelTransfer) {
             // The channel times are written only on a matching echo of entry 0.
@@ -612,6 +615,11 @@ void ReceiverLink::CompactTable()
                 break;
             }
         if (i <= j) return;
+        // The remote moves with what is true of it (learned and not yet
+        // written, its low battery); the entry it leaves is to be emptied
+        // in the receiver, which holds the remote there until it is
+        // written: it stays in the list as deleted and not yet written, so
+        // that a write cut off shows every row as it stands.
         RemoteRecord& to = RemoteTable[size_t(j)];
         RemoteRecord& from = RemoteTable[size_t(i)];
         to.Entry = from.Entry;
@@ -622,6 +630,11 @@ void ReceiverLink::CompactTable()
         from.Name.clear();
         to.IsNew = from.IsNew;
         from.IsNew = false;
+        to.LowBattery = from.LowBattery;
+        from.LowBattery = false;
+        to.IsDeleted = false;
+        from.IsDeleted = true;
+        to.Listed = from.Listed = true;
         to.InSync = false;
         from.InSync = false;
     }

@@ -32,6 +32,11 @@
 //   never reached;
 // - a list read that the receiver stops answering puts the list back as it
 //   was before the read (its names and unwritten changes included);
+// - the list closed up before a write moves a remote with its own notes
+//   (learned, low battery) into the gap, and the entry it leaves stays in
+//   the list as deleted and not yet written until the receiver holds it
+//   empty; a written entry is no longer new or deleted. A write cut off
+//   shows each row as the receiver stands, and the next write ends the job;
 // - a list made for the other model (a ".QV4" file beside a 2-channel
 //   receiver) is written only after a question that starts on No: its
 //   channel offsets mean other channels there, or none.

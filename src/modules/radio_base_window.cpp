@@ -735,6 +735,16 @@ void TFormRbz::DeviceCountReported(int a, int b, int c, int n)
 void TFormRbz::ShowLiveState(bool everyEleventh)
 {
     if (!link_.SupplyKnown) ShowSupply();
+    if (!link_.Connected()) {
+        // What the image holds of the jamming, the link test and the
+        // synchronisation is the base's state only while it answers: without
+        // it they show as before the base was first heard.
+        for (QLabel* l : {staticText1_, staticText2_, staticText3_, staticText4_, staticText6_}) {
+            if (!l->text().isEmpty()) l->clear();
+            Colour(l, QColor());
+        }
+        return;
+    }
     if (everyEleventh) {
         const QDateTime start = LinkTestStart(PanelData);
         staticText1_->setText(start.isValid() ? start.toString(QStringLiteral("MM.dd hh:mm")) : QStringLiteral("??.??:??"));
@@ -855,6 +865,7 @@ void TFormRbz::ConnectionLost(int transfer)
     // What the base reported shows as not known any more, as in a window
     // that has not heard the base yet; what was read stays.
     ShowSupply();
+    ShowLiveState(false);
     image2_->setVisible(false);
     label3_->clear();
     FillDeviceGrid();

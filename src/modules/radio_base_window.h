@@ -131,6 +131,9 @@ private:
     void PaintOutputs();
     void PaintInputs();
     void PaintModules();
+    // The jamming, the link test and the synchronisation from the image
+    // while the base is connected; empty, as before its first report, while
+    // it is not.
     void ShowLiveState(bool everyEleventh);
     void IdentifierEdited(const QString& text);
     bool eventFilter(QObject* watched, QEvent* event) override;

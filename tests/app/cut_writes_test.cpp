@@ -21,6 +21,7 @@
 #include "core/editor_services.h"
 #include "core/link_trace.h"
 #include "core/param_dictionary.h"
+#include "editors/common/string_grid.h"
 #include "editors/halk/halk_editor_window.h"
 #include "editors/halk/lcd_keypad_protocol.h"
 #include "modules/gsm_module_window.h"
@@ -45,6 +46,7 @@ constexpr int kLongWait = 40000; // bounds a failing test only
 const QString kPortLost = QStringLiteral("Port Com1 został odłączony.");
 const QString kPanelSilent = QStringLiteral("Centrala alarmowa nie odpowiada.");
 const QString kPanelCut = QStringLiteral("Zapis nie został dokończony: centrala może mieć zapisaną tylko część danych.");
+const QString kReceiverCut = QStringLiteral("Zapis nie został dokończony: sterownik może mieć zapisaną tylko część danych.");
 
 class CutWrites;
 
@@ -198,7 +200,7 @@ std::vector<WritePath> Paths()
          [](CutWrites&) { EXPECT_TRUE(RadioBaseLink::AnyBlockChanged()) << "the unwritten blocks stay marked"; }});
 
     // The radio receiver: a changed remote of its list, and its channel times.
-    const QString receiverCut = QStringLiteral("Zapis nie został dokończony: sterownik może mieć zapisaną tylko część danych.");
+    const QString receiverCut = kReceiverCut;
     const auto receiver = [](CutWrites& t) {
         ASSERT_NO_FATAL_FAILURE(t.OpenReceiver());
         t.Sim(QStringLiteral("fill 2"));
@@ -287,6 +289,123 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, Cut>>& info)
 
 INSTANTIATE_TEST_SUITE_P(EveryWritePath, CutWrites,
                          ::testing::Combine(::testing::Range(0, 8), ::testing::Values(Cut::Pulled, Cut::Silent)), CaseName);
+
+// ---- the receiver's list closed up by its write, the write cut off ----------------------------
+
+// The receiver's twelve remotes read and remotes 3, 5 and 7 deleted: the
+// write closes the list up (the remotes of entries 12, 11 and 10 into
+// entries 3, 5 and 7) and empties entries 10, 11 and 12, in that order. The
+// receiver is pulled off after it has echoed the given number of the six
+// writes (the one after them it stores, but its echo never comes).
+class CutReceiverList : public test::DeviceWindowsFixture<test::ProgramFixture>, public ::testing::WithParamInterface<int> {
+public:
+    void SetUp() override
+    {
+        DeviceWindowsFixture::SetUp();
+        StartIn("");
+    }
+    std::array<uint8_t, 6> SimEntry(int n)
+    {
+        const QString line = Sim(QStringLiteral("entry %1").arg(n), QStringLiteral("ENTRY %1 ").arg(n));
+        const QByteArray bytes = QByteArray::fromHex(line.section(u' ', 2).toLatin1());
+        std::array<uint8_t, 6> e{};
+        for (int i = 0; i < 6 && i < bytes.size(); ++i) e[size_t(i)] = uint8_t(bytes[i]);
+        return e;
+    }
+    TStringGrid* Remotes() { return radio->findChild<TStringGrid*>(QStringLiteral("SG_PLT")); }
+    // The list transfer's end, with its message.
+    bool Ended() { return WaitFor([&] { return radio->Idle() && !messages->Messages().empty(); }, 60000); }
+    // Row r of the list: its name, its serial and its note.
+    QStringList Row(int r) { return {Remotes()->Cells(1, r), Remotes()->Cells(3, r).trimmed(), Remotes()->Cells(4, r)}; }
+};
+
+// The simulator's remote of entry k (its "fill").
+uint32_t FilledSerial(int k) { return uint32_t(1000 + 37 * k); }
+
+TEST_P(CutReceiverList, EveryRowShowsItsOwnRemoteAsTheReceiverHoldsItAndTheNextWriteEndsTheJob)
+{
+    const int answered = GetParam();
+    ASSERT_NO_FATAL_FAILURE(OpenReceiver());
+    Sim(QStringLiteral("fill 12"));
+    messages->Clear();
+    radio->findChild<QPushButton*>(QStringLiteral("BitBtnOdczyt"))->click();
+    ASSERT_TRUE(Ended()) << qPrintable(Tail());
+    ASSERT_EQ(Remotes()->RowCount(), 13);
+    for (int r : {3, 5, 7}) {
+        ASSERT_TRUE(Remotes()->SelectCell(1, r));
+        messages->QueueAnswer(MsgResult::Ok);
+        radio->findChild<QPushButton*>(QStringLiteral("BitBtnKas"))->click();
+        ASSERT_EQ(Row(r), (QStringList{QString(), QString(), QStringLiteral("Skasowany, do zapisania")}));
+    }
+    messages->Clear();
+
+    // The list as the write makes it: record n holds the remote of entry
+    // `remote[n]` (0: emptied); the entries in the order they are written.
+    std::array<int, 13> remote{0, 1, 2, 12, 4, 11, 6, 10, 8, 9, 0, 0, 0};
+    const std::array<int, 6> written{3, 5, 7, 10, 11, 12};
+    Sim(QStringLiteral("mute %1").arg(answered), QStringLiteral("OK mute"));
+    radio->findChild<QPushButton*>(QStringLiteral("BitBtnZapis"))->click();
+    ASSERT_TRUE(WaitFor([&] { return Unanswered() > 0; }, kLongWait)) << qPrintable(Tail());
+    std::array<std::array<uint8_t, 6>, 13> held{};
+    for (int n = 1; n <= 12; ++n) held[size_t(n)] = SimEntry(n);
+    sim->Kill();
+    ASSERT_TRUE(WaitFor([&] { return messages->Texts().contains(kPortLost + u'\r' + kReceiverCut); }, kLongWait))
+        << qPrintable(messages->Texts()) << qPrintable(Tail());
+    ASSERT_TRUE(WaitFor([&] { return radio->Idle(); }));
+
+    // Row by row: each remote under its own name and serial, noted as to be
+    // written until its entry's echo came; an entry emptied and echoed is
+    // no longer listed, one not yet echoed is the deleted row still to be
+    // written.
+    std::vector<QStringList> expected;
+    for (int n = 1; n <= 12; ++n) {
+        const bool echoed = std::find(written.begin(), written.begin() + answered, n) != written.begin() + answered;
+        const bool moved = std::find(written.begin(), written.end(), n) != written.end();
+        if (remote[size_t(n)] == 0) {
+            if (!echoed) expected.push_back({QString(), QString(), QStringLiteral("Skasowany, do zapisania")});
+            continue;
+        }
+        const QString serial = QString::number(FilledSerial(remote[size_t(n)]));
+        expected.push_back({QStringLiteral("Pilot nr ") + serial.rightJustified(5), serial,
+                            moved && !echoed ? QStringLiteral("Zmienione, do zapisania") : QString()});
+    }
+    ASSERT_EQ(Remotes()->RowCount(), int(expected.size()) + 1);
+    for (int r = 1; r <= int(expected.size()); ++r) EXPECT_EQ(Row(r), expected[size_t(r - 1)]) << "row " << r;
+    // What a row shows without a note is what the receiver holds.
+    for (int n = 1; n <= 12; ++n) {
+        const RemoteRecord& rec = RemoteTable[size_t(n)];
+        EXPECT_EQ(rec.Serial, remote[size_t(n)] ? FilledSerial(remote[size_t(n)]) : 0u) << "record " << n;
+        if (rec.InSync) EXPECT_EQ(rec.Entry, held[size_t(n)]) << "record " << n << " is called written";
+    }
+    EXPECT_TRUE(radio->HasUnwrittenChanges());
+
+    // The receiver plugged in again as it was left: the next write ends the
+    // job, and the list is closed up in the receiver and in the window.
+    Start({QStringLiteral("--device"), QStringLiteral("receiver")});
+    OpenLink(RsPortSettings, false);
+    ASSERT_EQ(RsPortSettings.Open, 1);
+    for (int n = 1; n <= 12; ++n) {
+        QString set = QStringLiteral("set %1").arg(n);
+        for (uint8_t b : held[size_t(n)]) set += QStringLiteral(" %1").arg(b, 2, 16, QLatin1Char('0'));
+        Sim(set, QStringLiteral("OK set"));
+    }
+    messages->Clear();
+    radio->findChild<QPushButton*>(QStringLiteral("BitBtnZapis"))->click();
+    ASSERT_TRUE(Ended()) << qPrintable(Tail());
+    EXPECT_EQ(messages->Texts(), QStringLiteral("Koniec zapisu/odczytu\n"));
+    EXPECT_EQ(Sim(QStringLiteral("count"), QStringLiteral("COUNT ")), QStringLiteral("COUNT 9"));
+    ASSERT_EQ(Remotes()->RowCount(), 10);
+    for (int n = 1; n <= 9; ++n) {
+        EXPECT_EQ(SimEntry(n), RemoteTable[size_t(n)].Entry) << "entry " << n;
+        const QString serial = QString::number(FilledSerial(remote[size_t(n)]));
+        EXPECT_EQ(Row(n), (QStringList{QStringLiteral("Pilot nr ") + serial.rightJustified(5), serial, QString()})) << "row " << n;
+    }
+    for (int n = 10; n <= 12; ++n) EXPECT_EQ(SimEntry(n), (std::array<uint8_t, 6>{})) << "entry " << n;
+    EXPECT_FALSE(radio->HasUnwrittenChanges());
+}
+
+// Cut after the first write, in the middle, and before the last.
+INSTANTIATE_TEST_SUITE_P(Echoed, CutReceiverList, ::testing::Values(1, 3, 5));
 
 } // namespace
 } // namespace zel

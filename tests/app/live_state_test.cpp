@@ -7,7 +7,8 @@
 // field), and the device silent until the window gives it up (the keypad,
 // whose silent panel only ages its details, is not asked that). Each time
 // what was live shows as not current, as in a window that has not heard its
-// device yet, and each time it is live again once the device answers again.
+// device yet (the radio base's jamming, link test and synchronisation too),
+// and each time it is live again once the device answers again.
 // The radio base's output and input strips stay where they are. In Polish
 // and in the English and Russian language modules.
 #include "device_windows_fixture.h"
@@ -197,6 +198,9 @@ TEST_P(LiveState, TheGsmModuleStripShowsNothingCurrentOnceTheLinkIsGoneAndIsLive
 
 struct BaseView {
     QString connection, count, supply, supplySheet;
+    // The jamming's state, count and amplitude, the link test's start and
+    // the synchronisation, each with its colours.
+    QString jamming, jamCount, amplitude, testStart, sync, liveSheets;
     int busMode = -2;
     bool outputsShown = false; // a cell of the outputs strip not greyed
     QPoint outputs, inputs, no, nc;
@@ -211,6 +215,13 @@ BaseView View(TFormRbz* w)
     v.supply = stv->text();
     v.supplySheet = stv->styleSheet();
     v.busMode = w->findChild<QComboBox*>(QStringLiteral("CB_TYP"))->currentIndex();
+    v.jamming = Label(w, "StaticText2")->text();
+    v.jamCount = Label(w, "StaticText3")->text();
+    v.amplitude = Label(w, "StaticText4")->text();
+    v.testStart = Label(w, "StaticText1")->text();
+    v.sync = Label(w, "StaticText6")->text();
+    for (const char* n : {"StaticText1", "StaticText2", "StaticText3", "StaticText4", "StaticText6"})
+        v.liveSheets += Label(w, n)->styleSheet() + u'|';
     auto* wy = w->findChild<TStringGrid*>(QStringLiteral("SG_WY"));
     for (int c = 0; c < 24; ++c) v.outputsShown = v.outputsShown || wy->CellColor(c, 0) != QColor(192, 192, 192);
     const auto at = [w](const char* name) { return w->findChild<QWidget*>(QString::fromLatin1(name))->mapTo(w, QPoint(0, 0)); };
@@ -234,6 +245,8 @@ TEST_P(LiveState, TheRadioBaseShowsNothingCurrentOnceTheLinkIsGoneAndItsStripsSt
     EXPECT_TRUE(fresh.count.isEmpty());
     EXPECT_EQ(fresh.busMode, -1) << "no bus mode before the base reports one";
     EXPECT_FALSE(fresh.outputsShown);
+    for (const QString& t : {fresh.jamming, fresh.jamCount, fresh.amplitude, fresh.testStart, fresh.sync})
+        EXPECT_TRUE(t.isEmpty()) << qPrintable(t);
 
     auto* edit = base->findChild<QLineEdit*>(QStringLiteral("MaskEdit1"));
     edit->setText(QString());
@@ -241,11 +254,17 @@ TEST_P(LiveState, TheRadioBaseShowsNothingCurrentOnceTheLinkIsGoneAndItsStripsSt
     const auto live = [&] {
         const BaseView v = View(base);
         return base->Link().Connected() && !base->Link().TransferRunning() && base->Link().SupplyKnown &&
-               v.supply.endsWith(u'V') && !v.count.isEmpty() && v.busMode == base->Link().BusMode && v.outputsShown;
+               v.supply.endsWith(u'V') && !v.count.isEmpty() && v.busMode == base->Link().BusMode && v.outputsShown &&
+               !v.jamming.isEmpty() && !v.testStart.isEmpty() && !v.sync.isEmpty();
     };
     ASSERT_TRUE(WaitFor(live, 60000)) << qPrintable(Tail());
     const BaseView connected = View(base);
     EXPECT_TRUE(connected.supplySheet.contains(QStringLiteral("#00ff00"))) << qPrintable(connected.supplySheet);
+    EXPECT_TRUE((QStringList{LoadStr(kBaseJammingNowText), LoadStr(kBaseJammingWasText), LoadStr(kBaseNoJammingText)})
+                    .contains(connected.jamming))
+        << qPrintable(connected.jamming);
+    EXPECT_FALSE(connected.jamCount.isEmpty());
+    EXPECT_FALSE(connected.amplitude.isEmpty());
 
     for (Gone way : {Gone::Pulled, Gone::Closed, Gone::Silent}) {
         SCOPED_TRACE(Name(way));
@@ -259,6 +278,12 @@ TEST_P(LiveState, TheRadioBaseShowsNothingCurrentOnceTheLinkIsGoneAndItsStripsSt
         EXPECT_EQ(gone.supplySheet, fresh.supplySheet) << "no colour of a voltage";
         EXPECT_EQ(gone.busMode, fresh.busMode);
         EXPECT_FALSE(gone.outputsShown);
+        EXPECT_EQ(gone.jamming, fresh.jamming) << "no state of the jamming";
+        EXPECT_EQ(gone.jamCount, fresh.jamCount);
+        EXPECT_EQ(gone.amplitude, fresh.amplitude);
+        EXPECT_EQ(gone.testStart, fresh.testStart) << "no start of the link test";
+        EXPECT_EQ(gone.sync, fresh.sync) << "no state of the synchronisation";
+        EXPECT_EQ(gone.liveSheets, fresh.liveSheets) << "no colour of a state";
         EXPECT_EQ(gone.outputs, connected.outputs) << "the outputs strip stays in its place";
         EXPECT_EQ(gone.no, connected.no);
         EXPECT_EQ(gone.nc, connected.nc);
