@@ -3,6 +3,7 @@
 #include "comm/online_requests.h"
 #include "core/globals.h"
 #include "core/string_table.h"
+#include "core/window_tools.h"
 
 #include <QDateTime>
 #include <QFormLayout>
@@ -52,6 +53,8 @@ TFormZegar::TFormZegar(QWidget* parent) : QDialog(parent)
     connect(BitBtn1, &QPushButton::clicked, this, &TFormZegar::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TFormZegar::BitBtn2Click);
     ClockRequest.RequestPending = false;
+    // Asked again, it stands where it was.
+    KeepPlacementWhileRunning(*this);
 }
 
 void TFormZegar::showEvent(QShowEvent* event)

@@ -9,6 +9,7 @@
 #include "core/globals.h"
 #include "core/param_dictionary.h"
 #include "core/string_table.h"
+#include "core/window_tools.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -44,6 +45,8 @@ TFormKeypadDax::TFormKeypadDax(QWidget* parent) : TKeypadWindow(QStringLiteral("
     connect(Timer1, &QTimer::timeout, this, &TFormKeypadDax::Timer1Timer);
     InstallKeyPreview();
     resize(kNarrow, kShort);
+    // Shown again (the on-line mode begun anew), it stands where it was.
+    KeepPlacementWhileRunning(*this);
 }
 
 void TFormKeypadDax::BuildLeds()

@@ -10,6 +10,7 @@
 #include "core/globals.h"
 #include "core/param_dictionary.h"
 #include "core/string_table.h"
+#include "core/window_tools.h"
 
 #include <QButtonGroup>
 #include <QFrame>
@@ -58,6 +59,8 @@ TFormKeypad::TFormKeypad(QWidget* parent) : TKeypadWindow(QStringLiteral("FormKe
     connect(Timer1, &QTimer::timeout, this, &TFormKeypad::Timer1Timer);
     InstallKeyPreview();
     resize(kNarrow, kShort);
+    // Shown again (the on-line mode begun anew), it stands where it was.
+    KeepPlacementWhileRunning(*this);
 }
 
 void TFormKeypad::BuildLeds()

@@ -8,6 +8,7 @@
 #include "comm/zol_keypad_window.h"
 #include "core/globals.h"
 #include "core/my_tools.h"
+#include "core/window_tools.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -50,6 +51,8 @@ TFormAwarie::TFormAwarie(QWidget* parent) : QDialog(parent)
     layout->addWidget(BitBtn1, 0, Qt::AlignHCenter);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     TroubleListRequest.RequestPending = false;
+    // Shown again, it stands where it was.
+    KeepPlacementWhileRunning(*this);
 }
 
 void TFormAwarie::ShowInFront()

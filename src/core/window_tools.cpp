@@ -169,11 +169,20 @@ void ApplyPlacement(QWidget& form, const Placement& p)
 
 // Where the form's frame stands: the point it is held at until it shows
 // framed there (the form may count an older frame, or none yet), else the
-// form's position.
+// form's position. The form learns its frame as it moves or is resized:
+// framed where it first showed, before the window manager told the frame's
+// edges, and neither moved nor resized since, it counts no frame and its
+// position is its own corner; the frame then stands the edges its window
+// system's window has further up and left.
 QPoint FramePosition(const QWidget& form)
 {
     if (const FramePositionHolder* holder = FramePositionHolder::Of(form))
         if (const std::optional<QPoint> held = holder->Held()) return *held;
+    if (const QWindow* window = form.isWindow() ? form.windowHandle() : nullptr; window && window->handle()) {
+        const QMargins frame = window->frameMargins();
+        if (form.frameGeometry().topLeft() == form.geometry().topLeft() && !frame.isNull())
+            return form.geometry().topLeft() - QPoint(frame.left(), frame.top());
+    }
     return form.pos();
 }
 
@@ -335,7 +344,7 @@ private:
         // full screen it keeps its normal position; what the store writes
         // then is its own.)
         if (!form_.isMaximized() && !form_.isFullScreen()) MoveFrameTo(form_, FramePosition(form_));
-        store_();
+        if (store_) store_();
     }
 
     QWidget& form_;
@@ -380,6 +389,8 @@ void KeepPlacement(QWidget& form, const QString& key)
 }
 
 void KeepPlacementWith(QWidget& form, std::function<void()> store) { new PlacementKeeper(form, std::move(store)); }
+
+void KeepPlacementWhileRunning(QWidget& form) { KeepPlacementWith(form, {}); }
 
 bool HasOwnPlacement(const QWidget& form)
 {

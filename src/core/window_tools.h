@@ -94,6 +94,10 @@ void KeepPlacement(QWidget& form, const QString& key);
 // The same for a form whose placement its own routine stores (the grid
 // placement): the routine is called each time the form hides.
 void KeepPlacementWith(QWidget& form, std::function<void()> store);
+// The same for a form whose placement is not stored: it shows again where
+// its frame stood as it hid while the program runs (a dialog without a
+// position of its own is placed anew over its owner at each showing).
+void KeepPlacementWhileRunning(QWidget& form);
 // A form without a position of its own opens clear of a control (a
 // window's toolbars): at the right (or left) edge of the desktop's free
 // area, its frame's top just below the control, at its size or, where the

@@ -172,16 +172,7 @@ TEST_F(FramedPlacementChild, OneStart)
 
     // The main window: maximised at a first start (nothing stored); made
     // smaller there, then where it was left.
-    if (main->isMaximized()) {
-        const QSize half(screen.width() / 2, screen.height() / 2);
-        const uint32_t id = uint32_t(main->winId());
-        ASSERT_TRUE(WaitFor([&] { return x.Frame(id).has_value(); })) << "the main window framed";
-        main->showNormal();
-        main->resize(half);
-        // Until the window manager has given it its normal size (a late
-        // restore would move it again).
-        ASSERT_TRUE(WaitFor([&] { return !main->isMaximized() && main->size() == half && x.Frame(id); }));
-    }
+    ASSERT_TRUE(ShowNormalAtHalfScreen(*main, x)) << "the main window made smaller";
     ASSERT_NO_FATAL_FAILURE(visit(kMainWindow, main));
     for (const KeptForm& k : KeptForms()) {
         SCOPED_TRACE(k.name);

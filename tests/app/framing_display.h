@@ -23,6 +23,7 @@
 #include <vector>
 
 struct xcb_connection_t;
+class QWidget;
 
 namespace zel::test {
 
@@ -50,6 +51,10 @@ public:
     // The window manager moves the frame there, as a pager (or a drag of
     // the title bar) does: the point is the frame's (north-west gravity).
     void MoveFrame(uint32_t window, QPoint frame);
+    // Another client moves the window itself (a configure request of its
+    // position, as xdotool's windowmove sends): the window manager puts it
+    // there as the window's gravity says.
+    void MoveWindow(uint32_t window, QPoint to);
     // The window's close box, as the window manager reports its click.
     void CloseBox(uint32_t window);
     // The mouse pointer there (the screen shows it).
@@ -63,6 +68,11 @@ private:
     xcb_connection_t* c_ = nullptr;
     uint32_t root_ = 0;
 };
+
+// A window maximised (the main window at a first start, nothing stored)
+// made normal at half the screen's size, as the window manager has it: false
+// when it did not get there. (A window not maximised stays as it is.)
+bool ShowNormalAtHalfScreen(QWidget& window, XLink& x);
 
 // A private X server of 1280x800 on a free display with openbox on it; the
 // server keeps its screen in a file, which is what the screen shows.

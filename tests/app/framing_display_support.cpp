@@ -1,9 +1,12 @@
 #include "framing_display.h"
+#include "test_support.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QScreen>
 #include <QStandardPaths>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
@@ -77,6 +80,13 @@ void XLink::MoveFrame(uint32_t w, QPoint frame)
          {kNorthWest | kX | kY | kFromPager, uint32_t(frame.x()), uint32_t(frame.y()), 0, 0});
 }
 
+void XLink::MoveWindow(uint32_t w, QPoint to)
+{
+    const uint32_t values[] = {uint32_t(to.x()), uint32_t(to.y())};
+    xcb_configure_window(c_, w, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(c_);
+}
+
 void XLink::CloseBox(uint32_t w) { Send(w, "_NET_CLOSE_WINDOW", {XCB_CURRENT_TIME, 2, 0, 0, 0}); }
 
 void XLink::MovePointer(QPoint to)
@@ -118,6 +128,20 @@ void XLink::Send(uint32_t w, const char* message, std::array<uint32_t, 5> data)
     xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&e));
     xcb_flush(c_);
+}
+
+bool ShowNormalAtHalfScreen(QWidget& window, XLink& x)
+{
+    if (!window.isMaximized()) return true;
+    const QRect screen = window.screen()->availableGeometry();
+    const QSize half(screen.width() / 2, screen.height() / 2);
+    const uint32_t id = uint32_t(window.winId());
+    if (!WaitFor([&] { return x.Frame(id).has_value(); })) return false;
+    window.showNormal();
+    window.resize(half);
+    // Until the window manager has given it its normal size (a late
+    // restore would move it again).
+    return WaitFor([&] { return !window.isMaximized() && window.size() == half && x.Frame(id); });
 }
 
 FramingDisplay::FramingDisplay() = default;
