@@ -8,6 +8,7 @@
 #include "core/config.h"
 #include "core/data_files.h"
 #include "core/deferred_messages.h"
+#include "core/editor_services.h"
 #include "core/globals.h"
 #include "core/host_binding.h"
 #include "core/link_trace.h"
@@ -569,6 +570,7 @@ void TModemProc::BitBtnCallClick()
         return;
     }
     DisconnectSent = false;
+    const bool asked = PanelPhoneNumber.isEmpty();
     while (PanelPhoneNumber.isEmpty()) {
         PlaySoundOrBeep(QStringLiteral("Ding"));
         QString answer;
@@ -576,6 +578,9 @@ void TModemProc::BitBtnCallClick()
         for (const QChar c : answer)
             if ((c >= u'0' && c <= u'9') || c == u'E' || c == u'F') PanelPhoneNumber += c;
     }
+    // The open editor's phone field shows the number now stored, and no
+    // later store from it writes the empty one back.
+    if (asked) RefreshEditorPages();
     const bool tone = ModemSettings && ModemSettings->ToneDialling == 1;
     const QString dial = DialString(PanelPhoneNumber);
     if (CommState == csLinkOpen && LinkKind == 2 &&

@@ -34,6 +34,13 @@ void ClearEditorMemos()
     if (FormDax) FormDax->ClearMemo1();
 }
 
+void RefreshEditorPages()
+{
+    if (FormDn) FormDn->PC1Change();
+    if (FormZol) FormZol->PageControl1Change();
+    if (FormDax) FormDax->PC1Change();
+}
+
 int LevelToPercent(int level)
 {
     int b = level >= 20 ? 2 * level : 40;

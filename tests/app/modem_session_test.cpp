@@ -41,6 +41,8 @@
 #include <QKeyEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QInputDialog>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -545,6 +547,79 @@ TEST_F(ModemSessionTest, ABusyOrDeadLineEndsTheCallAtOnce)
         EXPECT_FALSE(TmrRsTout().isActive()) << "nothing waits for the call any more";
         EXPECT_TRUE(FormModProc->BitBtnCall->isVisible());
         EXPECT_EQ(ModemMode(), QStringLiteral("command"));
+    }
+}
+
+// The number typed at the dial prompt of a data set without one is the data
+// set's: the open editor's "Nr telefonu do centrali:" shows it at once (Zol,
+// Dax and Halk), a key typed there adds to it, and the save keeps it.
+TEST_F(ModemSessionTest, ANumberTypedAtTheDialPromptShowsInTheOpenEditor)
+{
+    struct Answer : QObject {
+        Answer() { qApp->installEventFilter(this); }
+        ~Answer() override { qApp->removeEventFilter(this); }
+        bool eventFilter(QObject* o, QEvent* e) override
+        {
+            auto* box = qobject_cast<QInputDialog*>(o);
+            if (box && e->type() == QEvent::Show && box->objectName() == QLatin1String("PhoneNumberDialog")) {
+                ++shown;
+                QTimer::singleShot(0, box, [box] {
+                    box->setTextValue(QStringLiteral("70-59"));
+                    box->accept();
+                });
+            }
+            return QObject::eventFilter(o, e);
+        }
+        int shown = 0;
+    };
+    InitModem();
+    const struct {
+        int type;
+        ServiceWindow* (*window)();
+    } cases[] = {{80, [] -> ServiceWindow* { return FormZol; }},
+                 {100, [] -> ServiceWindow* { return FormDax; }},
+                 {6, [] -> ServiceWindow* { return FormDn; }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_TRUE(NewDataSet(c.type));
+        if (c.type == 80) PanelData[12] = 0; // a single call
+        ASSERT_TRUE(PanelPhoneNumber.isEmpty());
+        SaveDialogReturns(data + QStringLiteral("Bez numeru %1.c").arg(c.type));
+        ASSERT_TRUE(SaveAsCommand()) << qPrintable(messages->Texts());
+        const QString file = data + DataFileName;
+        Dane1Click();
+        ASSERT_NE(c.window(), nullptr);
+        QWidget* editor = c.window()->Widget();
+        auto* number = editor->findChild<QLineEdit*>(QStringLiteral("EditTelDwnl"));
+        ASSERT_NE(number, nullptr);
+        for (QWidget* p = number; p && p != editor; p = p->parentWidget())
+            if (auto* tabs = qobject_cast<QTabWidget*>(p->parentWidget() ? p->parentWidget()->parentWidget() : nullptr);
+                tabs && tabs->indexOf(p) >= 0)
+                tabs->setCurrentWidget(p);
+        QCoreApplication::processEvents();
+        ASSERT_TRUE(number->isVisibleTo(editor));
+        EXPECT_EQ(number->text(), QString());
+
+        Sim(QStringLiteral("fail nocarrier"));
+        {
+            Answer answer;
+            FormModProc->BitBtnCall->click();
+            EXPECT_EQ(answer.shown, 1);
+        }
+        EXPECT_EQ(PanelPhoneNumber, QStringLiteral("7059"));
+        EXPECT_EQ(number->text(), QStringLiteral("7059"));
+        ASSERT_TRUE(WaitMemo(QStringLiteral("Rozłączono."), 8000)) << qPrintable(Memo());
+        EXPECT_EQ(ModemProc.ModemState, msReady);
+
+        number->setFocus();
+        QTest::keyClick(number, Qt::Key_End);
+        QTest::keyClicks(number, QStringLiteral("1"));
+        EXPECT_EQ(PanelPhoneNumber, QStringLiteral("70591"));
+        ASSERT_TRUE(SaveCommand()) << qPrintable(messages->Texts());
+        ASSERT_TRUE(OpenDataFile(file));
+        EXPECT_EQ(PanelPhoneNumber, QStringLiteral("70591"));
+        CloseServiceWindow(c.window());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 
