@@ -1007,6 +1007,9 @@ TEST_F(ModemSessionTest, AModemPulledOffEndsTheSessionAndTheNextCallInitialisesA
         }
         messages->Clear();
         sim->Kill();
+        // The device path goes with the modem: the pseudo-terminal's number
+        // is free for any other process to take.
+        QFile::remove(path);
         ASSERT_TRUE(Shown(lost)) << qPrintable(messages->Texts());
         EXPECT_EQ(messages->Messages().size(), 1u) << qPrintable(messages->Texts());
         EXPECT_EQ(ModemPortSettings.Open, 0);
