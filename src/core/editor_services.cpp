@@ -1,5 +1,8 @@
 #include "core/editor_services.h"
 
+#include "core/globals.h"
+#include "core/panel_families.h"
+
 #include <algorithm>
 
 namespace zel {
@@ -36,9 +39,22 @@ void ClearEditorMemos()
 
 void RefreshEditorPages()
 {
-    if (FormDn) FormDn->PC1Change();
-    if (FormZol) FormZol->PageControl1Change();
-    if (FormDax) FormDax->PC1Change();
+    // Only the editor of the open data set's family: an editor of another
+    // family still built would fill its page from data not its own.
+    const PanelFamilyRow* family = FamilyOf(PanelType);
+    if (!family) return;
+    switch (family->key) {
+    case FamilyKey::Halk:
+        if (FormDn) FormDn->PC1Change();
+        break;
+    case FamilyKey::Zol:
+        if (FormZol) FormZol->PageControl1Change();
+        break;
+    case FamilyKey::Dax:
+        if (FormDax) FormDax->PC1Change();
+        break;
+    default: break;
+    }
 }
 
 int LevelToPercent(int level)

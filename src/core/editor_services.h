@@ -222,7 +222,7 @@ void CloseServiceWindow(ServiceWindow* w);
 // InfoText (Memo1Exit) / emptied (ClearMemo1).
 void CommitEditorMemos();
 void ClearEditorMemos();
-// The panel editor that exists shows its active page again from the data
+// The open data set's panel editor shows its active page again from the data
 // (PC1Change, PageControl1Change): the program changed a value one of its
 // fields shows (the phone number asked for a call).
 void RefreshEditorPages();
