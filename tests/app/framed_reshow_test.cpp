@@ -102,6 +102,11 @@ TEST_F(FramedReshowChild, OneRun)
                 return f && (!there || *f == *there);
             },
             there ? 3000 : 8000);
+        // The program's own view of its frame caught up with the window
+        // manager's, as it has by the time a user closes the window (a
+        // close within the same instant is no user's).
+        if (const std::optional<QPoint> f = x.Frame(id))
+            WaitFor([&] { return w->frameGeometry().topLeft() == *f; }, 3000);
         return x.Frame(id);
     };
     int closings = 0;
